@@ -1,0 +1,22 @@
+// The counter-sales client.
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/ui/cMessaggiQt.h"
+#include "platform/cMessages.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quarnelo"));
+    QApplication::setApplicationName(QStringLiteral("prgQuarneloClientVB"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    setProgramTitle(QStringLiteral("Quarnelo"));
+    setMessages(std::make_unique<cMessaggiQt>());
+    msgInformazione(QStringLiteral("Il programma di vendita al banco non è ancora disponibile."));
+    rilasciaOggettiGlobali();
+    return 0;
+}

@@ -1,0 +1,1279 @@
+#include "cAdoSqlServer.h"
+
+#include "bErrori.h"
+#include "bGlobali.h"
+#include "cSqliteFunzioni.h"
+#include "platform/cConnectionString.h"
+#include "platform/cMessages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+const QString kModulo = QStringLiteral("cAdoSqlServer");
+const QChar kMarker = QChar(0x00A4);     // ¤
+const QChar kComma = QChar(0x2021);      // ‡
+const QChar kAs = QChar(0x00BF);         // ¿
+const QChar kPhOpen = QChar(0xE000);     // literal placeholder
+const QChar kPhClose = QChar(0xE001);
+
+enum class Driver { None, Sqlite, MySql, Odbc };
+
+std::atomic<int> gObjectCounter{0};
+
+QString crlf() { return QStringLiteral("\r\n"); }
+}
+
+struct cPhysicalConnection {
+    QString name;        // Qt connection name
+    QString connText;
+    Driver driver = Driver::None;
+    short kind = 1;
+    int users = 0;       // handles on the stack that use it
+    bool inTransaction = false;
+    // Prepared statements kept per text for bound statements.
+    QHash<QString, std::shared_ptr<QSqlQuery>> cache;
+    QStringList cacheOrder;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+};
+
+// ---------------------------------------------------------------------------
+// Dialect-marked SQL
+
+namespace {
+
+struct Tokenised {
+    QString code;             // the statement with each literal replaced by a placeholder
+    QStringList literals;     // the final SQL text of each literal
+};
+
+QString placeholder(int i)
+{
+    return kPhOpen + QString::number(i) + kPhClose;
+}
+
+// Splits a statement into code and literals. A literal between quote
+// markers becomes an apostrophe-quoted SQL literal ("¤¤" inside stands for
+// one "¤", apostrophes are doubled); a hand-written '...' literal is kept as
+// written. Only the code is rewritten by the dialect steps, so no value can
+// change what the statement does.
+Tokenised tokenise(const QString& sql, bool convertMarkers)
+{
+    Tokenised t;
+    QHash<QString, int> seen;
+    auto addLiteral = [&](const QString& lit) {
+        auto it = seen.constFind(lit);
+        int idx;
+        if (it != seen.constEnd()) {
+            idx = it.value();
+        } else {
+            idx = int(t.literals.size());
+            t.literals << lit;
+            seen.insert(lit, idx);
+        }
+        t.code += placeholder(idx);
+    };
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    t.code.reserve(n);
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == kMarker) {
+            QString value;
+            qsizetype j = i + 1;
+            bool closed = false;
+            while (j < n) {
+                if (sql[j] == kMarker) {
+                    if (j + 1 < n && sql[j + 1] == kMarker) {
+                        value += kMarker;
+                        j += 2;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                value += sql[j];
+                ++j;
+            }
+            if (convertMarkers) {
+                QString lit = u'\'' + QString(value).replace(u'\'', QStringLiteral("''"));
+                // An unterminated literal stays unterminated, so that the
+                // database refuses the statement instead of running a guess.
+                if (closed)
+                    lit += u'\'';
+                addLiteral(lit);
+            } else {
+                addLiteral(sql.mid(i, (closed ? j + 1 : n) - i));
+            }
+            i = closed ? j + 1 : n;
+            continue;
+        }
+        if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            const qsizetype end = j < n ? j + 1 : n;
+            addLiteral(sql.mid(i, end - i));
+            i = end;
+            continue;
+        }
+        t.code += c;
+        ++i;
+    }
+    return t;
+}
+
+QString untokenise(const QString& code, const QStringList& literals)
+{
+    if (literals.isEmpty())
+        return code;
+    QString out;
+    out.reserve(code.size() + 16 * literals.size());
+    const qsizetype n = code.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (code[i] == kPhOpen) {
+            qsizetype j = code.indexOf(kPhClose, i + 1);
+            if (j > i) {
+                bool ok = false;
+                int idx = code.mid(i + 1, j - i - 1).toInt(&ok);
+                if (ok && idx >= 0 && idx < literals.size()) {
+                    out += literals[idx];
+                    i = j;
+                    continue;
+                }
+            }
+        }
+        out += code[i];
+    }
+    return out;
+}
+
+QString openMark(QChar k) { return QStringLiteral("\u2022") + k + QStringLiteral("\u2022"); }
+QString closeMark(QChar k) { return QStringLiteral("\u2022/") + k + QStringLiteral("\u2022"); }
+
+void removeBlock(QString& s, QChar kind)
+{
+    const QString o = openMark(kind), c = closeMark(kind);
+    const qsizetype p = s.indexOf(o, 0, Qt::CaseInsensitive);
+    const qsizetype q = s.indexOf(c, 0, Qt::CaseInsensitive);
+    if (p < 0 || q < 0 || q < p)
+        return;
+    const QString block = s.mid(p, q + c.size() - p);
+    s.remove(block);
+}
+
+void removeMarks(QString& s, QChar kind)
+{
+    s.remove(openMark(kind), Qt::CaseInsensitive);
+    s.remove(closeMark(kind), Qt::CaseInsensitive);
+}
+
+void dialectBlocks(QString& s, int kind)
+{
+    switch (kind) {
+    case 0:
+        removeBlock(s, u'M');
+        removeBlock(s, u'A');
+        removeMarks(s, u'S');
+        break;
+    case 1:
+        removeBlock(s, u'M');
+        removeBlock(s, u'S');
+        removeMarks(s, u'A');
+        break;
+    case 2:
+        removeBlock(s, u'A');
+        removeBlock(s, u'S');
+        removeMarks(s, u'M');
+        break;
+    default:
+        break;
+    }
+}
+
+// "SELECT TOP n ..." becomes "SELECT ... LIMIT n" (first occurrence only).
+void rowLimit(QString& s)
+{
+    const QString up = s.toUpper();
+    const qsizetype p = up.indexOf(QLatin1String("SELECT TOP "));
+    if (p < 0)
+        return;
+    qsizetype q = s.indexOf(u' ', p + 11);
+    QString clause;
+    QString rest;
+    if (q < 0) {
+        clause = s.mid(p + 7);
+        rest.clear();
+    } else {
+        clause = s.mid(p + 7, q - (p + 7));
+        rest = s.mid(q + 1);
+    }
+    clause.replace(0, 3, QStringLiteral("LIMIT"));
+    QString head = s.left(p + 7);
+    // Keep a closing ";" at the very end.
+    QString tail;
+    QString trimmed = rest;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    if (trimmed.endsWith(u';')) {
+        trimmed.chop(1);
+        tail = QStringLiteral(";");
+        rest = trimmed;
+    }
+    s = head + rest + u' ' + clause + tail;
+}
+
+// "FORMAT(expr, pattern)" becomes "expr" (first call only).
+void formatReduction(QString& s)
+{
+    const qsizetype p = s.toUpper().indexOf(QLatin1String("FORMAT("));
+    if (p < 0)
+        return;
+    const qsizetype c = s.indexOf(u',', p + 4);
+    const qsizetype r = s.indexOf(u')', p + 4);
+    if (c < 0 || r < 0 || r < c)
+        return;
+    const QString patternPart = s.mid(c, r - c + 1);
+    QString after = s.mid(c);
+    after.remove(patternPart);
+    s = s.left(c) + after;
+    const QString call = s.mid(p, 7);
+    QString from = s.mid(p);
+    from.remove(call);
+    s = s.left(p) + from;
+}
+
+} // namespace
+
+QString cAdoSqlServer::prepareSQLFor(const QString& sql, int kind)
+{
+    Tokenised t = tokenise(sql, true);
+    QString& s = t.code;
+    dialectBlocks(s, kind);
+    if (kind == 0)
+        s.replace(u'`', u'"');
+    if (kind == 1 || kind == 2)
+        rowLimit(s);
+    if (kind == 2)
+        formatReduction(s);
+    s.replace(kComma, u',');
+    s.replace(QString(kAs), QStringLiteral("AS"));
+    return untokenise(s, t.literals);
+}
+
+QString cAdoSqlServer::prepareSQL(const QString& m_sSql) const
+{
+    return prepareSQLFor(m_sSql, m_tipoServer);
+}
+
+QString cAdoSqlServer::getPartSQLByTipoServer(const QString& sPartSQL) const
+{
+    if (m_tipoServer < 0 || m_tipoServer > 2)
+        return sPartSQL;
+    Tokenised t = tokenise(sPartSQL, false);
+    dialectBlocks(t.code, m_tipoServer);
+    if (m_tipoServer == 2)
+        formatReduction(t.code);
+    return untokenise(t.code, t.literals);
+}
+
+QString cAdoSqlServer::getPartSQLWithoutSP(const QString& sPartSQL) const
+{
+    return QString(sPartSQL).replace(kComma, u',');
+}
+
+// ---------------------------------------------------------------------------
+// Literals
+
+namespace {
+QDateTime toDateTimeValue(const QVariant& v, bool* ok)
+{
+    *ok = false;
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: *ok = v.toDateTime().isValid(); return v.toDateTime();
+    case QMetaType::QDate: *ok = v.toDate().isValid(); return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QTime: *ok = v.toTime().isValid(); return QDateTime(QDate(1899, 12, 30), v.toTime());
+    default: break;
+    }
+    if (v.typeId() != QMetaType::QString)
+        return {};
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    // Italian texts as typed (day/month/year), then the stored forms.
+    static const char* const itFormats[] = {"dd/MM/yyyy HH:mm:ss", "d/M/yyyy H:mm:ss", "dd/MM/yyyy HH:mm",
+                                            "dd/MM/yyyy", "d/M/yyyy"};
+    for (const char* f : itFormats) {
+        QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
+        if (dt.isValid()) { *ok = true; return dt; }
+    }
+    QDateTime dt = variantToDateTime(QVariant(s));
+    *ok = dt.isValid();
+    return dt;
+}
+}
+
+QString cAdoSqlServer::getSQLDate(const QVariant& vData, short m_iTipoServer) const
+{
+    const int kind = m_iTipoServer < 0 ? m_tipoServer : m_iTipoServer;
+    bool ok = false;
+    const QDateTime d = toDateTimeValue(vData, &ok);
+    if (!ok)
+        return QStringLiteral("Null");
+    const QString ymd = d.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString m = gSQLSeparator.isEmpty() ? QString(kMarker) : gSQLSeparator;
+    switch (kind) {
+    case 0: return QStringLiteral("{ d ") + m + ymd + m + QStringLiteral(" }");
+    case 1: return m + ymd + QStringLiteral(" 00:00:00") + m;
+    case 2: return m + ymd + m;
+    default: return QString();
+    }
+}
+
+QString cAdoSqlServer::getSQLDateTime(const QVariant& vData, short m_iTipoServer) const
+{
+    const int kind = m_iTipoServer < 0 ? m_tipoServer : m_iTipoServer;
+    bool ok = false;
+    const QDateTime d = toDateTimeValue(vData, &ok);
+    if (!ok)
+        return QStringLiteral("Null");
+    const QString s = d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString m = gSQLSeparator.isEmpty() ? QString(kMarker) : gSQLSeparator;
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2: return m + s + m;
+    default: return QString();
+    }
+}
+
+QString cAdoSqlServer::getSQLTime(const QVariant& vData, short m_iTipoServer) const
+{
+    const int kind = m_iTipoServer < 0 ? m_tipoServer : m_iTipoServer;
+    bool ok = false;
+    const QDateTime d = toDateTimeValue(vData, &ok);
+    if (!ok)
+        return QStringLiteral("Null");
+    const QString t = d.time().toString(QStringLiteral("HH:mm:ss"));
+    const QString m = gSQLSeparator.isEmpty() ? QString(kMarker) : gSQLSeparator;
+    switch (kind) {
+    case 0: return QStringLiteral("{ t ") + m + t + m + QStringLiteral(" }");
+    case 1:
+    case 2: return m + t + m;
+    default: return QString();
+    }
+}
+
+namespace {
+std::optional<QString> numberLiteral(const QVariant& v)
+{
+    QString text;
+    if (!v.isValid() || v.isNull()) {
+        text.clear();
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool: text = v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"); break;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            double d = v.toDouble();
+            if (!std::isfinite(d)) return std::nullopt;
+            text = QString::number(d, 'g', 15);
+            break;
+        }
+        default:
+            if (v.typeId() == qMetaTypeId<Currency>())
+                text = v.value<Currency>().toString();
+            else
+                text = v.toString().trimmed();
+        }
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    QString t = text;
+    if (t.contains(u',')) {
+        t.remove(u'.');
+        t.replace(u',', u'.');
+    }
+    // Only a plain decimal number is accepted: sign, digits, one point,
+    // optional exponent (as doubles print).
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!re.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    QString out = QString::number(d, 'g', 15);
+    if (out.contains(u'e') || out.contains(u'E')) {
+        // No exponent in SQL text: write it out in full.
+        out = QString::number(d, 'f', 15);
+        if (out.contains(u'.')) {
+            while (out.endsWith(u'0')) out.chop(1);
+            if (out.endsWith(u'.')) out.chop(1);
+        }
+    }
+    if (out == QLatin1String("-0"))
+        out = QStringLiteral("0");
+    return out;
+}
+}
+
+QString cAdoSqlServer::getSqlNumber(const QVariant& vValue)
+{
+    return numberLiteral(vValue).value_or(QStringLiteral("Null"));
+}
+
+QString cAdoSqlServer::getSqlNumberOrZero(const QVariant& vValue)
+{
+    return numberLiteral(vValue).value_or(QStringLiteral("0"));
+}
+
+QString cAdoSqlServer::quoteText(const QString& value)
+{
+    const QString m = gSQLSeparator.isEmpty() ? QString(kMarker) : gSQLSeparator;
+    return m + QString(value).replace(m, m + m) + m;
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+
+cAdoSqlServer::cAdoSqlServer()
+{
+    m_namePrefix = QStringLiteral("cAdo%1_").arg(++gObjectCounter);
+}
+
+cAdoSqlServer::~cAdoSqlServer()
+{
+    // Dropping the object drops its connections; an open transaction is
+    // rolled back by closing.
+    m_stack.clear();
+    m_current.reset();
+    for (auto& p : m_pool) {
+        p->cache.clear();
+        {
+            QSqlDatabase db = p->db();
+            if (db.isValid()) {
+                if (p->inTransaction)
+                    db.rollback();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(p->name);
+    }
+    m_pool.clear();
+}
+
+QString cAdoSqlServer::maskedConnection(const QString& text) const
+{
+    return cConnectionString::maskPassword(text);
+}
+
+QString cAdoSqlServer::getStrConnection() const
+{
+    return maskedConnection(m_lastConnText);
+}
+
+QSqlDatabase cAdoSqlServer::currentDatabase() const
+{
+    if (m_current && m_current->m_phys)
+        return m_current->m_phys->db();
+    return QSqlDatabase();
+}
+
+short cAdoSqlServer::ConnectionState() const
+{
+    if (!m_current)
+        return -1;
+    return short(m_current->m_state);
+}
+
+std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& connText, short timeout,
+                                                                QString* error, cProviderError* perr)
+{
+    const short kind = m_tipoServer;
+    for (auto& p : m_pool) {
+        if (p->connText == connText && p->kind == kind) {
+            QSqlDatabase db = p->db();
+            if (db.isValid() && db.isOpen())
+                return p;
+        }
+    }
+    auto p = std::make_shared<cPhysicalConnection>();
+    p->name = m_namePrefix + QString::number(++m_nextName);
+    p->connText = connText;
+    p->kind = kind;
+    auto fail = [&](const QString& msg, const QString& source, qint64 number) {
+        *error = msg;
+        perr->description = msg;
+        perr->source = source;
+        perr->number = number;
+        QSqlDatabase::removeDatabase(p->name);
+        return std::shared_ptr<cPhysicalConnection>();
+    };
+    const bool viaOdbc = kind == 0
+        || (kind == 2 && connText.trimmed().startsWith(QLatin1String("DSN="), Qt::CaseInsensitive));
+    if (kind == 1) {
+        p->driver = Driver::Sqlite;
+        QString file = cConnectionString::value(connText, QStringLiteral("Data Source"));
+        if (file.isEmpty())
+            return fail(QStringLiteral("Percorso del database non impostato."), QStringLiteral("QSQLITE"), -1);
+        file = QDir::fromNativeSeparators(file);
+        if (!QFileInfo(file).isFile())
+            return fail(QStringLiteral("File del database inesistente: ") + file, QStringLiteral("QSQLITE"), -1);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), p->name);
+            // mode=rw: the driver must never create a missing file.
+            db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?mode=rw"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                     .arg(cSqliteFunzioni::kBusyTimeoutMs));
+            if (!db.open()) {
+                const QSqlError e = db.lastError();
+                db = QSqlDatabase();
+                return fail(e.text(), QStringLiteral("QSQLITE"), e.nativeErrorCode().toLongLong());
+            }
+            QString perror;
+            if (!cSqliteFunzioni::prepara(db, &perror)) {
+                db.close();
+                db = QSqlDatabase();
+                return fail(perror, QStringLiteral("QSQLITE"), -1);
+            }
+        }
+    } else if (kind == 2 && !viaOdbc) {
+        p->driver = Driver::MySql;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), p->name);
+        auto val = [&](std::initializer_list<const char*> keys) {
+            for (const char* k : keys) {
+                bool found = false;
+                QString v = cConnectionString::value(connText, QString::fromLatin1(k), &found);
+                if (found) return v;
+            }
+            return QString();
+        };
+        const QString host = val({"Server", "Host", "Data Source"});
+        const QString port = val({"Port"});
+        const QString dbname = val({"Database", "DB", "Initial Catalog"});
+        const QString user = val({"Uid", "User", "User ID", "Username"});
+        const QString pwd = val({"Pwd", "Password"});
+        const QString socket = val({"Socket"});
+        if (host.isEmpty() && socket.isEmpty()) {
+            db = QSqlDatabase();
+            return fail(QStringLiteral("Stringa di connessione MySQL non valida (manca Server)."), QStringLiteral("QMYSQL"), -1);
+        }
+        db.setHostName(host.isEmpty() ? QStringLiteral("localhost") : host);
+        if (!port.isEmpty())
+            db.setPort(port.toInt());
+        db.setDatabaseName(dbname);
+        db.setUserName(user);
+        db.setPassword(pwd);
+        QString opts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qMax<short>(1, timeout));
+        if (!socket.isEmpty())
+            opts += QStringLiteral(";UNIX_SOCKET=") + socket;
+        db.setConnectOptions(opts);
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            return fail(e.text(), QStringLiteral("QMYSQL"), e.nativeErrorCode().toLongLong());
+        }
+    } else if (kind == 0 || kind == 2) {
+        p->driver = Driver::Odbc;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), p->name);
+        QString text = connText.trimmed();
+        // Qt's driver puts "DSN=" in front of a text that names no driver or
+        // server: give it the rest only.
+        const bool namesDriver = text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
+        if (!namesDriver && text.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
+            text = text.mid(4);
+        db.setDatabaseName(text);
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax<short>(1, timeout)));
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            return fail(e.text(), QStringLiteral("QODBC"), e.nativeErrorCode().toLongLong());
+        }
+    } else {
+        return fail(QStringLiteral("Tipo di server non gestito: ") + QString::number(kind), kModulo, -1);
+    }
+    if (kind == 2) {
+        // MariaDB/MySQL sessions: backslashes are plain characters in
+        // literals, text is utf8mb4.
+        QSqlDatabase db = p->db();
+        QSqlQuery q(db);
+        const char* const init[] = {
+            "SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci",
+            "SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
+        };
+        for (const char* s : init) {
+            if (!q.exec(QString::fromLatin1(s))) {
+                const QSqlError e = q.lastError();
+                q = QSqlQuery();
+                db.close();
+                db = QSqlDatabase();
+                return fail(e.text(), QStringLiteral("QMYSQL"), e.nativeErrorCode().toLongLong());
+            }
+        }
+    }
+    m_pool << p;
+    return p;
+}
+
+void cAdoSqlServer::releasePhysical(const std::shared_ptr<cPhysicalConnection>& p)
+{
+    if (!p)
+        return;
+    if (p->users > 0)
+        --p->users;
+    // A connection for a text no longer in use is closed once nobody uses it.
+    if (p->users == 0 && !p->inTransaction && p->connText != gStrConnection) {
+        p->cache.clear();
+        {
+            QSqlDatabase db = p->db();
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(p->name);
+        m_pool.removeAll(p);
+    }
+}
+
+bool cAdoSqlServer::Connect(const QString& sSource, short iTimeOut, bool bAsync, bool bSilent)
+{
+    Q_UNUSED(bAsync);
+    const QString connText = gStrConnection;
+    m_lastConnText = connText;
+    auto handle = std::make_shared<cConnessione>();
+    m_current = handle;
+    QString error;
+    cProviderError perr;
+    auto phys = physicalFor(connText, iTimeOut, &error, &perr);
+    if (!phys) {
+        handle->m_errors = {perr};
+        if (!bSilent) {
+            segnalaErrore(perr.number, error, perr.source, kModulo, QStringLiteral("Connect -> ") + sSource,
+                          QStringLiteral("sStrConnection=") + maskedConnection(connText));
+        }
+        return false;
+    }
+    handle->m_phys = phys;
+    handle->m_state = cConnessione::adStateOpen;
+    ++phys->users;
+    ++m_depth;
+    handle->m_key = QStringLiteral("C") + QString::number(m_depth);
+    m_stack << handle;
+    return true;
+}
+
+void cAdoSqlServer::disconnect()
+{
+    if (m_stack.isEmpty() || m_inTrans)
+        return;
+    ConnessionePtr c = m_stack.takeLast();
+    --m_depth;
+    if (c) {
+        if (c->m_state != cConnessione::adStateClosed) {
+            c->m_state = cConnessione::adStateClosed;
+            releasePhysical(c->m_phys);
+        }
+    }
+}
+
+void cAdoSqlServer::TerminateConnection()
+{
+    if (m_inTrans && m_current && m_current->m_phys) {
+        auto p = m_current->m_phys;
+        QSqlQuery q(p->db());
+        if (p->driver == Driver::Sqlite)
+            q.exec(QStringLiteral("ROLLBACK"));
+        else
+            p->db().rollback();
+        p->inTransaction = false;
+    }
+    m_inTrans = false;
+    if (m_current && m_current->m_state == cConnessione::adStateOpen) {
+        m_current->m_state = cConnessione::adStateClosed;
+        releasePhysical(m_current->m_phys);
+        const qsizetype i = m_stack.lastIndexOf(m_current);
+        if (i >= 0) {
+            m_stack.removeAt(i);
+            --m_depth;
+        }
+    }
+}
+
+void cAdoSqlServer::setConnessione(const ConnessionePtr& m_nConn, const QString& sSource)
+{
+    Q_UNUSED(sSource);
+    m_current = m_nConn;
+}
+
+bool cAdoSqlServer::beginTrasaction(const QString& sSource)
+{
+    if (m_inTrans) {
+        // Transactions do not nest; a second begin would wait on our own
+        // write lock.
+        segnalaErrore(9998, QStringLiteral("Transazione già aperta su questa connessione."),
+                      QStringLiteral("TOLVX::") + kModulo, kModulo, QStringLiteral("beginTrasaction -> ") + sSource);
+        return false;
+    }
+    if (!Connect(QStringLiteral("N/D"), 60, false, false))
+        return false;
+    auto p = m_current->m_phys;
+    bool ok;
+    QSqlError err;
+    if (p->driver == Driver::Sqlite) {
+        QSqlQuery q(p->db());
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        err = q.lastError();
+    } else {
+        QSqlDatabase db = p->db();
+        ok = db.transaction();
+        err = db.lastError();
+    }
+    if (!ok) {
+        recordError(err);
+        reportLast(QStringLiteral("beginTrasaction -> ") + sSource, QString());
+        disconnect();
+        return false;
+    }
+    p->inTransaction = true;
+    m_inTrans = true;
+    return true;
+}
+
+bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
+{
+    if (!m_inTrans || !m_current || !m_current->m_phys)
+        return false;
+    auto p = m_current->m_phys;
+    bool ok;
+    QSqlError err;
+    if (p->driver == Driver::Sqlite) {
+        QSqlQuery q(p->db());
+        ok = q.exec(QStringLiteral("ROLLBACK"));
+        err = q.lastError();
+    } else {
+        QSqlDatabase db = p->db();
+        ok = db.rollback();
+        err = db.lastError();
+    }
+    p->inTransaction = false;
+    m_inTrans = false;
+    disconnect();
+    if (!ok) {
+        recordError(err);
+        reportLast(QStringLiteral("rollbackTrasaction -> ") + sSource, QString());
+        return false;
+    }
+    return true;
+}
+
+bool cAdoSqlServer::commitTrasaction(const QString& sSource)
+{
+    if (!m_inTrans || !m_current || !m_current->m_phys)
+        return false;
+    auto p = m_current->m_phys;
+    bool ok;
+    QSqlError err;
+    if (p->driver == Driver::Sqlite) {
+        QSqlQuery q(p->db());
+        ok = q.exec(QStringLiteral("COMMIT"));
+        err = q.lastError();
+        if (!ok) {
+            // A commit that failed leaves nothing half-written behind.
+            QSqlQuery r(p->db());
+            r.exec(QStringLiteral("ROLLBACK"));
+        }
+    } else {
+        QSqlDatabase db = p->db();
+        ok = db.commit();
+        err = db.lastError();
+        if (!ok)
+            db.rollback();
+    }
+    p->inTransaction = false;
+    m_inTrans = false;
+    if (!ok)
+        recordError(err);
+    disconnect();
+    if (!ok) {
+        reportLast(QStringLiteral("commitTrasaction -> ") + sSource, QString());
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Statements
+
+void cAdoSqlServer::recordError(const QSqlError& e)
+{
+    cProviderError pe;
+    pe.description = e.text().trimmed();
+    pe.nativeError = e.nativeErrorCode().toLongLong();
+    pe.number = pe.nativeError != 0 ? pe.nativeError : qint64(e.type());
+    Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
+    pe.source = d == Driver::Sqlite ? QStringLiteral("QSQLITE")
+        : d == Driver::MySql        ? QStringLiteral("QMYSQL")
+        : d == Driver::Odbc         ? QStringLiteral("QODBC")
+                                    : kModulo;
+    // ODBC drivers give "[state] message"-style texts; keep the state apart.
+    static const QRegularExpression st(QStringLiteral("\\b([0-9A-Z]{5})\\b"));
+    if (d == Driver::Odbc) {
+        auto m = st.match(e.nativeErrorCode());
+        if (m.hasMatch())
+            pe.sqlState = m.captured(1);
+    }
+    if (m_current)
+        m_current->m_errors << pe;
+}
+
+void cAdoSqlServer::reportLast(const QString& routine, const QString& info)
+{
+    cProviderError pe;
+    if (m_current && !m_current->m_errors.isEmpty())
+        pe = m_current->m_errors.last();
+    else
+        pe.description = QStringLiteral("Connessione non aperta.");
+    segnalaErrore(pe.number, pe.description, pe.source, kModulo, routine, info);
+}
+
+bool cAdoSqlServer::isIntegrityViolation() const
+{
+    if (!m_current || m_current->m_errors.isEmpty() || !m_current->m_phys)
+        return false;
+    const cProviderError& e = m_current->m_errors.last();
+    switch (m_current->m_phys->driver) {
+    case Driver::Sqlite:
+        // SQLITE_CONSTRAINT_FOREIGNKEY, or the primary code with its text.
+        return e.nativeError == 787
+            || (e.nativeError == 19 && e.description.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive));
+    case Driver::MySql:
+        return e.nativeError == 1451 || e.nativeError == 1217;
+    case Driver::Odbc:
+        if (m_current->m_phys->kind == 0)
+            return e.nativeError == 547;
+        return e.nativeError == 1451 || e.nativeError == 1217;
+    default:
+        return false;
+    }
+}
+
+bool cAdoSqlServer::ensureConnection(const QString& sSource)
+{
+    Q_UNUSED(sSource);
+    if (m_inTrans)
+        return m_current && m_current->m_phys;
+    Connect(QStringLiteral("N/D"), 60, false, false);
+    return m_current && m_current->m_phys && m_current->m_state == cConnessione::adStateOpen;
+}
+
+QVariant cAdoSqlServer::bindable(const QVariant& v) const
+{
+    if (!v.isValid())
+        return v;
+    const Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
+    if (v.typeId() == qMetaTypeId<Currency>())
+        return v.value<Currency>().toString();
+    if (d == Driver::Sqlite) {
+        // Dates are stored as text "YYYY-MM-DD HH:MM:SS".
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        case QMetaType::QDate:
+            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+        case QMetaType::QTime:
+            return v.isNull() ? QVariant(QMetaType::fromType<QString>())
+                              : QVariant(v.toTime().toString(QStringLiteral("HH:mm:ss")));
+        case QMetaType::Bool: return v.toBool() ? -1 : 0;
+        default: break;
+        }
+    }
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? -1 : 0;
+    return v;
+}
+
+cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVariantList& params, bool wantRows)
+{
+    ExecResult r;
+    if (!m_current || !m_current->m_phys || m_current->m_state != cConnessione::adStateOpen) {
+        cProviderError pe;
+        pe.description = QStringLiteral("Operazione non consentita: la connessione è chiusa.");
+        pe.number = 3704;
+        pe.source = kModulo;
+        if (m_current)
+            m_current->m_errors << pe;
+        return r;
+    }
+    auto p = m_current->m_phys;
+    m_current->m_errors.clear();
+    QSqlDatabase db = p->db();
+    std::shared_ptr<QSqlQuery> q;
+    bool ok;
+    if (params.isEmpty()) {
+        q = std::make_shared<QSqlQuery>(db);
+        q->setForwardOnly(true);
+        ok = q->exec(prepared);
+    } else {
+        auto it = p->cache.find(prepared);
+        if (it != p->cache.end()) {
+            q = it.value();
+        } else {
+            q = std::make_shared<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(prepared)) {
+                recordError(q->lastError());
+                return r;
+            }
+            p->cache.insert(prepared, q);
+            p->cacheOrder << prepared;
+            if (p->cacheOrder.size() > 64)
+                p->cache.remove(p->cacheOrder.takeFirst());
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, bindable(params[i]));
+        ok = q->exec();
+    }
+    if (!ok) {
+        recordError(q->lastError());
+        q->finish();
+        return r;
+    }
+    r.ok = true;
+    r.rowsAffected = q->numRowsAffected();
+    r.lastInsertId = q->lastInsertId();
+    if (wantRows)
+        r.rs = cRecordset::fromQuery(*q);
+    q->finish();
+    return r;
+}
+
+RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QString& sSource, int iCursorType,
+                                            int iLockType, int iCurLock)
+{
+    Q_UNUSED(iCursorType);
+    Q_UNUSED(iLockType);
+    Q_UNUSED(iCurLock);
+    return getNewRecordset(m_sSql, QVariantList(), sSource);
+}
+
+RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QVariantList& params, const QString& sSource)
+{
+    const QString prepared = prepareSQL(m_sSql);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    ExecResult r = run(prepared, params, true);
+    if (!r.ok) {
+        reportLast(QStringLiteral("getNewRecordset -> ") + sSource, QStringLiteral("SQL=") + prepared);
+        return nullptr;
+    }
+    return std::move(r.rs);
+}
+
+RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const ComandoPtr& mCmd, const QString& sSource, int, int, int)
+{
+    if (!mCmd)
+        return nullptr;
+    QString text = mCmd->CommandText;
+    text.remove(QStringLiteral("exec"), Qt::CaseSensitive);
+    text = text.trimmed();
+    const QString prepared = prepareSQL(text);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    ExecResult r = run(prepared, mCmd->Parameters, true);
+    if (!r.ok) {
+        reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + text);
+        return nullptr;
+    }
+    return std::move(r.rs);
+}
+
+RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const QString& mCmd, const QString& sSource, int, int, int)
+{
+    const QString prepared = prepareSQL(mCmd);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    ExecResult r = run(prepared, {}, true);
+    if (!r.ok) {
+        reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + mCmd);
+        return nullptr;
+    }
+    return std::move(r.rs);
+}
+
+bool cAdoSqlServer::executeSQL(const QString& m_sSql, const QString& sSource)
+{
+    return executeSQL(m_sSql, QVariantList(), sSource);
+}
+
+namespace {
+const QString kIntegrita = QStringLiteral("L'operazione non può essere completata nel rispetto dell'integrità dei dati.");
+}
+
+bool cAdoSqlServer::executeSQL(const QString& m_sSql, const QVariantList& params, const QString& sSource)
+{
+    const QString prepared = prepareSQL(m_sSql);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    ExecResult r = run(prepared, params, false);
+    bool integrity = false;
+    QString descr;
+    if (!r.ok) {
+        integrity = isIntegrityViolation();
+        if (m_current && !m_current->m_errors.isEmpty())
+            descr = m_current->m_errors.last().description;
+    }
+    if (!r.ok && !integrity)
+        reportLast(QStringLiteral("executeSQL -> ") + sSource, QStringLiteral("SQL=") + prepared);
+    if (!m_inTrans)
+        disconnect();
+    if (integrity) {
+        MsgBox(kIntegrita + QStringLiteral("\nE' probabile che si sta tentando di eliminare un record che risulta "
+                                           "vincolato ai dati di una o più tabelle.\n\n[Messaggio Originale]:\n")
+                   + descr,
+               MsgButtons::Ok, MsgIcon::Information);
+    }
+    return r.ok;
+}
+
+int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QString& sSource)
+{
+    return executeSQLWithRA(m_sSql, QVariantList(), sSource);
+}
+
+int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QVariantList& params, const QString& sSource)
+{
+    const QString prepared = prepareSQL(m_sSql);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    ExecResult r = run(prepared, params, false);
+    bool integrity = false;
+    QString descr;
+    if (!r.ok) {
+        integrity = isIntegrityViolation();
+        if (m_current && !m_current->m_errors.isEmpty())
+            descr = m_current->m_errors.last().description;
+    }
+    if (!r.ok && !integrity)
+        reportLast(QStringLiteral("executeSQLWithRA -> ") + sSource, QStringLiteral("SQL=") + prepared);
+    if (!m_inTrans)
+        disconnect();
+    if (integrity)
+        MsgBox(kIntegrita + QStringLiteral("\n\n[Messaggio Originale]:\n") + descr, MsgButtons::Ok,
+               MsgIcon::Information);
+    return r.ok ? r.rowsAffected : -1;
+}
+
+ComandoPtr cAdoSqlServer::getNewCmd()
+{
+    auto c = std::make_shared<cComando>();
+    c->CommandType = cComando::adCmdStoredProc;
+    c->ActiveConnection = m_current;
+    return c;
+}
+
+bool cAdoSqlServer::executeCmd(const ComandoPtr& mCmd, const QString& sSource)
+{
+    if (!mCmd)
+        return false;
+    QString text = mCmd->CommandText;
+    m_lastSql = text.startsWith(QLatin1String("exec ")) ? text : QStringLiteral("exec ") + text;
+    // The command runs on its own connection.
+    ConnessionePtr saved = m_current;
+    if (mCmd->ActiveConnection)
+        m_current = mCmd->ActiveConnection;
+    ExecResult r = run(prepareSQL(text), mCmd->Parameters, false);
+    Q_UNUSED(r);
+    const bool errors = checkForErrors(sSource);
+    if (!mCmd->ActiveConnection)
+        m_current = saved;
+    return !errors;
+}
+
+bool cAdoSqlServer::checkForErrors(const QString& sSource)
+{
+    if (m_current && !m_current->m_errors.isEmpty()) {
+        const cProviderError e = m_current->m_errors.first();
+        segnalaErrore(e.number, e.description, e.source, kModulo, QStringLiteral("checkForErrors -> ") + sSource);
+        return true;
+    }
+    if (m_current)
+        m_current->m_errors.clear();
+    return false;
+}
+
+int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QString& sSource, const QString& sIDFiledName,
+                                 const QString& sTableName)
+{
+    return getIDByInsert(m_sSql, QVariantList(), sSource, sIDFiledName, sTableName);
+}
+
+int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& params, const QString& sSource,
+                                 const QString& sIDFiledName, const QString& sTableName)
+{
+    Q_UNUSED(sIDFiledName);
+    Q_UNUSED(sTableName);
+    if (m_sSql.trimmed().isEmpty()) {
+        segnalaErrore(9999, QStringLiteral("Testo del Comando SQL non impostato in getIDByInsert"),
+                      QStringLiteral("TOLVX::") + kModulo, kModulo, QStringLiteral("getIDByInsert -> ") + sSource);
+        return 0;
+    }
+    int result = -1;
+    const QString prepared = prepareSQL(m_sSql);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        Connect(QStringLiteral("N/D"), 60, false, false);
+    const Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
+    QString second;
+    bool failed = false;
+    if (m_tipoServer == 0) {
+        // The identity of this batch's insert, whatever other sessions do.
+        second = QStringLiteral("SET NOCOUNT ON; ") + prepared + QStringLiteral("; SELECT SCOPE_IDENTITY(); SET NOCOUNT OFF");
+        ExecResult r = run(second, params, true);
+        if (!r.ok)
+            failed = true;
+        else if (r.rs && !r.rs->isEmpty())
+            result = int(r.rs->integer(r.rs->fieldName(0)));
+    } else if (m_tipoServer == 1 || m_tipoServer == 2) {
+        ExecResult r = run(prepared, params, false);
+        if (!r.ok) {
+            failed = true;
+        } else if (d == Driver::Odbc) {
+            // The ODBC driver keeps no insert id: ask the same session.
+            second = QStringLiteral("SELECT LAST_INSERT_ID()");
+            ExecResult r2 = run(second, {}, true);
+            if (!r2.ok)
+                failed = true;
+            else if (r2.rs && !r2.rs->isEmpty())
+                result = int(r2.rs->integer(r2.rs->fieldName(0)));
+        } else if (r.lastInsertId.isValid()) {
+            result = r.lastInsertId.toInt();
+        } else {
+            second = d == Driver::Sqlite ? QStringLiteral("SELECT last_insert_rowid()") : QStringLiteral("SELECT LAST_INSERT_ID()");
+            ExecResult r2 = run(second, {}, true);
+            if (!r2.ok)
+                failed = true;
+            else if (r2.rs && !r2.rs->isEmpty())
+                result = int(r2.rs->integer(r2.rs->fieldName(0)));
+        }
+    }
+    if (failed) {
+        reportLast(QStringLiteral("getIDByInsert -> ") + sSource,
+                   QStringLiteral("SQL1=") + prepared + crlf() + QStringLiteral("ServerTipo=") + QString::number(m_tipoServer)
+                       + crlf() + QStringLiteral("SQL2=") + second);
+        result = -1;
+    }
+    if (!m_inTrans)
+        disconnect();
+    return result;
+}
+
+QVariant cAdoSqlServer::getValueBySQL(const QString& m_sSql, const QString& sSource)
+{
+    return getValueBySQL(m_sSql, QVariantList(), sSource);
+}
+
+QVariant cAdoSqlServer::getValueBySQL(const QString& m_sSql, const QVariantList& params, const QString& sSource)
+{
+    RecordsetPtr rs = getNewRecordset(m_sSql, params, kModulo + QStringLiteral(".getValueBySQL -> ") + sSource);
+    QVariant v;
+    if (rs && !rs->isEmpty())
+        v = rs->value(0);
+    rs.reset();
+    if (!m_inTrans)
+        disconnect();
+    return v;
+}
+
+QDateTime cAdoSqlServer::getDataOraServer(const QString& sSource)
+{
+    const QString sql = m_tipoServer == 0 ? QStringLiteral("SELECT GetDate()") : QStringLiteral("SELECT Now()");
+    RecordsetPtr rs = getNewRecordset(sql, {}, kModulo + QStringLiteral(".getDataOraServer -> ") + sSource);
+    QDateTime v;
+    if (rs && !rs->isEmpty())
+        v = variantToDateTime(rs->value(0));
+    rs.reset();
+    if (!m_inTrans)
+        disconnect();
+    return v;
+}
+
+QVariant cAdoSqlServer::getStoredResult(const ComandoPtr& vCmd, const QString& sSource)
+{
+    RecordsetPtr rs = getNewRecordsetByCmd(vCmd, sSource, 2, 1, -1);
+    if (rs && !rs->isEmpty())
+        return rs->value(0);
+    return {};
+}
+
+QVariant cAdoSqlServer::getStoredResult(const QString& vCmd, const QString& sSource)
+{
+    RecordsetPtr rs = getNewRecordsetByCmd(vCmd, sSource, 2, 1, -1);
+    if (rs && !rs->isEmpty())
+        return rs->value(0);
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+
+cTransazione::cTransazione(cAdoSqlServer& db, const QString& sSource) : m_db(db), m_source(sSource)
+{
+    m_active = m_db.beginTrasaction(sSource);
+}
+
+cTransazione::~cTransazione()
+{
+    if (m_active)
+        m_db.rollbackTrasaction(m_source);
+}
+
+bool cTransazione::commit()
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    return m_db.commitTrasaction(m_source);
+}
+
+void cTransazione::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_db.rollbackTrasaction(m_source);
+}
+
+void chiudiRecordset(RecordsetPtr& rs)
+{
+    if (rs)
+        rs->Close();
+    rs.reset();
+}

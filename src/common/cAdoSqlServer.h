@@ -1,0 +1,214 @@
+#pragma once
+// The database access object: the only door to the database for both
+// programs. It opens connections with the program's connection text, keeps
+// them on a stack, runs statements and queries, wraps transactions, gives
+// the key of a new row, and turns the program's dialect-marked SQL into the
+// SQL of the configured server kind (0 SQL Server over ODBC, 1 the embedded
+// SQLite file, 2 MariaDB/MySQL).
+//
+// Physical connections are pooled: a Connect takes the object's open
+// connection for the current connection text (opening it once), so that a
+// statement costs no file open; the stack keeps the callers' view of
+// nested connections. Members report their own failures through the error
+// path and return a neutral result.
+
+#include "platform/cRecordset.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+// One error of the provider's list.
+struct cProviderError {
+    qint64 number = 0;
+    QString source;
+    QString description;
+    QString sqlState;
+    qint64 nativeError = 0;
+};
+
+struct cPhysicalConnection;
+
+// A connection as the callers see it: opened by Connect, closed by
+// disconnect.
+class cConnessione
+{
+public:
+    enum State { adStateClosed = 0, adStateOpen = 1 };
+    int State_() const { return m_state; }
+    int state() const { return m_state; }
+    QList<cProviderError>& Errors() { return m_errors; }
+    const QList<cProviderError>& Errors() const { return m_errors; }
+    QString key() const { return m_key; }
+
+private:
+    friend class cAdoSqlServer;
+    std::shared_ptr<cPhysicalConnection> m_phys;
+    int m_state = adStateClosed;
+    QList<cProviderError> m_errors;
+    QString m_key;
+};
+using ConnessionePtr = std::shared_ptr<cConnessione>;
+
+// A command: a statement with positional parameters ("?"), bound to a
+// connection.
+class cComando
+{
+public:
+    enum { adCmdText = 1, adCmdStoredProc = 4 };
+    QString CommandText;
+    int CommandType = adCmdText;
+    QVariantList Parameters;
+    ConnessionePtr ActiveConnection;
+};
+using ComandoPtr = std::shared_ptr<cComando>;
+
+class cAdoSqlServer
+{
+public:
+    enum TipoServerKind : short { SqlServer = 0, Access = 1, MySql = 2 };
+
+    cAdoSqlServer();
+    ~cAdoSqlServer();
+    cAdoSqlServer(const cAdoSqlServer&) = delete;
+    cAdoSqlServer& operator=(const cAdoSqlServer&) = delete;
+
+    // Connections and transactions
+    bool Connect(const QString& sSource = QStringLiteral("N/D"), short iTimeOut = 60, bool bAsync = false,
+                 bool bSilent = false);
+    void disconnect();
+    void setAppName(const QString& m_sAppName) { m_appName = m_sAppName; }
+    void TerminateConnection();
+    void setConnessione(const ConnessionePtr& m_nConn, const QString& sSource = QStringLiteral("N/D"));
+    bool beginTrasaction(const QString& sSource = QStringLiteral("N/D"));
+    bool rollbackTrasaction(const QString& sSource = QStringLiteral("N/D"));
+    bool commitTrasaction(const QString& sSource = QStringLiteral("N/D"));
+    bool inTransaction() const { return m_inTrans; }
+    // The connection text the object last connected with, password masked.
+    QString getStrConnection() const;
+
+    // Dialect-marked SQL
+    QString getSQLSeparator() const { return QStringLiteral("\u00A4"); }
+    QString prepareSQL(const QString& m_sSql) const;
+    QString getPartSQLByTipoServer(const QString& sPartSQL) const;
+    QString getPartSQLWithoutSP(const QString& sPartSQL) const;
+    static QString prepareSQLFor(const QString& sql, int tipoServer);
+
+    // Queries and statements. The text is prepared (prepareSQL) and kept as
+    // the last statement. Parameters, where given, bind to "?" in order.
+    RecordsetPtr getNewRecordset(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"),
+                                 int iCursorType = 2, int iLockType = 1, int iCurLock = 3);
+    RecordsetPtr getNewRecordset(const QString& m_sSql, const QVariantList& params,
+                                 const QString& sSource = QStringLiteral("N/D"));
+    RecordsetPtr getNewRecordsetByCmd(const ComandoPtr& mCmd, const QString& sSource = QStringLiteral("N/D"),
+                                      int iCursorType = 2, int iLockType = 1, int iCurLock = -1);
+    RecordsetPtr getNewRecordsetByCmd(const QString& mCmd, const QString& sSource = QStringLiteral("N/D"),
+                                      int iCursorType = 2, int iLockType = 1, int iCurLock = -1);
+    bool executeSQL(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"));
+    bool executeSQL(const QString& m_sSql, const QVariantList& params, const QString& sSource = QStringLiteral("N/D"));
+    int executeSQLWithRA(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"));
+    int executeSQLWithRA(const QString& m_sSql, const QVariantList& params,
+                         const QString& sSource = QStringLiteral("N/D"));
+    bool executeCmd(const ComandoPtr& mCmd, const QString& sSource = QStringLiteral("N/D"));
+    bool checkForErrors(const QString& sSource = QString());
+    int getIDByInsert(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"),
+                      const QString& sIDFiledName = QStringLiteral("ID"), const QString& sTableName = QString());
+    int getIDByInsert(const QString& m_sSql, const QVariantList& params, const QString& sSource,
+                      const QString& sIDFiledName, const QString& sTableName);
+    QString getLastSQLCommand() const { return m_lastSql; }
+    QVariant getValueBySQL(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"));
+    QVariant getValueBySQL(const QString& m_sSql, const QVariantList& params,
+                           const QString& sSource = QStringLiteral("N/D"));
+    QDateTime getDataOraServer(const QString& sSource = QStringLiteral("N/D"));
+    QVariant getStoredResult(const ComandoPtr& vCmd, const QString& sSource = QStringLiteral("N/D"));
+    QVariant getStoredResult(const QString& vCmd, const QString& sSource = QStringLiteral("N/D"));
+    ConnessionePtr getActiveConnection() const { return m_current; }
+    ComandoPtr getNewCmd();
+
+    // Literals
+    QString getSQLDate(const QVariant& vData, short m_iTipoServer = -1) const;
+    QString getSQLDateTime(const QVariant& vData, short m_iTipoServer = -1) const;
+    QString getSQLTime(const QVariant& vData, short m_iTipoServer = -1) const;
+    static QString getSqlNumber(const QVariant& vValue);
+    static QString getSqlNumberOrZero(const QVariant& vValue);
+    // A text value between quote markers, its own markers doubled: the one
+    // safe way to put a user's text into a marked statement.
+    static QString quoteText(const QString& value);
+
+    // Properties
+    int TipoCursore() const { return m_tipoCursore; }
+    void setTipoCursore(int v) { m_tipoCursore = v; }
+    short TipoServer() const { return m_tipoServer; }
+    void setTipoServer(short v) { m_tipoServer = v; }
+    short ConnectionState() const;
+    int getConnectionCount() const { return m_depth; }
+
+    // The Qt connection under the current connection, for code that needs
+    // the driver itself (the schema builder, benchmarks). Invalid when none.
+    QSqlDatabase currentDatabase() const;
+
+private:
+    std::shared_ptr<cPhysicalConnection> physicalFor(const QString& connText, short timeout, QString* error,
+                                                     cProviderError* perr);
+    void releasePhysical(const std::shared_ptr<cPhysicalConnection>& p);
+    bool ensureConnection(const QString& sSource);
+    void finishStatement();
+    struct ExecResult {
+        bool ok = false;
+        int rowsAffected = -1;
+        QVariant lastInsertId;
+        RecordsetPtr rs;
+    };
+    ExecResult run(const QString& prepared, const QVariantList& params, bool wantRows);
+    void recordError(const QSqlError& e);
+    void reportLast(const QString& routine, const QString& info);
+    bool isIntegrityViolation() const;
+    QVariant bindable(const QVariant& v) const;
+    QString maskedConnection(const QString& text) const;
+
+    QList<ConnessionePtr> m_stack;
+    ConnessionePtr m_current;
+    int m_depth = 0;
+    bool m_inTrans = false;
+    int m_tipoCursore = 2;
+    short m_tipoServer = 0;
+    QString m_appName;
+    QString m_lastSql;
+    QString m_lastConnText;
+    QList<std::shared_ptr<cPhysicalConnection>> m_pool;
+    QString m_namePrefix;
+    int m_nextName = 0;
+};
+
+// A transaction that rolls back unless committed:
+//   cTransazione t(ado(), "frmX.saveRecord");
+//   if (!t.ok()) return false;
+//   ... statements ...
+//   return t.commit();
+class cTransazione
+{
+public:
+    explicit cTransazione(cAdoSqlServer& db, const QString& sSource = QStringLiteral("N/D"));
+    ~cTransazione();
+    cTransazione(const cTransazione&) = delete;
+    cTransazione& operator=(const cTransazione&) = delete;
+    bool ok() const { return m_active; }
+    bool commit();
+    void rollback();
+
+private:
+    cAdoSqlServer& m_db;
+    QString m_source;
+    bool m_active = false;
+};
+
+// Closes a recordset and forgets it.
+void chiudiRecordset(RecordsetPtr& rs);

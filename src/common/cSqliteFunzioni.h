@@ -1,0 +1,34 @@
+#pragma once
+// What every connection to the embedded SQLite file gets: the scalar
+// functions that the statements of the embedded kind use (NOW, YEAR, IIF,
+// FORMAT, NZ, ...), a LIKE and a collation "UNOCASE" that ignore letter case
+// for every Unicode letter (SQLite's own fold only A-Z), and the pragmas
+// (WAL, busy timeout, foreign keys).
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+namespace cSqliteFunzioni {
+
+inline constexpr const char* kCollation = "UNOCASE";
+// Busy timeout: how long a writer waits for another program's write.
+inline constexpr int kBusyTimeoutMs = 15000;
+
+// Registers functions and collation on a raw handle; 0 on success.
+int registra(sqlite3* db);
+// The raw handle of an open Qt SQLite connection, or nullptr.
+sqlite3* handle(const QSqlDatabase& db);
+// Pragmas and registrations for a newly opened connection; false with an
+// error text when something could not be set.
+bool prepara(QSqlDatabase& db, QString* error);
+
+// Case-insensitive comparison as the collation does it (<0, 0, >0).
+int confronta(const QString& a, const QString& b);
+// LIKE with "%" and "_", ignoring case; escape is optional.
+bool like(const QString& pattern, const QString& value, QChar escape = QChar());
+// Access-style FORMAT of a value with a pattern.
+QString format(const QVariant& value, const QString& pattern);
+
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Small window helpers shared by both programs.
+
+class QWidget;
+
+// True puts the window above every window that is not top-most; False puts
+// it back among them. Position and size do not change.
+void setTopMost(QWidget* w, bool topMost);
+// Twips (the original unit of the window layouts) to pixels: 15 twips a pixel.
+constexpr int twips(int t) { return t / 15; }

@@ -1,0 +1,50 @@
+#pragma once
+// A test's own world: temporary program, settings and data folders, the
+// scripted message facade, the program-wide values reset, and databases
+// created from the schema (an SQLite file, or a fresh database on the
+// private MariaDB server that the test script starts).
+
+#include "cScriptedMessages.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class cTestEnv
+{
+public:
+    cTestEnv();
+    ~cTestEnv();
+
+    QString dir() const { return m_dir.path(); }
+    QString programFolder() const;
+    cScriptedMessages& msg() { return *m_msg; }
+
+    // A new SQLite file from the main schema, the access object pointed at
+    // it (kind 1). Returns the file name.
+    QString useSqlite(const QString& fileName = QStringLiteral("Quarnelo.db"));
+    // A new database on the private MariaDB server, the access object
+    // pointed at it (kind 2). Fails the test when no server is reachable.
+    bool useMySql(QString* error = nullptr);
+    // The connection text of the private MariaDB server's admin user,
+    // without a database.
+    static QString mySqlServerText(bool* configured = nullptr);
+
+private:
+    QTemporaryDir m_dir;
+    cScriptedMessages* m_msg = nullptr;
+    QString m_mysqlDb;
+};
+
+// QVERIFY for the MariaDB tests: fail (never skip) when the server given by
+// the test script is unreachable; skip only when no server was given at all
+// (a developer running one test by hand).
+#define QUARNELO_REQUIRE_MYSQL(env)                                                                      \
+    do {                                                                                                 \
+        bool configured_ = false;                                                                        \
+        cTestEnv::mySqlServerText(&configured_);                                                         \
+        if (!configured_)                                                                                \
+            QSKIP("QUARNELO_TEST_MYSQL non impostata: avviare i test con scripts/test");               \
+        QString e_;                                                                                      \
+        QVERIFY2((env).useMySql(&e_), qPrintable(e_));                                                   \
+    } while (0)
