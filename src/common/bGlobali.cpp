@@ -1,6 +1,7 @@
 #include "bGlobali.h"
 
 #include "bErrori.h"
+#include "bOpzioni.h"
 #include "cAdoSqlServer.h"
 
 std::unique_ptr<cAdoSqlServer> gAdoSqlServer;
@@ -48,4 +49,5 @@ void resetGlobali()
                        &gStrConnection, &gStrConnectionModel, &gReportPath, &gRptConnection, &gDescrizioneServer})
         s->clear();
     Err::clear();
+    resetOpzioni();
 }

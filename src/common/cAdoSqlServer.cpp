@@ -625,6 +625,10 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
             "SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
         };
         for (const char* s : init) {
+            // The ODBC driver sets the character set itself (CHARSET in the
+            // data source) and refuses SET NAMES.
+            if (p->driver == Driver::Odbc && qstrncmp(s, "SET NAMES", 9) == 0)
+                continue;
             if (!q.exec(QString::fromLatin1(s))) {
                 const QSqlError e = q.lastError();
                 q = QSqlQuery();
@@ -865,9 +869,12 @@ bool cAdoSqlServer::isIntegrityViolation() const
     const cProviderError& e = m_current->m_errors.last();
     switch (m_current->m_phys->driver) {
     case Driver::Sqlite:
-        // SQLITE_CONSTRAINT_FOREIGNKEY, or the primary code with its text.
+        // A constraint failure (primary code 19 under any extended code:
+        // RESTRICT actions report themselves as trigger constraints) whose
+        // text names the foreign key.
         return e.nativeError == 787
-            || (e.nativeError == 19 && e.description.contains(QLatin1String("FOREIGN KEY"), Qt::CaseInsensitive));
+            || ((e.nativeError & 0xff) == 19
+                && e.description.contains(QLatin1String("FOREIGN KEY constraint"), Qt::CaseInsensitive));
     case Driver::MySql:
         return e.nativeError == 1451 || e.nativeError == 1217;
     case Driver::Odbc:
@@ -964,7 +971,9 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     }
     r.ok = true;
     r.rowsAffected = q->numRowsAffected();
-    r.lastInsertId = q->lastInsertId();
+    // The ODBC driver keeps no insert id (getIDByInsert asks the session).
+    if (!wantRows && p->driver != Driver::Odbc)
+        r.lastInsertId = q->lastInsertId();
     if (wantRows)
         r.rs = cRecordset::fromQuery(*q);
     q->finish();

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -132,6 +133,20 @@ public:
     QVariant getStoredResult(const QString& vCmd, const QString& sSource = QStringLiteral("N/D"));
     ConnessionePtr getActiveConnection() const { return m_current; }
     ComandoPtr getNewCmd();
+
+    // Braced parameter lists: ado().executeSQL(sql, {a, b}).
+    using Params = std::initializer_list<QVariant>;
+    RecordsetPtr getNewRecordset(const QString& sql, Params p, const QString& sSource = QStringLiteral("N/D"))
+    { return getNewRecordset(sql, QVariantList(p), sSource); }
+    bool executeSQL(const QString& sql, Params p, const QString& sSource = QStringLiteral("N/D"))
+    { return executeSQL(sql, QVariantList(p), sSource); }
+    int executeSQLWithRA(const QString& sql, Params p, const QString& sSource = QStringLiteral("N/D"))
+    { return executeSQLWithRA(sql, QVariantList(p), sSource); }
+    QVariant getValueBySQL(const QString& sql, Params p, const QString& sSource = QStringLiteral("N/D"))
+    { return getValueBySQL(sql, QVariantList(p), sSource); }
+    int getIDByInsert(const QString& sql, Params p, const QString& sSource, const QString& sIDFiledName,
+                      const QString& sTableName)
+    { return getIDByInsert(sql, QVariantList(p), sSource, sIDFiledName, sTableName); }
 
     // Literals
     QString getSQLDate(const QVariant& vData, short m_iTipoServer = -1) const;

@@ -44,6 +44,7 @@ cTestEnv::~cTestEnv()
             db.setPassword(cConnectionString::value(t, QStringLiteral("Pwd")));
             if (db.open()) {
                 QSqlQuery q(db);
+                q.exec(QStringLiteral("SET SESSION lock_wait_timeout = 5"));
                 q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_mysqlDb));
             }
         }
@@ -82,7 +83,7 @@ QString cTestEnv::mySqlServerText(bool* configured)
     return QString::fromUtf8(v);
 }
 
-bool cTestEnv::useMySql(QString* error)
+bool cTestEnv::useMySql(QString* error, bool withSchema)
 {
     bool configured = false;
     const QString server = mySqlServerText(&configured);
@@ -118,7 +119,7 @@ bool cTestEnv::useMySql(QString* error)
     gMySql = server + QStringLiteral(";Database=") + m_mysqlDb;
     gStrConnection = gMySql;
     ado().setTipoServer(2);
-    if (!schema::creaTabelle(ado(), schema::principale())) {
+    if (withSchema && !schema::creaTabelle(ado(), schema::principale())) {
         if (error) *error = QStringLiteral("creazione tabelle su MariaDB fallita: ") + msg().texts().join(QStringLiteral(" | "));
         return false;
     }

@@ -25,7 +25,7 @@ public:
     QString useSqlite(const QString& fileName = QStringLiteral("Quarnelo.db"));
     // A new database on the private MariaDB server, the access object
     // pointed at it (kind 2). Fails the test when no server is reachable.
-    bool useMySql(QString* error = nullptr);
+    bool useMySql(QString* error = nullptr, bool withSchema = true);
     // The connection text of the private MariaDB server's admin user,
     // without a database.
     static QString mySqlServerText(bool* configured = nullptr);

@@ -1,0 +1,39 @@
+#pragma once
+// What the input-field wrappers (cTextBox, cComboBox, cCheckBox,
+// cOptionButton) share: the field colours, the focus events they leave
+// alone, and the keyboard of check boxes and option buttons.
+
+#include <QColor>
+#include <QString>
+
+class QEvent;
+class QKeyEvent;
+class QObject;
+class QWidget;
+
+// The field with the focus, a locked field with the focus, any other field.
+inline const QColor kColoreFocus(255, 255, 192);
+inline const QColor kColoreBloccato(192, 192, 192);
+inline const QColor kColoreNormale(255, 255, 255);
+
+// Paints the field's background (the edit area; for a combo box its button
+// face too).
+void impostaSfondo(QWidget* w, const QColor& colore);
+// Bold font on the field exactly when the option UsaGrassetto is set.
+void applicaGrassetto(QWidget* w);
+// A focus change that is not the user's move between fields: the window
+// lost or got back the activation, or a popup opened or closed. The field
+// keeps its colour and content then (a window shown for the first time
+// gives its first field the focus this way too: it takes the colour).
+bool focusEsterno(const QEvent* e);
+bool focusDaPopup(const QEvent* e);
+// The information text of a key-down error report.
+QString infoTastoGiu(const QKeyEvent* k);
+// The code of the typed character (0 when the key types none).
+int codiceTasto(const QKeyEvent* k);
+
+// The keyboard of check boxes and option buttons: Up and Down move to the
+// previous and next field and are dropped (an option group keeps its
+// choice); Enter moves to the next field and goes on to the control.
+// Returns true when the key is dropped.
+bool tastoPulsante(QObject* obj, QEvent* e, const QString& sModulo, const QString& sPrefisso);

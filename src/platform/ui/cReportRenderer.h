@@ -1,0 +1,75 @@
+#pragma once
+// Lays a prepared report out on pages and draws the pages with QPainter:
+// on a printer, into a PDF file, or as page images for the preview.
+// Pages are laid out once, in millimetres; the page count is known before
+// anything is drawn, so "Pag. N di M" needs no second run.
+
+#include "platform/cReportRun.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QLineF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+#include <memory>
+
+class QPainter;
+class QPrinter;
+
+struct cReportItem {
+    enum class Kind { Text, Rich, Line, Rect, Image };
+    Kind kind = Kind::Text;
+    QRectF r;            // mm from the page's top-left corner
+    QString text;        // Text; Rich: HTML
+    int font = -1;       // index in the document's fonts
+    QColor color = Qt::black;
+    QColor background;   // invalid: none
+    int flags = 0;       // Qt alignment and wrap flags
+    bool clip = true;    // Text: cut at the rectangle
+    QLineF line;         // Line, mm
+    double penWidth = 0; // Line, Rect: mm; 0 no border
+    QColor fill;         // Rect: invalid for none
+    QImage image;        // Image
+    bool keepAspect = true;
+    double richWidth = 0;  // Rich: width the text was laid out for, mm
+    double richOffset = 0; // Rich: part of the text above this slice, mm
+};
+
+struct cReportPage {
+    QVector<cReportItem> items;
+};
+
+class cReportDocument
+{
+public:
+    QString title;
+    QSizeF pageSize;                           // mm, as printed
+    int orientation = 1;                       // 1 portrait, 2 landscape
+    QVector<cReportPage> pages;
+    QVector<QFont> fonts;
+
+    int pageCount() const { return int(pages.size()); }
+    // Draws page `index` (0-based) with the page's top-left corner at the
+    // painter's origin, at `pxPerMm` device pixels a millimetre.
+    void paintPage(QPainter& p, int index, double pxPerMm) const;
+    // A page as a picture for the screen, white paper.
+    QImage pageImage(int index, double dpi) const;
+    // Writes the pages (1-based range, 0 for all) into a PDF file.
+    bool writePdf(const QString& file, QString* error, int fromPage = 0, int toPage = 0) const;
+    // Draws the pages on a printer set up by the caller (paper, copies,
+    // printer name); the range is 1-based, 0 for all.
+    bool print(QPrinter& printer, QString* error, int fromPage = 0, int toPage = 0) const;
+
+    // The resolution text is measured at while laying out.
+    static constexpr double kLayoutDpi = 1200.0;
+};
+
+namespace cReportRenderer {
+
+// Lays the report out. orientation: 0 the definition's own (portrait when
+// it leaves it to the printer), 1 portrait, 2 landscape.
+std::unique_ptr<cReportDocument> layout(const cReportRun& run, int orientation, QString* error);
+
+}
