@@ -45,6 +45,10 @@ struct cPhysicalConnection {
     QStringList cacheOrder;
 
     QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    // The Qt connection, kept so that a statement needs no look-up by name,
+    // and one query object reused for statements without parameters.
+    QSqlDatabase handle;
+    std::unique_ptr<QSqlQuery> scratch;
 };
 
 // ---------------------------------------------------------------------------
@@ -263,8 +267,82 @@ void formatReduction(QString& s)
 
 } // namespace
 
+namespace {
+// True when the dialect steps have nothing to do outside literals: no block
+// marks, placeholders, backquotes (for SQL Server), row limit or FORMAT call.
+bool needsDialectSteps(const QString& sql, int kind)
+{
+    for (const QChar c : sql) {
+        const char16_t u = c.unicode();
+        if (u == 0x2022 || u == 0x2021 || u == 0x00BF || (u == u'`' && kind == 0))
+            return true;
+    }
+    if ((kind == 1 || kind == 2) && sql.contains(QLatin1String("TOP "), Qt::CaseInsensitive))
+        return true;
+    if (kind == 2 && sql.contains(QLatin1String("FORMAT("), Qt::CaseInsensitive))
+        return true;
+    return false;
+}
+
+// The quote-marker step alone, in one pass: what prepareSQLFor gives when
+// no dialect step applies.
+QString literalsOnly(const QString& sql)
+{
+    if (!sql.contains(kMarker))
+        return sql;
+    QString out;
+    out.reserve(sql.size() + 8);
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            // A hand-written literal goes through as written.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            const qsizetype end = j < n ? j + 1 : n;
+            out += QStringView(sql).mid(i, end - i);
+            i = end;
+            continue;
+        }
+        if (c != kMarker) {
+            out += c;
+            ++i;
+            continue;
+        }
+        out += u'\'';
+        qsizetype j = i + 1;
+        bool closed = false;
+        while (j < n) {
+            const QChar d = sql[j];
+            if (d == kMarker) {
+                if (j + 1 < n && sql[j + 1] == kMarker) { out += kMarker; j += 2; continue; }
+                closed = true;
+                break;
+            }
+            if (d == u'\'')
+                out += u'\'';
+            out += d;
+            ++j;
+        }
+        if (closed)
+            out += u'\'';
+        i = closed ? j + 1 : n;
+    }
+    return out;
+}
+}
+
 QString cAdoSqlServer::prepareSQLFor(const QString& sql, int kind)
 {
+    if (!needsDialectSteps(sql, kind))
+        return literalsOnly(sql);
     Tokenised t = tokenise(sql, true);
     QString& s = t.code;
     dialectBlocks(s, kind);
@@ -470,6 +548,8 @@ cAdoSqlServer::~cAdoSqlServer()
     m_current.reset();
     for (auto& p : m_pool) {
         p->cache.clear();
+        p->scratch.reset();
+        p->handle = QSqlDatabase();
         {
             QSqlDatabase db = p->db();
             if (db.isValid()) {
@@ -651,6 +731,8 @@ void cAdoSqlServer::releasePhysical(const std::shared_ptr<cPhysicalConnection>& 
     // A connection for a text no longer in use is closed once nobody uses it.
     if (p->users == 0 && !p->inTransaction && p->connText != gStrConnection) {
         p->cache.clear();
+        p->scratch.reset();
+        p->handle = QSqlDatabase();
         {
             QSqlDatabase db = p->db();
             if (db.isValid())
@@ -937,13 +1019,19 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     }
     auto p = m_current->m_phys;
     m_current->m_errors.clear();
-    QSqlDatabase db = p->db();
+    if (!p->handle.isValid())
+        p->handle = p->db();
+    const QSqlDatabase& db = p->handle;
     std::shared_ptr<QSqlQuery> q;
+    QSqlQuery* query = nullptr;
     bool ok;
     if (params.isEmpty()) {
-        q = std::make_shared<QSqlQuery>(db);
-        q->setForwardOnly(true);
-        ok = q->exec(prepared);
+        if (!p->scratch) {
+            p->scratch = std::make_unique<QSqlQuery>(db);
+            p->scratch->setForwardOnly(true);
+        }
+        query = p->scratch.get();
+        ok = query->exec(prepared);
     } else {
         auto it = p->cache.find(prepared);
         if (it != p->cache.end()) {
@@ -962,21 +1050,22 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
         }
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, bindable(params[i]));
-        ok = q->exec();
+        query = q.get();
+        ok = query->exec();
     }
     if (!ok) {
-        recordError(q->lastError());
-        q->finish();
+        recordError(query->lastError());
+        query->finish();
         return r;
     }
     r.ok = true;
-    r.rowsAffected = q->numRowsAffected();
+    r.rowsAffected = query->numRowsAffected();
     // The ODBC driver keeps no insert id (getIDByInsert asks the session).
     if (!wantRows && p->driver != Driver::Odbc)
-        r.lastInsertId = q->lastInsertId();
+        r.lastInsertId = query->lastInsertId();
     if (wantRows)
-        r.rs = cRecordset::fromQuery(*q);
-    q->finish();
+        r.rs = cRecordset::fromQuery(*query);
+    query->finish();
     return r;
 }
 

@@ -1,0 +1,228 @@
+// The error path: the "Err.log" block, where it is written, the error
+// window through the facade, the notifier's two routes and the exit.
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/frmWarning.h"
+#include "platform/cPaths.h"
+#include "support/cTestEnv.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestErrori : public QObject
+{
+    Q_OBJECT
+    static QString readLog()
+    {
+        QFile f(fileErrLog());
+        if (!f.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+private Q_SLOTS:
+    void blockIsExact()
+    {
+        ErroreCorrente e{-2147217900, QStringLiteral("Sintassi errata"), QStringLiteral("QSQLITE")};
+        const QString b = bloccoErrLog(QDateTime(QDate(2013, 3, 5), QTime(9, 4, 7)), e, QStringLiteral("frmIva"),
+                                       QStringLiteral("saveRecord"), QStringLiteral("SQL=x"));
+        QCOMPARE(b, QString(80, u'*') + QStringLiteral("\r\n"
+                                                       "Data   05/03/2013 09:04:07\r\n"
+                                                       "Err.N. -2147217900\r\n"
+                                                       "Descr. Sintassi errata\r\n"
+                                                       "Source QSQLITE\r\n"
+                                                       "Modulo frmIva.saveRecord\r\n"
+                                                       "Avanz. SQL=x\r\n"));
+    }
+
+    void errorBeforeMainWindowLogsAndShows()
+    {
+        cTestEnv env;
+        segnalaErrore(5, QStringLiteral("Primo"), QStringLiteral("TOLVX::cTest"), QStringLiteral("bQuarnelo"),
+                      QStringLiteral("uno"), QStringLiteral("   "));
+        segnalaErrore(6, QStringLiteral("Secondo"), QStringLiteral("TOLVX::cTest"), QStringLiteral("bQuarnelo"),
+                      QStringLiteral("due"));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 2);
+        const ErrorWindowData w = env.msg().calls().first().error;
+        QCOMPARE(w.numero, 5);
+        QCOMPARE(w.modulo, QStringLiteral("bQuarnelo"));
+        QCOMPARE(w.routine, QStringLiteral("uno"));
+        QCOMPARE(w.origine, QStringLiteral("TOLVX::cTest"));
+        // Log in the program folder, blocks appended one after the other.
+        QCOMPARE(fileErrLog(), env.programFolder() + QStringLiteral("/Err.log"));
+        const QString log = readLog();
+        QCOMPARE(log.count(QString(80, u'*') + QStringLiteral("\r\n")), 2);
+        QVERIFY(log.contains(QStringLiteral("Modulo bQuarnelo.uno\r\nAvanz.    \r\n")));
+        QVERIFY(log.contains(QStringLiteral("Descr. Secondo\r\n")));
+        QVERIFY(!gErroreInCorso);
+    }
+
+    void logFallsBackToUserFolder()
+    {
+        cTestEnv env;
+        // A program folder that cannot be written (a path under a file).
+        QFile blocker(env.dir() + QStringLiteral("/file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        cPaths::setProgramFolder(env.dir() + QStringLiteral("/file/prog"));
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(fileErrLog(), env.dir() + QStringLiteral("/data/Err.log"));
+        QVERIFY(readLog().contains(QStringLiteral("Descr. x")));
+        // With no writable place at all, the window still shows.
+        cPaths::setUserDataFolder(env.dir() + QStringLiteral("/file/data"));
+        segnalaErrore(2, QStringLiteral("y"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 2);
+    }
+
+    void notifierRoutes()
+    {
+        cTestEnv env;
+        gCError = std::make_unique<cError>();
+        QSignalSpy spy(gCError.get(), &cError::evtErrore);
+        gUsaEvtErrore = true;
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("frmX"), QStringLiteral("p"),
+                      QStringLiteral("info"));
+        // Raised as the event: nobody listens, so nothing is logged or shown.
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().at(0).toString(), QStringLiteral("frmX"));
+        QCOMPARE(spy.first().at(2).toString(), QStringLiteral("info"));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        gUsaEvtErrore = false;
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("frmX"), QStringLiteral("p"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
+    }
+
+    void leavingEndsTheProgram()
+    {
+        cTestEnv env;
+        bool ended = false;
+        bool releasedBeforeEnd = false;
+        setTerminaProgramma([&] {
+            ended = true;
+            releasedBeforeEnd = !gAdoSqlServer && !gCError;
+        });
+        ado(); // a live access object
+        env.msg().answerErrorWindow(0);
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QVERIFY(ended);
+        QVERIFY(releasedBeforeEnd);
+    }
+
+    void exceptionsBecomeCurrentError()
+    {
+        cTestEnv env;
+        try {
+            throw cErrore(91, QStringLiteral("Variabile oggetto non impostata"), QStringLiteral("TOLVX::cTest"));
+        } catch (...) {
+            segnalaEccezione(QStringLiteral("cTest"), QStringLiteral("fai"));
+        }
+        try {
+            throw std::runtime_error("boom");
+        } catch (...) {
+            segnalaEccezione(QStringLiteral("cTest"), QStringLiteral("fai"));
+        }
+        QCOMPARE(env.msg().calls().at(0).error.numero, 91);
+        QCOMPARE(env.msg().calls().at(1).error.numero, 9999);
+        QCOMPARE(env.msg().calls().at(1).error.descrizione, QStringLiteral("boom"));
+    }
+
+    void connectionPasswordMasked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("upper") << "Server=127.0.0.1;Port=1;Uid=sa;PWD=Segreto1;Database=q"
+                               << "Server=127.0.0.1;Port=1;Uid=sa;PWD=********;Database=q";
+        QTest::newRow("mixed case long name") << "Server=127.0.0.1;Port=1;User=sa;passWORD=Segreto1"
+                                              << "Server=127.0.0.1;Port=1;User=sa;passWORD=********";
+        QTest::newRow("braced") << "Server=127.0.0.1;Port=1;Uid=sa;Pwd={Segr;eto1}"
+                                << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=***********";
+    }
+
+    void connectionPasswordMasked()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        cTestEnv env;
+        gStrConnection = text;
+        ado().setTipoServer(2);
+        QVERIFY(!ado().Connect(QStringLiteral("test.connect"), 2));
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
+        const ErrorWindowData e = env.msg().calls().first().error;
+        QCOMPARE(e.routine, QStringLiteral("Connect -> test.connect"));
+        QCOMPARE(e.avanzate, QStringLiteral("sStrConnection=") + masked);
+        QVERIFY(!readLog().contains(QStringLiteral("Segr")));
+        QVERIFY(!e.descrizione.contains(QStringLiteral("Segr")));
+        QVERIFY(!ado().getStrConnection().contains(QStringLiteral("Segr")));
+        // A silent attempt reports nothing.
+        env.msg().clear();
+        QVERIFY(!ado().Connect(QStringLiteral("test.connect"), 2, false, true));
+        QCOMPARE(env.msg().calls().size(), 0);
+    }
+
+    void missingDatabaseFileIsNotCreated()
+    {
+        cTestEnv env;
+        const QString f = env.programFolder() + QStringLiteral("/Manca.db");
+        gStrConnection = QStringLiteral("Data Source=") + f;
+        ado().setTipoServer(1);
+        QVERIFY(!ado().Connect());
+        QVERIFY(!QFile::exists(f));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
+        QVERIFY(env.msg().calls().first().error.descrizione.contains(f));
+        // A statement on the missing file fails too, and creates nothing.
+        QVERIFY(!ado().executeSQL(QStringLiteral("CREATE TABLE X (A INTEGER)")));
+        QVERIFY(!QFile::exists(f));
+    }
+
+    void warningWindow()
+    {
+        frmWarning w;
+        w.fill(-2147217900, QStringLiteral("Descrizione lunga"), QStringLiteral("frmIva"), QStringLiteral("saveRecord"),
+               QStringLiteral("  "), QStringLiteral("QSQLITE"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblNumero"))->text(), QStringLiteral("-2147217900"));
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("txtModulo"))->text(), QStringLiteral("frmIva.saveRecord"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblOrigine"))->text(), QStringLiteral("QSQLITE"));
+        auto* avanzate = w.findChild<QPlainTextEdit*>(QStringLiteral("txtAvanzate"));
+        QCOMPARE(avanzate->toPlainText(), QStringLiteral("Nessuna Informazione."));
+        w.show();
+        auto* cmd = w.findChild<QPushButton*>(QStringLiteral("cmdAvanzate"));
+        QVERIFY(!avanzate->isVisible());
+        QCOMPARE(cmd->text(), QStringLiteral("Avanzate >>"));
+        const int collapsed = w.height();
+        cmd->click();
+        QVERIFY(avanzate->isVisible());
+        QCOMPARE(cmd->text(), QStringLiteral("<< Ripristina"));
+        QVERIFY(w.height() > collapsed);
+        cmd->click();
+        QVERIFY(!avanzate->isVisible());
+        QCOMPARE(w.lAction, 0);
+        w.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        QCOMPARE(w.lAction, 1);
+        QVERIFY(!w.isVisible());
+        w.show();
+        w.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+        QCOMPARE(w.lAction, 0);
+    }
+
+    void warningClosedByFrameLeaves()
+    {
+        // Closing by the frame keeps the answer at 0: leave the program.
+        frmWarning w;
+        QTimer::singleShot(0, &w, [&] { w.close(); });
+        w.startMe(1, QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("r"), QString(), QStringLiteral("o"), true);
+        QCOMPARE(w.lAction, 0);
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+};
+
+QTEST_MAIN(TestErrori)
+#include "tst_errori.moc"
