@@ -968,13 +968,19 @@ bool cAdoSqlServer::isIntegrityViolation() const
     }
 }
 
-bool cAdoSqlServer::ensureConnection(const QString& sSource)
+bool cAdoSqlServer::openForStatement()
 {
-    Q_UNUSED(sSource);
-    if (m_inTrans)
-        return m_current && m_current->m_phys;
-    Connect(QStringLiteral("N/D"), 60, false, false);
-    return m_current && m_current->m_phys && m_current->m_state == cConnessione::adStateOpen;
+    if (Connect(QStringLiteral("N/D"), 60, false, false))
+        return true;
+    // The statement's connection could not be opened: stand a closed
+    // connection in its place, so that the disconnect that pairs with this
+    // statement takes it off instead of closing a caller's connection.
+    if (m_current && m_current->m_state == cConnessione::adStateClosed && !m_current->m_phys) {
+        ++m_depth;
+        m_current->m_key = QStringLiteral("C") + QString::number(m_depth);
+        m_stack << m_current;
+    }
+    return false;
 }
 
 QVariant cAdoSqlServer::bindable(const QVariant& v) const
@@ -1083,7 +1089,7 @@ RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QVarian
     const QString prepared = prepareSQL(m_sSql);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     ExecResult r = run(prepared, params, true);
     if (!r.ok) {
         reportLast(QStringLiteral("getNewRecordset -> ") + sSource, QStringLiteral("SQL=") + prepared);
@@ -1102,7 +1108,7 @@ RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const ComandoPtr& mCmd, const Q
     const QString prepared = prepareSQL(text);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     ExecResult r = run(prepared, mCmd->Parameters, true);
     if (!r.ok) {
         reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + text);
@@ -1116,7 +1122,7 @@ RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const QString& mCmd, const QStr
     const QString prepared = prepareSQL(mCmd);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     ExecResult r = run(prepared, {}, true);
     if (!r.ok) {
         reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + mCmd);
@@ -1139,7 +1145,7 @@ bool cAdoSqlServer::executeSQL(const QString& m_sSql, const QVariantList& params
     const QString prepared = prepareSQL(m_sSql);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     ExecResult r = run(prepared, params, false);
     bool integrity = false;
     QString descr;
@@ -1171,7 +1177,7 @@ int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QVariantList& p
     const QString prepared = prepareSQL(m_sSql);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     ExecResult r = run(prepared, params, false);
     bool integrity = false;
     QString descr;
@@ -1248,7 +1254,7 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
     const QString prepared = prepareSQL(m_sSql);
     m_lastSql = prepared;
     if (!m_inTrans)
-        Connect(QStringLiteral("N/D"), 60, false, false);
+        openForStatement();
     const Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
     QString second;
     bool failed = false;

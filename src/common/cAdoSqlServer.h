@@ -174,7 +174,7 @@ private:
     std::shared_ptr<cPhysicalConnection> physicalFor(const QString& connText, short timeout, QString* error,
                                                      cProviderError* perr);
     void releasePhysical(const std::shared_ptr<cPhysicalConnection>& p);
-    bool ensureConnection(const QString& sSource);
+    bool openForStatement();
     void finishStatement();
     struct ExecResult {
         bool ok = false;

@@ -183,6 +183,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f));
     }
 
+    void failedConnectKeepsCallersConnection()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        RecordsetPtr outer = ado().getNewRecordset(QStringLiteral("SELECT 1 AS X"));
+        QVERIFY(outer);
+        ConnessionePtr c1 = ado().getActiveConnection();
+        // The file goes away: the nested statements cannot connect.
+        const QString saved = gStrConnection;
+        gStrConnection = QStringLiteral("Data Source=") + env.programFolder() + QStringLiteral("/Manca.db");
+        QVERIFY(!ado().executeSQL(QStringLiteral("UPDATE Iva SET VALORE = 1")));
+        QVERIFY(!ado().getNewRecordset(QStringLiteral("SELECT 2")));
+        ado().disconnect(); // pairs with the failed query
+        // The caller's own connection is still open and on the stack.
+        QCOMPARE(ado().getConnectionCount(), 1);
+        QCOMPARE(c1->state(), int(cConnessione::adStateOpen));
+        gStrConnection = saved;
+        ado().disconnect();
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QCOMPARE(c1->state(), int(cConnessione::adStateClosed));
+    }
+
     void warningWindow()
     {
         frmWarning w;

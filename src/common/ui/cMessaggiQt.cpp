@@ -102,7 +102,8 @@ QStringList cMessaggiQt::fileDialog(FileDialogKind kind, const QString& caption,
     case FileDialogKind::OpenMany:
         return QFileDialog::getOpenFileNames(owner(), caption, folder, filter);
     case FileDialogKind::Save: {
-        QString f = QFileDialog::getSaveFileName(owner(), caption, folder, filter);
+        QString f = QFileDialog::getSaveFileName(owner(), caption, folder, filter, nullptr,
+                                                 QFileDialog::DontConfirmOverwrite); // callers ask themselves
         return f.isEmpty() ? QStringList() : QStringList{f};
     }
     case FileDialogKind::Folder: {
