@@ -159,7 +159,11 @@ private Q_SLOTS:
         const ErrorWindowData e = env.msg().calls().first().error;
         QCOMPARE(e.routine, QStringLiteral("Connect -> test.connect"));
         QCOMPARE(e.avanzate, QStringLiteral("sStrConnection=") + masked);
-        QVERIFY(!readLog().contains(QStringLiteral("Segr")));
+        // The log holds the block with the masked text, never the password.
+        const QString log = readLog();
+        QVERIFY(log.contains(QStringLiteral("Modulo cAdoSqlServer.Connect -> test.connect\r\nAvanz. sStrConnection=") + masked
+                             + QStringLiteral("\r\n")));
+        QVERIFY(!log.contains(QStringLiteral("Segr")));
         QVERIFY(!e.descrizione.contains(QStringLiteral("Segr")));
         QVERIFY(!ado().getStrConnection().contains(QStringLiteral("Segr")));
         // A silent attempt reports nothing.
