@@ -13,6 +13,114 @@ QString oneLine(QString s)
     s.remove(u'\n');
     return s;
 }
+
+// Position of the first ";" that ends an attribute: a ";" inside a braced
+// value belongs to the value. -1 when there is none.
+qsizetype primoSeparatore(const QString& t)
+{
+    bool inValore = false;
+    bool graffe = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (graffe) {
+            if (c == u'}') {
+                if (i + 1 < t.size() && t[i + 1] == u'}')
+                    ++i;
+                else
+                    graffe = false;
+            }
+            continue;
+        }
+        if (c == u';')
+            return i;
+        if (c == u'=' && !inValore) {
+            inValore = true;
+            qsizetype j = i + 1;
+            while (j < t.size() && t[j] == u' ')
+                ++j;
+            if (j < t.size() && t[j] == u'{') {
+                graffe = true;
+                i = j;
+            }
+        }
+    }
+    return -1;
+}
+}
+
+QString stringaDSN(const QString& sDsn, const QString& sUid, const QString& sPwd)
+{
+    return cConnectionString::build({{QStringLiteral("DSN"), sDsn}, {QStringLiteral("UID"), sUid},
+                                     {QStringLiteral("PWD"), sPwd}});
+}
+
+void leggiStringaDSN(const QString& sConnessione, QString& sDsn, QString& sUid, QString& sPwd)
+{
+    bool found = false;
+    QString v = cConnectionString::value(sConnessione, QStringLiteral("DSN"), &found);
+    if (found)
+        sDsn = v;
+    v = cConnectionString::value(sConnessione, QStringLiteral("UID"), &found);
+    if (found)
+        sUid = v;
+    v = cConnectionString::value(sConnessione, QStringLiteral("PWD"), &found);
+    if (!found)
+        v = cConnectionString::value(sConnessione, QStringLiteral("Password"), &found);
+    if (found)
+        sPwd = v;
+}
+
+QString ripristinaPassword(const QString& sModificata, const QString& sOriginale)
+{
+    const cConnectionString::Attributes originale = cConnectionString::parse(sOriginale);
+    auto valoreOriginale = [&](const QString& chiave, bool* found) {
+        for (const auto& a : originale) {
+            if (a.first.compare(chiave, Qt::CaseInsensitive) == 0) {
+                *found = true;
+                return a.second;
+            }
+        }
+        *found = false;
+        return QString();
+    };
+    // Each starred value is replaced in place, from the end, so that the
+    // rest of the text stays exactly as the user typed it.
+    struct Posto {
+        qsizetype inizio;
+        qsizetype fine;
+        QString chiave;
+    };
+    QList<Posto> posti;
+    const QString& t = sModificata;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const qsizetype sep = primoSeparatore(t.mid(i));
+        const qsizetype fine = sep < 0 ? t.size() : i + sep;
+        const QString pezzo = t.mid(i, fine - i);
+        const qsizetype uguale = pezzo.indexOf(u'=');
+        if (uguale >= 0) {
+            const QString chiave = pezzo.left(uguale).trimmed();
+            const QString valore = pezzo.mid(uguale + 1).trimmed();
+            if ((chiave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+                 || chiave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+                && !valore.isEmpty() && valore.count(u'*') == valore.size())
+                posti << Posto{i + uguale + 1, fine, chiave};
+        }
+        i = fine + 1;
+    }
+    QString out = sModificata;
+    for (qsizetype k = posti.size() - 1; k >= 0; --k) {
+        bool found = false;
+        QString v = valoreOriginale(posti[k].chiave, &found);
+        if (!found) {
+            // "PWD" and "Password" name the same value.
+            const bool pwd = posti[k].chiave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0;
+            v = valoreOriginale(pwd ? QStringLiteral("Password") : QStringLiteral("PWD"), &found);
+        }
+        if (found)
+            out.replace(posti[k].inizio, posti[k].fine - posti[k].inizio, cConnectionString::quoteValue(v));
+    }
+    return out;
 }
 
 QString connessioneFileDb(const QString& file)
@@ -29,7 +137,7 @@ QString descrizioneServer(int dbType, const QString& connectionText, const QStri
         return QStringLiteral("SQLite: ") + path;
     case 2: {
         const QString t = oneLine(connectionText);
-        const qsizetype p = t.indexOf(u';');
+        const qsizetype p = primoSeparatore(t);
         // Only the first attribute (the data source) is shown; mask it too in
         // case a password came first.
         return QStringLiteral("MySql: ") + cConnectionString::maskPassword(p >= 0 ? t.left(p) : t);

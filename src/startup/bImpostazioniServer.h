@@ -17,3 +17,18 @@ void leggiImpostazioniServer();
 QString descrizioneServer(int dbType, const QString& connectionText, const QString& path);
 // The connection text of the embedded database file.
 QString connessioneFileDb(const QString& file);
+
+// The data-source connection text the server-settings dialog stores:
+// "DSN=" name ";UID=" user ";PWD=" password, a value that holds ";",
+// braces or blanks at its ends written between braces so that the text
+// still splits into its three attributes.
+QString stringaDSN(const QString& sDsn, const QString& sUid, const QString& sPwd);
+// The three values of a data-source connection text, read by key (names
+// compared ignoring case; "Password" stands for "PWD"). A value whose key
+// is missing leaves its variable as it was.
+void leggiStringaDSN(const QString& sConnessione, QString& sDsn, QString& sUid, QString& sPwd);
+// A connection text edited by the user from its masked form (see
+// cConnectionString::maskPassword): every PWD or Password value that is
+// still made of asterisks only takes back the value of the same attribute
+// in the original text, so that the password, never shown, is kept.
+QString ripristinaPassword(const QString& sModificata, const QString& sOriginale);

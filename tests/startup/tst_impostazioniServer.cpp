@@ -45,6 +45,10 @@ private Q_SLOTS:
         QTest::newRow("mysql first attribute") << 2 << "DSN=Ditta;UID=root;PWD=segreto" << "MySql: DSN=Ditta";
         QTest::newRow("mysql no separator") << 2 << "Ditta" << "MySql: Ditta";
         QTest::newRow("mysql password first") << 2 << "PWD=segreto;Server=x" << "MySql: PWD=*******";
+        // A ";" inside a braced value belongs to the value: the description
+        // stops at the end of the first attribute, never inside it.
+        QTest::newRow("mysql braced data source") << 2 << "DSN={Ditta;Nord};UID=root;PWD=segreto" << "MySql: DSN={Ditta;Nord}";
+        QTest::newRow("mysql braced password first") << 2 << "PWD={seg;reto};Server=x" << "MySql: PWD=**********";
     }
 
     void descriptions()
