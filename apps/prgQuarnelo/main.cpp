@@ -1,7 +1,10 @@
 // The back office.
 
 #include "common/bErrori.h"
+#include "common/ui/bStampa.h"
 #include "common/ui/cMessaggiQt.h"
+#include "common/ui/frmPreview.h"
+#include "common/ui/frmSelectElement.h"
 #include "mainwindow/ui/frmMain.h"
 #include "platform/cMessages.h"
 #include "startup/ui/bQuarnelo.h"
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     setProgramTitle(QStringLiteral("Quarnelo"));
     setMessages(std::make_unique<cMessaggiQt>());
+    // Lookups that match several products ask through the list picker.
+    installaSelettoreElenco();
 
     cAvvio avvio;
     avvio.creaFinestraPrincipale = [] {
@@ -31,6 +36,8 @@ int main(int argc, char** argv)
     };
     switch (Main(avvio)) {
     case EsitoAvvio::Avviato:
+        // The printer the program started with, restored after a preview.
+        gStampantePredefinita = stampanteCorrente();
         break;
     case EsitoAvvio::AltraIstanza:
     case EsitoAvvio::Annullato:

@@ -91,10 +91,17 @@ private Q_SLOTS:
             barra << a->objectName();
         QCOMPARE(barra, (QStringList{"mnuFile", "mnuTabelle", "mnuContabilita", "mnuRiepiloghi", "mnuStrumenti",
                                      "mnuWindow", "mnuGuida"}));
-        for (const char* m : {"mnuFile", "mnuStrumenti", "mnuGuida"})
+        for (const char* m : {"mnuFile", "mnuTabelle", "mnuAltreTab", "mnuStrumenti", "mnuGuida"})
             QVERIFY2(visibileNellaBarra(w, QString::fromLatin1(m)), m);
-        for (const char* m : {"mnuTabelle", "mnuAltreTab", "mnuContabilita", "mnuRiepiloghi", "mnuWindow"})
+        for (const char* m : {"mnuContabilita", "mnuRiepiloghi", "mnuWindow"})
             QVERIFY2(!visibileNellaBarra(w, QString::fromLatin1(m)), m);
+        // The editors built so far can be opened from the menus.
+        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))),
+                 (QStringList{"mnuCollezioni", "mnuFasceClienti", "mnuIva", "mnuBanche", "mnuVenditori", "mnuAltreTab"}));
+        QStringList altre;
+        for (int i = 0; i <= 12; ++i)
+            altre << QStringLiteral("mnuTab%1").arg(i);
+        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuAltreTab"))), altre);
         QCOMPARE(w.menu(QStringLiteral("mnuAltreTab"))->menuAction()->text(), QStringLiteral("A&ltre Tabelle"));
         QCOMPARE(w.menu(QStringLiteral("mnuGuida"))->title(), QStringLiteral("?"));
 
@@ -122,17 +129,17 @@ private Q_SLOTS:
         cTestEnv env;
         frmMain w;
         int aperte = 0;
-        QAction* a = w.aggiungiVoce(QStringLiteral("mnuAltreTab"), QStringLiteral("mnuTab4"),
-                                    QStringLiteral("&Gruppi Merceologici"), [&] { ++aperte; });
+        QVERIFY(!visibileNellaBarra(w, QStringLiteral("mnuContabilita")));
+        QAction* a = w.aggiungiVoce(QStringLiteral("mnuContabilita"), QStringLiteral("mnuPrimaNota"),
+                                    QStringLiteral("&Prima Nota"), [&] { ++aperte; });
         QVERIFY(a);
-        // The submenu and its parent menu come into the bar.
-        QVERIFY(visibileNellaBarra(w, QStringLiteral("mnuAltreTab")));
-        QVERIFY(visibileNellaBarra(w, QStringLiteral("mnuTabelle")));
+        // The menu comes into the bar with its first item.
+        QVERIFY(visibileNellaBarra(w, QStringLiteral("mnuContabilita")));
         a->trigger();
         QCOMPARE(aperte, 1);
 
         // Items go before the one named, at the end otherwise.
-        w.aggiungiVoce(QStringLiteral("mnuTabelle"), QStringLiteral("mnuIva"), QStringLiteral("Aliquote &Iva"), {},
+        w.aggiungiVoce(QStringLiteral("mnuTabelle"), QStringLiteral("mnuProva"), QStringLiteral("Prova"), {},
                        QStringLiteral("mnuAltreTab"));
         w.aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuOpzioni"), QStringLiteral("Opzioni Generali"),
                        {}, QStringLiteral("optServer"));
@@ -140,7 +147,7 @@ private Q_SLOTS:
                        QStringLiteral("sepStrumenti2"));
         w.aggiungiVoce(QStringLiteral("mnuGuida"), QStringLiteral("mnuSommario"), QStringLiteral("&Sommario"), {},
                        QStringLiteral("sepGuida"));
-        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))), (QStringList{"mnuIva", "mnuAltreTab"}));
+        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))).mid(5), (QStringList{"mnuProva", "mnuAltreTab"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuStrumenti"))),
                  (QStringList{"mnuOpzioni", "optServer", "sepStrumenti1", "mnuDocWizard", "sepStrumenti2", "mnuCambiaPW"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuGuida"))),
@@ -148,8 +155,8 @@ private Q_SLOTS:
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
 
         // A hidden item does not keep a menu in the bar.
-        w.findChild<QAction*>(QStringLiteral("mnuTab4"))->setVisible(false);
-        QVERIFY(!visibileNellaBarra(w, QStringLiteral("mnuAltreTab")));
+        a->setVisible(false);
+        QVERIFY(!visibileNellaBarra(w, QStringLiteral("mnuContabilita")));
         QVERIFY(visibileNellaBarra(w, QStringLiteral("mnuTabelle")));
 
         QAction* p = w.aggiungiPulsante(QStringLiteral("Anagrafica"), QStringLiteral("Anagrafica Clienti/Fornitori"),

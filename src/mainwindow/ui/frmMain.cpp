@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "bVociMenu.h"
+
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/ui/bStampa.h"
@@ -52,6 +54,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     gFrmMain = this;
     // Prints of the back office are hosted by this window.
     gFormReport = this;
+    aggiungiVociMenu(this);
 }
 
 frmMain::~frmMain()

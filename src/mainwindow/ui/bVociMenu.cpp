@@ -1,0 +1,31 @@
+#include "bVociMenu.h"
+
+#include "common/ui/frmBanche.h"
+#include "common/ui/frmIva.h"
+#include "common/ui/frmPreview.h"
+#include "common/ui/frmSimpleForm.h"
+#include "common/ui/frmVenditore.h"
+#include "frmMain.h"
+
+#include <QMdiArea>
+
+void aggiungiVociMenu(frmMain* w)
+{
+    const QString tabelle = QStringLiteral("mnuTabelle");
+    const QString altre = QStringLiteral("mnuAltreTab");
+    // The record editors go before the "Altre Tabelle" submenu.
+    for (const cVoceTabella& v : vociTabelle()) {
+        w->aggiungiVoce(tabelle, v.sMenu, v.sVoce,
+                        [w, v] { apriTabella(w->mdiArea(), v.sElemento, v.sTitolo, v.sTabella); }, altre);
+    }
+    w->aggiungiVoce(tabelle, QStringLiteral("mnuIva"), QStringLiteral("Aliquote &Iva"),
+                    [w] { apriIva(w->mdiArea()); }, altre);
+    w->aggiungiVoce(tabelle, QStringLiteral("mnuBanche"), QStringLiteral("&Banche"),
+                    [w] { apriBanche(w->mdiArea()); }, altre);
+    w->aggiungiVoce(tabelle, QStringLiteral("mnuVenditori"), QStringLiteral("&Venditori"),
+                    [w] { apriVenditori(w->mdiArea()); }, altre);
+    for (const cVoceTabella& v : vociAltreTabelle()) {
+        w->aggiungiVoce(altre, v.sMenu, v.sVoce,
+                        [w, v] { apriTabella(w->mdiArea(), v.sElemento, v.sTitolo, v.sTabella); });
+    }
+}
