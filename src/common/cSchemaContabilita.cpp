@@ -79,6 +79,17 @@ void aggiungiContabilita(Schema& s)
         .real(QStringLiteral("RDA2")).defaultValue(0).note(QStringLiteral("share of the taxable amount in percent"))
         .text(QStringLiteral("DESCSTAMPA"), 50).note(QStringLiteral("document title printed on the report"))
         .text(QStringLiteral("REPORT"), 255).note(QStringLiteral("a report file of function 1 (FunzionalitaReport)"));
+
+    // Journal entry numbers are the greatest number of the year plus one.
+    // On the server kinds a saving transaction locks the year's row here
+    // before it reads that greatest number, so that two programs never take
+    // one number; the embedded kind's write transaction already serialises.
+    s.table(QStringLiteral("AnniPrimaNota"),
+            QStringLiteral("One row per journal year, locked while a transaction takes the year's next entry "
+                           "number."))
+        .key()
+        .integer(QStringLiteral("ANNO")).notNull().unique()
+            .note(QStringLiteral("the calendar year of the entries' Data; the row is written on first use"));
 }
 
 }

@@ -97,7 +97,8 @@ private Q_SLOTS:
             QVERIFY2(!visibileNellaBarra(w, QString::fromLatin1(m)), m);
         // The editors built so far can be opened from the menus.
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuCollezioni", "mnuFasceClienti", "mnuIva", "mnuBanche", "mnuVenditori", "mnuAltreTab"}));
+                 (QStringList{"mnuCollezioni", "mnuFasceClienti", "mnuIva", "mnuBanche", "mnuVenditori", "mnuNumeratori",
+                              "mnuAltreTab"}));
         QStringList altre;
         for (int i = 0; i <= 12; ++i)
             altre << QStringLiteral("mnuTab%1").arg(i);
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(w.menu(QStringLiteral("mnuGuida"))->title(), QStringLiteral("?"));
 
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"optServer", "sepStrumenti1", "sepStrumenti2", "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "sepStrumenti1", "sepStrumenti2", "mnuCambiaPW"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuGuida"))), (QStringList{"sepGuida", "mnuInfo", "mnuCheckUpgrade"}));
         const QHash<QString, QString> testi = {{"mnuEsci", "&Esci"},
                                                {"optServer", "Opzioni Server"},
@@ -141,15 +142,16 @@ private Q_SLOTS:
         // Items go before the one named, at the end otherwise.
         w.aggiungiVoce(QStringLiteral("mnuTabelle"), QStringLiteral("mnuProva"), QStringLiteral("Prova"), {},
                        QStringLiteral("mnuAltreTab"));
-        w.aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuOpzioni"), QStringLiteral("Opzioni Generali"),
+        w.aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuProvaStrumenti"), QStringLiteral("Prova"),
                        {}, QStringLiteral("optServer"));
         w.aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuDocWizard"), QStringLiteral("Wizard"), {},
                        QStringLiteral("sepStrumenti2"));
         w.aggiungiVoce(QStringLiteral("mnuGuida"), QStringLiteral("mnuSommario"), QStringLiteral("&Sommario"), {},
                        QStringLiteral("sepGuida"));
-        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))).mid(5), (QStringList{"mnuProva", "mnuAltreTab"}));
+        QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))).mid(6), (QStringList{"mnuProva", "mnuAltreTab"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "sepStrumenti1", "mnuDocWizard", "sepStrumenti2", "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "mnuProvaStrumenti", "optServer", "sepStrumenti1", "mnuDocWizard", "sepStrumenti2",
+                              "mnuCambiaPW"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuSommario", "sepGuida", "mnuInfo", "mnuCheckUpgrade"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));

@@ -6,6 +6,8 @@
 #include "common/ui/frmSimpleForm.h"
 #include "common/ui/frmVenditore.h"
 #include "frmMain.h"
+#include "startup/ui/frmNumeratori.h"
+#include "startup/ui/frmOpzioni.h"
 
 #include <QMdiArea>
 
@@ -24,6 +26,19 @@ void aggiungiVociMenu(frmMain* w)
                     [w] { apriBanche(w->mdiArea()); }, altre);
     w->aggiungiVoce(tabelle, QStringLiteral("mnuVenditori"), QStringLiteral("&Venditori"),
                     [w] { apriVenditori(w->mdiArea()); }, altre);
+    w->aggiungiVoce(tabelle, QStringLiteral("mnuNumeratori"), QStringLiteral("Numeratori"),
+                    [w] {
+                        frmNumeratori f(w);
+                        f.exec();
+                    },
+                    altre);
+    // "Opzioni Generali" comes first in the tools menu.
+    w->aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuOpzioni"), QStringLiteral("Opzioni Generali"),
+                    [w] {
+                        frmOpzioni f(w);
+                        f.exec();
+                    },
+                    QStringLiteral("optServer"));
     for (const cVoceTabella& v : vociAltreTabelle()) {
         w->aggiungiVoce(altre, v.sMenu, v.sVoce,
                         [w, v] { apriTabella(w->mdiArea(), v.sElemento, v.sTitolo, v.sTabella); });

@@ -1,0 +1,211 @@
+#include "bNumerazione.h"
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString kModulo = QStringLiteral("bQuarneloCommon");
+
+QString origine(const char* routine)
+{
+    return kModulo + QLatin1Char('.') + QLatin1String(routine);
+}
+
+// A number read from the database as a 32-bit integer; Null or a value
+// that is no whole number in range is the caller's error (as converting it
+// would be).
+qint32 interoLetto(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        throw cErrore(94, QStringLiteral("Utilizzo non valido di Null"), kModulo);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (!ok) {
+        const double d = v.toDouble(&ok);
+        if (!ok || d != double(qint64(d)))
+            throw cErrore(13, QStringLiteral("Tipo non corrispondente"), kModulo);
+        return interoLetto(QVariant(qint64(d)));
+    }
+    if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+        throw cErrore(6, QStringLiteral("Overflow"), kModulo);
+    return qint32(n);
+}
+
+// Creates the counter's row for the year with NUMERO 0 unless it exists,
+// without racing another program that does the same: the unique key on
+// counter and year decides, and the row stays locked by this transaction.
+QString sqlCreaContatore(short tipoServer)
+{
+    const QString valori = QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) "
+                                          "VALUES (?, ?, 0, \u00A4n/d\u00A4)");
+    switch (tipoServer) {
+    case cAdoSqlServer::SqlServer:
+        return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM Contatori WITH (UPDLOCK, HOLDLOCK) "
+                              "WHERE FK_NUMERATORE = ? AND ANNO = ?) ")
+            + valori;
+    case cAdoSqlServer::MySql:
+        // An exclusive lock on the row, also when it exists: the programs
+        // that take the same number wait here one after the other.
+        return valori + QStringLiteral(" ON DUPLICATE KEY UPDATE NUMERO = NUMERO");
+    default:
+        return valori + QStringLiteral(" ON CONFLICT DO NOTHING");
+    }
+}
+
+// Locks the year's row of AnniPrimaNota (creating it on first use) until
+// the transaction ends. The embedded kind needs none: its write
+// transaction holds the database's write lock from its start.
+QString sqlBloccaAnno(short tipoServer)
+{
+    switch (tipoServer) {
+    case cAdoSqlServer::SqlServer:
+        return QStringLiteral("IF NOT EXISTS (SELECT 1 FROM AnniPrimaNota WITH (UPDLOCK, HOLDLOCK) WHERE ANNO = ?) "
+                              "INSERT INTO AnniPrimaNota (ANNO) VALUES (?)");
+    case cAdoSqlServer::MySql:
+        return QStringLiteral("INSERT INTO AnniPrimaNota (ANNO) VALUES (?) ON DUPLICATE KEY UPDATE ANNO = ANNO");
+    default:
+        return QString();
+    }
+}
+
+// The one value of a MAX query through the access object: nothing when it
+// is Null. *letto is false when the query failed (already reported).
+std::optional<qint32> massimo(cAdoSqlServer& db, const QString& sql, const QString& src, bool* letto)
+{
+    RecordsetPtr rs = db.getNewRecordset(sql, src);
+    *letto = rs != nullptr;
+    const QVariant v = rs && !rs->isEOF() ? rs->value(0) : QVariant();
+    chiudiRecordset(rs);
+    db.disconnect();
+    if (!*letto || !v.isValid() || v.isNull())
+        return std::nullopt;
+    return interoLetto(v);
+}
+
+} // namespace
+
+qint32 getNewNumeratoreAnnuale(qint32 lNumeratore, const QString& sAnno)
+{
+    const QString src = origine("getNewNumeratoreAnnuale");
+    qint32 result = 0;
+    try {
+        cAdoSqlServer& db = ado();
+        // A number taken outside a save still advances its counter at
+        // once and for everyone.
+        std::optional<cTransazione> propria;
+        if (!db.inTransaction()) {
+            propria.emplace(db, src);
+            if (!propria->ok())
+                return 0;
+        }
+        const short tipo = db.TipoServer();
+        const QVariantList chiave{lNumeratore, sAnno};
+        const QVariantList creazione = tipo == cAdoSqlServer::SqlServer
+            ? QVariantList{lNumeratore, sAnno, lNumeratore, sAnno}
+            : chiave;
+        if (!db.executeSQL(sqlCreaContatore(tipo), creazione, src))
+            return 0;
+        if (db.executeSQLWithRA(QStringLiteral("UPDATE Contatori SET NUMERO = NUMERO + 1 "
+                                               "WHERE FK_NUMERATORE = ? AND ANNO = ?"),
+                                chiave, src)
+            < 0)
+            return 0;
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT NUMERO FROM Contatori WHERE FK_NUMERATORE = ? AND ANNO = ?"), chiave, src);
+        if (!rs) {
+            db.disconnect();
+            return 0;
+        }
+        // An empty NUMERO stays empty after the increment: no number.
+        const QVariant numero = rs->isEOF() ? QVariant() : rs->value(0);
+        chiudiRecordset(rs);
+        db.disconnect();
+        const qint32 nuovo = interoLetto(numero);
+        if (propria && !propria->commit())
+            return 0;
+        result = nuovo;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getNewNumeratoreAnnuale"));
+        return 0;
+    }
+    return result;
+}
+
+qint32 getNewProgressivoPrimaNota(const QDate& dData)
+{
+    const QString src = origine("getNewProgressivoPrimaNota");
+    qint32 result = -1;
+    try {
+        if (!dData.isValid())
+            throw cErrore(13, QStringLiteral("Tipo non corrispondente"), kModulo);
+        cAdoSqlServer& db = ado();
+        const short tipo = db.TipoServer();
+        const int anno = dData.year();
+        const bool inSalvataggio = db.inTransaction();
+        if (inSalvataggio) {
+            const QString blocco = sqlBloccaAnno(tipo);
+            if (!blocco.isEmpty()) {
+                const QVariantList p = tipo == cAdoSqlServer::SqlServer ? QVariantList{anno, anno} : QVariantList{anno};
+                if (!db.executeSQL(blocco, p, src))
+                    return -1;
+            }
+        }
+        // The year as a range of Data, so that the index on Data serves it.
+        const QString sql = QStringLiteral("SELECT MAX(Progressivo) AS ULTIMO FROM PrimaNota WHERE Data >= ")
+            + db.getSQLDate(QDate(anno, 1, 1)) + QStringLiteral(" AND Data < ") + db.getSQLDate(QDate(anno + 1, 1, 1));
+        bool letto = false;
+        std::optional<qint32> ultimo = massimo(db, sql, src, &letto);
+        if (!letto)
+            return -1;
+        if (inSalvataggio && tipo == cAdoSqlServer::MySql) {
+            // A MariaDB transaction reads from the snapshot of its first
+            // read, which may be older than the entries other programs
+            // committed before this one locked the year: those are read on
+            // a connection of its own, which sees every committed entry.
+            // (A locking read would lock the gaps of the Data index, where
+            // the first entries of two years meet, and two programs numbering
+            // in two years would deadlock.) This connection's own entries,
+            // not committed yet, come from the first read.
+            cAdoSqlServer altra;
+            altra.setTipoServer(tipo);
+            const std::optional<qint32> confermato = massimo(altra, sql, src, &letto);
+            if (!letto)
+                return -1;
+            if (confermato && (!ultimo || *confermato > *ultimo))
+                ultimo = confermato;
+        }
+        result = ultimo ? *ultimo + 1 : 1;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getNewProgressivoPrimaNota"));
+        return -1;
+    }
+    return result;
+}
+
+qint32 getProgPrimaNotaByID(qint32 lRid)
+{
+    const QString src = origine("getProgPrimaNotaByID");
+    qint32 result = -1;
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs =
+            db.getNewRecordset(QStringLiteral("SELECT Progressivo FROM PrimaNota WHERE RID = ?"), {lRid}, src);
+        if (!rs || rs->isEOF()) {
+            chiudiRecordset(rs);
+            db.disconnect();
+            return 0;
+        }
+        const QVariant progressivo = rs->value(0);
+        chiudiRecordset(rs);
+        db.disconnect();
+        result = interoLetto(progressivo);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getProgPrimaNotaByID"));
+    }
+    return result;
+}

@@ -1,0 +1,310 @@
+// Several programs share one database: four processes, each with its own
+// connection, take numbers at the same time from one counter, from one
+// journal year, and the first numbers of new years. The numbers handed out
+// must be exactly 1..n with none repeated or skipped.
+//
+// The test starts copies of its own executable as the workers
+// ("--lavoratore"); each opens the database given in its environment,
+// reports "pronto", waits for "via" on its input, then takes its numbers,
+// one save (one transaction) each, and writes them to its output.
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "platform/cMessages.h"
+#include "platform/cPaths.h"
+#include "platform/cSettings.h"
+#include "rules/bNumerazione.h"
+#include "support/cTestEnv.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace {
+
+const QString kSrc = QStringLiteral("tst_numerazione_concorrenza");
+const int kLavoratori = 4;
+const int kNumeriOgnuno = 250;
+const int kAnniNuovi = 40;
+const int kPrimoAnnoNuovo = 2100;
+const QDate kDataPrimaNota(2031, 5, 5);
+
+// What a worker does: "contatore" takes numbers of counter 1 in 2031,
+// "primanota" journal numbers of 2031 (writing each entry), "anni" and
+// "primanotaanni" the first number of each of the new years.
+enum class Lavoro { Contatore, PrimaNota, Anni, PrimaNotaAnni };
+
+QString nomeLavoro(Lavoro l)
+{
+    switch (l) {
+    case Lavoro::Contatore: return QStringLiteral("contatore");
+    case Lavoro::PrimaNota: return QStringLiteral("primanota");
+    case Lavoro::Anni: return QStringLiteral("anni");
+    case Lavoro::PrimaNotaAnni: return QStringLiteral("primanotaanni");
+    }
+    return QString();
+}
+
+// The worker's messages go to its error output, never to a window.
+class cMessaggiLavoratore : public cMessageFacade
+{
+public:
+    MsgResult msgBox(const QString& text, MsgButtons, MsgIcon, const QString&, std::optional<MsgResult>) override
+    {
+        std::fprintf(stderr, "MSG %s\n", qPrintable(text));
+        return MsgResult::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QStringList fileDialog(FileDialogKind, const QString&, const QString&, const QString&) override { return {}; }
+    int errorWindow(const ErrorWindowData& d) override
+    {
+        std::fprintf(stderr, "ERR %lld %s %s.%s\n", d.numero, qPrintable(d.descrizione), qPrintable(d.modulo),
+                     qPrintable(d.routine));
+        return 1;
+    }
+};
+
+// One number in one save: the number, or a text telling what failed.
+QString prendi(Lavoro lavoro, int anno)
+{
+    cTransazione t(ado(), kSrc);
+    if (!t.ok())
+        return QStringLiteral("ERRORE transazione");
+    qint32 n = 0;
+    switch (lavoro) {
+    case Lavoro::Contatore:
+    case Lavoro::Anni:
+        n = getNewNumeratoreAnnuale(1, QString::number(anno));
+        if (n <= 0)
+            return QStringLiteral("ERRORE numero %1").arg(n);
+        break;
+    case Lavoro::PrimaNota:
+    case Lavoro::PrimaNotaAnni: {
+        const QDate data = lavoro == Lavoro::PrimaNota ? kDataPrimaNota : QDate(anno, 12, 31);
+        n = getNewProgressivoPrimaNota(data);
+        if (n <= 0)
+            return QStringLiteral("ERRORE numero %1").arg(n);
+        if (!ado().executeSQL(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data) VALUES (?, ?)"), {n, data}, kSrc))
+            return QStringLiteral("ERRORE scrittura");
+        break;
+    }
+    }
+    if (!t.commit())
+        return QStringLiteral("ERRORE commit");
+    return QString::number(anno) + u':' + QString::number(n);
+}
+
+int lavoratore(const QStringList& args)
+{
+    QTemporaryDir dir;
+    cPaths::setProgramFolder(dir.path());
+    cPaths::setUserDataFolder(dir.path());
+    cSettings::setRoot(dir.path());
+    setMessages(std::make_unique<cMessaggiLavoratore>());
+    setTerminaProgramma([] {});
+    const Lavoro lavoro = Lavoro(args.value(3).toInt());
+    gDBType = qEnvironmentVariableIntValue("QUARNELO_LAVORATORE_TIPO");
+    gStrConnection = qEnvironmentVariable("QUARNELO_LAVORATORE_DB");
+    ado().setTipoServer(short(gDBType));
+    // The connection is opened before the start, so that the workers race
+    // on the numbers and not on connecting.
+    if (!ado().Connect(kSrc))
+        return 2;
+    std::fputs("pronto\n", stdout);
+    std::fflush(stdout);
+    char via[16] = {};
+    if (!std::fgets(via, sizeof via, stdin) || QByteArray(via).trimmed() != "via")
+        return 3;
+    QTextStream out(stdout);
+    bool tuttoBene = true;
+    auto scrivi = [&](const QString& riga) {
+        out << riga << '\n';
+        tuttoBene = tuttoBene && !riga.startsWith(QLatin1String("ERRORE"));
+    };
+    if (lavoro == Lavoro::Contatore || lavoro == Lavoro::PrimaNota) {
+        for (int i = 0; i < kNumeriOgnuno; ++i)
+            scrivi(prendi(lavoro, 2031));
+    } else {
+        for (int anno = kPrimoAnnoNuovo; anno < kPrimoAnnoNuovo + kAnniNuovi; ++anno)
+            scrivi(prendi(lavoro, anno));
+    }
+    out.flush();
+    ado().disconnect();
+    resetGlobali();
+    return tuttoBene ? 0 : 1;
+}
+
+} // namespace
+
+class tst_numerazione_concorrenza : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<cTestEnv> m_env;
+    QString m_mysql;
+    int m_file = 0;
+
+    // Starts the workers together and gathers their lines ("year:number").
+    QStringList esegui(Lavoro lavoro)
+    {
+        QList<QProcess*> processi;
+        QStringList righe;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        // The connection text goes through the environment, never on a
+        // command line that other users can list.
+        e.insert(QStringLiteral("QUARNELO_LAVORATORE_TIPO"), QString::number(gDBType));
+        e.insert(QStringLiteral("QUARNELO_LAVORATORE_DB"), gStrConnection);
+        for (int i = 0; i < kLavoratori; ++i) {
+            auto* p = new QProcess(this);
+            p->setProcessEnvironment(e);
+            p->start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--lavoratore"), QString::number(i), QString::number(int(lavoro))});
+            processi << p;
+        }
+        bool pronti = true;
+        for (QProcess* p : processi) {
+            while (pronti && !p->canReadLine())
+                pronti = p->waitForReadyRead(60000);
+            pronti = pronti && p->readLine().trimmed() == "pronto";
+        }
+        // QProcess writes to a child when it is waited on: push "via" to all
+        // of them before waiting for any, or they would run one by one.
+        for (QProcess* p : processi)
+            p->write("via\n");
+        for (QProcess* p : processi)
+            pronti = p->waitForBytesWritten(60000) && pronti;
+        for (QProcess* p : processi)
+            p->closeWriteChannel();
+        bool finiti = pronti;
+        for (QProcess* p : processi) {
+            finiti = p->waitForFinished(400000) && finiti;
+            const QString err = QString::fromLocal8Bit(p->readAllStandardError());
+            if (!err.isEmpty())
+                qWarning("lavoratore: %s", qPrintable(err.left(2000)));
+            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
+                finiti = false;
+            righe << QString::fromLatin1(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        qDeleteAll(processi);
+        if (!pronti || !finiti)
+            righe.prepend(QStringLiteral("ERRORE lavoratori"));
+        return righe;
+    }
+
+    // Numbers by year from the workers' lines.
+    static QMap<int, QList<int>> perAnno(const QStringList& righe, QStringList* errori)
+    {
+        QMap<int, QList<int>> out;
+        for (const QString& r : righe) {
+            const QStringList p = r.split(u':');
+            bool okA = false, okN = false;
+            const int anno = p.value(0).toInt(&okA);
+            const int n = p.value(1).toInt(&okN);
+            if (p.size() != 2 || !okA || !okN)
+                *errori << r;
+            else
+                out[anno] << n;
+        }
+        for (auto& l : out)
+            std::sort(l.begin(), l.end());
+        return out;
+    }
+
+    static QList<int> daUnoA(int n)
+    {
+        QList<int> l;
+        for (int i = 1; i <= n; ++i)
+            l << i;
+        return l;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { m_env = std::make_unique<cTestEnv>(); }
+    void cleanupTestCase() { m_env.reset(); }
+
+    void numeriSenzaDoppioni_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lavoro");
+        for (int kind : {1, 2}) {
+            const char* k = kind == 1 ? "sqlite" : "mariadb";
+            for (Lavoro l : {Lavoro::Contatore, Lavoro::PrimaNota, Lavoro::Anni, Lavoro::PrimaNotaAnni})
+                QTest::addRow("%s %s", k, qPrintable(nomeLavoro(l))) << kind << int(l);
+        }
+    }
+    void numeriSenzaDoppioni()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, lavoro);
+        if (kind == 2) {
+            if (m_mysql.isEmpty()) {
+                QUARNELO_REQUIRE_MYSQL(*m_env);
+                m_mysql = gStrConnection;
+            }
+            gDBType = 2;
+            gStrConnection = m_mysql;
+            ado().setTipoServer(2);
+            for (const char* t : {"PrimaNota", "AnniPrimaNota", "Contatori", "Numeratori"})
+                QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM ") + QLatin1String(t), kSrc));
+        } else {
+            m_env->useSqlite(QStringLiteral("c%1.db").arg(++m_file));
+        }
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, ")
+                                     + cAdoSqlServer::quoteText(QStringLiteral("Fatture")) + u')',
+                                 kSrc));
+        ado().TerminateConnection();
+
+        const Lavoro l = Lavoro(lavoro);
+        const QStringList righe = esegui(l);
+        QStringList errori;
+        const QMap<int, QList<int>> numeri = perAnno(righe, &errori);
+        QVERIFY2(errori.isEmpty(), qPrintable(errori.mid(0, 10).join(QStringLiteral(" | "))));
+
+        if (l == Lavoro::Contatore || l == Lavoro::PrimaNota) {
+            QCOMPARE(numeri.keys(), QList<int>{2031});
+            QCOMPARE(numeri.value(2031), daUnoA(kLavoratori * kNumeriOgnuno));
+        } else {
+            QCOMPARE(numeri.size(), kAnniNuovi);
+            for (auto it = numeri.cbegin(); it != numeri.cend(); ++it)
+                QVERIFY2(it.value() == daUnoA(kLavoratori), qPrintable(QString::number(it.key())));
+        }
+        // What the database holds agrees with what was handed out.
+        if (l == Lavoro::Contatore) {
+            QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT NUMERO FROM Contatori WHERE ANNO = ")
+                                             + cAdoSqlServer::quoteText(QStringLiteral("2031")),
+                                         kSrc)
+                         .toInt(),
+                     kLavoratori * kNumeriOgnuno);
+        } else if (l == Lavoro::Anni) {
+            QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Contatori WHERE NUMERO = %1").arg(kLavoratori),
+                                         kSrc)
+                         .toInt(),
+                     kAnniNuovi);
+        } else {
+            const int attese = l == Lavoro::PrimaNota ? kLavoratori * kNumeriOgnuno : kLavoratori * kAnniNuovi;
+            QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(DISTINCT %1) FROM PrimaNota")
+                                             .arg(kind == 2 ? QStringLiteral("CONCAT(YEAR(Data), '-', Progressivo)")
+                                                            : QStringLiteral("substr(Data, 1, 4) || '-' || Progressivo")),
+                                         kSrc)
+                         .toInt(),
+                     attese);
+        }
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--lavoratore") == 0)
+        return lavoratore(app.arguments());
+    tst_numerazione_concorrenza tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_numerazione_concorrenza.moc"
