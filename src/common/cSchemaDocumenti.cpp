@@ -34,7 +34,11 @@ void aggiungiDocumenti(Schema& s)
             .note(QStringLiteral("the document the entry was opened from; not enforced: deleting a document "
                                  "removes its header before the entries that name it"))
         .integer(QStringLiteral("FK_Pagamento"))
-            .references(QStringLiteral("Pagamenti"), inUso.arg(QStringLiteral("payment terms"))).index();
+            .references(QStringLiteral("Pagamenti"), inUso.arg(QStringLiteral("payment terms"))).index()
+        .integer(QStringLiteral("ANNO"))
+            .note(QStringLiteral("year of Data, written with the number; with Progressivo unique, the guard "
+                                 "against one journal number given twice in a year"))
+        .uniqueOn({QStringLiteral("ANNO"), QStringLiteral("Progressivo")});
 
     s.table(QStringLiteral("PrimaNotaDettagli"), QStringLiteral("Debit and credit lines of a journal entry."))
         .key()

@@ -19,6 +19,13 @@ QString sorgente(const char* routine)
     return kModulo + QLatin1Char('.') + QLatin1String(routine);
 }
 
+// The year the entry is numbered in (Null without a date), kept beside the
+// number so that the database refuses a number given twice in one year.
+QVariant anno(const QDate& dData)
+{
+    return dData.isValid() ? QVariant(dData.year()) : QVariant(QMetaType::fromType<int>());
+}
+
 // The next journal number of the year of the date; -1 when it could not be
 // read (already reported). The one place that asks for a journal number.
 qint32 progressivoPrimaNota(const QDate& dData)
@@ -236,10 +243,11 @@ cEsitoRegola salvaPrimaNota(qint32 lRidPN, qint32 lCausale, qint32 lAnagrafe, co
                 return cEsitoRegola::fallito();
             QVariantList valori{progressivo};
             valori << colonne;
+            valori << anno(dData);
             lRid = ado().getIDByInsert(
                 QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, DataValuta, FK_Causale, FK_Anagrafe, "
-                               "Descrizione, Riferimenti, NumDocumento, Importo, CodicePartita, FK_Pagamento) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                               "Descrizione, Riferimenti, NumDocumento, Importo, CodicePartita, FK_Pagamento, ANNO) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 valori, src, QStringLiteral("RID"), QStringLiteral("PrimaNota"));
             if (lRid < 1)
                 return cEsitoRegola::fallito();
@@ -270,8 +278,8 @@ cEsitoRegola salvaPrimaNota(qint32 lRidPN, qint32 lCausale, qint32 lAnagrafe, co
                 const qint32 progressivo = progressivoPrimaNota(dData);
                 if (progressivo == -1)
                     return cEsitoRegola::fallito();
-                sql += QStringLiteral(", Progressivo = ?");
-                valori << progressivo;
+                sql += QStringLiteral(", Progressivo = ?, ANNO = ?");
+                valori << progressivo << anno(dData);
             }
             sql += QStringLiteral(" WHERE RID = ?");
             valori << lRidPN;

@@ -391,7 +391,29 @@ private Q_SLOTS:
                                      {atteso, QDate(nuova.year(), 1, 1), QDate(nuova.year() + 1, 1, 1)})
                      .toInt(),
                  1);
+        // The entry carries its year beside its number.
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT ANNO FROM PrimaNota WHERE RID = ?"), {e.chiave()}).toInt(),
+                 nuova.year());
         QVERIFY(t.commit());
+    }
+
+    // The database itself refuses a journal number given twice in a year, a
+    // guard behind the numbering's lock.
+    void numeroRipetutoRifiutato()
+    {
+        const qint32 vendita = causale(QStringLiteral("VEN"), QStringLiteral("CLI"), QString(), QStringLiteral("RIC"),
+                                       QStringLiteral("IVA"));
+        cTransazione t(ado(), QStringLiteral("test"));
+        const cEsitoRegola e = salva(0, vendita, "1", "0", "0", QDate(2015, 3, 1));
+        QVERIFY(e.ok());
+        QVERIFY(t.commit());
+        m_env->msg().clear();
+        QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, ANNO) VALUES (?, ?, ?)"),
+                                  {progressivo(e.chiave()), QDate(2015, 6, 1), 2015}));
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        // The same number in another year is fine.
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, ANNO) VALUES (?, ?, ?)"),
+                                 {progressivo(e.chiave()), QDate(2016, 6, 1), 2016}));
     }
 
     void causaleMancanteLasciaLeRighe()
