@@ -107,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(w.menu(QStringLiteral("mnuGuida"))->title(), QStringLiteral("?"));
 
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "sepStrumenti1", "sepStrumenti2", "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "sepStrumenti1", "mnuRicalcoloGiacenze", "sepStrumenti2",
+                              "mnuCambiaPW"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuGuida"))), (QStringList{"sepGuida", "mnuInfo", "mnuCheckUpgrade"}));
         const QHash<QString, QString> testi = {{"mnuEsci", "&Esci"},
                                                {"optServer", "Opzioni Server"},
@@ -150,8 +151,8 @@ private Q_SLOTS:
                        QStringLiteral("sepGuida"));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuTabelle"))).mid(6), (QStringList{"mnuProva", "mnuAltreTab"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "mnuProvaStrumenti", "optServer", "sepStrumenti1", "mnuDocWizard", "sepStrumenti2",
-                              "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "mnuProvaStrumenti", "optServer", "sepStrumenti1", "mnuRicalcoloGiacenze",
+                              "mnuDocWizard", "sepStrumenti2", "mnuCambiaPW"}));
         QCOMPARE(nomiVoci(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuSommario", "sepGuida", "mnuInfo", "mnuCheckUpgrade"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));

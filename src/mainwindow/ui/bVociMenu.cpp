@@ -6,6 +6,7 @@
 #include "common/ui/frmSimpleForm.h"
 #include "common/ui/frmVenditore.h"
 #include "frmMain.h"
+#include "rules/ui/frmRicalcoloGiacenze.h"
 #include "startup/ui/frmNumeratori.h"
 #include "startup/ui/frmOpzioni.h"
 
@@ -39,6 +40,13 @@ void aggiungiVociMenu(frmMain* w)
                         f.exec();
                     },
                     QStringLiteral("optServer"));
+    w->aggiungiVoce(QStringLiteral("mnuStrumenti"), QStringLiteral("mnuRicalcoloGiacenze"),
+                    QStringLiteral("&Ricalcolo giacenze"),
+                    [w] {
+                        frmRicalcoloGiacenze f(w);
+                        f.startMe();
+                    },
+                    QStringLiteral("sepStrumenti2"));
     for (const cVoceTabella& v : vociAltreTabelle()) {
         w->aggiungiVoce(altre, v.sMenu, v.sVoce,
                         [w, v] { apriTabella(w->mdiArea(), v.sElemento, v.sTitolo, v.sTabella); });

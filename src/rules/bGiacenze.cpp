@@ -1,0 +1,331 @@
+#include "bGiacenze.h"
+
+#include "bPrezzoMedio.h"
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+
+#include <QList>
+#include <QVariant>
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace {
+
+const QString kModulo = QStringLiteral("bQuarneloCommon");
+
+QString origine(const char* routine)
+{
+    return kModulo + QLatin1Char('.') + QLatin1String(routine);
+}
+
+const QChar CR = QChar(u'\r');
+
+QString messaggioTaglio(const QString& sInformazioni)
+{
+    return QStringLiteral("Impossibile determinare il taglio.") + CR
+        + QStringLiteral("Manca il riferimento al prezzo di costo del prodotto.") + CR + CR
+        + QStringLiteral("Informazioni: ") + CR + QStringLiteral(" - ") + sInformazioni;
+}
+
+QString messaggioAzione(const QString& sInformazioni)
+{
+    return QStringLiteral("Azione (Inserimento/Modifica/Cancellazione) non impostata!") + CR + CR
+        + QStringLiteral("Informazioni:") + CR + QStringLiteral(" - ") + sInformazioni;
+}
+
+// The change an action makes to the line's layer: the quantity for an
+// insert, the difference for a change, minus the old quantity for a removal.
+bool deltaAzione(qint32 iAzione, double dQuantita, double dQuantitaOld, double& delta)
+{
+    switch (iAzione) {
+    case AzioneInserimento: delta = dQuantita; return true;
+    case AzioneModifica: delta = dQuantita - dQuantitaOld; return true;
+    case AzioneCancellazione: delta = -dQuantitaOld; return true;
+    default: return false;
+    }
+}
+
+// One change of one layer.
+struct Variazione {
+    qint32 lMagazzino;
+    Currency taglio;
+    double dQuantita;
+};
+
+// Adds the change to the product total; Null counts as 0.
+bool incrementaGiacenza(qint32 lProdotto, double dQuantita, const QString& src)
+{
+    if (dQuantita == 0)
+        return true;
+    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = COALESCE(GIACENZA, 0) + ? WHERE RID = ?"),
+                            {dQuantita, lProdotto}, src);
+}
+
+// Applies the layer changes in the order of their layer (warehouse, then
+// cost), so that two programs moving the same layers take their row locks
+// in the same order.
+bool applicaVariazioni(qint32 lProdotto, QList<Variazione> variazioni, const QString& src)
+{
+    std::stable_sort(variazioni.begin(), variazioni.end(), [](const Variazione& a, const Variazione& b) {
+        return a.lMagazzino != b.lMagazzino ? a.lMagazzino < b.lMagazzino : a.taglio < b.taglio;
+    });
+    for (const Variazione& v : variazioni)
+        if (!incrementaStrato(lProdotto, v.lMagazzino, v.taglio, v.dQuantita, src))
+            return false;
+    return true;
+}
+
+// The one layer of the product in the warehouse in average-cost mode (the
+// oldest when an earlier layer-mode run left several), created with TAGLIO 0
+// and QUANTITA 0 when there is none. 0 when a statement failed.
+// The read locks the product's layers in the warehouse on the server kinds,
+// so that a program that creates the layer at the same moment is waited for
+// and its layer found, rather than a second one made.
+qint32 stratoUnico(qint32 lProdotto, qint32 lMagazzino, const QString& src)
+{
+    QString sql;
+    switch (ado().TipoServer()) {
+    case cAdoSqlServer::SqlServer:
+        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto WITH (UPDLOCK, HOLDLOCK) "
+                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?");
+        break;
+    case cAdoSqlServer::MySql:
+        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto "
+                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? FOR UPDATE");
+        break;
+    default:
+        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?");
+        break;
+    }
+    for (int tentativo = 0; tentativo < 2; ++tentativo) {
+        RecordsetPtr rs = ado().getNewRecordset(sql, {lProdotto, lMagazzino}, src);
+        if (!rs) {
+            ado().disconnect();
+            return 0;
+        }
+        const qint64 rid = rs->isEOF() ? 0 : rs->integer(QStringLiteral("STRATO"));
+        chiudiRecordset(rs);
+        ado().disconnect();
+        if (rid > 0)
+            return qint32(rid);
+        if (tentativo == 0 && !incrementaStrato(lProdotto, lMagazzino, Currency(), 0.0, src))
+            return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+double quantitaDecimale(float sng)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof(buf) - 1, sng);
+    if (r.ec != std::errc())
+        return double(sng);
+    *r.ptr = '\0';
+    return std::strtod(buf, nullptr);
+}
+
+bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita, const QString& src)
+{
+    cAdoSqlServer& db = ado();
+    const QVariant vTaglio = QVariant::fromValue(taglio);
+    // The layer as a rule exists: an increment that locks its row alone.
+    const int righe = db.executeSQLWithRA(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? "
+                                                         "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
+                                          {dQuantita, lProdotto, lMagazzino, vTaglio}, src);
+    if (righe < 0)
+        return false;
+    if (righe > 0)
+        return true;
+    // No row changed: the layer is missing (or the change is 0). It is
+    // created, or, when another program has just created it, incremented:
+    // the unique key on product, warehouse and cost decides.
+    switch (db.TipoServer()) {
+    case cAdoSqlServer::SqlServer:
+        if (!db.executeSQL(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM DettagliProdotto WITH (UPDLOCK, HOLDLOCK) "
+                                          "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?) "
+                                          "INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) "
+                                          "VALUES (?, ?, ?, 0)"),
+                           {lProdotto, lMagazzino, vTaglio, lProdotto, lMagazzino, vTaglio}, src))
+            return false;
+        return dQuantita == 0
+            || db.executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? "
+                                            "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
+                             {dQuantita, lProdotto, lMagazzino, vTaglio}, src);
+    case cAdoSqlServer::MySql:
+        return db.executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) "
+                                            "VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE QUANTITA = QUANTITA + ?"),
+                             {lProdotto, lMagazzino, vTaglio, dQuantita, dQuantita}, src);
+    default:
+        return db.executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) "
+                                            "VALUES (?, ?, ?, ?) ON CONFLICT (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO) "
+                                            "DO UPDATE SET QUANTITA = QUANTITA + ?"),
+                             {lProdotto, lMagazzino, vTaglio, dQuantita, dQuantita}, src);
+    }
+}
+
+cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+                                qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
+                                Currency& curTaglioOld, qint32& lRidRiga)
+{
+    if (gPrezzoMedio == 1)
+        return aggiornaGiacenzeSimple(sngQuantita, sngQuantitaOld, curTaglio, lProdotto, iAzione, lOrigine,
+                                      lDestinazione, sInformazioni, lRidRiga);
+    const QString src = origine("aggiornaGiacenze");
+    try {
+        const bool bOrigine = lOrigine > 0;
+        const bool bDestinazione = lDestinazione > 0;
+        const bool bTrasferimento = bOrigine && bDestinazione;
+
+        // A line that leaves a warehouse without a cost draws on the oldest
+        // layer that still has stock there.
+        if (curTaglio < Currency() && bOrigine)
+            curTaglio = getTaglioProdotto(lProdotto, lOrigine);
+        if (curTaglio < Currency())
+            return cEsitoGiacenze::messaggio(messaggioTaglio(sInformazioni));
+
+        // The action is checked before anything is written.
+        const double dQuantita = quantitaDecimale(sngQuantita);
+        const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
+        double delta = 0;
+        if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
+            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+
+        QList<Variazione> variazioni;
+        double dNetto = delta;
+        if (bOrigine)
+            variazioni << Variazione{lOrigine, curTaglio, -delta};
+        if (bDestinazione) {
+            if (curTaglioOld > Currency() && curTaglioOld != curTaglio) {
+                // The line's cost moved since its last save: its old
+                // quantity leaves the old layer and its new quantity enters
+                // the new one.
+                const double dNuovo = iAzione == AzioneCancellazione ? 0.0 : dQuantita;
+                variazioni << Variazione{lDestinazione, curTaglioOld, -dQuantitaOld};
+                variazioni << Variazione{lDestinazione, curTaglio, dNuovo};
+                dNetto = dNuovo - dQuantitaOld;
+            } else {
+                variazioni << Variazione{lDestinazione, curTaglio, delta};
+            }
+        }
+        if (!applicaVariazioni(lProdotto, variazioni, src))
+            return cEsitoGiacenze::erroreSql();
+
+        // A transfer moves stock between warehouses: the total stays.
+        if (!bTrasferimento && (bOrigine || bDestinazione)
+            && !incrementaGiacenza(lProdotto, bOrigine ? -dNetto : dNetto, src))
+            return cEsitoGiacenze::erroreSql();
+        return cEsitoGiacenze::fatto();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenze"));
+        return cEsitoGiacenze::erroreInatteso();
+    }
+}
+
+cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+                                      qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
+                                      const QString& sInformazioni, qint32& lRidRiga)
+{
+    const QString src = origine("aggiornaGiacenzeSimple");
+    try {
+        const bool bOrigine = lOrigine > 0;
+        const bool bDestinazione = lDestinazione > 0;
+        const bool bTrasferimento = bOrigine && bDestinazione;
+        const double dQuantita = quantitaDecimale(sngQuantita);
+        const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
+        double delta = 0;
+        if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
+            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+
+        const Currency meno1(-1);
+        Currency ultimo;
+        if (bOrigine) {
+            Currency costo = curTaglio;
+            if (!bTrasferimento) {
+                costo = getPrezzoMedioProdotto(lProdotto, lOrigine, -1, meno1, -1);
+                if (costo == meno1)
+                    costo = Currency();
+            }
+            const qint32 rid = stratoUnico(lProdotto, lOrigine, src);
+            if (rid <= 0
+                || !ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ?, TAGLIO = ? "
+                                                    "WHERE RID = ?"),
+                                     {-delta, QVariant::fromValue(costo), rid}, src))
+                return cEsitoGiacenze::erroreSql();
+            ultimo = costo;
+        }
+        if (bDestinazione) {
+            Currency costo = curTaglio;
+            if (!bTrasferimento) {
+                costo = getPrezzoMedioProdotto(lProdotto, lDestinazione, sngQuantita, curTaglio, lRidRiga);
+                if (costo == meno1)
+                    costo = curTaglio;
+            }
+            const qint32 rid = stratoUnico(lProdotto, lDestinazione, src);
+            if (rid <= 0
+                || !ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ?, TAGLIO = ? "
+                                                    "WHERE RID = ?"),
+                                     {delta, QVariant::fromValue(costo), rid}, src))
+                return cEsitoGiacenze::erroreSql();
+            ultimo = costo;
+        }
+        if (!bTrasferimento && (bOrigine || bDestinazione)
+            && !incrementaGiacenza(lProdotto, bOrigine ? -delta : delta, src))
+            return cEsitoGiacenze::erroreSql();
+        curTaglio = ultimo;
+        return cEsitoGiacenze::fatto();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenzeSimple"));
+        return cEsitoGiacenze::erroreInatteso();
+    }
+}
+
+Currency getTaglioProdotto(qint32 lProdotto, qint32 lMagazzino)
+{
+    const QString src = origine("getTaglioProdotto");
+    Currency result(-1);
+    try {
+        // The oldest layer with stock, else the oldest layer.
+        RecordsetPtr rs = ado().getNewRecordset(
+            QStringLiteral("SELECT TOP 1 TAGLIO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? "
+                           "ORDER BY CASE WHEN QUANTITA > 0 THEN 0 ELSE 1 END, RID"),
+            {lProdotto, lMagazzino}, src);
+        if (rs && !rs->isEOF())
+            result = rs->money(QStringLiteral("TAGLIO"));
+        chiudiRecordset(rs);
+        ado().disconnect();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getTaglioProdotto"));
+    }
+    return result;
+}
+
+bool getAggiornamentoGiacenzeByProdotto(qint32 lProdotto)
+{
+    try {
+        const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT SETGIACENZA FROM Prodotti WHERE RID = ?"),
+                                               {lProdotto}, origine("getAggiornamentoGiacenzeByProdotto"));
+        return v.isValid() && !v.isNull() && v.toDouble() != 0;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getAggiornamentoGiacenzeByProdotto"));
+        return false;
+    }
+}
+
+qint32 getIDProdottoByCodice(const QString& sCodice)
+{
+    try {
+        const QVariant v = ado().getValueBySQL(
+            QStringLiteral("SELECT TOP 1 RID FROM Prodotti WHERE CODICE = ? ORDER BY RID"), {sCodice},
+            origine("getIDProdottoByCodice"));
+        return v.isValid() && !v.isNull() ? qint32(v.toLongLong()) : 0;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getIDProdottoByCodice"));
+        return 0;
+    }
+}
