@@ -14,16 +14,14 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
-#include "platform/cPaths.h"
-#include "platform/cSettings.h"
 #include "rules/bGiacenze.h"
+#include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -36,23 +34,6 @@ const int kGiri = 150;
 const int kCosti = 7;
 
 // The worker's messages go to its error output, never to a window.
-class cMessaggiLavoratore : public cMessageFacade
-{
-public:
-    MsgResult msgBox(const QString& text, MsgButtons, MsgIcon, const QString&, std::optional<MsgResult>) override
-    {
-        std::fprintf(stderr, "MSG %s\n", qPrintable(text));
-        return MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QStringList fileDialog(FileDialogKind, const QString&, const QString&, const QString&) override { return {}; }
-    int errorWindow(const ErrorWindowData& d) override
-    {
-        std::fprintf(stderr, "ERR %lld %s\n", d.numero, qPrintable(d.descrizione));
-        return 1;
-    }
-};
-
 // The cost of the layer of round g: both workers create each new layer at
 // the same moment.
 Currency costo(int g)
@@ -104,26 +85,15 @@ bool giro(qint32 prodotto, qint32 a, qint32 b, int g, int& ripetuti)
 
 int lavoratore(const QStringList& args)
 {
-    QTemporaryDir dir;
-    cPaths::setProgramFolder(dir.path());
-    cPaths::setUserDataFolder(dir.path());
-    cSettings::setRoot(dir.path());
-    setMessages(std::make_unique<cMessaggiLavoratore>());
-    setTerminaProgramma([] {});
-    gDBType = qEnvironmentVariableIntValue("QUARNELO_LAVORATORE_TIPO");
+    cLavoratore lavoratore;
     gPrezzoMedio = quint8(qEnvironmentVariableIntValue("QUARNELO_LAVORATORE_PREZZOMEDIO"));
-    gStrConnection = qEnvironmentVariable("QUARNELO_LAVORATORE_DB");
-    ado().setTipoServer(short(gDBType));
     // program, "--lavoratore", number, product, warehouses A and B
     const qint32 prodotto = args.value(3).toInt();
     const qint32 a = args.value(4).toInt();
     const qint32 b = args.value(5).toInt();
     if (!ado().Connect(fixture::kSrc))
         return 2;
-    std::fputs("pronto\n", stdout);
-    std::fflush(stdout);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly) || in.readLine().trimmed() != "via")
+    if (!lavoratore.attendiVia())
         return 3;
     int ripetuti = 0;
     bool tuttoBene = true;
@@ -133,7 +103,6 @@ int lavoratore(const QStringList& args)
     out << "ripetuti " << ripetuti << '\n';
     out.flush();
     ado().disconnect();
-    resetGlobali();
     return tuttoBene ? 0 : 1;
 }
 
@@ -148,49 +117,18 @@ class tst_giacenze_concorrenza : public QObject
     // Starts the workers together; false when one failed.
     bool esegui(qint32 prodotto, qint32 a, qint32 b)
     {
-        QList<QProcess*> processi;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        // The connection text goes through the environment, never on a
-        // command line that other users can list.
-        e.insert(QStringLiteral("QUARNELO_LAVORATORE_TIPO"), QString::number(gDBType));
-        e.insert(QStringLiteral("QUARNELO_LAVORATORE_DB"), gStrConnection);
+        QProcessEnvironment e = ambienteLavoratori();
         e.insert(QStringLiteral("QUARNELO_LAVORATORE_PREZZOMEDIO"), QString::number(gPrezzoMedio));
-        for (int i = 0; i < kLavoratori; ++i) {
-            auto* p = new QProcess(this);
-            p->setProcessEnvironment(e);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--lavoratore"), QString::number(i), QString::number(prodotto), QString::number(a),
-                      QString::number(b)});
-            processi << p;
-        }
-        bool pronti = true;
-        for (QProcess* p : processi) {
-            while (pronti && !p->canReadLine())
-                pronti = p->waitForReadyRead(60000);
-            pronti = pronti && p->readLine().trimmed() == "pronto";
-        }
-        // The start goes out to every worker before any is waited for
-        // (a QProcess writes its buffer only while it is waited on).
-        for (QProcess* p : processi) {
-            p->write("via\n");
-            p->waitForBytesWritten(10000);
-        }
-        for (QProcess* p : processi)
-            p->closeWriteChannel();
-        bool finiti = pronti;
-        for (QProcess* p : processi) {
-            finiti = p->waitForFinished(400000) && finiti;
-            const QString err = QString::fromLocal8Bit(p->readAllStandardError());
-            const QString out = QString::fromLocal8Bit(p->readAllStandardOutput()).trimmed();
-            if (!out.isEmpty())
-                qInfo("lavoratore: %s", qPrintable(out));
-            if (!err.isEmpty())
-                qWarning("lavoratore: %s", qPrintable(err.left(2000)));
-            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-                finiti = false;
-        }
-        qDeleteAll(processi);
-        return pronti && finiti;
+        bool ok = false;
+        const QStringList righe = eseguiLavoratori(
+            kLavoratori,
+            [&](int i) {
+                return QStringList{QString::number(i), QString::number(prodotto), QString::number(a), QString::number(b)};
+            },
+            e, &ok);
+        for (const QString& r : righe)
+            qInfo("lavoratore: %s", qPrintable(r));
+        return ok;
     }
 
 private Q_SLOTS:

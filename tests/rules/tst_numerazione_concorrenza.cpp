@@ -12,14 +12,11 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
-#include "platform/cPaths.h"
-#include "platform/cSettings.h"
 #include "rules/bNumerazione.h"
+#include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -51,24 +48,6 @@ QString nomeLavoro(Lavoro l)
 }
 
 // The worker's messages go to its error output, never to a window.
-class cMessaggiLavoratore : public cMessageFacade
-{
-public:
-    MsgResult msgBox(const QString& text, MsgButtons, MsgIcon, const QString&, std::optional<MsgResult>) override
-    {
-        std::fprintf(stderr, "MSG %s\n", qPrintable(text));
-        return MsgResult::Ok;
-    }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
-    QStringList fileDialog(FileDialogKind, const QString&, const QString&, const QString&) override { return {}; }
-    int errorWindow(const ErrorWindowData& d) override
-    {
-        std::fprintf(stderr, "ERR %lld %s %s.%s\n", d.numero, qPrintable(d.descrizione), qPrintable(d.modulo),
-                     qPrintable(d.routine));
-        return 1;
-    }
-};
-
 // One number in one save: the number, or a text telling what failed.
 QString prendi(Lavoro lavoro, int anno)
 {
@@ -89,7 +68,8 @@ QString prendi(Lavoro lavoro, int anno)
         n = getNewProgressivoPrimaNota(data);
         if (n <= 0)
             return QStringLiteral("ERRORE numero %1").arg(n);
-        if (!ado().executeSQL(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data) VALUES (?, ?)"), {n, data}, kSrc))
+        if (!ado().executeSQL(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, ANNO) VALUES (?, ?, ?)"),
+                              {n, data, data.year()}, kSrc))
             return QStringLiteral("ERRORE scrittura");
         break;
     }
@@ -101,24 +81,13 @@ QString prendi(Lavoro lavoro, int anno)
 
 int lavoratore(const QStringList& args)
 {
-    QTemporaryDir dir;
-    cPaths::setProgramFolder(dir.path());
-    cPaths::setUserDataFolder(dir.path());
-    cSettings::setRoot(dir.path());
-    setMessages(std::make_unique<cMessaggiLavoratore>());
-    setTerminaProgramma([] {});
+    cLavoratore lavoratore;
     const Lavoro lavoro = Lavoro(args.value(3).toInt());
-    gDBType = qEnvironmentVariableIntValue("QUARNELO_LAVORATORE_TIPO");
-    gStrConnection = qEnvironmentVariable("QUARNELO_LAVORATORE_DB");
-    ado().setTipoServer(short(gDBType));
     // The connection is opened before the start, so that the workers race
     // on the numbers and not on connecting.
     if (!ado().Connect(kSrc))
         return 2;
-    std::fputs("pronto\n", stdout);
-    std::fflush(stdout);
-    char via[16] = {};
-    if (!std::fgets(via, sizeof via, stdin) || QByteArray(via).trimmed() != "via")
+    if (!lavoratore.attendiVia())
         return 3;
     QTextStream out(stdout);
     bool tuttoBene = true;
@@ -135,7 +104,6 @@ int lavoratore(const QStringList& args)
     }
     out.flush();
     ado().disconnect();
-    resetGlobali();
     return tuttoBene ? 0 : 1;
 }
 
@@ -151,46 +119,11 @@ class tst_numerazione_concorrenza : public QObject
     // Starts the workers together and gathers their lines ("year:number").
     QStringList esegui(Lavoro lavoro)
     {
-        QList<QProcess*> processi;
-        QStringList righe;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        // The connection text goes through the environment, never on a
-        // command line that other users can list.
-        e.insert(QStringLiteral("QUARNELO_LAVORATORE_TIPO"), QString::number(gDBType));
-        e.insert(QStringLiteral("QUARNELO_LAVORATORE_DB"), gStrConnection);
-        for (int i = 0; i < kLavoratori; ++i) {
-            auto* p = new QProcess(this);
-            p->setProcessEnvironment(e);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--lavoratore"), QString::number(i), QString::number(int(lavoro))});
-            processi << p;
-        }
-        bool pronti = true;
-        for (QProcess* p : processi) {
-            while (pronti && !p->canReadLine())
-                pronti = p->waitForReadyRead(60000);
-            pronti = pronti && p->readLine().trimmed() == "pronto";
-        }
-        // QProcess writes to a child when it is waited on: push "via" to all
-        // of them before waiting for any, or they would run one by one.
-        for (QProcess* p : processi)
-            p->write("via\n");
-        for (QProcess* p : processi)
-            pronti = p->waitForBytesWritten(60000) && pronti;
-        for (QProcess* p : processi)
-            p->closeWriteChannel();
-        bool finiti = pronti;
-        for (QProcess* p : processi) {
-            finiti = p->waitForFinished(400000) && finiti;
-            const QString err = QString::fromLocal8Bit(p->readAllStandardError());
-            if (!err.isEmpty())
-                qWarning("lavoratore: %s", qPrintable(err.left(2000)));
-            if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
-                finiti = false;
-            righe << QString::fromLatin1(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        }
-        qDeleteAll(processi);
-        if (!pronti || !finiti)
+        bool ok = false;
+        QStringList righe = eseguiLavoratori(
+            kLavoratori, [&](int i) { return QStringList{QString::number(i), QString::number(int(lavoro))}; },
+            ambienteLavoratori(), &ok);
+        if (!ok)
             righe.prepend(QStringLiteral("ERRORE lavoratori"));
         return righe;
     }
