@@ -14,3 +14,22 @@ void setTopMost(QWidget* w, bool topMost)
     if (visible)
         w->show();
 }
+
+namespace {
+std::function<void()>& routineMenuDocumenti()
+{
+    static std::function<void()> f;
+    return f;
+}
+} // namespace
+
+void impostaAggiornaMenuDocumenti(std::function<void()> f)
+{
+    routineMenuDocumenti() = std::move(f);
+}
+
+void aggiornaMenuDocumenti()
+{
+    if (routineMenuDocumenti())
+        routineMenuDocumenti()();
+}
