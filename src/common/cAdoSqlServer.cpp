@@ -1375,6 +1375,16 @@ void cTransazione::rollback()
     m_db.rollbackTrasaction(m_source);
 }
 
+bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro)
+{
+    cTransazione t(db, sSource);
+    if (!t.ok())
+        return false;
+    if (!lavoro())
+        return false;
+    return t.commit();
+}
+
 void chiudiRecordset(RecordsetPtr& rs)
 {
     if (rs)

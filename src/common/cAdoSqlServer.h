@@ -21,6 +21,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -224,6 +225,14 @@ private:
     QString m_source;
     bool m_active = false;
 };
+
+// Runs one unit of work as a transaction: begins it, calls lavoro, commits
+// when lavoro returns true and rolls back when it returns false. Every save
+// goes through here. The unit must be re-runnable from its beginning (it
+// reads what it needs inside the transaction), because a transaction the
+// server ends with a deadlock or a lock-wait timeout is run again whole.
+// True when the work was committed.
+bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
 
 // Closes a recordset and forgets it.
 void chiudiRecordset(RecordsetPtr& rs);
