@@ -37,15 +37,6 @@ public:
     cClessidra& operator=(const cClessidra&) = delete;
 };
 
-// A field of an exported line, quoted when it holds the separator, a quote
-// or a line break (a plain field stays exactly as shown in the list).
-QString campoEsportato(const QString& testo)
-{
-    if (!testo.contains(u';') && !testo.contains(u'"') && !testo.contains(u'\r') && !testo.contains(u'\n'))
-        return testo;
-    return u'"' + QString(testo).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-}
-
 // The name of the window a control belongs to: the record window inside
 // the MDI area, or the top-level window.
 QString nomeFinestra(const QWidget* w)
@@ -79,6 +70,13 @@ QMainWindow* finestraPrincipale(QWidget* frm)
 
 // ---------------------------------------------------------------------------
 // Export
+
+QString campoEsportato(const QString& testo)
+{
+    if (!testo.contains(u';') && !testo.contains(u'"') && !testo.contains(u'\r') && !testo.contains(u'\n'))
+        return testo;
+    return u'"' + QString(testo).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
 
 void esportaListView(cListView* lsw, const QString& sFilter)
 {

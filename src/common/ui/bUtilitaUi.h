@@ -19,6 +19,10 @@ class cListView;
 // or a line break is written between double quotes with its quotes doubled.
 // An existing file is replaced only after the user agrees.
 void esportaListView(cListView* lsw, const QString& sFilter);
+// A field of an exported ";"-separated line: between double quotes, its
+// quotes doubled, when it holds ";", a double quote or a line break; any
+// other text exactly as it is.
+QString campoEsportato(const QString& testo);
 
 // Opens a web or mail address (http, https, mailto) in the user's browser
 // or mail program; anything else is ignored.
