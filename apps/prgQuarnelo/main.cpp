@@ -7,6 +7,7 @@
 #include "common/ui/frmSelectElement.h"
 #include "mainwindow/ui/frmMain.h"
 #include "platform/cMessages.h"
+#include "platform/cTraduzioneQt.h"
 #include "startup/ui/bQuarnelo.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("prgQuarnelo"));
     QApplication::setApplicationVersion(QStringLiteral(QUARNELO_VERSION));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Standard buttons, context menus and file dialogs in Italian too.
+    installaTraduzioneQt();
     setProgramTitle(QStringLiteral("Quarnelo"));
     setMessages(std::make_unique<cMessaggiQt>());
     // Lookups that match several products ask through the list picker.

@@ -4,6 +4,7 @@
 #include "common/bGlobali.h"
 #include "common/ui/cMessaggiQt.h"
 #include "platform/cMessages.h"
+#include "platform/cTraduzioneQt.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quarnelo"));
     QApplication::setApplicationName(QStringLiteral("prgQuarneloClientVB"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Standard buttons, context menus and file dialogs in Italian too.
+    installaTraduzioneQt();
     setProgramTitle(QStringLiteral("Quarnelo"));
     setMessages(std::make_unique<cMessaggiQt>());
     msgInformazione(QStringLiteral("Il programma di vendita al banco non è ancora disponibile."));

@@ -4,6 +4,7 @@
 #include "cAdoSqlServer.h"
 #include "cSqliteFunzioni.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -13,6 +14,13 @@
 #include <QUuid>
 
 namespace schema {
+
+QVariant valoreSeme(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<AnnoDiCreazione>())
+        return QString::number(QDate::currentDate().year());
+    return v;
+}
 
 Table::Table(QString name, QString description) : m_name(std::move(name)), m_description(std::move(description)) {}
 
@@ -280,7 +288,7 @@ QList<QPair<QString, QVariantList>> seedStatements(const Schema& s, int kind)
             for (const auto& v : r.values) {
                 cols << q(v.first, kind);
                 marks << QStringLiteral("?");
-                vals << v.second;
+                vals << valoreSeme(v.second);
                 const Column* c = t.column(v.first);
                 if (c && c->type == Type::Key)
                     explicitKey = true;
@@ -445,7 +453,10 @@ QString listing(const Schema& s)
             for (const SeedRow& r : t.seeds()) {
                 QStringList parts;
                 for (const auto& v : r.values)
-                    parts << v.first + u'=' + v.second.toString();
+                    parts << v.first + u'='
+                            + (v.second.metaType() == QMetaType::fromType<AnnoDiCreazione>()
+                                   ? QStringLiteral("<year of creation>")
+                                   : v.second.toString());
                 out += QStringLiteral("- ") + parts.join(QStringLiteral(", ")) + u'\n';
             }
         }

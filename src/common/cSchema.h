@@ -64,6 +64,15 @@ struct SeedRow {
     QList<QPair<QString, QVariant>> values;
 };
 
+// A seed value known only when a database is created: the year of creation
+// as text ("2026"). The listing shows it as "<year of creation>".
+struct AnnoDiCreazione {
+    bool operator==(const AnnoDiCreazione&) const = default;
+};
+inline QVariant annoDiCreazione() { return QVariant::fromValue(AnnoDiCreazione{}); }
+// The value a seed writes into a database created now.
+QVariant valoreSeme(const QVariant& v);
+
 class Table
 {
 public:

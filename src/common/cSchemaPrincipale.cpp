@@ -73,6 +73,9 @@ Schema build()
         // editor's fixed prefix); documents, prints and the client recognise
         // such lines by this option, so it must agree from the start.
         .seed({{QStringLiteral("NOME"), QStringLiteral("DistintaBase")}, {QStringLiteral("VALORE"), QStringLiteral("#")}})
+        // A new company works in the year its database was created: the first
+        // counters are that year's, not year 0.
+        .seed({{QStringLiteral("NOME"), QStringLiteral("AnnoCorrente")}, {QStringLiteral("VALORE"), annoDiCreazione()}})
         // Free-text lines start with "/": the descriptive product "/D" and
         // the lists that leave out codes beginning with "/" rely on it.
         .seed({{QStringLiteral("NOME"), QStringLiteral("RigaLibera")}, {QStringLiteral("VALORE"), QStringLiteral("/")}});

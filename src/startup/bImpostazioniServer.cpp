@@ -6,6 +6,8 @@
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
 
+#include <QStringList>
+
 namespace {
 QString oneLine(QString s)
 {
@@ -196,4 +198,33 @@ void leggiImpostazioniServer()
         return;
     }
     gDescrizioneServer = descrizioneServer(gDBType, gStrConnection, gPath);
+}
+
+QString mascheraPassword(const QString& sTesto, const QString& connectionText)
+{
+    QString out = sTesto;
+    // The connection text itself, wherever it is repeated.
+    if (!connectionText.isEmpty())
+        out.replace(connectionText, cConnectionString::maskPassword(connectionText));
+    // Then every password value on its own.
+    for (const auto& [chiave, valore] : cConnectionString::parse(connectionText)) {
+        if (valore.isEmpty())
+            continue;
+        if (chiave.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+            || chiave.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            out.replace(valore, QString(qMax<qsizetype>(valore.size(), 3), u'*'));
+    }
+    return out;
+}
+
+QString testoErroreConnessione()
+{
+    const ConnessionePtr c = ado().getActiveConnection();
+    if (!c || c->state() == cConnessione::adStateOpen)
+        return QString();
+    QStringList righe;
+    for (const cProviderError& e : c->Errors())
+        if (!e.description.trimmed().isEmpty())
+            righe << e.description.trimmed();
+    return mascheraPassword(righe.join(u'\n'), gStrConnection);
 }

@@ -32,3 +32,11 @@ void leggiStringaDSN(const QString& sConnessione, QString& sDsn, QString& sUid, 
 // still made of asterisks only takes back the value of the same attribute
 // in the original text, so that the password, never shown, is kept.
 QString ripristinaPassword(const QString& sModificata, const QString& sOriginale);
+
+// Why the last connection failed, as the user may read it: the provider's
+// texts, one a line, with every password of the connection text masked
+// (a driver may repeat the text it was given). Empty when the last
+// connection did not fail.
+QString testoErroreConnessione();
+// The same masking for any text about the connection connectionText.
+QString mascheraPassword(const QString& sTesto, const QString& connectionText);

@@ -137,6 +137,60 @@ private Q_SLOTS:
         QCOMPARE(env.msg().calls().size(), 0);
     }
 
+    // Opened from the menu (an MDI child of the main window) or on its own,
+    // the editor takes what is typed at once: into the code, or into the
+    // description when a loaded row locks the code. Without the rule the
+    // first keys went nowhere until Tab or F2.
+    void fuocoAllApertura_data()
+    {
+        QTest::addColumn<bool>("bMdi");
+        QTest::addColumn<bool>("bNuovo");
+        QTest::addColumn<bool>("bChiave");
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("dal menu, vuota") << true << false << false << QStringLiteral("txtCodice");
+        QTest::newRow("dal menu, nuovo record") << true << true << false << QStringLiteral("txtCodice");
+        QTest::newRow("dal menu, su una chiave") << true << false << true << QStringLiteral("txtDescrizione");
+        QTest::newRow("da sola, vuota") << false << false << false << QStringLiteral("txtCodice");
+        QTest::newRow("da sola, su una chiave") << false << false << true << QStringLiteral("txtDescrizione");
+    }
+    void fuocoAllApertura()
+    {
+        QFETCH(bool, bMdi);
+        QFETCH(bool, bNuovo);
+        QFETCH(bool, bChiave);
+        QFETCH(QString, campo);
+        cTestEnv env;
+        env.useSqlite();
+        const qint32 id = inserisciMarca(QStringLiteral("M1"), QStringLiteral("MARCA UNO"));
+        // A main window only when opened from its menu: an editor opened
+        // on its own would otherwise go into the main window's area.
+        std::unique_ptr<QMainWindow> principale;
+        QMdiArea* mdi = nullptr;
+        if (bMdi) {
+            principale = std::make_unique<QMainWindow>();
+            principale->setObjectName(QStringLiteral("frmMain"));
+            mdi = new QMdiArea;
+            principale->setCentralWidget(mdi);
+            principale->resize(900, 700);
+            principale->show();
+            QApplication::setActiveWindow(principale.get());
+            QVERIFY(QTest::qWaitForWindowActive(principale.get()));
+        }
+        Finestra w(bNuovo, bChiave ? id : -1, mdi);
+        if (!bMdi)
+            QVERIFY(w.attiva());
+        auto* atteso = w.f->findChild<QLineEdit*>(campo);
+        QTRY_COMPARE(QApplication::focusWidget(), atteso);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        // Typed in capitals into that field (the field selects its text
+        // when it takes the focus, so the keys replace it).
+        QVERIFY2(atteso->text().endsWith(QStringLiteral("AB")), qPrintable(atteso->text()));
+        for (QLineEdit* altro : {w.codice, w.descrizione})
+            if (altro != atteso)
+                QVERIFY(!altro->text().contains(QStringLiteral("AB")));
+        QCOMPARE(env.msg().calls().size(), 0);
+    }
+
     // F2, F5, F7, F11 and Esc act while the caret is in a text field, and
     // act exactly like their buttons.
     void tastiConFuocoNelCampo()

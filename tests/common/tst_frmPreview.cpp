@@ -19,6 +19,10 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QToolButton>
 #include <QtTest>
@@ -403,6 +407,75 @@ private Q_SLOTS:
         QTest::mouseClick(f->chkZoom, Qt::LeftButton);
         f->close();
         QTRY_VERIFY(m_f.isNull()); // a stand-alone preview deletes itself
+        QCOMPARE(errorWindows(), 0);
+    }
+
+    // Esc and Ctrl+F4 close the preview from whichever control has the
+    // focus, stand-alone or as a child of the main window (whose menu
+    // shortcuts must not take the keys); F4 alone and Ctrl+Esc do not.
+    void keysClose_data()
+    {
+        QTest::addColumn<bool>("inMdi");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<bool>("closes");
+        const QKeyCombination esc(Qt::Key_Escape), ctrlF4(Qt::ControlModifier, Qt::Key_F4);
+        QTest::newRow("Esc in the copies box") << false << "txtNumCopie" << esc << true;
+        QTest::newRow("Ctrl+F4 in the zoom list") << false << "CmbZoom" << ctrlF4 << true;
+        QTest::newRow("Esc on the page") << false << "pctPreview" << esc << true;
+        QTest::newRow("F4 alone") << false << "txtNumCopie" << QKeyCombination(Qt::Key_F4) << false;
+        QTest::newRow("Ctrl+Esc") << false << "txtNumCopie" << QKeyCombination(Qt::ControlModifier, Qt::Key_Escape)
+                                  << false;
+        QTest::newRow("Esc, main window") << true << "txtNumCopie" << esc << true;
+        QTest::newRow("Ctrl+F4, main window") << true << "CmbZoom" << ctrlF4 << true;
+    }
+    void keysClose()
+    {
+        QFETCH(bool, inMdi);
+        QFETCH(QString, control);
+        QFETCH(QKeyCombination, key);
+        QFETCH(bool, closes);
+        // A main window only for the child preview: a stand-alone one would
+        // otherwise go into the main window's area.
+        std::unique_ptr<QMainWindow> main;
+        QMdiArea* mdi = nullptr;
+        int menuShortcuts = 0;
+        if (inMdi) {
+            main = std::make_unique<QMainWindow>();
+            main->setObjectName(QStringLiteral("frmMain"));
+            mdi = new QMdiArea;
+            main->setCentralWidget(mdi);
+            // A menu shortcut on Esc and one on Ctrl+F4, as a main window may have.
+            for (const QKeySequence& s :
+                 {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ControlModifier | Qt::Key_F4)}) {
+                auto* a = main->menuBar()->addMenu(QStringLiteral("Menu"))->addAction(QStringLiteral("Voce"));
+                a->setShortcut(s);
+                connect(a, &QAction::triggered, this, [&menuShortcuts] { ++menuShortcuts; });
+            }
+            main->resize(1000, 800);
+            main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        }
+        m_f = new frmPreview(mdi);
+        m_f->startReport(QStringLiteral("Elenco.rpt"), QString(), QStringLiteral("Elenco venditori"));
+        QCOMPARE(errorWindows(), 0);
+        QWidget* window = m_f->window();
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        auto* w = m_f->findChild<QWidget*>(control);
+        QVERIFY(w);
+        w->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), w);
+        QTest::keyClick(w, key.key(), key.keyboardModifiers());
+        if (closes) {
+            QTRY_VERIFY(m_f.isNull() || !m_f->isVisible());
+            // Closing restores the start-up printer like the close button.
+            QCOMPARE(stampanteCorrente(), QStringLiteral("Ufficio"));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(m_f && m_f->isVisible());
+        }
+        QCOMPARE(menuShortcuts, 0);
         QCOMPARE(errorWindows(), 0);
     }
 

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -451,6 +453,61 @@ private Q_SLOTS:
             QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 2);
             QCOMPARE(ado().getConnectionCount(), 0);
         }
+    }
+
+    // The dialog opens wide enough for its columns, each as wide as its
+    // header and content (the default 411 pixels cut the columns of banks
+    // and VAT rates), but never wider than the screen; a column the caller
+    // hid stays hidden.
+    void larghezzaPerLeColonne_data()
+    {
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QString>("larghezze");
+        QTest::addColumn<bool>("oltreLoSchermo");
+        QTest::newRow("colonne larghe") << QStringLiteral("Banca Popolare di Sondrio, Bormio")
+                                        << QString() << false;
+        QTest::newRow("colonna nascosta") << QStringLiteral("Banca Popolare di Sondrio, Bormio")
+                                          << QStringLiteral("0,1500,1500,1500,") << false;
+        QTest::newRow("più larghe dello schermo") << QString(40, u'W') + QStringLiteral(" ") + QString(40, u'W')
+                                                  << QString() << true;
+    }
+    void larghezzaPerLeColonne()
+    {
+        QFETCH(QString, descrizione);
+        QFETCH(QString, larghezze);
+        QFETCH(bool, oltreLoSchermo);
+        cTestEnv env;
+        env.useSqlite();
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Marche (CODICE, DESCRIZIONE) VALUES (?, ?)"),
+                                 {QStringLiteral("BPAA-BRESSANONE"), descrizione}));
+        const QString sql = QStringLiteral("SELECT RID, CODICE AS Codice, DESCRIZIONE AS Descrizione, DESCRIZIONE AS "
+                                           "[Descrizione per la stampa], CODICE AS [Codice ABI/CAB] FROM Marche");
+        bool eseguito = false;
+        frmRicerca f;
+        quandoAperto([&](cControlli& c) {
+            eseguito = true;
+            const int schermo = c.f->screen()->availableGeometry().width();
+            QVERIFY(c.f->width() <= schermo);
+            if (oltreLoSchermo) {
+                QCOMPARE(c.f->width(), schermo);
+                return;
+            }
+            QVERIFY(c.f->width() > 411);
+            QHeaderView* h = c.lista->header();
+            for (int col = 0; col + 1 < c.lista->columnCount(); ++col) {
+                if (col == 0 && !larghezze.isEmpty()) {
+                    QCOMPARE(c.lista->columnWidth(0), 0);
+                    continue;
+                }
+                QVERIFY2(c.lista->columnWidth(col) >= static_cast<QAbstractItemView*>(c.lista)->sizeHintForColumn(col), qPrintable(QString::number(col)));
+                QVERIFY2(c.lista->columnWidth(col) >= h->sectionSizeHint(col), qPrintable(QString::number(col)));
+            }
+            // Every column in view: nothing to scroll sideways.
+            QTRY_COMPARE(c.lista->horizontalScrollBar()->maximum(), 0);
+        });
+        f.startMe(sql, 0, false, false, 2, QString(), larghezze);
+        QVERIFY(eseguito);
+        QCOMPARE(env.msg().calls().size(), 0);
     }
 
     // The size is kept per user when the dialog goes, and the next one

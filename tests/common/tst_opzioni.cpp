@@ -120,6 +120,8 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
+        // A database made before the working year was seeded: year "0".
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Opzioni WHERE NOME = \u00A4AnnoCorrente\u00A4")));
         caricaOpzioni();
         QCOMPARE(gDecimaliDopo, qint16(0));
         QCOMPARE(gClientePredefinito, 0);

@@ -7,11 +7,13 @@
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
 #include "common/cSqliteFunzioni.h"
 #include "support/cTestEnv.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -421,6 +423,12 @@ private Q_SLOTS:
                  QStringLiteral("#"));
         QCOMPARE(valore(QStringLiteral("SELECT VALORE FROM Opzioni WHERE NOME = %1").arg(T(QStringLiteral("RigaLibera")))).toString(),
                  QStringLiteral("/"));
+        // The working year is the year of creation: a new company's first
+        // counters are not created for year 0.
+        QCOMPARE(valore(QStringLiteral("SELECT VALORE FROM Opzioni WHERE NOME = %1").arg(T(QStringLiteral("AnnoCorrente")))).toString(),
+                 QString::number(QDate::currentDate().year()));
+        caricaOpzioni();
+        QCOMPARE(gAnnoCorrente, QString::number(QDate::currentDate().year()));
         const QString informativa = valore(QStringLiteral("SELECT INFORMATIVA FROM Informativa")).toString();
         for (const char* p : {"@NOMINATIVO", "@INDIRIZZO", "@CIVICO", "@CAP", "@CITTA", "@PROV", "@PI", "@DATA"})
             QVERIFY2(informativa.contains(QLatin1String(p)), p);
@@ -709,8 +717,8 @@ private Q_SLOTS:
             row("uno strato per prodotto, magazzino e costo")
                 << strato.arg(QStringLiteral("1.25")) << strato.arg(QStringLiteral("1.25")) << strato.arg(QStringLiteral("1.5"));
             row("un'opzione per nome, senza maiuscole")
-                << opzione.arg(T(QStringLiteral("AnnoCorrente")), T(QStringLiteral("2013")))
-                << opzione.arg(T(QStringLiteral("ANNOCORRENTE")), T(QStringLiteral("2014")))
+                << opzione.arg(T(QStringLiteral("PiePagina")), T(QStringLiteral("2013")))
+                << opzione.arg(T(QStringLiteral("PIEPAGINA")), T(QStringLiteral("2014")))
                 << opzione.arg(T(QStringLiteral("DecimaliDopo")), T(QStringLiteral("2")));
             row("un codice per marca, senza maiuscole")
                 << marca.arg(T(QStringLiteral("ABC")), T(QStringLiteral("a"))) << marca.arg(T(QStringLiteral("abc")), T(QStringLiteral("b")))

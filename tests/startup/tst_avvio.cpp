@@ -23,7 +23,11 @@
 #include "startup/ui/frmSplash.h"
 #include "support/cTestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,6 +121,10 @@ private Q_SLOTS:
             QCOMPARE_EQ(env.msg().calls().size(), 0);
             QCOMPARE_EQ(w->objectName(), QStringLiteral("frmOptionServer"));
             QVERIFY(!splashAvvio() || !splashAvvio()->isVisible());
+            // The dialog says why, above its fields.
+            auto* motivo = w->findChild<QLabel*>(QStringLiteral("lblErrore"));
+            QVERIFY(motivo && motivo->isVisible());
+            QVERIFY2(motivo->text().contains(QStringLiteral("File del database inesistente")), qPrintable(motivo->text()));
             static_cast<QDialog*>(w)->reject();
         });
         QCOMPARE(Main(avvio(env)), EsitoAvvio::ConnessioneFallita);
@@ -259,8 +267,17 @@ private Q_SLOTS:
         cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), QStringLiteral("2"));
         cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("MySql"), testo);
         cModali modali;
-        modali.rifiuta();
+        QString motivo;
+        modali.poi([&motivo](QWidget* w) {
+            // The failure shown in the settings dialog is masked too.
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("lblErrore")); l && l->isVisible())
+                motivo = l->text();
+            static_cast<QDialog*>(w)->reject();
+        });
         QCOMPARE(Main(avvio(env)), EsitoAvvio::ConnessioneFallita);
+        QVERIFY(motivo.startsWith(QStringLiteral("Connessione al DataBase non riuscita:\n")));
+        QVERIFY(motivo.size() > 40);
+        QVERIFY2(!motivo.contains(QStringLiteral("Segreto99")), qPrintable(motivo));
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
         for (const cScriptedCall& c : env.msg().calls()) {
             for (const QString& t : {c.text, c.error.avanzate, c.error.descrizione, c.error.origine})
@@ -355,6 +372,97 @@ private Q_SLOTS:
         cIstanzaSingola seconda(env.dir() + QStringLiteral("/istanza"));
         QVERIFY(!seconda.primaIstanza());
         QTRY_VERIFY(gFrmMain->isMaximized());
+    }
+
+    // The real program started a second time while this one runs: the first
+    // window comes back from any state, as the user left it (maximised
+    // stays maximised, a normal window keeps its size), visible and active,
+    // and without being hidden on the way (changing its flags re-created
+    // the native window, which could stay unmapped or shrink).
+    void secondoAvvioRiportaLaFinestra_data()
+    {
+        QTest::addColumn<bool>("massimizzata");
+        QTest::addColumn<bool>("ridotta");
+        QTest::newRow("massimizzata, ridotta a icona") << true << true;
+        QTest::newRow("normale, ridotta a icona") << false << true;
+        QTest::newRow("normale, dietro un'altra") << false << false;
+    }
+    void secondoAvvioRiportaLaFinestra()
+    {
+        QFETCH(bool, massimizzata);
+        QFETCH(bool, ridotta);
+        const QString bin = qEnvironmentVariable("QUARNELO_BIN") + QStringLiteral("/prgQuarnelo");
+        QVERIFY2(QFileInfo(bin).isExecutable(), qPrintable(bin));
+        cTestEnv env;
+        env.useSqlite();
+        // The program's own instance name, in a runtime folder of the test.
+        const QString runtime = env.dir() + QStringLiteral("/runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QByteArray vecchio = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        cAvvio a = avvio(env);
+        a.nomeIstanza = cIstanzaSingola::nomePredefinito(QStringLiteral("prgQuarnelo"));
+        cModali modali;
+        modali.poi(accedi(QString()));
+        const EsitoAvvio esito = Main(a);
+        if (vecchio.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", vecchio);
+        QCOMPARE(esito, EsitoAvvio::Avviato);
+        QWidget* w = gFrmMain;
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        if (!massimizzata) {
+            w->showNormal();
+            w->resize(700, 500);
+            QTRY_VERIFY(!w->isMaximized());
+            QTRY_COMPARE(w->size(), QSize(700, 500));
+        }
+        const QSize dimensione = w->size();
+        const Qt::WindowFlags flag = w->windowFlags();
+        QWidget altra;
+        altra.resize(300, 200);
+        altra.show();
+        QApplication::setActiveWindow(&altra);
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        if (ridotta) {
+            w->showMinimized();
+            QTRY_VERIFY(w->isMinimized());
+        }
+        // Watches the window being hidden on the way back.
+        struct cNascoste : QObject {
+            int n = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Hide)
+                    ++n;
+                return false;
+            }
+        } nascoste;
+        w->installEventFilter(&nascoste);
+
+        QProcess p;
+        QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+        pe.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        pe.insert(QStringLiteral("XDG_CONFIG_HOME"), env.dir() + QStringLiteral("/settings2"));
+        p.setProcessEnvironment(pe);
+        p.start(bin, {});
+        QVERIFY(p.waitForStarted(5000));
+        // The listener runs in this thread: serve it while the program runs.
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, 15000);
+        QCOMPARE(p.exitCode(), 0);
+
+        QTRY_VERIFY(!w->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->isMaximized(), massimizzata);
+        QCOMPARE(w->size(), dimensione);
+        QCOMPARE(w->windowFlags(), flag);
+        QCOMPARE(nascoste.n, 0);
+        w->removeEventFilter(&nascoste);
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
     }
 };
 

@@ -17,6 +17,46 @@ class TestImpostazioniServer : public QObject
     }
 
 private Q_SLOTS:
+    // A failure text that repeats the connection, or the password alone,
+    // never shows the password.
+    void failureTextMasked_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("text repeated") << "DSN=ditta;UID=sa;PWD=Segreto99"
+                                       << "[unixODBC] DSN=ditta;UID=sa;PWD=Segreto99 not found"
+                                       << "[unixODBC] DSN=ditta;UID=sa;PWD=********* not found";
+        QTest::newRow("password alone") << "Server=x;Uid=u;Password=Segreto99" << "bad password 'Segreto99'"
+                                        << "bad password '*********'";
+        QTest::newRow("braces") << "Server=x;pwd={Se;greto}" << "login Se;greto refused" << "login ******** refused";
+        QTest::newRow("no password") << "Data Source=/tmp/a.db" << "File del database inesistente: /tmp/a.db"
+                                     << "File del database inesistente: /tmp/a.db";
+    }
+    void failureTextMasked()
+    {
+        QFETCH(QString, connection);
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(mascheraPassword(text, connection), masked);
+    }
+
+    // The text of a failed connection is the provider's, and nothing once a
+    // connection succeeded.
+    void lastFailure()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        QVERIFY(ado().Connect());
+        QCOMPARE(testoErroreConnessione(), QString());
+        ado().disconnect();
+        gStrConnection = QStringLiteral("Data Source=") + env.dir() + QStringLiteral("/manca.db");
+        QVERIFY(!ado().Connect(QStringLiteral("N/D"), 60, false, true));
+        QCOMPARE(testoErroreConnessione(),
+                 QStringLiteral("File del database inesistente: ") + env.dir() + QStringLiteral("/manca.db"));
+        QCOMPARE(env.msg().calls().size(), 0);
+    }
+
     void freshUserGetsEmbeddedFile()
     {
         cTestEnv env;

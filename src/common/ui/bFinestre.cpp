@@ -8,9 +8,15 @@ void setTopMost(QWidget* w, bool topMost)
         return;
     const QRect g = w->geometry();
     const bool visible = w->isVisible();
+    const bool placed = visible || w->testAttribute(Qt::WA_Moved);
     w->setWindowFlag(Qt::WindowStaysOnTopHint, topMost);
-    // Changing the flags hides the window; put it back where it was.
-    w->setGeometry(g);
+    // Changing the flags hides the window; put it back where it was. A
+    // window not placed yet stays so: a dialog then centres itself over its
+    // owner, or on the screen, when it is shown (not at the top-left corner).
+    if (placed)
+        w->setGeometry(g);
+    else
+        w->resize(g.size());
     if (visible)
         w->show();
 }

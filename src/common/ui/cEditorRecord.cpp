@@ -306,6 +306,9 @@ void cEditorRecord::apri(qint32 lRid, bool bNuovo, const QString& sElemento)
             showData(lRid, QString());
             break;
         }
+        // What the user types first goes into the first field: the code,
+        // or the description when a loaded row locks the code.
+        (txtCodice->isReadOnly() ? txtDescrizione : txtCodice)->setFocus(Qt::OtherFocusReason);
     } catch (...) {
         segnalaEccezione(modulo(), QStringLiteral("startMe"));
     }

@@ -4,6 +4,7 @@
 #include "bStampa.h"
 #include "bUtilitaUi.h"
 #include "cEditorRecord.h"
+#include "cFiltroTasti.h"
 #include "cTextBox.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -339,6 +340,12 @@ frmPreview::frmPreview(QMdiArea* mdi) : QWidget(nullptr)
 
     // The PDF export is not offered from the preview.
     cmdAction[8]->setEnabled(false);
+
+    // Esc and Ctrl+F4 close the preview as they close every other window,
+    // exactly as the close button does.
+    auto* tasti = new cFiltroTasti(this);
+    tasti->lega(Qt::Key_Escape, [this] { cmdAction_Click(7); });
+    tasti->lega(QKeyCombination(Qt::ControlModifier, Qt::Key_F4), [this] { cmdAction_Click(7); });
 
     QMdiArea* area = mdi ? mdi : cEditorRecord::areaMdiPrincipale();
     QSize voluta(twips(13500), twips(11000));

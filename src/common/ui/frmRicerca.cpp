@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -186,6 +188,7 @@ void frmRicerca::startMe(const QString& m_sSql, qint32 m_lRid, bool bVuoto, bool
             scegliColonna(1);
         lswMain->setSelectionMode(m_bMulti ? QAbstractItemView::ExtendedSelection
                                            : QAbstractItemView::SingleSelection);
+        adattaLarghezza();
     } catch (...) {
         segnalaEccezione(m_modulo, QStringLiteral("startMe"));
         return;
@@ -257,6 +260,40 @@ void frmRicerca::costruisciColonne(const cRecordset& rs)
     if (bTroppe)
         segnalaErrore(380, QStringLiteral("Le larghezze delle colonne sono più delle colonne dell'elenco"), m_modulo,
                       m_modulo, QStringLiteral("bindData"));
+}
+
+void frmRicerca::adattaLarghezza()
+{
+    const int n = lswMain->columnCount();
+    if (n == 0)
+        return;
+    QHeaderView* h = lswMain->header();
+    int colonne = 0;
+    // The last column shows no field: it only takes what is left.
+    for (int c = 0; c + 1 < n; ++c) {
+        // A column the caller hid (width 0) stays hidden.
+        if (lswMain->columnWidth(c) <= 0)
+            continue;
+        const int voluta = std::max(h->sectionSizeHint(c), static_cast<QAbstractItemView*>(lswMain)->sizeHintForColumn(c)) + 8;
+        if (voluta > lswMain->columnWidth(c))
+            lswMain->setColumnWidth(c, voluta);
+        colonne += lswMain->columnWidth(c);
+    }
+    // The empty last column, narrowed to the least, still stretches over
+    // whatever room is left.
+    if (lswMain->columnWidth(n - 1) > 0)
+        lswMain->setColumnWidth(n - 1, h->minimumSectionSize());
+    colonne += lswMain->columnWidth(n - 1);
+    // Around the columns: the dialog's margins, the list's frame and its
+    // vertical scroll bar.
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int esterno = m.left() + m.right() + 2 * lswMain->frameWidth()
+        + lswMain->verticalScrollBar()->sizeHint().width() + (frameGeometry().width() - geometry().width());
+    const QScreen* schermo = parentWidget() ? parentWidget()->screen() : screen();
+    const int massima = schermo ? schermo->availableGeometry().width() : colonne + esterno;
+    const int larga = std::min(massima, colonne + esterno);
+    if (larga > width())
+        resize(larga, height());
 }
 
 void frmRicerca::bindData(const cRecordset* rsIn)

@@ -103,6 +103,9 @@ private:
     void costruisci();
     void bindData(const cRecordset* rs);
     void costruisciColonne(const cRecordset& rs);
+    // Widens the columns to their header and content and the window to its
+    // columns, up to the screen's width (never narrower than it is).
+    void adattaLarghezza();
     void sFiltro(const QString& sTesto);
     bool scegliColonna(int iColonna);
     int limite();

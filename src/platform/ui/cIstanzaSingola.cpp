@@ -116,13 +116,13 @@ void ShowWindow(QWidget* w)
 {
     if (!w)
         return;
-    const QRect g = w->geometry();
-    const bool visibile = w->isVisible();
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    w->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    // Changing the flags hides the window; put it back where it was.
-    w->setGeometry(g);
-    if (visibile)
+    // A minimised window comes back in the state it had before: maximised
+    // stays maximised, a normal window keeps its size. The window flags are
+    // left alone: changing them re-creates the native window, which a
+    // window manager may then leave unmapped or at a small size.
+    if (w->isMinimized())
+        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!w->isVisible())
         w->show();
     w->raise();
     w->activateWindow();

@@ -43,6 +43,7 @@ private:
     QLocalServer* m_server = nullptr;
 };
 
-// Brings the window in front of the others: top-most and at once not
-// top-most again, keeping position and size, then active.
+// Brings the window in front of the others and activates it: a minimised
+// window is restored to the state it had (maximised or normal, with its
+// size); position, size and flags do not change otherwise.
 void ShowWindow(QWidget* w);

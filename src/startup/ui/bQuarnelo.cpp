@@ -39,13 +39,13 @@ QPointer<QWidget>& principaleRef()
     return p;
 }
 
-// A later start asked this one to show itself: the main window, maximised
-// and in front; before it exists, the dialog the user has to answer.
+// A later start asked this one to show itself: the main window in front,
+// in the state the user left it (a minimised one restored as it was);
+// before it exists, the dialog the user has to answer.
 void mostraIstanza()
 {
     QWidget* w = principaleRef();
     if (w) {
-        w->showMaximized();
         ShowWindow(w);
         return;
     }
@@ -137,6 +137,8 @@ EsitoAvvio Main(const cAvvio& avvio)
         nascondiSplash();
         {
             frmOptionServer f;
+            // The user sees what went wrong, password masked.
+            f.setErroreConnessione(testoErroreConnessione());
             f.startMe(true, nullptr);
         }
         leggiImpostazioniServer();

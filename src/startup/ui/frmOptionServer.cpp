@@ -187,7 +187,19 @@ frmOptionServer::frmOptionServer(QWidget* parent) : QDialog(parent)
     lb->addWidget(cmdOk);
     lb->addWidget(cmdCancel);
 
+    // --- Why the connection failed (only after a failed start) -------------
+    lblErrore = new QLabel(this);
+    lblErrore->setObjectName(QStringLiteral("lblErrore"));
+    lblErrore->setWordWrap(true);
+    lblErrore->setTextFormat(Qt::PlainText);
+    lblErrore->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblErrore->setFrameShape(QFrame::StyledPanel);
+    lblErrore->setMargin(6);
+    lblErrore->setStyleSheet(QStringLiteral("QLabel#lblErrore { color: #8b0000; background: #fff4f4; }"));
+    lblErrore->setVisible(false);
+
     auto* l = new QVBoxLayout(this);
+    l->addWidget(lblErrore);
     l->addWidget(fraTipo);
     l->addWidget(fraConnection, 1);
     l->addWidget(fraReport);
@@ -238,6 +250,16 @@ void frmOptionServer::carica(bool bNotShowMessage)
         optClick(gDBType);
     // SystemDSNs keeps the name already in the box.
     SystemDSNs(cmbDSN);
+}
+
+void frmOptionServer::setErroreConnessione(const QString& sTesto)
+{
+    const QString t = sTesto.trimmed();
+    lblErrore->setText(t.isEmpty() ? QString()
+                                   : QStringLiteral("Connessione al DataBase non riuscita:\n") + t);
+    lblErrore->setVisible(!t.isEmpty());
+    if (!t.isEmpty())
+        resize(width(), qMax(height(), sizeHint().height()));
 }
 
 void frmOptionServer::startMe(bool bNotShowMessage, QWidget* m_Form)

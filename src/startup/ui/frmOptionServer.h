@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -36,6 +37,9 @@ public:
     void startMe(bool m_bNotShowMessage = false, QWidget* m_Form = nullptr);
     // Fills the dialog from the stored settings without showing it.
     void carica(bool m_bNotShowMessage = false);
+    // Shows above the fields why the connection failed (a text already
+    // masked, see testoErroreConnessione); an empty text shows nothing.
+    void setErroreConnessione(const QString& sTesto);
 
     // Appends the names of the ODBC data sources of the driver manager to
     // the list (the list is not emptied first).
@@ -59,6 +63,7 @@ private:
     bool pannelloDSNVisibile() const;
     bool pannelloFileVisibile() const;
 
+    QLabel* lblErrore;
     QRadioButton* optSqlServer;
     QRadioButton* optAccess;
     QRadioButton* optMySql;
