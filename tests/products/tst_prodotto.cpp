@@ -96,7 +96,23 @@ struct cSceltaProgrammata {
     }
 };
 
+void perTipo()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("sqlite") << 1;
+    QTest::newRow("mariadb") << 2;
+}
+
 } // namespace
+
+// SQLite, or the private MariaDB server (failing, never skipping, when the
+// test script gave one that cannot be reached).
+#define APRI(env)                                                                                        \
+    QFETCH(int, kind);                                                                                   \
+    if (kind == 2)                                                                                       \
+        QUARNELO_REQUIRE_MYSQL(env);                                                                     \
+    else                                                                                                 \
+        (env).useSqlite()
 
 class TestProdotto : public QObject
 {
@@ -118,10 +134,11 @@ private Q_SLOTS:
 
     // An insert starts the stock at 0 with no order link; an update leaves
     // what other programs own exactly as they left it.
+    void aggiornamentoNonToccaAltri_data() { perTipo(); }
     void aggiornamentoNonToccaAltri()
     {
         cTestEnv env;
-        env.useSqlite();
+        APRI(env);
         cProdotto p;
         p.codice = QStringLiteral("A1");
         p.descrizione = QStringLiteral("L'ARTICOLO");
@@ -386,10 +403,11 @@ private Q_SLOTS:
     }
 
     // The stock check and the child rows of a delete.
+    void elimina_data() { perTipo(); }
     void elimina()
     {
         cTestEnv env;
-        env.useSqlite();
+        APRI(env);
         const qint32 magazzino = codiceTabella(QStringLiteral("Magazzini"), QStringLiteral("MAG"));
         const qint32 cliente = ado().getIDByInsert(
             QStringLiteral("INSERT INTO Anagrafiche (TIPO, NUMERO, DENOMINAZIONE) VALUES ('C', 1, 'CLIENTE')"),
