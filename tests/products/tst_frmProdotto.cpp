@@ -336,6 +336,33 @@ private Q_SLOTS:
         QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Per duplicare un prodotto è necessario salvarlo.")});
     }
 
+    // "Same code": a new product keeping the code, locked; the unlock
+    // button opens the code field of a stored product.
+    void stessoCodiceESblocco()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        gDecimaliDopo = 2;
+        const qint32 rid = prodotto(QStringLiteral("SC1"), QStringLiteral("ORIGINALE"));
+        Scheda s(rid);
+        QVERIFY(s.attiva());
+        s->refreshRecord();
+        QVERIFY(s->txtCodice1->isReadOnly());
+        QVERIFY(s->cmdUnlock->isEnabled());
+        s->cmdUnlock->click();
+        QVERIFY(!s->txtCodice1->isReadOnly());
+        QVERIFY(!s->cmdUnlock->isEnabled());
+        s->refreshRecord();
+        s->cmdAdd->click();
+        QCOMPARE(s.rid(), QStringLiteral("-1"));
+        QCOMPARE(s->txtCodice1->text(), QStringLiteral("SC1"));
+        QVERIFY(s->txtCodice1->isReadOnly());
+        QVERIFY(s->txtDescrizione->text().isEmpty());
+        QVERIFY(!s->cmdUnlock->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), s->txtCodice2);
+        QVERIFY(s->cmdCommand[4]->isHidden());
+    }
+
     // A key that no longer exists opens a new product with the defaults.
     void chiaveInesistente()
     {

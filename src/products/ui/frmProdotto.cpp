@@ -30,6 +30,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 const char* const kModulo = "frmProdotto";
@@ -690,7 +692,8 @@ void frmProdotto::ricalcolaPrezzi(QLineEdit* campo)
     const Currency iva = getValoreCurrency(lblIva->property("Tag"));
     auto lordo = [&](QLineEdit* netto, QLineEdit* out) {
         const Currency n = getValoreCurrency(netto->text());
-        const Currency imposta = Currency::fromDouble((n * iva).toDouble() / 100.0);
+        // The VAT amount back to 4 decimals, ties to even.
+        const Currency imposta = Currency::fromRaw(std::llrint((n * iva).toDouble() / 100.0 * Currency::kScale));
         out->setText(formattaImporto(QVariant::fromValue(n + imposta), D));
     };
     auto netto = [&](QLineEdit* lordoBox, QLineEdit* out) {
