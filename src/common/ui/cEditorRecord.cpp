@@ -597,6 +597,8 @@ bool cEditorRecord::saveRecord()
     try {
         if (!controllaInserimento())
             return false;
+        if (!confermaSalvataggio())
+            return false;
         cClessidra clessidra;
         const qint32 lRid = chiave();
         if (!m_imp.colonneUniche.isEmpty()) {
@@ -691,6 +693,7 @@ void cEditorRecord::mostraCampi(const cRecordset&) {}
 void cEditorRecord::pulisciCampi() {}
 void cEditorRecord::controllaCampi(QStringList&) {}
 void cEditorRecord::valoriDaScrivere(QList<QPair<QString, QString>>&) const {}
+bool cEditorRecord::confermaSalvataggio() { return true; }
 bool cEditorRecord::dopoSalvataggio(bool) { return true; }
 void cEditorRecord::dopoEliminazione() {}
 void cEditorRecord::printRecord() {}

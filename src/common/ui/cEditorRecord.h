@@ -252,6 +252,10 @@ protected:
     virtual QVariant valoreUnico(const QString& sColonna) const;
     // The message of a refused duplicate.
     virtual QString messaggioDuplicato() const;
+    // Asked after the checks, before anything is written (the question
+    // "overwrite?" of an editor that has one); false stops the save.
+    // Default: true, no question.
+    virtual bool confermaSalvataggio();
     // Work after a successful write; false makes saveRecord return false.
     virtual bool dopoSalvataggio(bool bInserito);
     // The editor's own refusals of a delete (the message shown here);

@@ -1,0 +1,1123 @@
+#include "frmProdotto.h"
+
+#include "common/bEditori.h"
+#include "common/bErrori.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/bValida.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bCampi.h"
+#include "common/ui/cCheckBox.h"
+#include "common/ui/cTextBox.h"
+#include "common/ui/frmRicerca.h"
+#include "platform/cMessages.h"
+#include "platform/cSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const char* const kModulo = "frmProdotto";
+const QString kTag = QStringLiteral("Tag");
+const QString kChiaveLike = QStringLiteral("ChkLike_Prodotti");
+
+ApriGiacenzaProdotto& apriGiacenza()
+{
+    static ApriGiacenzaProdotto f;
+    return f;
+}
+
+cImpostazioniEditor impostazioniProdotto()
+{
+    cImpostazioniEditor i;
+    i.sModulo = QLatin1String(kModulo);
+    i.sTabella = QStringLiteral("Prodotti");
+    i.sTitolo = QStringLiteral("Prodotto");
+    i.larghezzaTwips = 10305;
+    i.lunghezzaCodice = 20;
+    i.lunghezzaDescrizione = 255;
+    i.bDescrizioneMaiuscola = false;
+    i.apertura = cImpostazioniEditor::Apertura::PerChiave;
+    // Brand and code make a product; the card checks them itself.
+    i.colonneUniche = {};
+    i.bRicaricaDopoSalvataggio = true;
+    // F3 belongs to the card's fields.
+    i.bSfogliaConF3 = false;
+    return i;
+}
+
+QLabel* etichettaDescrizione()
+{
+    auto* l = new QLabel;
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(180);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return l;
+}
+
+QLabel* etichettaStatistica(const QString& nome)
+{
+    auto* l = new QLabel;
+    l->setObjectName(nome);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(110);
+    return l;
+}
+
+QPushButton* pulsanteSfoglia(int indice)
+{
+    auto* b = new QPushButton;
+    b->setObjectName(QStringLiteral("cmdSfoglia%1").arg(indice));
+    b->setIcon(qApp->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setFocusPolicy(Qt::ClickFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QString importoOVuoto(const std::optional<Currency>& v, int d)
+{
+    return v ? formattaImporto(QVariant::fromValue(*v), d) : formattaImporto(QVariant(), d);
+}
+
+QString numeroOVuoto(const std::optional<double>& v, int d)
+{
+    return v ? formattaImporto(QVariant(*v), d) : formattaImporto(QVariant(), d);
+}
+
+} // namespace
+
+qint32 chiaveCampo(const QWidget* campo)
+{
+    const QVariant v = campo->property("Tag");
+    if (!v.isValid())
+        return -1;
+    bool ok = false;
+    const int n = v.toString().trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+static void impostaChiave(QWidget* campo, qint32 lRid)
+{
+    campo->setProperty("Tag", QString::number(lRid));
+}
+
+ApriGiacenzaProdotto setApriGiacenzaProdotto(ApriGiacenzaProdotto f)
+{
+    ApriGiacenzaProdotto prima = std::move(apriGiacenza());
+    apriGiacenza() = std::move(f);
+    return prima;
+}
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+frmProdotto::frmProdotto(QMdiArea* mdi) : cEditorRecord(impostazioniProdotto(), mdi)
+{
+    costruisci();
+}
+
+QLineEdit* frmProdotto::campoNumero(int decimali, int tipo)
+{
+    auto* box = new QLineEdit;
+    box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 15);
+    auto* w = new cTextBox(this);
+    w->setTextBoxRef(box);
+    w->setTypeFormat(tipo);
+    if (decimali >= 0)
+        w->setDecimalPrecision(qint16(decimali));
+    return box;
+}
+
+void frmProdotto::costruisci()
+{
+    const int D = gDecimaliDopo;
+    txtCodice1 = txtCodice;
+    txtCodice1->setObjectName(QStringLiteral("txtCodice1"));
+    cmdSfogliaN[0] = cmdSfoglia;
+    cmdSfoglia->setToolTip(QStringLiteral("Cerca prodotto [F3]"));
+
+    auto pulsante = [this](const QString& nome, QStyle::StandardPixmap icona, const QString& suggerimento) {
+        auto* b = new QPushButton;
+        b->setObjectName(nome);
+        b->setIcon(style()->standardIcon(icona));
+        b->setToolTip(suggerimento);
+        b->setFocusPolicy(Qt::ClickFocus);
+        b->setAutoDefault(false);
+        return b;
+    };
+    cmdUnlock = pulsante(QStringLiteral("cmdUnlock"), QStyle::SP_DialogResetButton,
+                         QStringLiteral("Sblocca la casella del codice"));
+    cmdAdd = pulsante(QStringLiteral("cmdAdd"), QStyle::SP_FileDialogNewFolder,
+                      QStringLiteral("Aggiunti un prodotto con lo stesso codice"));
+    cmdDuplica = pulsante(QStringLiteral("cmdDuplica"), QStyle::SP_FileLinkIcon,
+                          QStringLiteral("Duplica scheda prodotto"));
+    cmdDuplicaAvanzata = pulsante(QStringLiteral("cmdDuplicaAvanzata"), QStyle::SP_FileDialogDetailedView,
+                                  QStringLiteral("Duplicazione assistita scheda prodotto"));
+    // The assisted duplication dialog comes with the product card's fields
+    // and checks; until then the button does nothing.
+    cmdDuplicaAvanzata->setEnabled(false);
+    chkLike = new QCheckBox(QStringLiteral("Inizia per [F4]"));
+    chkLike->setObjectName(QStringLiteral("chkLike"));
+    chkLike->setToolTip(QStringLiteral("Cerca i prodotti il cui codice inizia con il testo digitato"));
+    chkLike->setFocusPolicy(Qt::ClickFocus);
+
+    // The frame's first row holds the code and the browse button; the
+    // card's code buttons follow it on a row of their own.
+    aggiungiRiga({{QString(), chkLike}, {QString(), cmdUnlock}, {QString(), cmdAdd}, {QString(), cmdDuplica},
+                  {QString(), cmdDuplicaAvanzata}});
+
+    txtCodice2 = new QLineEdit;
+    txtCodice2->setObjectName(QStringLiteral("txtCodice2"));
+    txtCodice2->setMaxLength(20);
+    txtCodice2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    txtCodice3 = new QLineEdit;
+    txtCodice3->setObjectName(QStringLiteral("txtCodice3"));
+    txtCodice3->setMaxLength(20);
+    {
+        auto* w2 = new cTextBox(this);
+        w2->setTextBoxRef(txtCodice2);
+        auto* w3 = new cTextBox(this);
+        w3->setTextBoxRef(txtCodice3);
+        w3->setCaseState(1);
+    }
+    aggiungiRiga({{QStringLiteral("Codice a Barre"), txtCodice2}, {QStringLiteral("Codice extra"), txtCodice3}});
+
+    // The description row of the frame comes before the look-ups in the
+    // tab order because the frame made it first.
+    auto lookup = [this](const QString& nome, const QString& etichetta, QLineEdit*& txt, QLabel*& lbl, int indice,
+                         const QString& sql, std::function<void(QString&, QString&, qint32&)> valida) {
+        txt = new QLineEdit;
+        txt->setObjectName(QStringLiteral("txt") + nome);
+        txt->setMaxLength(20);
+        txt->setFixedWidth(txt->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+        impostaChiave(txt, -1);
+        auto* w = new cTextBox(this);
+        w->setTextBoxRef(txt);
+        lbl = etichettaDescrizione();
+        lbl->setObjectName(QStringLiteral("lbl") + nome);
+        cmdSfogliaN[indice] = pulsanteSfoglia(indice);
+        cmdSfogliaN[indice]->setToolTip(QStringLiteral("Cerca [F3]"));
+        m_lookup.append({txt, lbl, indice, sql, std::move(valida)});
+        return QList<QPair<QString, QWidget*>>{{etichetta, txt}, {QString(), cmdSfogliaN[indice]}, {QString(), lbl}};
+    };
+    auto tabella = [](const QString& t) -> QString {
+        return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM ") + t + QStringLiteral(" ORDER BY DESCRIZIONE");
+    };
+    const QString sqlProdotti = QStringLiteral(
+        "SELECT P.RID, P.CODICE, P.DESCRIZIONE, C.DESCRIZIONE AS CATEGORIA, P.BARCODE, P.EXTRACODICE FROM Prodotti P "
+        "LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
+
+    aggiungiRiga(lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria, 1,
+                        tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria));
+    aggiungiRiga(lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
+                        tabella(QStringLiteral("Marche")), validaMarca));
+    aggiungiRiga(lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione, lblCollezione, 11,
+                        tabella(QStringLiteral("Collezioni")), validaCollezione));
+    aggiungiRiga(lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
+                        tabella(QStringLiteral("Gruppi")), validaGruppo));
+    {
+        auto riga = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
+                           lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        cmdSfogliaN[9] = pulsanteSfoglia(9);
+        cmdSfogliaN[9]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
+        cmdSfogliaN[9]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
+        aggiungiRiga(riga);
+    }
+    {
+        auto riga = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
+                           lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        cmdSfogliaN[10] = pulsanteSfoglia(10);
+        cmdSfogliaN[10]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
+        cmdSfogliaN[10]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[10])));
+        aggiungiRiga(riga);
+    }
+    // The configuration of the discount categories opens the rules of the
+    // pricing windows; the buttons follow the categories chosen.
+    cmdSfogliaN[9]->setEnabled(false);
+    cmdSfogliaN[10]->setEnabled(false);
+    aggiungiRiga(lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
+                        QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
+                        [](QString& c, QString& d, qint32& r) {
+                            float v = 0;
+                            validaIva(c, d, r, v);
+                        }));
+    lblIva->setProperty("Tag", QStringLiteral("0,00"));
+    aggiungiRiga(lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
+                        lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
+    aggiungiRiga(lookup(QStringLiteral("ProdSost"), QStringLiteral("Prodotto Sostitutivo"), txtProdSost, lblProdSost, 6,
+                        sqlProdotti, validaProdotto));
+
+    aggiungiIntestazione(QStringLiteral("Prezzi"));
+    txtPrezzoAcquisto = campoNumero(D, cTextBox::Importo);
+    txtPrezzoAcquistoLordo = campoNumero(D, cTextBox::Importo);
+    txtRicarico = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtListino1 = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtListino1Lordo = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtListino2 = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtListino3 = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtListino4 = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtPListino = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtSconto = campoNumero(2, cTextBox::ImportoObbligatorio);
+    txtScortaMinima = campoNumero(2, cTextBox::ImportoObbligatorio);
+    txtPeso = campoNumero(D, cTextBox::ImportoObbligatorio);
+    txtColli = campoNumero(-1, cTextBox::Intero);
+    txtDataListino = new QLineEdit;
+    txtDataListino->setFixedWidth(txtDataListino->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13);
+    {
+        auto* w = new cTextBox(this);
+        w->setTextBoxRef(txtDataListino);
+        w->setTypeFormat(cTextBox::Data);
+    }
+    const QList<QPair<QLineEdit*, const char*>> nomi = {
+        {txtPrezzoAcquisto, "txtPrezzoAcquisto"}, {txtPrezzoAcquistoLordo, "txtPrezzoAcquistoLordo"},
+        {txtRicarico, "txtRicarico"}, {txtListino1, "txtListino1"}, {txtListino1Lordo, "txtListino1Lordo"},
+        {txtListino2, "txtListino2"}, {txtListino3, "txtListino3"}, {txtListino4, "txtListino4"},
+        {txtPListino, "txtPListino"}, {txtSconto, "txtSconto"}, {txtScortaMinima, "txtScortaMinima"},
+        {txtPeso, "txtPeso"}, {txtColli, "txtColli"}, {txtDataListino, "txtDataListino"}};
+    for (const auto& [box, nome] : nomi)
+        box->setObjectName(QLatin1String(nome));
+
+    aggiungiRiga({{QStringLiteral("Pr. Acquisto netto"), txtPrezzoAcquisto},
+                  {QStringLiteral("Pr. Acquisto lordo"), txtPrezzoAcquistoLordo},
+                  {QStringLiteral("Ricarico %"), txtRicarico}});
+    aggiungiRiga({{QStringLiteral("Pr. Vendita netto"), txtListino1},
+                  {QStringLiteral("Pr. Vendita lordo"), txtListino1Lordo}});
+    aggiungiRiga({{QStringLiteral("Listino 2"), txtListino2}, {QStringLiteral("Listino 3"), txtListino3},
+                  {QStringLiteral("Listino 4"), txtListino4}});
+    aggiungiRiga({{QStringLiteral("Prezzo Listino Rif."), txtPListino},
+                  {QStringLiteral("Data Listino Rif."), txtDataListino}});
+    aggiungiRiga({{QStringLiteral("Sconto diretto"), txtSconto}, {QStringLiteral("Scorta Minima"), txtScortaMinima}});
+    aggiungiRiga({{QStringLiteral("Peso Kg."), txtPeso}, {QStringLiteral("Nr. Colli"), txtColli}});
+
+    aggiungiIntestazione(QStringLiteral("Magazzino"));
+    txtUbicazione = new QLineEdit;
+    txtUbicazione->setObjectName(QStringLiteral("txtUbicazione"));
+    txtUbicazione->setMaxLength(20);
+    txtUbicazione->setFixedWidth(txtUbicazione->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
+    txtNumRegistrazione = new QLineEdit;
+    txtNumRegistrazione->setObjectName(QStringLiteral("txtNumRegistrazione"));
+    txtNumRegistrazione->setMaxLength(10);
+    txtNumRegistrazione->setFixedWidth(txtNumRegistrazione->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13);
+    for (QLineEdit* box : {txtUbicazione, txtNumRegistrazione}) {
+        auto* w = new cTextBox(this);
+        w->setTextBoxRef(box);
+    }
+    chkDisabilitato = new QCheckBox(QStringLiteral("Prodotto Disabilitato"));
+    chkDisabilitato->setObjectName(QStringLiteral("chkDisabilitato"));
+    chkGiacenza = new QCheckBox(QStringLiteral("Abilita controllo giacenze"));
+    chkGiacenza->setObjectName(QStringLiteral("chkGiacenza"));
+    ChkElencoSpeciale = new QCheckBox(QStringLiteral("Elenco Speciale"));
+    ChkElencoSpeciale->setObjectName(QStringLiteral("ChkElencoSpeciale"));
+    chkBloccaPrezzo = new QCheckBox(QStringLiteral("Blocca Prezzo in V.B."));
+    chkBloccaPrezzo->setObjectName(QStringLiteral("chkBloccaPrezzo"));
+    for (QCheckBox* c : {chkDisabilitato, chkGiacenza, ChkElencoSpeciale, chkBloccaPrezzo}) {
+        auto* w = new cCheckBox(this);
+        w->setCheckBoxRef(c);
+    }
+
+    // The stock panel: the stock and its detail button (the frame's fifth
+    // command button, moved here).
+    pctGiacenze = new QWidget;
+    pctGiacenze->setObjectName(QStringLiteral("pctGiacenze"));
+    {
+        auto* h = new QHBoxLayout(pctGiacenze);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("Giacenza")));
+        lblGiacenza = etichettaStatistica(QStringLiteral("lblGiacenza"));
+        lblGiacenza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        h->addWidget(lblGiacenza);
+        cmdCommand[4]->setText(QString());
+        cmdCommand[4]->setToolTip(QStringLiteral("Dettaglio Giacenze/Magazzini"));
+        cmdCommand[4]->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+        h->addWidget(cmdCommand[4]);
+    }
+    pctElencoSpeciale = new QWidget;
+    pctElencoSpeciale->setObjectName(QStringLiteral("pctElencoSpeciale"));
+    {
+        auto* h = new QHBoxLayout(pctElencoSpeciale);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(new QLabel(QStringLiteral("Nr. Reg.")));
+        h->addWidget(txtNumRegistrazione);
+    }
+    aggiungiRiga({{QStringLiteral("Ubicazione"), txtUbicazione}, {QString(), chkGiacenza}, {QString(), pctGiacenze}});
+    aggiungiRiga({{QString(), chkDisabilitato}, {QString(), chkBloccaPrezzo}, {QString(), ChkElencoSpeciale},
+                  {QString(), pctElencoSpeciale}});
+    connect(chkGiacenza, &QCheckBox::toggled, pctGiacenze, &QWidget::setVisible);
+    connect(ChkElencoSpeciale, &QCheckBox::toggled, pctElencoSpeciale, &QWidget::setVisible);
+
+    // Statistics and alternatives side by side.
+    auto* Frame2 = new QGroupBox(QStringLiteral("Informazioni Statistiche"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    {
+        auto* g = new QGridLayout(Frame2);
+        lblDataUCarico = etichettaStatistica(QStringLiteral("lblDataUCarico"));
+        lblPrezzoUCarico = etichettaStatistica(QStringLiteral("lblPrezzoUCarico"));
+        lblDataUScarico = etichettaStatistica(QStringLiteral("lblDataUScarico"));
+        lblPrezzoUScarico = etichettaStatistica(QStringLiteral("lblPrezzoUScarico"));
+        lblDataUModifica = etichettaStatistica(QStringLiteral("lblDataUModifica"));
+        lblUltimoFornitore = etichettaStatistica(QStringLiteral("lblUltimoFornitore"));
+        const QList<QPair<QString, QLabel*>> righe = {{QStringLiteral("Data ultimo carico"), lblDataUCarico},
+                                                      {QStringLiteral("Prezzo ultimo carico"), lblPrezzoUCarico},
+                                                      {QStringLiteral("Data ultimo scarico"), lblDataUScarico},
+                                                      {QStringLiteral("Prezzo ultimo scarico"), lblPrezzoUScarico},
+                                                      {QStringLiteral("Ultimo Fornitore"), lblUltimoFornitore},
+                                                      {QStringLiteral("Data ultima modifica"), lblDataUModifica}};
+        for (int i = 0; i < righe.size(); ++i) {
+            g->addWidget(new QLabel(righe[i].first), i, 0);
+            g->addWidget(righe[i].second, i, 1);
+        }
+    }
+    auto* fraAlternativi = new QGroupBox(QStringLiteral("Prodotti Alternativi"));
+    fraAlternativi->setObjectName(QStringLiteral("fraAlternativi"));
+    {
+        auto* h = new QHBoxLayout(fraAlternativi);
+        lstAlternativi = new QListWidget;
+        lstAlternativi->setObjectName(QStringLiteral("lstAlternativi"));
+        lstAlternativi->setMinimumHeight(90);
+        h->addWidget(lstAlternativi, 1);
+        auto* v = new QVBoxLayout;
+        cmdAddProdAlt = pulsante(QStringLiteral("cmdAddProdAlt"), QStyle::SP_FileDialogNewFolder,
+                                 QStringLiteral("Aggiungi un prodotto alternativo"));
+        cmdRemProdAlt = pulsante(QStringLiteral("cmdRemProdAlt"), QStyle::SP_TrashIcon,
+                                 QStringLiteral("Rimuovi il prodotto alternativo selezionato"));
+        v->addWidget(cmdAddProdAlt);
+        v->addWidget(cmdRemProdAlt);
+        v->addStretch(1);
+        h->addLayout(v);
+    }
+    Frame2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    fraAlternativi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    aggiungiRiga({{QString(), Frame2}, {QString(), fraAlternativi}});
+
+    // Signals.
+    connect(cmdUnlock, &QPushButton::clicked, this, [this] { sbloccaCodice(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { stessoCodice(); });
+    connect(cmdDuplica, &QPushButton::clicked, this, [this] { duplica(); });
+    connect(cmdAddProdAlt, &QPushButton::clicked, this, [this] { cercaAlternativo(); });
+    connect(cmdRemProdAlt, &QPushButton::clicked, this, [this] { rimuoviAlternativo(); });
+    connect(lstAlternativi, &QListWidget::itemDoubleClicked, this, [this] { apriAlternativo(); });
+    for (const cLookup& l : std::as_const(m_lookup))
+        connect(cmdSfogliaN[l.indice], &QPushButton::clicked, this, [this, l] { sfogliaLookup(l); });
+
+    chkLike->setChecked(valTesto(cSettings::GetSetting(kAppOpzioni, kSezioneOptions, kChiaveLike, QStringLiteral("0")))
+                        == 1.0);
+    cmdUnlock->setEnabled(false);
+    aggiornaPulsanteGiacenze(false);
+    pctElencoSpeciale->setVisible(false);
+    m_coloreBarcode = txtCodice2->palette().color(QPalette::Text);
+}
+
+QMdiArea* frmProdotto::areaMdi() const
+{
+    // The cards a card opens go where it is.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub->mdiArea();
+    return areaMdiPrincipale();
+}
+
+QString frmProdotto::origineProdotto(const QString& sProcedura) const
+{
+    return modulo() + u'.' + sProcedura;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void frmProdotto::startMe(qint32 m_lRid, bool bNuovo, qint32 m_bMinuscolo, bool m_bDuplica)
+{
+    Q_UNUSED(m_bMinuscolo);
+    try {
+        // The new-record flag counts only for a card opened without a key.
+        apri(m_lRid, m_lRid > 0 ? false : bNuovo);
+        if (m_lRid > 0) {
+            if (chiave() <= 0) {
+                // The product is gone: a new product with the defaults, not a
+                // card without them that would save one.
+                newRecord();
+            } else {
+                txtCodice1->setReadOnly(false);
+                txtCodice1->setFocus(Qt::OtherFocusReason);
+                if (m_bDuplica) {
+                    lblRID->setText(QStringLiteral("-1"));
+                    txtCodice1->clear();
+                    txtCodice2->clear();
+                    txtCodice3->clear();
+                    pulisciStatistiche();
+                    evidenziaBarcode();
+                }
+            }
+        }
+        this->m_bDuplica = m_bDuplica;
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("startMe"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Clearing
+
+void frmProdotto::impostaDaChiave(QLineEdit* txt, qint32 lRid)
+{
+    for (const cLookup& l : std::as_const(m_lookup)) {
+        if (l.txt != txt)
+            continue;
+        QString codice, descrizione;
+        qint32 r = lRid;
+        if (txt == txtIva) {
+            float v = 0;
+            validaIva(codice, descrizione, r, v);
+            if (r >= 1)
+                lblIva->setProperty("Tag", formattaImporto(QVariant(double(v)), 2));
+        } else {
+            l.valida(codice, descrizione, r);
+        }
+        if (r >= 1) {
+            txt->setText(codice);
+            impostaChiave(txt, r);
+            l.lbl->setText(descrizione);
+        }
+        return;
+    }
+}
+
+void frmProdotto::pulisciStatistiche()
+{
+    lblGiacenza->setText(QStringLiteral("0,00"));
+    lblDataUCarico->clear();
+    lblPrezzoUCarico->clear();
+    lblDataUScarico->clear();
+    lblPrezzoUScarico->clear();
+    lblDataUModifica->clear();
+    lblUltimoFornitore->setProperty("Tag", QString());
+    lblUltimoFornitore->clear();
+    lstAlternativi->clear();
+    setWindowTitle(impostazioni().sTitolo);
+}
+
+void frmProdotto::pulisciCampi()
+{
+    const int D = gDecimaliDopo;
+    txtCodice2->clear();
+    txtCodice3->clear();
+    for (const cLookup& l : std::as_const(m_lookup)) {
+        l.txt->clear();
+        impostaChiave(l.txt, -1);
+        l.lbl->clear();
+    }
+    txtSconto->setText(QStringLiteral("0,00"));
+    txtScortaMinima->setText(QStringLiteral("0,00"));
+    lblIva->setProperty("Tag", formattaImporto(QVariant(0), 2));
+    const QString zero = formattaImporto(QVariant(0), D);
+    txtPeso->setText(zero);
+    txtColli->setText(formattaIntero(QVariant(1)));
+    for (QLineEdit* box : {txtPrezzoAcquisto, txtPrezzoAcquistoLordo, txtListino1, txtListino1Lordo, txtListino2,
+                           txtListino3, txtListino4, txtPListino, txtRicarico})
+        box->setText(zero);
+    txtDataListino->clear();
+    txtUbicazione->clear();
+    txtNumRegistrazione->clear();
+    // The defaults of a new product, from the company options.
+    if (gRidIvaProdotti > 0) {
+        impostaDaChiave(txtIva, gRidIvaProdotti);
+        ricalcolaPrezzi(txtIva);
+    }
+    if (gRidUMProdotti > 0)
+        impostaDaChiave(txtUnitaMisura, gRidUMProdotti);
+    if (gRidMarcaProdotti > 0)
+        impostaDaChiave(txtMarca, gRidMarcaProdotti);
+    if (gRidCollezioneProdotti > 0)
+        impostaDaChiave(txtCollezione, gRidCollezioneProdotti);
+    chkDisabilitato->setChecked(false);
+    chkGiacenza->setChecked(true);
+    pctGiacenze->setVisible(true);
+    ChkElencoSpeciale->setChecked(false);
+    pctElencoSpeciale->setVisible(false);
+    chkBloccaPrezzo->setChecked(false);
+    pulisciStatistiche();
+    m_bDuplica = false;
+    evidenziaBarcode();
+}
+
+void frmProdotto::pulisciScheda()
+{
+    lblRID->setText(QStringLiteral("-1"));
+    txtCodice1->clear();
+    txtDescrizione->clear();
+    pulisciCampi();
+}
+
+bool frmProdotto::newRecord()
+{
+    try {
+        cEditorRecord::newRecord();
+        cmdUnlock->setEnabled(false);
+        aggiornaPulsanteGiacenze(false);
+        aggiornaConfigurazioni();
+        return true;
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("newRecord"));
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+qint32 frmProdotto::leggiRecord(qint32 lRid, const QString& sCodice)
+{
+    cProdotto p;
+    // The picker is a window of its own: the busy pointer goes while the
+    // user chooses.
+    auto scegli = [](cRecordset& rs, const QString& sColonne) {
+        QApplication::restoreOverrideCursor();
+        const cSceltaElenco s = scegliElemento(rs, sColonne, true, false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return s;
+    };
+    const prodotti::EsitoCaricamento esito =
+        prodotti::carica(lRid, sCodice, chkLike->isChecked(), p, origineProdotto(QStringLiteral("showData")), scegli);
+    qint32 trovata = 0;
+    switch (esito) {
+    case prodotti::EsitoCaricamento::Trovato:
+        pulisciScheda();
+        mostraProdotto(p);
+        trovata = p.rid;
+        lblRID->setText(QString::number(p.rid));
+        break;
+    case prodotti::EsitoCaricamento::Nuovo:
+        newRecord();
+        txtCodice1->setText(sCodice);
+        txtCodice1->setReadOnly(true);
+        txtCodice2->setFocus(Qt::OtherFocusReason);
+        break;
+    case prodotti::EsitoCaricamento::Annullato:
+        newRecord();
+        txtCodice1->clear();
+        break;
+    case prodotti::EsitoCaricamento::NonTrovato:
+    case prodotti::EsitoCaricamento::Errore:
+        break;
+    }
+    aggiornaConfigurazioni();
+    evidenziaBarcode();
+    return trovata;
+}
+
+void frmProdotto::mostraProdotto(const cProdotto& p)
+{
+    const int D = gDecimaliDopo;
+    txtCodice1->setText(p.codice);
+    cmdUnlock->setEnabled(true);
+    txtCodice2->setText(p.barcode);
+    txtCodice3->setText(p.extraCodice);
+    txtDescrizione->setText(p.descrizione);
+    auto rif = [](QLineEdit* t, QLabel* l, const cRiferimento& r) {
+        t->setText(r.codice);
+        impostaChiave(t, r.rid > 0 ? r.rid : -1);
+        l->setText(r.descrizione);
+    };
+    rif(txtCategoria, lblCategoria, p.categoria);
+    rif(txtMarca, lblMarca, p.marca);
+    rif(txtCollezione, lblCollezione, p.collezione);
+    rif(txtGruppo, lblGruppo, p.gruppo);
+    rif(txtCatScontoAcq, lblCatScontoAcq, p.catScontoAcq);
+    rif(txtCatScontoVen, lblCatScontoVen, p.catScontoVen);
+    txtSconto->setText(numeroOVuoto(p.sconto, 2));
+    txtScortaMinima->setText(numeroOVuoto(p.scortaMinima, 2));
+    rif(txtIva, lblIva, p.iva);
+    lblIva->setProperty("Tag", numeroOVuoto(p.valoreIva, 2));
+    rif(txtUnitaMisura, lblUnitaMisura, p.unitaMisura);
+    txtPeso->setText(numeroOVuoto(p.peso, D));
+    txtColli->setText(p.colli ? formattaIntero(QVariant(qlonglong(*p.colli))) : formattaIntero(QVariant()));
+    rif(txtProdSost, lblProdSost, p.sostituito);
+    txtPrezzoAcquisto->setText(importoOVuoto(p.prezzoAcquisto, D));
+    lblGiacenza->setText(numeroOVuoto(p.giacenza, 2));
+    lblDataUCarico->setText(p.dataUltimoCarico ? formattaData(*p.dataUltimoCarico) : QString());
+    lblPrezzoUCarico->setText(p.prezzoUltimoCarico ? formattaImporto(QVariant::fromValue(*p.prezzoUltimoCarico), D)
+                                                   : QString());
+    lblDataUScarico->setText(p.dataUltimoScarico ? formattaData(*p.dataUltimoScarico) : QString());
+    lblPrezzoUScarico->setText(p.prezzoUltimoScarico ? formattaImporto(QVariant::fromValue(*p.prezzoUltimoScarico), D)
+                                                     : QString());
+    lblDataUModifica->setText(p.dataUltimaModifica ? formattaData(*p.dataUltimaModifica) : QString());
+    lblUltimoFornitore->setProperty("Tag", QString::number(p.ridUltimoFornitore));
+    lblUltimoFornitore->setText(p.numeroUltimoFornitore + u'-' + p.nomeUltimoFornitore);
+    txtUbicazione->setText(p.ubicazione);
+    txtNumRegistrazione->setText(p.numRegistrazione);
+    txtPListino->setText(importoOVuoto(p.pListino, D));
+    txtDataListino->setText(p.dataListino ? formattaData(*p.dataListino) : QString());
+    txtListino1->setText(importoOVuoto(p.listino1, D));
+    txtListino2->setText(importoOVuoto(p.listino2, D));
+    txtListino3->setText(importoOVuoto(p.listino3, D));
+    txtListino4->setText(importoOVuoto(p.listino4, D));
+    chkDisabilitato->setChecked(p.disabilitato);
+    chkGiacenza->setChecked(p.setGiacenza);
+    pctGiacenze->setVisible(p.setGiacenza);
+    ChkElencoSpeciale->setChecked(p.elencoSpeciale);
+    pctElencoSpeciale->setVisible(p.elencoSpeciale);
+    chkBloccaPrezzo->setChecked(p.bloccaPrezzo);
+    for (const cAlternativo& a : p.alternativi) {
+        auto* item = new QListWidgetItem(a.codice, lstAlternativi);
+        item->setData(Qt::UserRole, a.rid);
+    }
+    // Gross prices and the reference price from the net ones.
+    ricalcolaPrezzi(txtIva);
+    aggiornaPulsanteGiacenze(true);
+}
+
+void frmProdotto::ricalcolaPrezzi(QLineEdit* campo)
+{
+    const int D = gDecimaliDopo;
+    const Currency iva = getValoreCurrency(lblIva->property("Tag"));
+    auto lordo = [&](QLineEdit* netto, QLineEdit* out) {
+        const Currency n = getValoreCurrency(netto->text());
+        // The VAT amount back to 4 decimals, ties to even.
+        const Currency imposta = Currency::fromRaw(std::llrint((n * iva).toDouble() / 100.0 * Currency::kScale));
+        out->setText(formattaImporto(QVariant::fromValue(n + imposta), D));
+    };
+    auto netto = [&](QLineEdit* lordoBox, QLineEdit* out) {
+        const Currency l = getValoreCurrency(lordoBox->text());
+        const double n = l.toDouble() / (iva.toDouble() / 100.0 + 1.0);
+        out->setText(formattaImporto(QVariant(n), D));
+    };
+    if (campo == txtPrezzoAcquisto)
+        lordo(txtPrezzoAcquisto, txtPrezzoAcquistoLordo);
+    else if (campo == txtPrezzoAcquistoLordo)
+        netto(txtPrezzoAcquistoLordo, txtPrezzoAcquisto);
+    else if (campo == txtListino1)
+        lordo(txtListino1, txtListino1Lordo);
+    else if (campo == txtListino1Lordo)
+        netto(txtListino1Lordo, txtListino1);
+    else if (campo == txtIva) {
+        lordo(txtPrezzoAcquisto, txtPrezzoAcquistoLordo);
+        lordo(txtListino1, txtListino1Lordo);
+    }
+    // The reference price follows the gross list price 1 while it is 0.
+    const Currency lordo1 = getValoreCurrency(txtListino1Lordo->text());
+    if (getValoreCurrency(txtPListino->text()).isZero() && lordo1 > Currency(0))
+        txtPListino->setText(formattaImporto(QVariant::fromValue(lordo1), 2));
+}
+
+void frmProdotto::evidenziaBarcode()
+{
+    QPalette pal = txtCodice2->palette();
+    pal.setColor(QPalette::Text, m_coloreBarcode.isValid() ? m_coloreBarcode : QColor(Qt::black));
+    const QString t = txtCodice2->text();
+    bool numerico = t.size() == 13;
+    for (QChar c : t)
+        numerico = numerico && c.isDigit();
+    if (!t.isEmpty() && !numerico)
+        pal.setColor(QPalette::Text, QColor(255, 0, 0));
+    txtCodice2->setPalette(pal);
+}
+
+void frmProdotto::aggiornaConfigurazioni()
+{
+    cmdSfogliaN[9]->setEnabled(chiaveCampo(txtCatScontoAcq) > 0);
+    cmdSfogliaN[10]->setEnabled(chiaveCampo(txtCatScontoVen) > 0);
+}
+
+void frmProdotto::aggiornaPulsanteGiacenze(bool bVisibile)
+{
+    cmdCommand[4]->setVisible(bVisibile);
+    // The stock view exists once it has installed its opener.
+    cmdCommand[4]->setEnabled(bool(apriGiacenza()));
+}
+
+QString frmProdotto::sqlRicerca() const
+{
+    return QStringLiteral(
+        "SELECT P.RID, P.CODICE, P.DESCRIZIONE, M.CODICE AS MARCA, C.DESCRIZIONE AS CATEGORIA, CO.CODICE AS COLLEZIONE, "
+        "P.BARCODE, P.EXTRACODICE FROM ((Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID) "
+        "LEFT JOIN Marche M ON P.FK_MARCA = M.RID) LEFT JOIN Collezioni CO ON P.FK_COLLEZIONE = CO.RID "
+        "WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
+}
+
+void frmProdotto::esciDaCodice()
+{
+    if (txtCodice1->isReadOnly())
+        return;
+    const QString codice = txtCodice1->text().trimmed();
+    if (codice != txtCodice1->text())
+        txtCodice1->setText(codice);
+    if (m_bDuplica || codice.isEmpty())
+        return;
+    showData(0, codice);
+}
+
+// ---------------------------------------------------------------------------
+// Look-up fields
+
+void frmProdotto::esciDaLookup(const cLookup& l)
+{
+    const QString codice = l.txt->text().trimmed();
+    if (codice.isEmpty()) {
+        impostaChiave(l.txt, -1);
+        l.lbl->clear();
+        if (l.txt == txtIva) {
+            lblIva->setProperty("Tag", QStringLiteral("0,00"));
+            ricalcolaPrezzi(txtIva);
+        }
+        aggiornaConfigurazioni();
+        return;
+    }
+    QString c = codice, d;
+    qint32 r = 0;
+    if (l.txt == txtIva) {
+        float v = 0;
+        validaIva(c, d, r, v);
+        lblIva->setProperty("Tag", formattaImporto(QVariant(r >= 1 ? double(v) : 0.0), 2));
+    } else {
+        l.valida(c, d, r);
+    }
+    l.txt->setText(c);
+    impostaChiave(l.txt, r >= 1 ? r : 0);
+    l.lbl->setText(r >= 1 ? d : QString());
+    if (l.txt == txtIva)
+        ricalcolaPrezzi(txtIva);
+    aggiornaConfigurazioni();
+}
+
+void frmProdotto::sfogliaLookup(const cLookup& l)
+{
+    try {
+        const qint32 r = cercaRecord(l.sql);
+        if (r <= 0)
+            return;
+        impostaDaChiave(l.txt, r);
+        if (l.txt == txtIva)
+            ricalcolaPrezzi(txtIva);
+        aggiornaConfigurazioni();
+        l.txt->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdSfoglia_Click"));
+    }
+}
+
+bool frmProdotto::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !isChiuso() && !focusEsterno(event) && isVisible()) {
+        for (const cLookup& l : std::as_const(m_lookup)) {
+            if (watched == l.txt) {
+                try {
+                    esciDaLookup(l);
+                } catch (...) {
+                    segnalaEccezione(modulo(), l.txt->objectName() + QStringLiteral("_LostFocus"));
+                }
+                return false;
+            }
+        }
+        if (watched == txtPrezzoAcquisto || watched == txtPrezzoAcquistoLordo || watched == txtListino1
+            || watched == txtListino1Lordo) {
+            // The wrapper formats the number first (it watches the box too).
+            auto* box = static_cast<QLineEdit*>(watched);
+            QMetaObject::invokeMethod(this, [this, box] { ricalcolaPrezzi(box); }, Qt::QueuedConnection);
+        }
+    }
+    return cEditorRecord::eventFilter(watched, event);
+}
+
+bool frmProdotto::tastoEditor(QWidget* campo, QKeyEvent* k)
+{
+    if (k->type() != QEvent::KeyPress)
+        return false;
+    if (k->key() == Qt::Key_F4) {
+        chkLike->setChecked(!chkLike->isChecked());
+        return true;
+    }
+    if (k->key() == Qt::Key_F3) {
+        for (const cLookup& l : std::as_const(m_lookup))
+            if (campo == l.txt) {
+                cmdSfogliaN[l.indice]->click();
+                return true;
+            }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+cProdotto frmProdotto::prodottoDaCampi() const
+{
+    cProdotto p;
+    p.rid = chiave() > 0 ? chiave() : -1;
+    p.codice = txtCodice1->text();
+    p.barcode = txtCodice2->text();
+    p.extraCodice = txtCodice3->text();
+    p.descrizione = txtDescrizione->text();
+    auto rif = [](const QLineEdit* t) {
+        cRiferimento r;
+        r.rid = chiaveCampo(t);
+        r.codice = t->text();
+        return r;
+    };
+    p.categoria = rif(txtCategoria);
+    p.marca = rif(txtMarca);
+    p.collezione = rif(txtCollezione);
+    p.gruppo = rif(txtGruppo);
+    p.catScontoAcq = rif(txtCatScontoAcq);
+    p.catScontoVen = rif(txtCatScontoVen);
+    p.iva = rif(txtIva);
+    p.unitaMisura = rif(txtUnitaMisura);
+    p.sostituito = rif(txtProdSost);
+    // Numbers as the user reads them: "1.000" is a thousand.
+    p.prezzoAcquisto = prodotti::importoDaTesto(txtPrezzoAcquisto->text());
+    p.sconto = prodotti::numeroDaTesto(txtSconto->text());
+    p.scortaMinima = prodotti::numeroDaTesto(txtScortaMinima->text());
+    p.peso = prodotti::numeroDaTesto(txtPeso->text());
+    p.colli = prodotti::interoDaTesto(txtColli->text());
+    p.pListino = prodotti::importoDaTesto(txtPListino->text());
+    p.dataListino = prodotti::dataDaTesto(txtDataListino->text());
+    p.listino1 = prodotti::importoDaTesto(txtListino1->text());
+    p.listino2 = prodotti::importoDaTesto(txtListino2->text());
+    p.listino3 = prodotti::importoDaTesto(txtListino3->text());
+    p.listino4 = prodotti::importoDaTesto(txtListino4->text());
+    p.disabilitato = chkDisabilitato->isChecked();
+    p.setGiacenza = chkGiacenza->isChecked();
+    p.elencoSpeciale = ChkElencoSpeciale->isChecked();
+    p.bloccaPrezzo = chkBloccaPrezzo->isChecked();
+    p.ubicazione = txtUbicazione->text();
+    p.numRegistrazione = txtNumRegistrazione->text();
+    for (int i = 0; i < lstAlternativi->count(); ++i)
+        p.alternativi.append({lstAlternativi->item(i)->data(Qt::UserRole).toInt(), lstAlternativi->item(i)->text()});
+    return p;
+}
+
+void frmProdotto::controllaCampi(QStringList& righe)
+{
+    const QString codice = txtCodice1->text().trimmed();
+    const bool rigaLibera = !gRigaLibera.isEmpty() && codice.startsWith(gRigaLibera.left(1));
+    if (txtUnitaMisura->text().trimmed().isEmpty() && !rigaLibera)
+        righe << rigaObbligatorio(QStringLiteral("Unita di Misura"));
+}
+
+bool frmProdotto::confermaSalvataggio()
+{
+    if (chiave() <= 0)
+        return true;
+    return MsgBox(QStringLiteral("Sovrascrivere la scheda del Prodotto corrente?"), MsgButtons::YesNo,
+                  MsgIcon::Information, QString(), MsgResult::Yes)
+        == MsgResult::Yes;
+}
+
+qint32 frmProdotto::scriviRecord(qint32 lRid)
+{
+    cProdotto p = prodottoDaCampi();
+    p.rid = lRid > 0 ? lRid : -1;
+    if (!prodotti::salva(p, QDateTime::currentDateTime(), origineProdotto(QStringLiteral("saveRecord"))))
+        return 0;
+    return p.rid;
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+bool frmProdotto::deleteRecord()
+{
+    // A product not stored only clears the card; the frame does the rest.
+    return cEditorRecord::deleteRecord();
+}
+
+bool frmProdotto::consentiEliminazione()
+{
+    bool letta = false;
+    const bool inStock = prodotti::inGiacenza(chiave(), origineProdotto(QStringLiteral("getGiacenzaProdotto")), &letta);
+    if (!letta)
+        return false;
+    if (!inStock)
+        return true;
+    MsgBox(QStringLiteral("Impossibile seguire la cancellazione. Il prodotto risulta in giacenza"), MsgButtons::Ok,
+           MsgIcon::Exclamation);
+    return false;
+}
+
+QString frmProdotto::domandaEliminazione() const
+{
+    return QStringLiteral("Eliminare il prodotto [") + txtCodice1->text() + QStringLiteral(" - ")
+        + txtDescrizione->text() + QStringLiteral("]?");
+}
+
+bool frmProdotto::eliminaRecord(qint32 lRid)
+{
+    switch (prodotti::elimina(lRid, origineProdotto(QStringLiteral("deleteRecord")))) {
+    case prodotti::EsitoEliminazione::Eliminato: return true;
+    case prodotti::EsitoEliminazione::InGiacenza:
+        QApplication::restoreOverrideCursor();
+        MsgBox(QStringLiteral("Impossibile seguire la cancellazione. Il prodotto risulta in giacenza"), MsgButtons::Ok,
+               MsgIcon::Exclamation);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    case prodotti::EsitoEliminazione::Fallito: return false;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Buttons
+
+void frmProdotto::sbloccaCodice()
+{
+    txtCodice1->setReadOnly(false);
+    cmdUnlock->setEnabled(false);
+    txtCodice1->setFocus(Qt::OtherFocusReason);
+}
+
+void frmProdotto::stessoCodice()
+{
+    try {
+        const QString codice = txtCodice1->text();
+        newRecord();
+        txtCodice1->setText(codice);
+        txtCodice1->setReadOnly(true);
+        txtCodice2->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdAdd_Click"));
+    }
+}
+
+void frmProdotto::duplica()
+{
+    try {
+        if (chiave() <= 0) {
+            MsgBox(QStringLiteral("Per duplicare un prodotto è necessario salvarlo."), MsgButtons::Ok,
+                   MsgIcon::Information);
+            return;
+        }
+        apriProdotto(areaMdi(), chiave(), false, true);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdDuplica_Click"));
+    }
+}
+
+void frmProdotto::printRecord()
+{
+    // The stock detail of this product: its key as well as its code, since
+    // codes repeat across brands.
+    if (chiave() <= 0 || !apriGiacenza())
+        return;
+    apriGiacenza()(areaMdi(), txtCodice1->text(), QString::number(chiave()));
+}
+
+// ---------------------------------------------------------------------------
+// Alternatives
+
+QList<qint32> frmProdotto::chiaviAlternativi() const
+{
+    QList<qint32> out;
+    for (int i = 0; i < lstAlternativi->count(); ++i)
+        out << lstAlternativi->item(i)->data(Qt::UserRole).toInt();
+    return out;
+}
+
+void frmProdotto::aggiungiAlternativo(qint32 lRid)
+{
+    try {
+        if (lRid <= 0 || chiaviAlternativi().contains(lRid))
+            return;
+        // A product is not its own alternative.
+        if (chiave() > 0 && lRid == chiave())
+            return;
+        QString codice, descrizione;
+        qint32 r = lRid;
+        validaProdotto(codice, descrizione, r);
+        if (r <= 0 || codice.isEmpty())
+            return;
+        auto* item = new QListWidgetItem(codice, lstAlternativi);
+        item->setData(Qt::UserRole, r);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdAddProdAlt_Click"));
+    }
+}
+
+void frmProdotto::cercaAlternativo()
+{
+    try {
+        const qint32 r = cercaRecord(QStringLiteral(
+            "SELECT P.RID, P.CODICE, P.DESCRIZIONE, C.DESCRIZIONE AS CATEGORIA, P.BARCODE, P.EXTRACODICE FROM Prodotti P "
+            "LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE"));
+        if (r > 0)
+            aggiungiAlternativo(r);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdAddProdAlt_Click"));
+    }
+}
+
+void frmProdotto::rimuoviAlternativo()
+{
+    try {
+        QListWidgetItem* item = lstAlternativi->currentItem();
+        if (lstAlternativi->count() == 0 || !item || !item->isSelected())
+            return;
+        if (MsgBox(QStringLiteral("Rimuovere il Prodotto Alternativo selezionato: [") + item->text()
+                       + QStringLiteral("] ?"),
+                   MsgButtons::YesNo, MsgIcon::Question)
+            != MsgResult::Yes)
+            return;
+        delete item;
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdRemProdAlt_Click"));
+    }
+}
+
+void frmProdotto::apriAlternativo()
+{
+    try {
+        QListWidgetItem* item = lstAlternativi->currentItem();
+        if (lstAlternativi->count() == 0 || !item)
+            return;
+        apriProdotto(areaMdi(), item->data(Qt::UserRole).toInt(), false, false);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("lstAlternativi_DblClick"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void frmProdotto::closeEvent(QCloseEvent* event)
+{
+    const bool giaChiuso = isChiuso();
+    cEditorRecord::closeEvent(event);
+    if (!giaChiuso)
+        cSettings::SaveSetting(kAppOpzioni, kSezioneOptions, kChiaveLike,
+                               chkLike->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------------------------
+// Openers
+
+frmProdotto* apriProdotto(QMdiArea* mdi, qint32 lRid, bool bNuovo, bool bDuplica)
+{
+    auto* f = new frmProdotto(mdi);
+    f->startMe(lRid, bNuovo, -1, bDuplica);
+    if (!f->parentWidget())
+        f->setAttribute(Qt::WA_DeleteOnClose);
+    return f;
+}
+
+frmProdotto* apriProdotti(QMdiArea* mdi)
+{
+    return apriProdotto(mdi, -1, false, false);
+}

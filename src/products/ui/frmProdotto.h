@@ -1,0 +1,202 @@
+#pragma once
+// The product card: one product (a row of Prodotti, products/cProdotto.h)
+// at a time, on the record-editor frame (common/ui/cEditorRecord.h), which
+// gives it its keys, buttons and lifecycle. The record class loads, saves
+// and deletes; the card shows and edits.
+//
+// Opening (startMe):
+//   key above 0            the stored product, its code field unlocked;
+//   key above 0, bDuplica  a copy: a new product (key -1) with everything
+//                          of the source but its three codes, statistics and
+//                          alternatives; typing a code loads nothing;
+//   no key                 a new product with the option defaults (VAT,
+//                          unit, brand, collection); bNuovo makes the card
+//                          hand the saved key back on closing
+//                          (evtUnloadWithRecord, -1 when nothing was saved).
+//   A key that no longer exists gives a new product with the defaults.
+//
+// Loading by code: leaving the unlocked code field loads the product whose
+// code, barcode or extra code is the typed text (the code as a prefix when
+// "chkLike" is ticked; F4 toggles it, and its state is kept per user).
+// Several matches open the list picker: a choice loads it, "&Nuovo" starts a
+// new product with the typed code locked, closing it clears the card.
+//
+// Saving asks "Sovrascrivere la scheda del Prodotto corrente?" for a stored
+// product, writes the product and its alternatives in one transaction and
+// reloads the card. Deleting refuses a product in stock, asks, and removes
+// it with its stock layers and customer prices.
+//
+// The stock-detail button opens the stock view of the product through the
+// hook setApriGiacenzaProdotto (the view installs it); without it the button
+// is disabled.
+
+#include "common/ui/cEditorRecord.h"
+#include "products/cProdotto.h"
+
+#include <QColor>
+#include <QList>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMdiArea;
+class QPushButton;
+class cCheckBox;
+
+class frmProdotto : public cEditorRecord
+{
+    Q_OBJECT
+public:
+    explicit frmProdotto(QMdiArea* mdi = nullptr);
+
+    // Opens the card (see above). m_bMinuscolo has no effect on the card.
+    void startMe(qint32 m_lRid = -1, bool bNuovo = false, qint32 m_bMinuscolo = -1, bool m_bDuplica = false);
+
+    bool newRecord() override;
+    bool deleteRecord() override;
+
+    // The copy mode is on (leaving the code field loads nothing).
+    bool modoDuplica() const { return m_bDuplica; }
+    // The product the card shows, as it would be saved.
+    cProdotto prodottoDaCampi() const;
+    // Adds the product with this key to the alternatives (once; a product
+    // that no longer exists is reported by the look-up and not added).
+    void aggiungiAlternativo(qint32 lRid);
+    // Removes the selected alternative after the question.
+    void rimuoviAlternativo();
+    // The keys in the alternatives list, in order.
+    QList<qint32> chiaviAlternativi() const;
+
+    // The frame's description, key label and command buttons, which the
+    // assisted duplication and the tests reach too.
+    using cEditorRecord::cmdCommand;
+    using cEditorRecord::lblRID;
+    using cEditorRecord::txtDescrizione;
+
+    // The fields (the frame's code field is txtCodice1).
+    QLineEdit* txtCodice1;
+    QLineEdit* txtCodice2;
+    QLineEdit* txtCodice3;
+    QLineEdit* txtCategoria;
+    QLineEdit* txtMarca;
+    QLineEdit* txtCollezione;
+    QLineEdit* txtGruppo;
+    QLineEdit* txtCatScontoAcq;
+    QLineEdit* txtCatScontoVen;
+    QLineEdit* txtIva;
+    QLineEdit* txtUnitaMisura;
+    QLineEdit* txtProdSost;
+    QLabel* lblCategoria;
+    QLabel* lblMarca;
+    QLabel* lblCollezione;
+    QLabel* lblGruppo;
+    QLabel* lblCatScontoAcq;
+    QLabel* lblCatScontoVen;
+    QLabel* lblIva;
+    QLabel* lblUnitaMisura;
+    QLabel* lblProdSost;
+    QLineEdit* txtSconto;
+    QLineEdit* txtScortaMinima;
+    QLineEdit* txtPeso;
+    QLineEdit* txtColli;
+    QLineEdit* txtPrezzoAcquisto;
+    QLineEdit* txtPrezzoAcquistoLordo;
+    QLineEdit* txtRicarico;
+    QLineEdit* txtListino1;
+    QLineEdit* txtListino1Lordo;
+    QLineEdit* txtListino2;
+    QLineEdit* txtListino3;
+    QLineEdit* txtListino4;
+    QLineEdit* txtPListino;
+    QLineEdit* txtDataListino;
+    QLineEdit* txtUbicazione;
+    QLineEdit* txtNumRegistrazione;
+    QCheckBox* chkDisabilitato;
+    QCheckBox* chkGiacenza;
+    QCheckBox* ChkElencoSpeciale;
+    QCheckBox* chkBloccaPrezzo;
+    QCheckBox* chkLike;
+    QWidget* pctGiacenze;
+    QWidget* pctElencoSpeciale;
+    QLabel* lblGiacenza;
+    QLabel* lblDataUCarico;
+    QLabel* lblPrezzoUCarico;
+    QLabel* lblDataUScarico;
+    QLabel* lblPrezzoUScarico;
+    QLabel* lblDataUModifica;
+    QLabel* lblUltimoFornitore;
+    QListWidget* lstAlternativi;
+    QPushButton* cmdAddProdAlt;
+    QPushButton* cmdRemProdAlt;
+    QPushButton* cmdUnlock;
+    QPushButton* cmdAdd;
+    QPushButton* cmdDuplica;
+    QPushButton* cmdDuplicaAvanzata;
+    // Browse and look-up buttons by index (0 is the frame's browse).
+    QPushButton* cmdSfogliaN[12];
+
+protected:
+    qint32 leggiRecord(qint32 lRid, const QString& sCodice) override;
+    qint32 scriviRecord(qint32 lRid) override;
+    bool eliminaRecord(qint32 lRid) override;
+    QString sqlRicerca() const override;
+    void pulisciCampi() override;
+    void controllaCampi(QStringList& righe) override;
+    bool confermaSalvataggio() override;
+    bool consentiEliminazione() override;
+    QString domandaEliminazione() const override;
+    void esciDaCodice() override;
+    void printRecord() override;
+    bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct cLookup {
+        QLineEdit* txt;
+        QLabel* lbl;
+        int indice;
+        QString sql;
+        std::function<void(QString&, QString&, qint32&)> valida;
+    };
+
+    void costruisci();
+    QLineEdit* campoNumero(int decimali, int tipo);
+    void mostraProdotto(const cProdotto& p);
+    void pulisciStatistiche();
+    void pulisciScheda();
+    void impostaDaChiave(QLineEdit* txt, qint32 lRid);
+    void esciDaLookup(const cLookup& l);
+    void sfogliaLookup(const cLookup& l);
+    void ricalcolaPrezzi(QLineEdit* campo);
+    void evidenziaBarcode();
+    void aggiornaConfigurazioni();
+    void aggiornaPulsanteGiacenze(bool bVisibile);
+    void sbloccaCodice();
+    void stessoCodice();
+    void duplica();
+    void apriAlternativo();
+    void cercaAlternativo();
+    QString origineProdotto(const QString& sProcedura) const;
+    QMdiArea* areaMdi() const;
+
+    QList<cLookup> m_lookup;
+    bool m_bDuplica = false;
+    QColor m_coloreBarcode;
+};
+
+// A reference held by a look-up field (the field's "Tag"): -1 when empty.
+qint32 chiaveCampo(const QWidget* campo);
+
+// The main window's "Prodotti" (menu mnuProdotti and the toolbar button):
+// a new card for a new product.
+frmProdotto* apriProdotti(QMdiArea* mdi = nullptr);
+// A new card on a product, for a new product (lRid -1) or as a copy.
+frmProdotto* apriProdotto(QMdiArea* mdi, qint32 lRid, bool bNuovo = false, bool bDuplica = false);
+
+// The stock view of a product: its code and the list of product keys the
+// view shows ("<key>"). Installed by the stock view; none by default.
+using ApriGiacenzaProdotto = std::function<void(QMdiArea* mdi, const QString& sCodice, const QString& sRidProdotti)>;
+ApriGiacenzaProdotto setApriGiacenzaProdotto(ApriGiacenzaProdotto f);
