@@ -6,6 +6,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/ui/frmRicerca.h"
 #include "doctypes/bCausale.h"
 #include "doctypes/ui/frmCausali.h"
 #include "support/cTestEnv.h"
@@ -17,6 +18,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
 #include <QtTest>
 
 namespace {
@@ -344,6 +348,44 @@ private Q_SLOTS:
         m_f->txtAvere1->setFocus();
         QTest::keyClick(m_f->txtAvere1, Qt::Key_Return);
         QCOMPARE(tag(m_f->txtAvere1), QStringLiteral("-1"));
+    }
+
+    // F3 in an account field opens the search over the whole chart, and
+    // only that: its release does not browse the causals as well. The row
+    // chosen fills the field.
+    void f3NelCampoConto()
+    {
+        inserisci(QStringLiteral("PianoConti"), QStringLiteral("01"));
+        const qint32 sotto = inserisci(QStringLiteral("PianoConti"), QStringLiteral("01001001"));
+        apri();
+        m_f->chkGeneraPN->click();
+        m_f->txtDare2->setFocus();
+        QStringList ricerche;
+        int righe = 0;
+        std::function<void()> rispondi = [&] {
+            auto* r = qobject_cast<frmRicerca*>(QApplication::activeModalWidget());
+            if (!r) {
+                QTimer::singleShot(20, this, rispondi);
+                return;
+            }
+            ricerche << r->windowTitle();
+            righe = r->findChildren<QTreeWidget*>().isEmpty() ? -1 : r->findChildren<QTreeWidget*>().first()->topLevelItemCount();
+            // The sub-account (rows by description) and OK.
+            auto* lista = r->findChildren<QTreeWidget*>().first();
+            lista->setCurrentItem(lista->topLevelItem(lista->topLevelItemCount() - 1));
+            for (QPushButton* b : r->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("&OK"))
+                    b->click();
+        };
+        QTimer::singleShot(0, this, rispondi);
+        QTest::keyClick(m_f->txtDare2, Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QCOMPARE(ricerche.size(), 1);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(righe, 2); // every level of the chart
+        QCOMPARE(tag(m_f->txtDare2), QString::number(sotto));
+        QCOMPARE(m_f->txtDare2->text(), QStringLiteral("01001001"));
+        QCOMPARE(rid(), -1); // the causal shown is still the new one
     }
 
     // A new causal given a stored code loads it; closing a window opened for

@@ -50,6 +50,7 @@ QLabel* etichettaDescrizione(const char* nome)
     l->setFrameShape(QFrame::Panel);
     l->setFrameShadow(QFrame::Sunken);
     l->setMinimumWidth(200);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return l;
 }
 

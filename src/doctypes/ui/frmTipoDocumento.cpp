@@ -202,7 +202,9 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
 
 void frmTipoDocumento::startMe(qint32 m_lRid, bool bNuovo, const QString& sName)
 {
-    apri(m_lRid, bNuovo, sName);
+    // The flag counts only for a new type: a stored type opened for editing
+    // hands nothing back.
+    apri(m_lRid, m_lRid < 1 && bNuovo, sName);
 }
 
 void frmTipoDocumento::initReport()
