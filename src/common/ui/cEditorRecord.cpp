@@ -405,10 +405,14 @@ QString cEditorRecord::origine(const QString& sProcedura) const
 
 void cEditorRecord::aggiornaDidascalia(const QString& sDescrizione)
 {
+    setWindowTitle(didascalia(sDescrizione));
+}
+
+QString cEditorRecord::didascalia(const QString& sDescrizione) const
+{
     if (m_imp.bDidascaliaConDescrizione && !sDescrizione.isEmpty())
-        setWindowTitle(m_imp.sTitolo + QStringLiteral(": ") + sDescrizione);
-    else
-        setWindowTitle(m_imp.sTitolo);
+        return m_imp.sTitolo + QStringLiteral(": ") + sDescrizione;
+    return m_imp.sTitolo;
 }
 
 void cEditorRecord::pulisciTutto()

@@ -272,6 +272,10 @@ protected:
     virtual qint32 cercaRecord(const QString& sSql);
     // The print button.
     virtual void printRecord();
+    // The window caption for the description of the row shown (empty when
+    // none is shown); default: the title, followed by ": " and the
+    // description when the settings ask for it.
+    virtual QString didascalia(const QString& sDescrizione) const;
     // A key (press or release) the editor handles itself (F3 in a look-up
     // field, F4), seen before the frame's keys; true consumes it.
     virtual bool tastoEditor(QWidget* campo, QKeyEvent* k);

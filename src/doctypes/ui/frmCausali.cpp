@@ -1,0 +1,469 @@
+#include "frmCausali.h"
+
+#include "common/bErrori.h"
+#include "common/bFormattazione.h"
+#include "common/bValida.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bCampi.h"
+#include "common/ui/bUtilitaUi.h"
+#include "common/ui/cCheckBox.h"
+#include "common/ui/cOptionButton.h"
+#include "common/ui/cTextBox.h"
+#include "common/ui/frmRicerca.h"
+#include "doctypes/bCausale.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+
+namespace {
+
+const QString kTitolo = QStringLiteral("Causali Contabili/Magazzino");
+
+cImpostazioniEditor impostazioniCausali()
+{
+    cImpostazioniEditor imp;
+    imp.sModulo = QStringLiteral("frmCausali");
+    imp.sTabella = QStringLiteral("Causali");
+    imp.sTitolo = kTitolo;
+    imp.sRiquadro = QStringLiteral("Causali");
+    imp.larghezzaTwips = 8970;
+    imp.lunghezzaCodice = 10;
+    imp.lunghezzaDescrizione = 50;
+    imp.bDescrizioneMaiuscola = true;
+    imp.apertura = cImpostazioniEditor::Apertura::PerChiave;
+    imp.bCaricaDaCodice = true;
+    return imp;
+}
+
+QString tag(const QLineEdit* t)
+{
+    return t->property("Tag").toString();
+}
+
+void setTag(QLineEdit* t, const QString& v)
+{
+    t->setProperty("Tag", v);
+}
+
+qint32 chiaveTag(const QLineEdit* t)
+{
+    return getIDOrNullStr(tag(t)).toInt();
+}
+
+QLabel* etichetta(const char* nome)
+{
+    auto* l = new QLabel;
+    l->setObjectName(QString::fromLatin1(nome));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(180);
+    l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    return l;
+}
+
+} // namespace
+
+frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi)
+{
+    auto spunta = [this](const char* nome, const QString& testo) {
+        auto* c = new QCheckBox(testo);
+        c->setObjectName(QString::fromLatin1(nome));
+        auto* w = new cCheckBox(this);
+        w->setCheckBoxRef(c);
+        return c;
+    };
+    auto casella = [this](const char* nome, bool maiuscole) {
+        auto* t = new QLineEdit;
+        t->setObjectName(QString::fromLatin1(nome));
+        t->setMaxLength(50);
+        t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13);
+        setTag(t, QStringLiteral("-1"));
+        auto* w = new cTextBox(this);
+        w->setTextBoxRef(t);
+        w->setCaseState(maiuscole ? 1 : 0);
+        return t;
+    };
+    auto sfoglia = [this](int i) {
+        auto* b = new QPushButton;
+        b->setObjectName(QStringLiteral("cmdSfoglia%1").arg(i));
+        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        b->setToolTip(QStringLiteral("Cerca [F3]"));
+        b->setFocusPolicy(Qt::ClickFocus);
+        cmdSfogliaCampo[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
+        return b;
+    };
+    auto opzione = [this](const char* nome, const QString& testo) {
+        auto* o = new QRadioButton(testo);
+        o->setObjectName(QString::fromLatin1(nome));
+        auto* w = new cOptionButton(this);
+        w->setOptionButtonRef(o);
+        return o;
+    };
+
+    chkGeneraPN = spunta("chkGeneraPN", QStringLiteral("Genera Prima Nota"));
+    chkGeneraScad = spunta("chkGeneraScad", QStringLiteral("Genera Scadenze"));
+    chkScadenzeNegative = spunta("chkScadenzeNegative", QStringLiteral("Scadenze negative"));
+    chkMostraVB = spunta("chkMostraVB", QStringLiteral("Mostra in V.B."));
+    aggiungiRiga({{QString(), chkGeneraPN}});
+    aggiungiRiga({{QString(), chkGeneraScad}});
+    auto* nota = new QLabel(QStringLiteral("*(come causale di incasso/pagamento)"));
+    aggiungiRiga({{QString(), chkScadenzeNegative}, {QString(), nota}});
+    aggiungiRiga({{QString(), chkMostraVB}});
+
+    aggiungiIntestazione(QStringLiteral("  Conti Ammessi"));
+    txtDare1 = casella("txtDare1", true);
+    txtDare2 = casella("txtDare2", true);
+    txtAvere1 = casella("txtAvere1", true);
+    txtAvere2 = casella("txtAvere2", true);
+    lblDare1 = etichetta("lblDare1");
+    lblDare2 = etichetta("lblDare2");
+    lblAvere1 = etichetta("lblAvere1");
+    lblAvere2 = etichetta("lblAvere2");
+    aggiungiRiga({{QStringLiteral("Conto Dare 1"), txtDare1}, {QString(), sfoglia(1)}, {QString(), lblDare1}});
+    aggiungiRiga({{QStringLiteral("Conto Dare 2"), txtDare2}, {QString(), sfoglia(2)}, {QString(), lblDare2}});
+    aggiungiRiga({{QStringLiteral("Conto Avere 1"), txtAvere1}, {QString(), sfoglia(3)}, {QString(), lblAvere1}});
+    aggiungiRiga({{QStringLiteral("Conto Avere 2"), txtAvere2}, {QString(), sfoglia(4)}, {QString(), lblAvere2}});
+
+    aggiungiIntestazione(QStringLiteral("  Contropartite"));
+    chkGiacenze = spunta("chkGiacenze", QStringLiteral("Aggiorna giacenze"));
+    chkTaglio = spunta("chkTaglio", QStringLiteral("Imposta Taglio"));
+    aggiungiRiga({{QString(), chkGiacenze}, {QString(), chkTaglio}});
+
+    auto lato = [&](bool bOrigine) {
+        auto* fra = new QGroupBox(bOrigine ? QStringLiteral(" Origine ") : QStringLiteral(" Destinazione "));
+        fra->setObjectName(bOrigine ? QStringLiteral("fraOrigine") : QStringLiteral("fraDestinazione"));
+        auto* g = new QGridLayout(fra);
+        QRadioButton* cli = opzione(bOrigine ? "optClienteOrig" : "optClienteDest", QStringLiteral("Cliente"));
+        QRadioButton* forn = opzione(bOrigine ? "optFornitoreOrig" : "optFornitoreDest", QStringLiteral("Fornitore"));
+        QRadioButton* nes = opzione(bOrigine ? "optNessunaOrig" : "optNessunaDest", QStringLiteral("Nessuna"));
+        QRadioButton* mag = opzione(bOrigine ? "optMagazzinoOrig" : "optMagazzinoDest", QStringLiteral("Magazzino"));
+        QLineEdit* txt = casella(bOrigine ? "txtMagazzinoOrig" : "txtMagazzinoDest", false);
+        QLabel* lbl = etichetta(bOrigine ? "lblMagazzinoOrig" : "lblMagazzinoDest");
+        QPushButton* cmd = sfoglia(bOrigine ? 5 : 6);
+        g->addWidget(cli, 0, 0);
+        g->addWidget(forn, 0, 1);
+        g->addWidget(nes, 0, 2);
+        auto* riga = new QHBoxLayout;
+        riga->addWidget(mag);
+        riga->addWidget(txt);
+        riga->addWidget(cmd);
+        riga->addWidget(lbl, 1);
+        g->addLayout(riga, 1, 0, 1, 4);
+        g->setColumnStretch(3, 1);
+        for (QRadioButton* o : {cli, forn, nes, mag})
+            connect(o, &QRadioButton::toggled, this, [this, bOrigine, o](bool on) {
+                if (on)
+                    sceltaLato(bOrigine, o);
+            });
+        if (bOrigine) {
+            fraOrigine = fra;
+            optClienteOrig = cli, optFornitoreOrig = forn, optNessunaOrig = nes, optMagazzinoOrig = mag;
+            txtMagazzinoOrig = txt, lblMagazzinoOrig = lbl;
+        } else {
+            fraDestinazione = fra;
+            optClienteDest = cli, optFornitoreDest = forn, optNessunaDest = nes, optMagazzinoDest = mag;
+            txtMagazzinoDest = txt, lblMagazzinoDest = lbl;
+        }
+        return fra;
+    };
+    aggiungiRiga({{QString(), lato(true)}});
+    aggiungiRiga({{QString(), lato(false)}});
+
+    m_campi = {
+        {txtDare1, lblDare1, 1, true, QStringLiteral("txtDare1")},
+        {txtDare2, lblDare2, 2, true, QStringLiteral("txtDare2")},
+        {txtAvere1, lblAvere1, 3, true, QStringLiteral("txtAvere1")},
+        {txtAvere2, lblAvere2, 4, true, QStringLiteral("txtAvere2")},
+        {txtMagazzinoOrig, lblMagazzinoOrig, 5, false, QStringLiteral("txtMagazzinoOrig")},
+        {txtMagazzinoDest, lblMagazzinoDest, 6, false, QStringLiteral("txtMagazzinoDest")},
+    };
+
+    // Switching the journal entry on or off empties the accounts.
+    connect(chkGeneraPN, &QCheckBox::toggled, this, [this](bool on) {
+        for (int i = 1; i <= 4; ++i)
+            resetConto(i, on);
+    });
+    connect(chkGeneraScad, &QCheckBox::toggled, this, [this](bool on) { chkScadenzeNegative->setEnabled(on); });
+
+    pulisciCampi();
+}
+
+void frmCausali::startMe(qint32 m_lRid, bool bNuovo, const QString& sName)
+{
+    apri(m_lRid, bNuovo, sName);
+}
+
+const frmCausali::CampoCodice* frmCausali::campo(QObject* w) const
+{
+    for (const CampoCodice& c : m_campi)
+        if (c.txt == w)
+            return &c;
+    return nullptr;
+}
+
+const frmCausali::CampoCodice* frmCausali::campoIndice(int indice) const
+{
+    for (const CampoCodice& c : m_campi)
+        if (c.indice == indice)
+            return &c;
+    return nullptr;
+}
+
+void frmCausali::resetConto(int indice, bool bAbilitato)
+{
+    const CampoCodice* c = campoIndice(indice);
+    c->txt->clear();
+    setTag(c->txt, QStringLiteral("-1"));
+    c->lbl->clear();
+    c->txt->setEnabled(bAbilitato);
+    cmdSfogliaCampo[indice]->setEnabled(bAbilitato);
+}
+
+void frmCausali::resetMagazzino(bool bOrigine)
+{
+    QLineEdit* t = bOrigine ? txtMagazzinoOrig : txtMagazzinoDest;
+    t->clear();
+    setTag(t, QStringLiteral("-1"));
+    (bOrigine ? lblMagazzinoOrig : lblMagazzinoDest)->clear();
+}
+
+void frmCausali::sceltaLato(bool bOrigine, QRadioButton* opt)
+{
+    // Any choice empties the side's warehouse; only a warehouse side has one.
+    resetMagazzino(bOrigine);
+    const bool magazzino = opt == (bOrigine ? optMagazzinoOrig : optMagazzinoDest);
+    (bOrigine ? txtMagazzinoOrig : txtMagazzinoDest)->setEnabled(magazzino);
+    cmdSfogliaCampo[bOrigine ? 5 : 6]->setEnabled(magazzino);
+}
+
+void frmCausali::pulisciCampi()
+{
+    for (int i = 1; i <= 4; ++i)
+        resetConto(i, false);
+    optNessunaOrig->setChecked(true);
+    sceltaLato(true, optNessunaOrig);
+    optNessunaDest->setChecked(true);
+    sceltaLato(false, optNessunaDest);
+    chkTaglio->setChecked(false);
+    chkGiacenze->setChecked(false);
+    chkGeneraScad->setChecked(false);
+    chkMostraVB->setChecked(false);
+    chkScadenzeNegative->setChecked(false);
+    chkScadenzeNegative->setEnabled(false);
+    chkGeneraPN->setChecked(false);
+}
+
+QString frmCausali::sqlRicerca() const
+{
+    return QStringLiteral("SELECT RID, CODICE, Descrizione FROM Causali ORDER BY DESCRIZIONE");
+}
+
+qint32 frmCausali::leggiRecord(qint32 lRid, const QString& sCodice)
+{
+    QString sql = sqlCaricaCausale();
+    if (lRid >= 1)
+        sql += QStringLiteral(" c.RID = ") + QString::number(lRid);
+    else
+        sql += QStringLiteral(" c.CODICE = ") + cAdoSqlServer::quoteText(sCodice);
+    RecordsetPtr rs = ado().getNewRecordset(sql, modulo() + QStringLiteral(".showData"));
+    struct Rilascio {
+        ~Rilascio() { ado().disconnect(); }
+    } rilascio;
+    if (!rs || rs->isEOF())
+        return 0;
+    const cRecordset& r = *rs;
+    // The order matters: a switch or a side set here empties what depends
+    // on it, so the dependent fields come after.
+    lblRID->setText(QStringLiteral("-1"));
+    txtCodice->clear();
+    txtDescrizione->clear();
+    pulisciCampi();
+    const qint32 trovata = qint32(r.integer(QStringLiteral("RID")));
+    txtCodice->setText(r.text(QStringLiteral("CODICE")));
+    txtDescrizione->setText(r.text(QStringLiteral("DESCRIZIONE")));
+    chkGeneraPN->setChecked(getChekByBool(r.value(QStringLiteral("GENERAPN"))) != 0);
+    const struct {
+        QLineEdit* txt;
+        QLabel* lbl;
+        const char* fk;
+        const char* cod;
+        const char* desc;
+    } conti[] = {
+        {txtDare1, lblDare1, "FK_ContoDare1", "CodDare1", "DescDare1"},
+        {txtDare2, lblDare2, "FK_ContoDare2", "CodDare2", "DescDare2"},
+        {txtAvere1, lblAvere1, "FK_ContoAvere1", "CodAvere1", "DescAvere1"},
+        {txtAvere2, lblAvere2, "FK_ContoAvere2", "CodAvere2", "DescAvere2"},
+    };
+    for (const auto& c : conti) {
+        c.txt->setText(r.text(QString::fromLatin1(c.cod)));
+        const QVariant fk = r.value(QString::fromLatin1(c.fk));
+        setTag(c.txt, fk.isNull() ? QString() : QString::number(fk.toLongLong()));
+        c.lbl->setText(r.text(QString::fromLatin1(c.desc)));
+    }
+    chkTaglio->setChecked(getChekByBool(r.value(QStringLiteral("Taglio"))) != 0);
+    chkGiacenze->setChecked(getChekByBool(r.value(QStringLiteral("OPERAZIONE"))) != 0);
+    chkGeneraScad->setChecked(getChekByBool(r.value(QStringLiteral("GENERASCAD"))) != 0);
+    chkMostraVB->setChecked(getChekByBool(r.value(QStringLiteral("MOSTRAVB"))) != 0);
+    chkScadenzeNegative->setChecked(getChekByBool(r.value(QStringLiteral("SCADENZENEGATIVE"))) != 0);
+    auto lato = [](cLatoCausale l, QRadioButton* nes, QRadioButton* cli, QRadioButton* forn, QRadioButton* mag) {
+        switch (l) {
+        case cLatoCausale::Nessuna: nes->setChecked(true); break;
+        case cLatoCausale::Cliente: cli->setChecked(true); break;
+        case cLatoCausale::Fornitore: forn->setChecked(true); break;
+        case cLatoCausale::Magazzino: mag->setChecked(true); break;
+        }
+    };
+    lato(latoCausale(r.value(QStringLiteral("Origine"))), optNessunaOrig, optClienteOrig, optFornitoreOrig,
+         optMagazzinoOrig);
+    lato(latoCausale(r.value(QStringLiteral("Destinazione"))), optNessunaDest, optClienteDest, optFornitoreDest,
+         optMagazzinoDest);
+    // The warehouses are shown whatever the side's kind, so that a row
+    // written that way keeps them when saved again.
+    txtMagazzinoOrig->setText(r.text(QStringLiteral("CodMagazzinoOrig")));
+    setTag(txtMagazzinoOrig, QString::number(r.integer(QStringLiteral("FK_MagazzinoOrig"))));
+    lblMagazzinoOrig->setText(r.text(QStringLiteral("DescMagazzinoOrig")));
+    txtMagazzinoDest->setText(r.text(QStringLiteral("CodMagazzinoDest")));
+    setTag(txtMagazzinoDest, QString::number(r.integer(QStringLiteral("FK_MagazzinoDest"))));
+    lblMagazzinoDest->setText(r.text(QStringLiteral("DescMagazzinoDest")));
+    chiudiRecordset(rs);
+    return trovata;
+}
+
+cCausale frmCausali::causaleDaCampi() const
+{
+    cCausale c;
+    c.codice = txtCodice->text();
+    c.descrizione = txtDescrizione->text();
+    c.contoDare1 = chiaveTag(txtDare1);
+    c.contoDare2 = chiaveTag(txtDare2);
+    c.contoAvere1 = chiaveTag(txtAvere1);
+    c.contoAvere2 = chiaveTag(txtAvere2);
+    c.taglio = chkTaglio->isChecked();
+    c.generaScad = chkGeneraScad->isChecked();
+    c.scadenzeNegative = chkScadenzeNegative->isChecked();
+    c.mostraVB = chkMostraVB->isChecked();
+    c.generaPN = chkGeneraPN->isChecked();
+    c.operazione = chkGiacenze->isChecked();
+    auto lato = [](QRadioButton* cli, QRadioButton* forn, QRadioButton* mag) {
+        if (cli->isChecked())
+            return cLatoCausale::Cliente;
+        if (forn->isChecked())
+            return cLatoCausale::Fornitore;
+        if (mag->isChecked())
+            return cLatoCausale::Magazzino;
+        return cLatoCausale::Nessuna;
+    };
+    c.origine = lato(optClienteOrig, optFornitoreOrig, optMagazzinoOrig);
+    c.destinazione = lato(optClienteDest, optFornitoreDest, optMagazzinoDest);
+    c.magazzinoOrig = chiaveTag(txtMagazzinoOrig);
+    c.magazzinoDest = chiaveTag(txtMagazzinoDest);
+    return c;
+}
+
+qint32 frmCausali::scriviRecord(qint32 lRid)
+{
+    const cCausale c = causaleDaCampi();
+    const QString origine = modulo() + QStringLiteral(".saveRecord");
+    if (lRid <= 0)
+        return ado().getIDByInsert(sqlInserisciCausale(c), origine, QStringLiteral("RID"), QStringLiteral("Causali"));
+    return ado().executeSQL(sqlAggiornaCausale(c, lRid), origine) ? lRid : 0;
+}
+
+void frmCausali::esciCampo(const CampoCodice& c)
+{
+    try {
+        QString codice = c.txt->text();
+        if (codice.isEmpty()) {
+            setTag(c.txt, QStringLiteral("-1"));
+            c.lbl->clear();
+            return;
+        }
+        QString descrizione;
+        qint32 rid = 0;
+        if (c.conto)
+            validaConto(codice, descrizione, rid);
+        else
+            validaMagazzino(codice, descrizione, rid);
+        c.txt->setText(codice);
+        c.lbl->setText(descrizione);
+        setTag(c.txt, QString::number(rid));
+        if (rid < 1) {
+            QPointer<QLineEdit> t = c.txt;
+            QTimer::singleShot(0, this, [t] { setFocusSafe(t); });
+        }
+    } catch (...) {
+        segnalaEccezione(modulo(), c.nome + QStringLiteral("_LostFocus"));
+    }
+}
+
+void frmCausali::cmdSfoglia_Click(int indice)
+{
+    try {
+        const CampoCodice* c = campoIndice(indice);
+        if (!c)
+            return;
+        const QString sql = c->conto
+            ? QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM PianoConti ORDER BY DESCRIZIONE")
+            : QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Magazzini  ORDER BY DESCRIZIONE");
+        const qint32 scelto = frmRicerca::cerca(this, sql);
+        if (scelto <= 0)
+            return;
+        QString codice;
+        QString descrizione;
+        qint32 rid = scelto;
+        if (c->conto)
+            validaConto(codice, descrizione, rid);
+        else
+            validaMagazzino(codice, descrizione, rid);
+        c->txt->setText(codice);
+        c->lbl->setText(descrizione);
+        setTag(c->txt, QString::number(rid));
+        setFocusSafe(c->txt);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdSfoglia_Click"));
+    }
+}
+
+bool frmCausali::tastoEditor(QWidget* w, QKeyEvent* k)
+{
+    const CampoCodice* c = campo(w);
+    if (!c || k->key() != Qt::Key_F3)
+        return false;
+    // F3 in a look-up field opens that field's search; its release must not
+    // browse the causals as well.
+    if (k->type() == QEvent::KeyPress && c->txt->isEnabled())
+        cmdSfogliaCampo[c->indice]->click();
+    return true;
+}
+
+bool frmCausali::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !isChiuso()) {
+        if (const CampoCodice* c = campo(watched))
+            if (!focusEsterno(event) && isVisible())
+                esciCampo(*c);
+    }
+    return cEditorRecord::eventFilter(watched, event);
+}
+
+frmCausali* apriCausali(QMdiArea* mdi)
+{
+    auto* f = new frmCausali(mdi);
+    f->startMe(-1);
+    if (!f->parentWidget())
+        f->setAttribute(Qt::WA_DeleteOnClose);
+    return f;
+}
