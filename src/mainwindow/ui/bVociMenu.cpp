@@ -5,7 +5,11 @@
 #include "common/ui/frmPreview.h"
 #include "common/ui/frmSimpleForm.h"
 #include "common/ui/frmVenditore.h"
+#include "doctypes/ui/frmCausali.h"
+#include "doctypes/ui/frmPianoConti.h"
+#include "doctypes/ui/frmTipoDocumento.h"
 #include "frmMain.h"
+#include "products/ui/frmProdotto.h"
 #include "rules/ui/frmRicalcoloGiacenze.h"
 #include "startup/ui/frmNumeratori.h"
 #include "startup/ui/frmOpzioni.h"
@@ -304,6 +308,13 @@ void aggiungiVociMenu(frmMain* w)
         frmOpzioni f(w);
         f.exec();
     });
+    w->impostaComando(QStringLiteral("mnuProdotti"), [w] { apriProdotti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
+    // Document types open a new editor each time; the chart and the causals
+    // likewise open their own editor.
+    w->impostaComando(QStringLiteral("mnuTipiDocumenti"), [w] { apriTipiDocumento(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuPianoConti"), [w] { apriPianoConti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuCausali"), [w] { apriCausali(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
