@@ -71,13 +71,32 @@ double quantita(const QVariant& v)
     return ok ? d : 0;
 }
 
+// Quantities are summed as whole units of their last stored decimal, so
+// that a sum of many lines is exact; a layer gets the sum as the stock
+// update would have left it.
+const double kUnita = std::pow(10.0, kDecimaliQuantita);
+
+// A line's quantity as the stock update takes it: the document window holds
+// quantities in single precision, and the update moves the stock by the
+// decimal the user typed (quantitaDecimale), whatever binary neighbour the
+// line stores. In units of the last stored decimal.
+qint64 unitaRiga(double dQuantita)
+{
+    return std::llround(quantitaArrotondata(quantitaDecimale(float(dQuantita))) * kUnita);
+}
+
+double daUnita(qint64 n)
+{
+    return quantitaArrotondata(double(n) / kUnita);
+}
+
 // The lines of a product summed per origin, destination and (in layer mode)
 // line cost.
 struct Gruppo {
     qint32 lOrigine = 0;
     qint32 lDestinazione = 0;
     Currency taglio;
-    double dQuantita = 0;
+    qint64 nQuantita = 0; // units of the last stored decimal
 };
 using Gruppi = QHash<qint32, QList<Gruppo>>;
 
@@ -91,13 +110,15 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
     const QString taglio = bMedia ? QStringLiteral("0") : QStringLiteral("D.Taglio");
     QString sql = QStringLiteral("SELECT D.FK_Prodotto AS PRODOTTO, M.FK_ORIGINE AS ORIGINE, "
                                  "M.FK_DESTINAZIONE AS DESTINAZIONE, ")
-        + taglio + QStringLiteral(" AS TAGLIO, SUM(D.Quantita) AS TOTQTA") + kRigheMovimentate;
+        + taglio + QStringLiteral(" AS TAGLIO, D.Quantita AS QTA, COUNT(*) AS RIGHE") + kRigheMovimentate;
     QVariantList params;
     if (lProdotto > 0) {
         sql += QStringLiteral(" AND D.FK_Prodotto = ?");
         params << lProdotto;
     }
-    sql += QStringLiteral(" GROUP BY D.FK_Prodotto, M.FK_ORIGINE, M.FK_DESTINAZIONE");
+    // Lines of one quantity count together: each is taken as the stock
+    // update takes it.
+    sql += QStringLiteral(" GROUP BY D.FK_Prodotto, M.FK_ORIGINE, M.FK_DESTINAZIONE, D.Quantita");
     if (!bMedia)
         sql += QStringLiteral(", D.Taglio");
     sql += bloccoLettura();
@@ -110,7 +131,8 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
     const int cOrigine = rs->fieldIndex(QStringLiteral("ORIGINE"));
     const int cDestinazione = rs->fieldIndex(QStringLiteral("DESTINAZIONE"));
     const int cTaglio = rs->fieldIndex(QStringLiteral("TAGLIO"));
-    const int cQuantita = rs->fieldIndex(QStringLiteral("TOTQTA"));
+    const int cQuantita = rs->fieldIndex(QStringLiteral("QTA"));
+    const int cRighe = rs->fieldIndex(QStringLiteral("RIGHE"));
     for (const QVector<QVariant>& r : rs->rows()) {
         const qint32 p = chiave(r.value(cProdotto));
         if (p <= 0)
@@ -119,7 +141,7 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
         g.lOrigine = chiave(r.value(cOrigine));
         g.lDestinazione = chiave(r.value(cDestinazione));
         g.taglio = bMedia ? Currency() : Currency::fromVariant(r.value(cTaglio));
-        g.dQuantita = quantita(r.value(cQuantita));
+        g.nQuantita = unitaRiga(quantita(r.value(cQuantita))) * r.value(cRighe).toLongLong();
         gruppi[p] << g;
     }
     chiudiRecordset(rs);
@@ -136,7 +158,7 @@ public:
 
     bool aggiungi(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita)
     {
-        m_valori << lProdotto << lMagazzino << QVariant::fromValue(taglio) << dQuantita;
+        m_valori << lProdotto << lMagazzino << QVariant::fromValue(taglio) << quantitaArrotondata(dQuantita);
         return m_valori.size() < kRighe * 4 || scrivi();
     }
 
@@ -179,31 +201,31 @@ bool scriviProdotto(qint32 lProdotto, const QList<Gruppo>& gruppi, cNuoviStrati&
         return media;
     };
     using Chiave = QPair<qint32, qint64>;
-    QMap<Chiave, double> entrati;
-    QMap<Chiave, double> usciti;
+    QMap<Chiave, qint64> entrati;
+    QMap<Chiave, qint64> usciti;
     for (const Gruppo& g : gruppi)
         if (g.lDestinazione > 0)
-            entrati[Chiave(g.lDestinazione, costo(g.lDestinazione, g.taglio).raw())] += g.dQuantita;
+            entrati[Chiave(g.lDestinazione, costo(g.lDestinazione, g.taglio).raw())] += g.nQuantita;
     for (const Gruppo& g : gruppi) {
         if (g.lOrigine <= 0)
             continue;
         const Chiave k(g.lOrigine, costo(g.lOrigine, g.taglio).raw());
         auto it = entrati.find(k);
         if (it != entrati.end())
-            it.value() -= g.dQuantita;
+            it.value() -= g.nQuantita;
         else
-            usciti[k] -= g.dQuantita;
+            usciti[k] -= g.nQuantita;
     }
-    double dTotale = 0;
-    for (const QMap<Chiave, double>* lato : {&entrati, &usciti}) {
+    qint64 nTotale = 0;
+    for (const QMap<Chiave, qint64>* lato : {&entrati, &usciti}) {
         for (auto it = lato->cbegin(); it != lato->cend(); ++it) {
-            if (!nuovi.aggiungi(lProdotto, it.key().first, Currency::fromRaw(it.key().second), it.value()))
+            if (!nuovi.aggiungi(lProdotto, it.key().first, Currency::fromRaw(it.key().second), daUnita(it.value())))
                 return false;
-            dTotale += it.value();
+            nTotale += it.value();
         }
     }
-    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ? WHERE RID = ?"), {dTotale, lProdotto},
-                            src);
+    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ? WHERE RID = ?"),
+                            {daUnita(nTotale), lProdotto}, src);
 }
 
 } // namespace
@@ -243,8 +265,10 @@ bool setDettagliProdotto(qint32 lProdotto, double dQuantita, Currency taglio, qi
     const QString src = origine("setDettagliProdotto");
     try {
         const qint32 rid = bCerca ? checkProdottoTaglioMagazzino(lProdotto, taglio, lMagazzino) : 0;
+        dQuantita = quantitaArrotondata(dQuantita);
         if (rid > 0)
-            return ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? WHERE RID = ?"),
+            return ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ")
+                                        + sqlQuantita(QStringLiteral("QUANTITA + ?")) + QStringLiteral(" WHERE RID = ?"),
                                     {dQuantita, rid}, src);
         return ado().executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, QUANTITA, TAGLIO, FK_MAGAZZINO) "
                                                "VALUES (?, ?, ?, ?)"),

@@ -7,6 +7,7 @@
 #include "rules/bFido.h"
 #include "support/cTestEnv.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <utility>
 
@@ -273,6 +274,33 @@ private Q_SLOTS:
             QCOMPARE(scopertoFuoriFido(flag, r, Currency(2000))->toString(), QStringLiteral("-200"));
             QVERIFY(!scopertoFuoriFido(flag, r, Currency(1800)).has_value());
         }
+    }
+
+    // A balance that cannot be read turns the check off: it never reports
+    // the whole limit as available, as a balance of 0 would.
+    void fidoSaldoIlleggibile()
+    {
+        const qint32 c = anagrafica(1, 5000);
+        riga(c, QDate::currentDate(), m_clienti, QStringLiteral("4200"), QStringLiteral("0"));
+        // The lines cannot be read while their table has another name.
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagli RENAME TO PrimaNotaDettagliX")));
+        auto ripristina = qScopeGuard([] {
+            ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagliX RENAME TO PrimaNotaDettagli"));
+        });
+        bool letto = true;
+        QCOMPARE(getSaldoCliente(c, &letto), Currency());
+        QVERIFY(!letto);
+        bool flag = true;
+        const Currency r = controllaFuoriFido(c, flag);
+        QVERIFY(!flag);
+        QCOMPARE(r, Currency());
+        QVERIFY(!scopertoFuoriFido(flag, r, Currency(6000)).has_value());
+        // Both failed reads were reported.
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 2);
+        m_env->msg().clear();
+        ripristina.dismiss();
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagliX RENAME TO PrimaNotaDettagli")));
+        QVERIFY(controllaFuoriFido(c, flag) == Currency(800) && flag);
     }
 
     void fidoAnagraficaMancante()

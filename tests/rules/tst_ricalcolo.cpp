@@ -99,16 +99,19 @@ private:
         return true;
     }
 
-    // Layers with a quantity, and their warehouse totals in average-cost
-    // mode: "A:2=-2 A:2.5=3" and "A=1 B=2".
-    static QString stratiNonZero(qint32 prodotto)
+    // The layers before a rebuild ("A:2=-2 A:2.5=0") without those at
+    // quantity 0 that are not there after it: a layer that lost all its
+    // lines keeps its row at 0, which a rebuild has no line to make.
+    static QString senzaZeriScomparsi(const QString& prima, const QString& dopo)
     {
+        const QStringList restati = dopo.split(u' ', Qt::SkipEmptyParts);
         QStringList out;
-        for (const QString& s : strati(prodotto).split(u' ', Qt::SkipEmptyParts))
-            if (!s.endsWith(QLatin1String("=0")))
+        for (const QString& s : prima.split(u' ', Qt::SkipEmptyParts))
+            if (!s.endsWith(QLatin1String("=0")) || restati.contains(s))
                 out << s;
         return out.join(u' ');
     }
+    // The warehouse totals of the layers in average-cost mode: "A=1 B=2".
     static QString perMagazzino(qint32 prodotto)
     {
         QMap<QString, double> m;
@@ -469,9 +472,13 @@ private Q_SLOTS:
     }
     // Documents saved through the stock update, as the document window
     // saves them (the cost used goes into the line's Taglio), leave layers
-    // that a standard rebuild does not change: the same quantities at the
-    // same costs (layers left at 0 by the updates may lack a line of their
-    // own) and the same totals. In average-cost mode the warehouse totals.
+    // that a standard rebuild does not change: every layer, those at cost 0
+    // and those at quantity 0 included, with the same quantity at the same
+    // cost, and the same totals. Only a layer the updates left at quantity 0
+    // may be missing after the rebuild, when no line has its cost any more.
+    // Among the lines, loads at cost 0 (goods received before their price
+    // was typed) whose cost is typed later, or that are then removed. In
+    // average-cost mode the warehouse totals.
     void invariante()
     {
         QFETCH(int, prezzoMedio);
@@ -549,21 +556,39 @@ private Q_SLOTS:
                 salva(tVen, p, a, 0, 40, Currency(9), false);
             }
         }
+        // Loads at cost 0, and fractional quantities.
+        const int zero = int(salvate.size());
+        for (int i = 0; i < prodotti.size(); ++i) {
+            salva(tCar, prodotti.at(i), 0, a, 6, Currency(), true);
+            salva(tCar, prodotti.at(i), 0, b, 0.1f, Currency(), true);
+            salva(tCar, prodotti.at(i), 0, a, 0.2f, Currency(), true);
+            salva(tVen, prodotti.at(i), a, 0, 0.3f, Currency(9), false);
+        }
         modifica(0, 12, Currency::fromString(QStringLiteral("2.2")), 2); // load: cost and quantity moved
         modifica(2, 5, Currency(-1), 2);                                 // sale from 7.5 to 5
         modifica(8, 0, Currency(-1), 3);                                 // a load removed
         modifica(10, 0, Currency(-1), 3);                                // a transfer removed
         modifica(17, 2.5f, Currency(-1), 2);                             // a transfer changed
+        modifica(zero, 6, Currency(2), 2);                               // 0-cost load: its cost typed
+        modifica(zero + 4, 6, Currency(3), 2);                           // the same, then removed
+        modifica(zero + 4, 0, Currency(-1), 3);
+        modifica(zero + 8, 7, Currency::fromString(QStringLiteral("2.5")), 3); // removed as its cost is typed
+        modifica(zero + 1, 0.1f, Currency(2), 2);                        // 0,1 from 0 to 2 in B
 
         QMap<qint32, QString> prima;
         QMap<qint32, double> giacenzePrima;
         for (qint32 p : prodotti) {
-            prima.insert(p, gPrezzoMedio == 1 ? perMagazzino(p) : stratiNonZero(p));
+            prima.insert(p, gPrezzoMedio == 1 ? perMagazzino(p) : strati(p));
             giacenzePrima.insert(p, giacenza(p));
         }
         QVERIFY(standard(-1));
         for (qint32 p : prodotti) {
-            QCOMPARE(gPrezzoMedio == 1 ? perMagazzino(p) : stratiNonZero(p), prima.value(p));
+            if (gPrezzoMedio == 1) {
+                QCOMPARE(perMagazzino(p), prima.value(p));
+            } else {
+                const QString dopo = strati(p);
+                QCOMPARE(dopo, senzaZeriScomparsi(prima.value(p), dopo));
+            }
             QCOMPARE(giacenza(p), giacenzePrima.value(p));
             QVERIFY(!prima.value(p).isEmpty());
         }
