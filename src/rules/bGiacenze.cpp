@@ -230,7 +230,7 @@ bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, doub
     }
 }
 
-cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga)
 {
@@ -248,14 +248,14 @@ cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currenc
         if (curTaglio < Currency() && bOrigine)
             curTaglio = getTaglioProdotto(lProdotto, lOrigine);
         if (curTaglio < Currency())
-            return cEsitoGiacenze::messaggio(messaggioTaglio(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioTaglio(sInformazioni));
 
         // The action is checked before anything is written.
         const double dQuantita = quantitaDecimale(sngQuantita);
         const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
         double delta = 0;
         if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
-            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioAzione(sInformazioni));
 
         QList<Variazione> variazioni;
         double dNetto = delta;
@@ -277,20 +277,20 @@ cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currenc
             }
         }
         if (!applicaVariazioni(lProdotto, variazioni, src))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // A transfer moves stock between warehouses: the total stays.
         if (!bTrasferimento && (bOrigine || bDestinazione)
             && !incrementaGiacenza(lProdotto, bOrigine ? -dNetto : dNetto, src))
-            return cEsitoGiacenze::erroreSql();
-        return cEsitoGiacenze::fatto();
+            return cEsitoRegola::erroreSql();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenze"));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 
-cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+cEsitoRegola aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
                                       qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
                                       const QString& sInformazioni, qint32& lRidRiga)
 {
@@ -303,7 +303,7 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
         const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
         double delta = 0;
         if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
-            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioAzione(sInformazioni));
 
         const Currency meno1(-1);
         Currency ultimo;
@@ -315,7 +315,7 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
                     costo = Currency();
             }
             if (!muoviStratoUnico(lProdotto, lOrigine, -delta, costo, src))
-                return cEsitoGiacenze::erroreSql();
+                return cEsitoRegola::erroreSql();
             ultimo = costo;
         }
         if (bDestinazione) {
@@ -326,17 +326,17 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
                     costo = curTaglio;
             }
             if (!muoviStratoUnico(lProdotto, lDestinazione, delta, costo, src))
-                return cEsitoGiacenze::erroreSql();
+                return cEsitoRegola::erroreSql();
             ultimo = costo;
         }
         if (!bTrasferimento && (bOrigine || bDestinazione)
             && !incrementaGiacenza(lProdotto, bOrigine ? -delta : delta, src))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         curTaglio = ultimo;
-        return cEsitoGiacenze::fatto();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenzeSimple"));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 

@@ -23,41 +23,11 @@
 // roll back, and never show a message. The caller rolls back on any result
 // but "OK" and only then shows the message, when there is one.
 
+#include "cEsitoRegola.h"
 #include "platform/Currency.h"
 
 #include <QString>
 #include <QtGlobal>
-
-// The outcome of a stock update (and of a forced recomputation, which
-// replays lines through it). testo() is the text the callers have always
-// compared: "OK"; "#err" when a statement failed; an empty text after an
-// unexpected error; otherwise a message for the user. The two failures have
-// been reported through the error path already: there is nothing more to
-// show but the caller's own failure message.
-class cEsitoGiacenze
-{
-public:
-    enum class Stato {
-        Fatto,    // "OK"
-        Fallito,  // "#err" or "": already reported
-        Messaggio // the line cannot be applied: testo() is for the user,
-                  // shown after the caller has rolled back
-    };
-
-    static cEsitoGiacenze fatto() { return cEsitoGiacenze(Stato::Fatto, QStringLiteral("OK")); }
-    static cEsitoGiacenze erroreSql() { return cEsitoGiacenze(Stato::Fallito, QStringLiteral("#err")); }
-    static cEsitoGiacenze erroreInatteso() { return cEsitoGiacenze(Stato::Fallito, QString()); }
-    static cEsitoGiacenze messaggio(const QString& s) { return cEsitoGiacenze(Stato::Messaggio, s); }
-
-    Stato stato() const { return m_stato; }
-    bool ok() const { return m_stato == Stato::Fatto; }
-    const QString& testo() const { return m_testo; }
-
-private:
-    cEsitoGiacenze(Stato s, const QString& t) : m_stato(s), m_testo(t) {}
-    Stato m_stato;
-    QString m_testo;
-};
 
 // Actions of a document line on the stock.
 enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, AzioneCancellazione = 3 };
@@ -90,7 +60,7 @@ enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, Azione
 // a transfer leaves GIACENZA unchanged. A removal or a sale beyond the stock
 // drives a layer and the total below zero without a message.
 // With PrezzoMedio 1 the work goes to aggiornaGiacenzeSimple.
-cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga);
 
@@ -103,7 +73,7 @@ cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currenc
 // the average with this line counted (getPrezzoMedioProdotto); a transfer
 // carries curTaglio to both sides. On return curTaglio holds the last cost
 // written (the destination's when there is one; 0 with neither side).
-cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+cEsitoRegola aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
                                       qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
                                       const QString& sInformazioni, qint32& lRidRiga);
 

@@ -358,7 +358,7 @@ bool ricalcoloGiacenzeStandard(qint32 lProdotto, const cAvanzamentoRicalcolo& av
     }
 }
 
-cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
+cEsitoRegola ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
                                         const cAvanzamentoRicalcolo& avanzamento, const QString& sModulo)
 {
     const QString src = sModulo + QStringLiteral(".ricalcoloForzato");
@@ -366,9 +366,9 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
     try {
         cAdoSqlServer& db = ado();
         if (!resetDettagliProdotti(lProdotto))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         if (lProdotto <= 0 && bModificaOrigDest && !resetCausaliToMovimenti())
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // Lines of ordinary products that keep stock, in documents that
         // name a warehouse and whose causal moves stock (as the document
@@ -389,7 +389,7 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
         const QVariant vConta = db.getValueBySQL(QStringLiteral("SELECT COUNT(*)") + da, params, src);
         const qint32 n = vConta.isValid() ? qint32(vConta.toLongLong()) : 0;
         if (n <= 0)
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // The lines in key order, a block at a time, so that a large
         // archive never sits in memory at once.
@@ -413,7 +413,7 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
             RecordsetPtr rs = db.getNewRecordset(sqlBlocco, p, src);
             db.disconnect();
             if (!rs)
-                return cEsitoGiacenze::erroreSql();
+                return cEsitoRegola::erroreSql();
             if (rs->isEOF())
                 break;
             for (; !rs->isEOF(); rs->MoveNext()) {
@@ -437,18 +437,23 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
                     + rs->text(QStringLiteral("DESCRIZIONE")) + u']';
                 Currency taglioOld(-1);
                 qint32 lRiga = -1;
-                const cEsitoGiacenze esito =
+                const cEsitoRegola esito =
                     aggiornaGiacenze(float(rs->number(QStringLiteral("QUANTITA"))), 0, taglio, lProdottoRiga,
                                      AzioneInserimento, lOrigine, lDestinazione, sInformazioni, taglioOld, lRiga);
+                // A failed statement names the line the run stopped at, as
+                // the messages of the stock update do.
+                if (esito.stato() == cEsitoRegola::Stato::Fallito && esito.testo() == QLatin1String("#err"))
+                    return cEsitoRegola::conMessaggio(esito.testo() + CR + CR + QStringLiteral("Informazioni:") + CR
+                                                      + QStringLiteral(" - ") + sInformazioni);
                 if (!esito.ok())
                     return esito;
             }
         }
-        return cEsitoGiacenze::fatto();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(sModulo, QStringLiteral("ricalcoloForzato"),
                          QStringLiteral("ID Prodotto: ") + QString::number(lProdottoRiga));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 

@@ -78,8 +78,10 @@ bool ricalcoloGiacenzeStandard(qint32 lProdotto, const cAvanzamentoRicalcolo& av
 // Fatto when every line went through. Fallito when there was no line to
 // replay or a statement failed (reported). Messaggio when a line could not
 // be applied: the stock update's message, naming the document, number,
-// date and product of the line, for the caller to show after rolling back.
-cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
+// date and product of the line, for the caller to show after rolling back;
+// for a line whose statement failed, "#err" followed by the same
+// information.
+cEsitoRegola ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
                                         const cAvanzamentoRicalcolo& avanzamento = {},
                                         const QString& sModulo = QStringLiteral("bQuarnelo"));
 

@@ -188,20 +188,20 @@ private Q_SLOTS:
         Currency c = soldi(taglio);
         Currency cOld = soldi(taglioOld);
         qint32 lRiga = -1;
-        const cEsitoGiacenze e = ::aggiornaGiacenze(float(quantita), float(quantitaOld), c, m_prodotto, azione,
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), float(quantitaOld), c, m_prodotto, azione,
                                                     lato(origine), lato(destinazione), info, cOld, lRiga);
 
         if (esito == QLatin1String("TAGLIO")) {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
             QCOMPARE(e.testo(), QStringLiteral("Impossibile determinare il taglio.") + CR
                                     + QStringLiteral("Manca il riferimento al prezzo di costo del prodotto.") + CR + CR
                                     + QStringLiteral("Informazioni: ") + CR + QStringLiteral(" - ") + info);
         } else if (esito == QLatin1String("AZIONE")) {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
             QCOMPARE(e.testo(), QStringLiteral("Azione (Inserimento/Modifica/Cancellazione) non impostata!") + CR + CR
                                     + QStringLiteral("Informazioni:") + CR + QStringLiteral(" - ") + info);
         } else {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fatto);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Fatto);
             QCOMPARE(e.testo(), esito);
         }
         QCOMPARE(c, soldi(taglioUsato));
@@ -220,10 +220,10 @@ private Q_SLOTS:
         cTransazione t(ado(), kSrc);
         QVERIFY(t.ok());
         // A product that does not exist: its layer cannot be written.
-        const cEsitoGiacenze e = ::aggiornaGiacenze(3, 0, c, 987654, 1, -1, m_mag.value(QStringLiteral("A")),
+        const cEsitoRegola e = ::aggiornaGiacenze(3, 0, c, 987654, 1, -1, m_mag.value(QStringLiteral("A")),
                                                     QStringLiteral("x"), cOld, lRiga);
         t.rollback();
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fallito);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Fallito);
         QCOMPARE(e.testo(), QStringLiteral("#err"));
         QVERIFY(!m_env->msg().calls().isEmpty());
         QCOMPARE(conta(QStringLiteral("DettagliProdotto")), 0);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         Currency c = soldi(taglio);
         Currency cOld(-1);
         qint32 lRiga = 0;
-        const cEsitoGiacenze e = ::aggiornaGiacenze(float(quantita), 0, c, m_prodotto, 1, lato(origine),
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), 0, c, m_prodotto, 1, lato(origine),
                                                     lato(destinazione), QStringLiteral("x"), cOld, lRiga);
         QCOMPARE(e.testo(), QStringLiteral("OK"));
         QCOMPARE(c, soldi(taglioUsato));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         Currency c = soldi(taglio);
         Currency cOld(-1);
         qint32 lRiga = 0;
-        const cEsitoGiacenze e = ::aggiornaGiacenze(float(quantita), 0, c, p, 1, lato(origine), lato(destinazione),
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), 0, c, p, 1, lato(origine), lato(destinazione),
                                                     QStringLiteral("x"), cOld, lRiga);
         QCOMPARE(e.testo(), QStringLiteral("OK"));
         QVERIFY(t.commit());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(strati(m_prodotto), QStringLiteral("A:4=15"));
         Currency c3(-1);
         QCOMPARE(::aggiornaGiacenze(5, 0, c3, m_prodotto, 4, -1, a, QStringLiteral("x"), cOld, lRiga).stato(),
-                 cEsitoGiacenze::Stato::Messaggio);
+                 cEsitoRegola::Stato::Messaggio);
         QCOMPARE(strati(m_prodotto), QStringLiteral("A:4=15"));
     }
 

@@ -70,7 +70,7 @@ bool giro(qint32 prodotto, qint32 a, qint32 b, int g, int& ripetuti)
             Currency c = costo(g);
             Currency cOld(-1);
             qint32 lRiga = -1;
-            const cEsitoGiacenze e = aggiornaGiacenze(m.q, 0, c, prodotto, 1, m.origine, m.destinazione,
+            const cEsitoRegola e = aggiornaGiacenze(m.q, 0, c, prodotto, 1, m.origine, m.destinazione,
                                                       QStringLiteral("concorrenza"), cOld, lRiga);
             if (e.ok() && t.commit()) {
                 fatto = true;

@@ -19,6 +19,7 @@
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace fixture;
@@ -130,14 +131,14 @@ private:
         cTransazione t(ado(), kSrc);
         return t.ok() && ricalcoloGiacenzeStandard(lProdotto) && t.commit();
     }
-    cEsitoGiacenze forzato(qint32 lProdotto, bool bModifica = false)
+    cEsitoRegola forzato(qint32 lProdotto, bool bModifica = false)
     {
         cTransazione t(ado(), kSrc);
         if (!t.ok())
-            return cEsitoGiacenze::erroreSql();
-        const cEsitoGiacenze e = ricalcoloGiacenzeForzato(lProdotto, bModifica);
+            return cEsitoRegola::erroreSql();
+        const cEsitoRegola e = ricalcoloGiacenzeForzato(lProdotto, bModifica);
         if (e.ok() && !t.commit())
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         return e;
     }
 
@@ -321,7 +322,7 @@ private Q_SLOTS:
         const qint32 p = prodotto(QStringLiteral("P1"));
         QVERIFY(scriviStoria(p, QStringLiteral("C:A:10@2; O:A:5@2")));
         for (qint32 x : {-1, p}) {
-            const cEsitoGiacenze e = forzato(x);
+            const cEsitoRegola e = forzato(x);
             QCOMPARE(e.testo(), QStringLiteral("OK"));
             QCOMPARE(strati(p), QStringLiteral("A:2=10"));
             QCOMPARE(giacenza(p), 10.0);
@@ -368,8 +369,8 @@ private Q_SLOTS:
         QVERIFY(scriviStoria(p, QStringLiteral("O:A:5@2")));
         QVERIFY(strati(p, QStringLiteral("A:1=5"), m_mag));
         QVERIFY(impostaGiacenza(p, 5));
-        const cEsitoGiacenze e = forzato(p);
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fallito);
+        const cEsitoRegola e = forzato(p);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Fallito);
         QCOMPARE(strati(p), QStringLiteral("A:1=5"));
         QCOMPARE(giacenza(p), 5.0);
     }
@@ -383,8 +384,8 @@ private Q_SLOTS:
         m_numero = 1233;
         QVERIFY(scriviStoria(p, QStringLiteral("Q:A:4@2")));
         QVERIFY(strati(p, QStringLiteral("A:1=5"), m_mag));
-        const cEsitoGiacenze e = forzato(-1);
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+        const cEsitoRegola e = forzato(-1);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
         QCOMPARE(e.testo(), QStringLiteral("Impossibile determinare il taglio.") + CR
                                 + QStringLiteral("Manca il riferimento al prezzo di costo del prodotto.") + CR + CR
                                 + QStringLiteral("Informazioni: ") + CR + QStringLiteral(" - ")
@@ -392,6 +393,38 @@ private Q_SLOTS:
                                 + QStringLiteral(" - Nr: [1.234]") + CR + QStringLiteral(" - Data : [05/01/2024]") + CR
                                 + QStringLiteral(" - Prodotto: [P1 - Prodotto P1]"));
         QCOMPARE(strati(p), QStringLiteral("A:1=5"));
+    }
+
+    // A line whose statement fails stops the run: the result names the
+    // line ("#err" and the document, number, date and product), the failure
+    // has been reported, and the whole run rolls back.
+    void forzatoRigaFallita()
+    {
+        const qint32 p = prodotto(QStringLiteral("P1"));
+        const qint32 q = prodotto(QStringLiteral("P2"));
+        QVERIFY(scriviStoria(p, QStringLiteral("C:A:10@2")));
+        m_numero = 41;
+        QVERIFY(scriviStoria(q, QStringLiteral("C:A:4@3")));
+        QVERIFY(strati(q, QStringLiteral("A:1=5"), m_mag));
+        // The layers of the second product cannot be written.
+        const QString trigger = m_tipo == Tipo::MySql
+            ? QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto FOR EACH ROW "
+                             "BEGIN IF NEW.FK_PRODOTTO = %1 THEN SIGNAL SQLSTATE '45000' "
+                             "SET MESSAGE_TEXT = 'strato bloccato'; END IF; END")
+            : QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto WHEN NEW.FK_PRODOTTO = %1 "
+                             "BEGIN SELECT RAISE(ABORT, 'strato bloccato'); END");
+        QVERIFY(ado().executeSQL(trigger.arg(q), kSrc));
+        auto togli = qScopeGuard([] { ado().executeSQL(QStringLiteral("DROP TRIGGER bloccaStrato"), kSrc); });
+        const cEsitoRegola e = forzato(-1);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
+        QCOMPARE(e.testo(), QStringLiteral("#err") + CR + CR + QStringLiteral("Informazioni:") + CR
+                                + QStringLiteral(" - ") + QStringLiteral(" - Documento : [Carico]") + CR
+                                + QStringLiteral(" - Nr: [42]") + CR + QStringLiteral(" - Data : [05/01/2024]") + CR
+                                + QStringLiteral(" - Prodotto: [P2 - Prodotto P2]"));
+        QVERIFY(m_env->msg().count(cScriptedCall::ErrorWindow) > 0);
+        m_env->msg().clear();
+        QCOMPARE(strati(p), QString());
+        QCOMPARE(strati(q), QStringLiteral("A:1=5"));
     }
 
     // "Modifica Origine/Destinazione" acts only on a run for all products.
