@@ -5,6 +5,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bFido.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
 #include <QScopeGuard>
@@ -12,8 +13,6 @@
 #include <utility>
 
 namespace {
-
-enum class Kind { Sqlite, MySql };
 
 Currency eur(const QString& s)
 {
@@ -87,10 +86,10 @@ class TestFidoDb : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestFidoDb(Kind k) : m_kind(k) {}
+    explicit TestFidoDb(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_clienti = 0, m_fornitori = 0, m_banca = 0;
 
@@ -121,10 +120,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
     }
 
     void cleanupTestCase()
@@ -311,23 +307,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestAvvisoFido t;
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestFidoDb t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestFidoDb t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestFidoDb, TestAvvisoFido)
 
 #include "tst_fido.moc"

@@ -6,6 +6,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bGiacenze.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
@@ -32,10 +33,10 @@ class tst_giacenze : public QObject
 {
     Q_OBJECT
 public:
-    explicit tst_giacenze(Tipo tipo) : m_tipo(tipo) {}
+    explicit tst_giacenze(TipoDb tipo) : m_tipo(tipo) {}
 
 private:
-    Tipo m_tipo;
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
     QMap<QString, qint32> m_mag;
     qint32 m_prodotto = 0;
@@ -47,10 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_tipo == Tipo::MySql)
-            QUARNELO_REQUIRE_MYSQL(*m_env);
-        else
-            m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
     }
     void cleanupTestCase() { m_env.reset(); }
 
@@ -466,15 +464,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    for (Tipo t : {Tipo::Sqlite, Tipo::MySql}) {
-        tst_giacenze tc(t);
-        rc |= QTest::qExec(&tc, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(tst_giacenze)
 
 #include "tst_giacenze.moc"

@@ -16,6 +16,7 @@
 #include "rules/bCausali.h"
 #include "rules/bGiacenze.h"
 #include "rules/bRicalcolo.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
@@ -33,10 +34,10 @@ class tst_ricalcolo : public QObject
 {
     Q_OBJECT
 public:
-    explicit tst_ricalcolo(Tipo tipo) : m_tipo(tipo) {}
+    explicit tst_ricalcolo(TipoDb tipo) : m_tipo(tipo) {}
 
 private:
-    Tipo m_tipo;
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
     QMap<QString, qint32> m_mag;
     QMap<QChar, qint32> m_tipi;
@@ -146,10 +147,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_tipo == Tipo::MySql)
-            QUARNELO_REQUIRE_MYSQL(*m_env);
-        else
-            m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
     }
     void cleanupTestCase() { m_env.reset(); }
     void init()
@@ -407,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(scriviStoria(q, QStringLiteral("C:A:4@3")));
         QVERIFY(strati(q, QStringLiteral("A:1=5"), m_mag));
         // The layers of the second product cannot be written.
-        const QString trigger = m_tipo == Tipo::MySql
+        const QString trigger = m_tipo == TipoDb::MySql
             ? QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto FOR EACH ROW "
                              "BEGIN IF NEW.FK_PRODOTTO = %1 THEN SIGNAL SQLSTATE '45000' "
                              "SET MESSAGE_TEXT = 'strato bloccato'; END IF; END")
@@ -651,15 +649,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    for (Tipo t : {Tipo::Sqlite, Tipo::MySql}) {
-        tst_ricalcolo tc(t);
-        rc |= QTest::qExec(&tc, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(tst_ricalcolo)
 
 #include "tst_ricalcolo.moc"
