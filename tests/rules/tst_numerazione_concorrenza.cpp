@@ -17,6 +17,7 @@
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <QThread>
 #include <QtTest>
@@ -290,8 +291,12 @@ private Q_SLOTS:
             QStringList attese;
             for (int n = 1; n <= 3; ++n)
                 attese << QStringLiteral("%1:%2").arg(kAnnoAnnullato).arg(n);
-            QStringList numeri = righe;
-            QVERIFY2(numeri.removeAll(QStringLiteral("annullato:1")) == 1, qPrintable(righe.join(u' ')));
+            // The first one's number (1 unless a slow start let another
+            // program go first) is given back.
+            QStringList numeri = righe.filter(QRegularExpression(QStringLiteral("^%1:").arg(kAnnoAnnullato)));
+            QVERIFY2(righe.filter(QRegularExpression(QStringLiteral("^annullato:[1-3]$"))).size() == 1,
+                     qPrintable(righe.join(u' ')));
+            QCOMPARE(righe.size(), 4);
             numeri.sort();
             QCOMPARE(numeri, attese);
             QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT NUMERO FROM Contatori WHERE ANNO = ")
