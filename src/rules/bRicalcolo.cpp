@@ -82,12 +82,17 @@ const double kUnita = std::pow(10.0, kDecimaliQuantita);
 // line stores. In units of the last stored decimal.
 qint64 unitaRiga(double dQuantita)
 {
-    return std::llround(quantitaArrotondata(quantitaDecimale(float(dQuantita))) * kUnita);
+    // Whole quantities, the common case, are exact in single precision.
+    if (dQuantita == std::trunc(dQuantita) && std::fabs(dQuantita) < 16777216.0)
+        return qint64(dQuantita) * qint64(kUnita);
+    return std::llround(quantitaDecimale(float(dQuantita)) * kUnita);
 }
 
+// The stored quantity of a sum of units: the double nearest to the decimal,
+// as the servers' ROUND gives it.
 double daUnita(qint64 n)
 {
-    return quantitaArrotondata(double(n) / kUnita);
+    return double(n) / kUnita;
 }
 
 // The lines of a product summed per origin, destination and (in layer mode)
