@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -59,9 +60,11 @@ struct Variazione {
 // Adds the change to the product total; Null counts as 0.
 bool incrementaGiacenza(qint32 lProdotto, double dQuantita, const QString& src)
 {
+    dQuantita = quantitaArrotondata(dQuantita);
     if (dQuantita == 0)
         return true;
-    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = COALESCE(GIACENZA, 0) + ? WHERE RID = ?"),
+    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ")
+                                + sqlQuantita(QStringLiteral("COALESCE(GIACENZA, 0) + ?")) + QStringLiteral(" WHERE RID = ?"),
                             {dQuantita, lProdotto}, src);
 }
 
@@ -79,46 +82,100 @@ bool applicaVariazioni(qint32 lProdotto, QList<Variazione> variazioni, const QSt
     return true;
 }
 
-// The one layer of the product in the warehouse in average-cost mode (the
-// oldest when an earlier layer-mode run left several), created with TAGLIO 0
-// and QUANTITA 0 when there is none. 0 when a statement failed.
+// The one layer of the product in the warehouse in average-cost mode: the
+// oldest, created with TAGLIO 0 and QUANTITA 0 when there is none. When an
+// earlier layer-mode run left several, the quantities of the others are
+// summed into dAltri (bAltri set): the caller merges them into the one layer,
+// so that its new cost never meets another layer's on the unique key.
+// False when a statement failed.
 // The read locks the product's layers in the warehouse on the server kinds,
 // so that a program that creates the layer at the same moment is waited for
-// and its layer found, rather than a second one made.
-qint32 stratoUnico(qint32 lProdotto, qint32 lMagazzino, const QString& src)
+// and its layer found, rather than a second one made; and the quantities
+// summed are the last committed ones, which nobody changes until this
+// transaction ends.
+struct StratoUnico {
+    qint32 rid = 0;
+    bool bAltri = false;
+    double dAltri = 0;
+};
+bool stratoUnico(qint32 lProdotto, qint32 lMagazzino, StratoUnico& strato, const QString& src)
 {
     QString sql;
     switch (ado().TipoServer()) {
     case cAdoSqlServer::SqlServer:
-        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto WITH (UPDLOCK, HOLDLOCK) "
-                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?");
+        sql = QStringLiteral("SELECT RID, QUANTITA FROM DettagliProdotto WITH (UPDLOCK, HOLDLOCK) "
+                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? ORDER BY RID");
         break;
     case cAdoSqlServer::MySql:
-        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto "
-                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? FOR UPDATE");
+        sql = QStringLiteral("SELECT RID, QUANTITA FROM DettagliProdotto "
+                             "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? ORDER BY RID FOR UPDATE");
         break;
     default:
-        sql = QStringLiteral("SELECT MIN(RID) AS STRATO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?");
+        sql = QStringLiteral("SELECT RID, QUANTITA FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? "
+                             "ORDER BY RID");
         break;
     }
     for (int tentativo = 0; tentativo < 2; ++tentativo) {
         RecordsetPtr rs = ado().getNewRecordset(sql, {lProdotto, lMagazzino}, src);
         if (!rs) {
             ado().disconnect();
-            return 0;
+            return false;
         }
-        const qint64 rid = rs->isEOF() ? 0 : rs->integer(QStringLiteral("STRATO"));
+        strato = StratoUnico();
+        if (!rs->isEOF()) {
+            strato.rid = qint32(rs->integer(QStringLiteral("RID")));
+            for (rs->MoveNext(); !rs->isEOF(); rs->MoveNext()) {
+                strato.bAltri = true;
+                strato.dAltri += rs->number(QStringLiteral("QUANTITA"));
+            }
+        }
         chiudiRecordset(rs);
         ado().disconnect();
-        if (rid > 0)
-            return qint32(rid);
+        if (strato.rid > 0)
+            return true;
         if (tentativo == 0 && !incrementaStrato(lProdotto, lMagazzino, Currency(), 0.0, src))
-            return 0;
+            return false;
     }
-    return 0;
+    return false;
+}
+
+// Moves the one layer of the warehouse by dQuantita and sets its cost;
+// the other layers of the warehouse, if any, are merged into it first.
+bool muoviStratoUnico(qint32 lProdotto, qint32 lMagazzino, double dQuantita, Currency costo, const QString& src)
+{
+    StratoUnico strato;
+    if (!stratoUnico(lProdotto, lMagazzino, strato, src))
+        return false;
+    if (strato.bAltri) {
+        if (!ado().executeSQL(QStringLiteral("DELETE FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? "
+                                             "AND RID <> ?"),
+                              {lProdotto, lMagazzino, strato.rid}, src))
+            return false;
+        dQuantita += strato.dAltri;
+    }
+    return ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ")
+                                + sqlQuantita(QStringLiteral("QUANTITA + ?"))
+                                + QStringLiteral(", TAGLIO = ? WHERE RID = ?"),
+                            {quantitaArrotondata(dQuantita), QVariant::fromValue(costo), strato.rid}, src);
 }
 
 } // namespace
+
+double quantitaArrotondata(double d)
+{
+    if (!std::isfinite(d))
+        return d;
+    // The decimal text rounds the exact binary value, as the servers'
+    // ROUND does; -0 becomes 0.
+    const double r = QString::number(d, 'f', kDecimaliQuantita).toDouble();
+    return r == 0 ? 0.0 : r;
+}
+
+QString sqlQuantita(const QString& sEspressione)
+{
+    return QStringLiteral("ROUND(") + sEspressione + QStringLiteral(", ") + QString::number(kDecimaliQuantita)
+        + u')';
+}
 
 double quantitaDecimale(float sng)
 {
@@ -134,9 +191,11 @@ bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, doub
 {
     cAdoSqlServer& db = ado();
     const QVariant vTaglio = QVariant::fromValue(taglio);
+    dQuantita = quantitaArrotondata(dQuantita);
+    const QString incremento = sqlQuantita(QStringLiteral("QUANTITA + ?"));
     // The layer as a rule exists: an increment that locks its row alone.
-    const int righe = db.executeSQLWithRA(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? "
-                                                         "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
+    const int righe = db.executeSQLWithRA(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ") + incremento
+                                              + QStringLiteral(" WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
                                           {dQuantita, lProdotto, lMagazzino, vTaglio}, src);
     if (righe < 0)
         return false;
@@ -154,22 +213,24 @@ bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, doub
                            {lProdotto, lMagazzino, vTaglio, lProdotto, lMagazzino, vTaglio}, src))
             return false;
         return dQuantita == 0
-            || db.executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? "
-                                            "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
+            || db.executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ") + incremento
+                                 + QStringLiteral(" WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? AND TAGLIO = ?"),
                              {dQuantita, lProdotto, lMagazzino, vTaglio}, src);
     case cAdoSqlServer::MySql:
         return db.executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) "
-                                            "VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE QUANTITA = QUANTITA + ?"),
+                                            "VALUES (?, ?, ?, ?) ON DUPLICATE KEY UPDATE QUANTITA = ")
+                                 + incremento,
                              {lProdotto, lMagazzino, vTaglio, dQuantita, dQuantita}, src);
     default:
         return db.executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) "
                                             "VALUES (?, ?, ?, ?) ON CONFLICT (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO) "
-                                            "DO UPDATE SET QUANTITA = QUANTITA + ?"),
+                                            "DO UPDATE SET QUANTITA = ")
+                                 + incremento,
                              {lProdotto, lMagazzino, vTaglio, dQuantita, dQuantita}, src);
     }
 }
 
-cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga)
 {
@@ -187,21 +248,23 @@ cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currenc
         if (curTaglio < Currency() && bOrigine)
             curTaglio = getTaglioProdotto(lProdotto, lOrigine);
         if (curTaglio < Currency())
-            return cEsitoGiacenze::messaggio(messaggioTaglio(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioTaglio(sInformazioni));
 
         // The action is checked before anything is written.
         const double dQuantita = quantitaDecimale(sngQuantita);
         const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
         double delta = 0;
         if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
-            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioAzione(sInformazioni));
 
         QList<Variazione> variazioni;
         double dNetto = delta;
         if (bOrigine)
             variazioni << Variazione{lOrigine, curTaglio, -delta};
         if (bDestinazione) {
-            if (curTaglioOld > Currency() && curTaglioOld != curTaglio) {
+            // A stored old cost of 0 is a layer like any other (goods
+            // loaded before their price was typed); a new line has none.
+            if (iAzione != AzioneInserimento && curTaglioOld >= Currency() && curTaglioOld != curTaglio) {
                 // The line's cost moved since its last save: its old
                 // quantity leaves the old layer and its new quantity enters
                 // the new one.
@@ -214,20 +277,20 @@ cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currenc
             }
         }
         if (!applicaVariazioni(lProdotto, variazioni, src))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // A transfer moves stock between warehouses: the total stays.
         if (!bTrasferimento && (bOrigine || bDestinazione)
             && !incrementaGiacenza(lProdotto, bOrigine ? -dNetto : dNetto, src))
-            return cEsitoGiacenze::erroreSql();
-        return cEsitoGiacenze::fatto();
+            return cEsitoRegola::erroreSql();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenze"));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 
-cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+cEsitoRegola aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
                                       qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
                                       const QString& sInformazioni, qint32& lRidRiga)
 {
@@ -240,7 +303,7 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
         const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
         double delta = 0;
         if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
-            return cEsitoGiacenze::messaggio(messaggioAzione(sInformazioni));
+            return cEsitoRegola::conMessaggio(messaggioAzione(sInformazioni));
 
         const Currency meno1(-1);
         Currency ultimo;
@@ -251,12 +314,8 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
                 if (costo == meno1)
                     costo = Currency();
             }
-            const qint32 rid = stratoUnico(lProdotto, lOrigine, src);
-            if (rid <= 0
-                || !ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ?, TAGLIO = ? "
-                                                    "WHERE RID = ?"),
-                                     {-delta, QVariant::fromValue(costo), rid}, src))
-                return cEsitoGiacenze::erroreSql();
+            if (!muoviStratoUnico(lProdotto, lOrigine, -delta, costo, src))
+                return cEsitoRegola::erroreSql();
             ultimo = costo;
         }
         if (bDestinazione) {
@@ -266,22 +325,18 @@ cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, C
                 if (costo == meno1)
                     costo = curTaglio;
             }
-            const qint32 rid = stratoUnico(lProdotto, lDestinazione, src);
-            if (rid <= 0
-                || !ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ?, TAGLIO = ? "
-                                                    "WHERE RID = ?"),
-                                     {delta, QVariant::fromValue(costo), rid}, src))
-                return cEsitoGiacenze::erroreSql();
+            if (!muoviStratoUnico(lProdotto, lDestinazione, delta, costo, src))
+                return cEsitoRegola::erroreSql();
             ultimo = costo;
         }
         if (!bTrasferimento && (bOrigine || bDestinazione)
             && !incrementaGiacenza(lProdotto, bOrigine ? -delta : delta, src))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         curTaglio = ultimo;
-        return cEsitoGiacenze::fatto();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenzeSimple"));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 
@@ -293,7 +348,8 @@ Currency getTaglioProdotto(qint32 lProdotto, qint32 lMagazzino)
         // The oldest layer with stock, else the oldest layer.
         RecordsetPtr rs = ado().getNewRecordset(
             QStringLiteral("SELECT TOP 1 TAGLIO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? "
-                           "ORDER BY CASE WHEN QUANTITA > 0 THEN 0 ELSE 1 END, RID"),
+                           "ORDER BY CASE WHEN ")
+                + sqlQuantita(QStringLiteral("QUANTITA")) + QStringLiteral(" > 0 THEN 0 ELSE 1 END, RID"),
             {lProdotto, lMagazzino}, src);
         if (rs && !rs->isEOF())
             result = rs->money(QStringLiteral("TAGLIO"));

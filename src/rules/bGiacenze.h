@@ -23,41 +23,11 @@
 // roll back, and never show a message. The caller rolls back on any result
 // but "OK" and only then shows the message, when there is one.
 
+#include "cEsitoRegola.h"
 #include "platform/Currency.h"
 
 #include <QString>
 #include <QtGlobal>
-
-// The outcome of a stock update (and of a forced recomputation, which
-// replays lines through it). testo() is the text the callers have always
-// compared: "OK"; "#err" when a statement failed; an empty text after an
-// unexpected error; otherwise a message for the user. The two failures have
-// been reported through the error path already: there is nothing more to
-// show but the caller's own failure message.
-class cEsitoGiacenze
-{
-public:
-    enum class Stato {
-        Fatto,    // "OK"
-        Fallito,  // "#err" or "": already reported
-        Messaggio // the line cannot be applied: testo() is for the user,
-                  // shown after the caller has rolled back
-    };
-
-    static cEsitoGiacenze fatto() { return cEsitoGiacenze(Stato::Fatto, QStringLiteral("OK")); }
-    static cEsitoGiacenze erroreSql() { return cEsitoGiacenze(Stato::Fallito, QStringLiteral("#err")); }
-    static cEsitoGiacenze erroreInatteso() { return cEsitoGiacenze(Stato::Fallito, QString()); }
-    static cEsitoGiacenze messaggio(const QString& s) { return cEsitoGiacenze(Stato::Messaggio, s); }
-
-    Stato stato() const { return m_stato; }
-    bool ok() const { return m_stato == Stato::Fatto; }
-    const QString& testo() const { return m_testo; }
-
-private:
-    cEsitoGiacenze(Stato s, const QString& t) : m_stato(s), m_testo(t) {}
-    Stato m_stato;
-    QString m_testo;
-};
 
 // Actions of a document line on the stock.
 enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, AzioneCancellazione = 3 };
@@ -79,9 +49,10 @@ enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, Azione
 //   sInformazioni    a description of the line, appended to the messages
 //   curTaglioOld     the cost the line had at its last save when the cost
 //                    can change between saves (loads costed at their net
-//                    price); -1 otherwise. A change whose cost moved takes
-//                    the old quantity off the old layer and puts the new
-//                    quantity on the new one
+//                    price); -1 otherwise. A change or removal whose cost
+//                    moved takes the old quantity off the old layer (0 is a
+//                    layer too: goods loaded before their price was typed)
+//                    and puts the new quantity on the new one
 //   lRidRiga         the DettagliMovimento key of the line (0 new, -1 none);
 //                    average-cost mode leaves the stored line out of the
 //                    average
@@ -89,23 +60,25 @@ enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, Azione
 // a transfer leaves GIACENZA unchanged. A removal or a sale beyond the stock
 // drives a layer and the total below zero without a message.
 // With PrezzoMedio 1 the work goes to aggiornaGiacenzeSimple.
-cEsitoGiacenze aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga);
 
 // The same in average-cost mode: the layer of a warehouse is the product's
 // one row there (created with TAGLIO 0 when missing), and each movement
-// writes its quantity change and the current average cost. Outside a
+// writes its quantity change and the current average cost. Layers that
+// layer mode left in the warehouse are merged into that row first: their
+// quantities end in it, at the average cost. Outside a
 // transfer the origin takes the average of its warehouse and the destination
 // the average with this line counted (getPrezzoMedioProdotto); a transfer
 // carries curTaglio to both sides. On return curTaglio holds the last cost
 // written (the destination's when there is one; 0 with neither side).
-cEsitoGiacenze aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+cEsitoRegola aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
                                       qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
                                       const QString& sInformazioni, qint32& lRidRiga);
 
 // The cost of the layer a product leaves the warehouse from: the oldest
-// layer (lowest key) with a quantity above 0, else the oldest layer; -1 when
+// layer (lowest key) with a quantity above 0 (rounded), else the oldest layer; -1 when
 // the product has no layer there or the read fails (reported).
 Currency getTaglioProdotto(qint32 lProdotto, qint32 lMagazzino);
 
@@ -119,13 +92,28 @@ qint32 getIDProdottoByCodice(const QString& sCodice);
 
 // --- Shared with the recomputation -------------------------------------------
 
+// Quantities of layers and totals are kept with this many decimals: every
+// write rounds to them (the increments inside the statement, with SQL
+// ROUND), the same on every kind, so that 0,1 + 0,2 - 0,3 leaves exactly 0
+// and the layers of a product add up exactly to its GIACENZA. Nine is the
+// most decimals a quantity field shows (the option DecimaliDopo is one
+// digit), so no quantity a window accepts is changed by it.
+inline constexpr int kDecimaliQuantita = 9;
+
+// The quantity rounded to kDecimaliQuantita decimals (-0 gives 0).
+double quantitaArrotondata(double d);
+
+// The SQL of the expression rounded to kDecimaliQuantita decimals:
+// "ROUND(expression, 9)". Whether a layer has stock is asked of this value.
+QString sqlQuantita(const QString& sEspressione);
+
 // A quantity the callers hold in single precision, as the decimal the user
 // typed: the shortest decimal that reads back as the same single (10.1f
 // gives 10.1, not 10.100000381...).
 double quantitaDecimale(float sng);
 
-// Adds dQuantita to the layer (product, warehouse, cost), creating the
-// layer with quantity 0 first when it is missing. False when a statement
+// Adds dQuantita (rounded) to the layer (product, warehouse, cost), creating
+// the layer with quantity 0 first when it is missing. False when a statement
 // failed (reported). sSorgente is the source text of the statements.
 bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita,
                       const QString& sSorgente);

@@ -49,12 +49,41 @@ QString sqlCreaContatore(short tipoServer)
                               "WHERE FK_NUMERATORE = ? AND ANNO = ?) ")
             + valori;
     case cAdoSqlServer::MySql:
-        // An exclusive lock on the row, also when it exists: the programs
-        // that take the same number wait here one after the other.
+        // Run on a connection of its own, committed at once (creaContatore).
         return valori + QStringLiteral(" ON DUPLICATE KEY UPDATE NUMERO = NUMERO");
     default:
         return valori + QStringLiteral(" ON CONFLICT DO NOTHING");
     }
+}
+
+// On MariaDB the counter's row for a new year is created and committed on
+// a connection of its own before the caller's transaction locks it, so that
+// the programs that wait for the number wait on an existing row. Were the
+// row created inside the caller's transaction, the programs waiting on it
+// would all hold a lock on the gap it leaves when that transaction rolls
+// back, and their own inserts into that gap would deadlock one another.
+// The row is created with NUMERO 0: a save that rolls back leaves it at 0
+// and gives no number away. False when a statement failed (reported).
+bool creaContatore(cAdoSqlServer& db, const QVariantList& chiave, const QString& src)
+{
+    // Existing rows never need the other connection: the caller's own view
+    // is enough to know it, and it costs no lock.
+    const QString esiste = QStringLiteral("SELECT COUNT(*) FROM Contatori WHERE FK_NUMERATORE = ? AND ANNO = ?");
+    const QVariant v = db.getValueBySQL(esiste, chiave, src);
+    if (!v.isValid())
+        return false;
+    if (v.toLongLong() > 0)
+        return true;
+    // The caller's view may be older than a row another program has
+    // committed since: the other connection sees every committed row, and
+    // inserts only when there is none (so it never waits on a row that a
+    // save holds).
+    cAdoSqlServer altra;
+    altra.setTipoServer(db.TipoServer());
+    const QVariant c = altra.getValueBySQL(esiste, chiave, src);
+    if (!c.isValid())
+        return false;
+    return c.toLongLong() > 0 || altra.executeSQL(sqlCreaContatore(db.TipoServer()), chiave, src);
 }
 
 // Locks the year's row of AnniPrimaNota (creating it on first use) until
@@ -108,7 +137,8 @@ qint32 getNewNumeratoreAnnuale(qint32 lNumeratore, const QString& sAnno)
         const QVariantList creazione = tipo == cAdoSqlServer::SqlServer
             ? QVariantList{lNumeratore, sAnno, lNumeratore, sAnno}
             : chiave;
-        if (!db.executeSQL(sqlCreaContatore(tipo), creazione, src))
+        if (tipo == cAdoSqlServer::MySql ? !creaContatore(db, chiave, src)
+                                         : !db.executeSQL(sqlCreaContatore(tipo), creazione, src))
             return 0;
         if (db.executeSQLWithRA(QStringLiteral("UPDATE Contatori SET NUMERO = NUMERO + 1 "
                                                "WHERE FK_NUMERATORE = ? AND ANNO = ?"),

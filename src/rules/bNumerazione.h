@@ -5,13 +5,16 @@
 // number is never handed out twice:
 //  - a counter advances with one atomic increment of its row for the year
 //    (the row is created by an insert that cannot race: an upsert on the
-//    unique counter-and-year key), then the number is read back;
+//    unique counter-and-year key; on MariaDB on a connection of its own,
+//    committed before the increment locks the row, so that the programs
+//    waiting for the first number of a year never deadlock), then the
+//    number is read back;
 //  - a journal number is the greatest number of the year plus one, read
 //    under a lock that serialises the takers of that year until their
 //    transaction ends (the embedded kind's write transaction; on the server
 //    kinds the year's row of AnniPrimaNota).
 // The routines run in the caller's transaction, so a rolled-back save gives
-// its number back. They never commit or roll back that transaction: they
+// its number back (on MariaDB the year's row it created stays, at 0). They never commit or roll back that transaction: they
 // report a failure by their result (already reported to the user), and the
 // caller then rolls back.
 

@@ -10,48 +10,12 @@
 // on anything but "done" the caller rolls back and only then shows the
 // message, when there is one.
 
+#include "cEsitoRegola.h"
 #include "platform/Currency.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
-
-// The outcome of a rule that writes inside the caller's transaction.
-class cEsitoRegola
-{
-public:
-    enum class Stato {
-        // Written. chiave() is the key of the row the rule wrote, where it
-        // has one.
-        Fatto,
-        // Not written, and nothing for the caller to show: the failure has
-        // been reported already through the error path (or there was nothing
-        // the rule could act on).
-        Fallito,
-        // Not written: messaggio() is for the user. The caller rolls back,
-        // then shows it with the critical icon and the program title
-        // (msgErrore).
-        Messaggio
-    };
-
-    static cEsitoRegola fatto(qint32 lChiave = 0) { return cEsitoRegola(Stato::Fatto, lChiave, QString()); }
-    static cEsitoRegola fallito() { return cEsitoRegola(Stato::Fallito, 0, QString()); }
-    static cEsitoRegola conMessaggio(const QString& sMessaggio)
-    {
-        return cEsitoRegola(Stato::Messaggio, 0, sMessaggio);
-    }
-
-    Stato stato() const { return m_stato; }
-    bool ok() const { return m_stato == Stato::Fatto; }
-    qint32 chiave() const { return m_chiave; }
-    const QString& messaggio() const { return m_messaggio; }
-
-private:
-    cEsitoRegola(Stato s, qint32 k, const QString& m) : m_stato(s), m_chiave(k), m_messaggio(m) {}
-    Stato m_stato;
-    qint32 m_chiave;
-    QString m_messaggio;
-};
 
 // --- The posting plan (no database) ------------------------------------------
 

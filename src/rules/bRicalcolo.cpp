@@ -71,13 +71,37 @@ double quantita(const QVariant& v)
     return ok ? d : 0;
 }
 
+// Quantities are summed as whole units of their last stored decimal, so
+// that a sum of many lines is exact; a layer gets the sum as the stock
+// update would have left it.
+const double kUnita = std::pow(10.0, kDecimaliQuantita);
+
+// A line's quantity as the stock update takes it: the document window holds
+// quantities in single precision, and the update moves the stock by the
+// decimal the user typed (quantitaDecimale), whatever binary neighbour the
+// line stores. In units of the last stored decimal.
+qint64 unitaRiga(double dQuantita)
+{
+    // Whole quantities, the common case, are exact in single precision.
+    if (dQuantita == std::trunc(dQuantita) && std::fabs(dQuantita) < 16777216.0)
+        return qint64(dQuantita) * qint64(kUnita);
+    return std::llround(quantitaDecimale(float(dQuantita)) * kUnita);
+}
+
+// The stored quantity of a sum of units: the double nearest to the decimal,
+// as the servers' ROUND gives it.
+double daUnita(qint64 n)
+{
+    return double(n) / kUnita;
+}
+
 // The lines of a product summed per origin, destination and (in layer mode)
 // line cost.
 struct Gruppo {
     qint32 lOrigine = 0;
     qint32 lDestinazione = 0;
     Currency taglio;
-    double dQuantita = 0;
+    qint64 nQuantita = 0; // units of the last stored decimal
 };
 using Gruppi = QHash<qint32, QList<Gruppo>>;
 
@@ -91,13 +115,15 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
     const QString taglio = bMedia ? QStringLiteral("0") : QStringLiteral("D.Taglio");
     QString sql = QStringLiteral("SELECT D.FK_Prodotto AS PRODOTTO, M.FK_ORIGINE AS ORIGINE, "
                                  "M.FK_DESTINAZIONE AS DESTINAZIONE, ")
-        + taglio + QStringLiteral(" AS TAGLIO, SUM(D.Quantita) AS TOTQTA") + kRigheMovimentate;
+        + taglio + QStringLiteral(" AS TAGLIO, D.Quantita AS QTA, COUNT(*) AS RIGHE") + kRigheMovimentate;
     QVariantList params;
     if (lProdotto > 0) {
         sql += QStringLiteral(" AND D.FK_Prodotto = ?");
         params << lProdotto;
     }
-    sql += QStringLiteral(" GROUP BY D.FK_Prodotto, M.FK_ORIGINE, M.FK_DESTINAZIONE");
+    // Lines of one quantity count together: each is taken as the stock
+    // update takes it.
+    sql += QStringLiteral(" GROUP BY D.FK_Prodotto, M.FK_ORIGINE, M.FK_DESTINAZIONE, D.Quantita");
     if (!bMedia)
         sql += QStringLiteral(", D.Taglio");
     sql += bloccoLettura();
@@ -110,7 +136,8 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
     const int cOrigine = rs->fieldIndex(QStringLiteral("ORIGINE"));
     const int cDestinazione = rs->fieldIndex(QStringLiteral("DESTINAZIONE"));
     const int cTaglio = rs->fieldIndex(QStringLiteral("TAGLIO"));
-    const int cQuantita = rs->fieldIndex(QStringLiteral("TOTQTA"));
+    const int cQuantita = rs->fieldIndex(QStringLiteral("QTA"));
+    const int cRighe = rs->fieldIndex(QStringLiteral("RIGHE"));
     for (const QVector<QVariant>& r : rs->rows()) {
         const qint32 p = chiave(r.value(cProdotto));
         if (p <= 0)
@@ -119,7 +146,7 @@ bool leggiGruppi(qint32 lProdotto, Gruppi& gruppi, const QString& src)
         g.lOrigine = chiave(r.value(cOrigine));
         g.lDestinazione = chiave(r.value(cDestinazione));
         g.taglio = bMedia ? Currency() : Currency::fromVariant(r.value(cTaglio));
-        g.dQuantita = quantita(r.value(cQuantita));
+        g.nQuantita = unitaRiga(quantita(r.value(cQuantita))) * r.value(cRighe).toLongLong();
         gruppi[p] << g;
     }
     chiudiRecordset(rs);
@@ -136,7 +163,7 @@ public:
 
     bool aggiungi(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita)
     {
-        m_valori << lProdotto << lMagazzino << QVariant::fromValue(taglio) << dQuantita;
+        m_valori << lProdotto << lMagazzino << QVariant::fromValue(taglio) << quantitaArrotondata(dQuantita);
         return m_valori.size() < kRighe * 4 || scrivi();
     }
 
@@ -179,31 +206,31 @@ bool scriviProdotto(qint32 lProdotto, const QList<Gruppo>& gruppi, cNuoviStrati&
         return media;
     };
     using Chiave = QPair<qint32, qint64>;
-    QMap<Chiave, double> entrati;
-    QMap<Chiave, double> usciti;
+    QMap<Chiave, qint64> entrati;
+    QMap<Chiave, qint64> usciti;
     for (const Gruppo& g : gruppi)
         if (g.lDestinazione > 0)
-            entrati[Chiave(g.lDestinazione, costo(g.lDestinazione, g.taglio).raw())] += g.dQuantita;
+            entrati[Chiave(g.lDestinazione, costo(g.lDestinazione, g.taglio).raw())] += g.nQuantita;
     for (const Gruppo& g : gruppi) {
         if (g.lOrigine <= 0)
             continue;
         const Chiave k(g.lOrigine, costo(g.lOrigine, g.taglio).raw());
         auto it = entrati.find(k);
         if (it != entrati.end())
-            it.value() -= g.dQuantita;
+            it.value() -= g.nQuantita;
         else
-            usciti[k] -= g.dQuantita;
+            usciti[k] -= g.nQuantita;
     }
-    double dTotale = 0;
-    for (const QMap<Chiave, double>* lato : {&entrati, &usciti}) {
+    qint64 nTotale = 0;
+    for (const QMap<Chiave, qint64>* lato : {&entrati, &usciti}) {
         for (auto it = lato->cbegin(); it != lato->cend(); ++it) {
-            if (!nuovi.aggiungi(lProdotto, it.key().first, Currency::fromRaw(it.key().second), it.value()))
+            if (!nuovi.aggiungi(lProdotto, it.key().first, Currency::fromRaw(it.key().second), daUnita(it.value())))
                 return false;
-            dTotale += it.value();
+            nTotale += it.value();
         }
     }
-    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ? WHERE RID = ?"), {dTotale, lProdotto},
-                            src);
+    return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ? WHERE RID = ?"),
+                            {daUnita(nTotale), lProdotto}, src);
 }
 
 } // namespace
@@ -243,8 +270,10 @@ bool setDettagliProdotto(qint32 lProdotto, double dQuantita, Currency taglio, qi
     const QString src = origine("setDettagliProdotto");
     try {
         const qint32 rid = bCerca ? checkProdottoTaglioMagazzino(lProdotto, taglio, lMagazzino) : 0;
+        dQuantita = quantitaArrotondata(dQuantita);
         if (rid > 0)
-            return ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA + ? WHERE RID = ?"),
+            return ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ")
+                                        + sqlQuantita(QStringLiteral("QUANTITA + ?")) + QStringLiteral(" WHERE RID = ?"),
                                     {dQuantita, rid}, src);
         return ado().executeSQL(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, QUANTITA, TAGLIO, FK_MAGAZZINO) "
                                                "VALUES (?, ?, ?, ?)"),
@@ -334,7 +363,7 @@ bool ricalcoloGiacenzeStandard(qint32 lProdotto, const cAvanzamentoRicalcolo& av
     }
 }
 
-cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
+cEsitoRegola ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
                                         const cAvanzamentoRicalcolo& avanzamento, const QString& sModulo)
 {
     const QString src = sModulo + QStringLiteral(".ricalcoloForzato");
@@ -342,9 +371,9 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
     try {
         cAdoSqlServer& db = ado();
         if (!resetDettagliProdotti(lProdotto))
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         if (lProdotto <= 0 && bModificaOrigDest && !resetCausaliToMovimenti())
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // Lines of ordinary products that keep stock, in documents that
         // name a warehouse and whose causal moves stock (as the document
@@ -365,7 +394,7 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
         const QVariant vConta = db.getValueBySQL(QStringLiteral("SELECT COUNT(*)") + da, params, src);
         const qint32 n = vConta.isValid() ? qint32(vConta.toLongLong()) : 0;
         if (n <= 0)
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
 
         // The lines in key order, a block at a time, so that a large
         // archive never sits in memory at once.
@@ -389,7 +418,7 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
             RecordsetPtr rs = db.getNewRecordset(sqlBlocco, p, src);
             db.disconnect();
             if (!rs)
-                return cEsitoGiacenze::erroreSql();
+                return cEsitoRegola::erroreSql();
             if (rs->isEOF())
                 break;
             for (; !rs->isEOF(); rs->MoveNext()) {
@@ -413,18 +442,23 @@ cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest
                     + rs->text(QStringLiteral("DESCRIZIONE")) + u']';
                 Currency taglioOld(-1);
                 qint32 lRiga = -1;
-                const cEsitoGiacenze esito =
+                const cEsitoRegola esito =
                     aggiornaGiacenze(float(rs->number(QStringLiteral("QUANTITA"))), 0, taglio, lProdottoRiga,
                                      AzioneInserimento, lOrigine, lDestinazione, sInformazioni, taglioOld, lRiga);
+                // A failed statement names the line the run stopped at, as
+                // the messages of the stock update do.
+                if (esito.stato() == cEsitoRegola::Stato::Fallito && esito.testo() == QLatin1String("#err"))
+                    return cEsitoRegola::conMessaggio(esito.testo() + CR + CR + QStringLiteral("Informazioni:") + CR
+                                                      + QStringLiteral(" - ") + sInformazioni);
                 if (!esito.ok())
                     return esito;
             }
         }
-        return cEsitoGiacenze::fatto();
+        return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(sModulo, QStringLiteral("ricalcoloForzato"),
                          QStringLiteral("ID Prodotto: ") + QString::number(lProdottoRiga));
-        return cEsitoGiacenze::erroreInatteso();
+        return cEsitoRegola::fallito();
     }
 }
 

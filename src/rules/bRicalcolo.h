@@ -30,8 +30,12 @@ bool resetDettagliProdotti(qint32 lProdotto);
 // Rebuilds the layers and GIACENZA of the product from the lines of the
 // documents whose causal moves stock (Operazione not 0) and that name a
 // warehouse: per warehouse and, in layer mode, per line Taglio (an empty one
-// counts as 0), entries add and exits subtract. Expects the product's layers
-// cleared just before (resetDettagliProdotti): it inserts its layers.
+// counts as 0), entries add and exits subtract. Each line counts with the
+// quantity the stock update moves for it (its single-precision value as the
+// decimal typed, quantitaDecimale), and the sums are exact at the stored
+// decimals, so that a rebuild leaves the layers that the updates left.
+// Expects the product's layers cleared just before (resetDettagliProdotti):
+// it inserts its layers.
 bool ricalcolaProdotto(qint32 lProdotto);
 
 // Adds the quantity to the layer (product, cost, warehouse) when bCerca
@@ -74,8 +78,10 @@ bool ricalcoloGiacenzeStandard(qint32 lProdotto, const cAvanzamentoRicalcolo& av
 // Fatto when every line went through. Fallito when there was no line to
 // replay or a statement failed (reported). Messaggio when a line could not
 // be applied: the stock update's message, naming the document, number,
-// date and product of the line, for the caller to show after rolling back.
-cEsitoGiacenze ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
+// date and product of the line, for the caller to show after rolling back;
+// for a line whose statement failed, "#err" followed by the same
+// information.
+cEsitoRegola ricalcoloGiacenzeForzato(qint32 lProdotto, bool bModificaOrigDest,
                                         const cAvanzamentoRicalcolo& avanzamento = {},
                                         const QString& sModulo = QStringLiteral("bQuarnelo"));
 

@@ -5,14 +5,14 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bFido.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 #include <utility>
 
 namespace {
-
-enum class Kind { Sqlite, MySql };
 
 Currency eur(const QString& s)
 {
@@ -86,10 +86,10 @@ class TestFidoDb : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestFidoDb(Kind k) : m_kind(k) {}
+    explicit TestFidoDb(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_clienti = 0, m_fornitori = 0, m_banca = 0;
 
@@ -120,10 +120,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
     }
 
     void cleanupTestCase()
@@ -275,6 +272,33 @@ private Q_SLOTS:
         }
     }
 
+    // A balance that cannot be read turns the check off: it never reports
+    // the whole limit as available, as a balance of 0 would.
+    void fidoSaldoIlleggibile()
+    {
+        const qint32 c = anagrafica(1, 5000);
+        riga(c, QDate::currentDate(), m_clienti, QStringLiteral("4200"), QStringLiteral("0"));
+        // The lines cannot be read while their table has another name.
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagli RENAME TO PrimaNotaDettagliX")));
+        auto ripristina = qScopeGuard([] {
+            ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagliX RENAME TO PrimaNotaDettagli"));
+        });
+        bool letto = true;
+        QCOMPARE(getSaldoCliente(c, &letto), Currency());
+        QVERIFY(!letto);
+        bool flag = true;
+        const Currency r = controllaFuoriFido(c, flag);
+        QVERIFY(!flag);
+        QCOMPARE(r, Currency());
+        QVERIFY(!scopertoFuoriFido(flag, r, Currency(6000)).has_value());
+        // Both failed reads were reported.
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 2);
+        m_env->msg().clear();
+        ripristina.dismiss();
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagliX RENAME TO PrimaNotaDettagli")));
+        QVERIFY(controllaFuoriFido(c, flag) == Currency(800) && flag);
+    }
+
     void fidoAnagraficaMancante()
     {
         bool flag = true;
@@ -283,23 +307,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestAvvisoFido t;
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestFidoDb t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestFidoDb t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestFidoDb, TestAvvisoFido)
 
 #include "tst_fido.moc"

@@ -262,6 +262,31 @@ private Q_SLOTS:
         QVERIFY(figlio<QPushButton>(&w, "cmdCancel")->isEnabled());
     }
 
+    // A forced run whose line fails on a statement: after the error report,
+    // "#err" with the line, then the failure; nothing of the run is left.
+    void forzatoRigaFallita()
+    {
+        QVERIFY(ado().executeSQL(QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto "
+                                                "WHEN NEW.FK_PRODOTTO = %1 BEGIN SELECT RAISE(ABORT, 'bloccato'); END")
+                                     .arg(m_p2)));
+        frmRicalcoloGiacenze w;
+        w.show();
+        figlio<QCheckBox>(&w, "chkForced")->click();
+        m_env->msg().answer(MsgResult::Yes);
+        figlio<QPushButton>(&w, "cmdOK")->click();
+        const QList<cScriptedCall> c = m_env->msg().calls();
+        QCOMPARE(c.size(), 4);
+        QCOMPARE(c.at(1).kind, cScriptedCall::ErrorWindow);
+        QCOMPARE(c.at(2).text, QStringLiteral("#err") + CR + CR + QStringLiteral("Informazioni:") + CR
+                                   + QStringLiteral(" -  - Documento : [Carico]") + CR + QStringLiteral(" - Nr: [2]")
+                                   + CR + QStringLiteral(" - Data : [05/01/2024]") + CR
+                                   + QStringLiteral(" - Prodotto: [P2 - Prodotto P2]"));
+        QCOMPARE(c.at(2).icon, MsgIcon::Critical);
+        QCOMPARE(c.at(3).text, kFallito);
+        QCOMPARE(strati(m_p1), QStringLiteral("A:9=99"));
+        QCOMPARE(strati(m_p2), QStringLiteral("A:9=99"));
+    }
+
     // A forced run for a product without lines fails with nothing changed.
     void forzatoSenzaRighe()
     {

@@ -6,6 +6,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bGiacenze.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
@@ -32,10 +33,10 @@ class tst_giacenze : public QObject
 {
     Q_OBJECT
 public:
-    explicit tst_giacenze(Tipo tipo) : m_tipo(tipo) {}
+    explicit tst_giacenze(TipoDb tipo) : m_tipo(tipo) {}
 
 private:
-    Tipo m_tipo;
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
     QMap<QString, qint32> m_mag;
     qint32 m_prodotto = 0;
@@ -47,10 +48,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_tipo == Tipo::MySql)
-            QUARNELO_REQUIRE_MYSQL(*m_env);
-        else
-            m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
     }
     void cleanupTestCase() { m_env.reset(); }
 
@@ -135,6 +133,21 @@ private Q_SLOTS:
         QTest::newRow("carico con costo cambiato e cancellato")
             << "A:2=10" << 10.0 << 12.0 << 10.0 << "2.2" << 3 << "" << "A" << "2"
             << "OK" << "2.2" << "A:2=0 A:2.2=0" << 0.0;
+        // A line loaded at cost 0 (goods received before their price was
+        // typed) sits on the 0 layer: when its cost is typed, or when it is
+        // removed after that, its quantity leaves the 0 layer.
+        QTest::newRow("carico a costo 0 salvato poi a costo 2")
+            << "A:0=10" << 10.0 << 10.0 << 10.0 << "2" << 2 << "" << "A" << "0"
+            << "OK" << "2" << "A:0=0 A:2=10" << 10.0;
+        QTest::newRow("carico a costo 0 salvato poi a costo 2 e 12 pezzi")
+            << "A:0=10" << 10.0 << 12.0 << 10.0 << "2" << 2 << "" << "A" << "0"
+            << "OK" << "2" << "A:0=0 A:2=12" << 12.0;
+        QTest::newRow("carico a costo 0 cancellato con il costo cambiato")
+            << "A:0=10" << 10.0 << 10.0 << 10.0 << "2" << 3 << "" << "A" << "0"
+            << "OK" << "2" << "A:0=0 A:2=0" << 0.0;
+        QTest::newRow("carico a costo 2 riportato a costo 0")
+            << "A:2=10" << 10.0 << 10.0 << 10.0 << "0" << 2 << "" << "A" << "2"
+            << "OK" << "0" << "A:0=10 A:2=0" << 10.0;
         QTest::newRow("carico nuovo con costo precedente 0: nessuno strato a 0")
             << "" << 0.0 << 4.0 << 0.0 << "2.2" << 1 << "" << "A" << "0"
             << "OK" << "2.2" << "A:2.2=4" << 4.0;
@@ -173,20 +186,20 @@ private Q_SLOTS:
         Currency c = soldi(taglio);
         Currency cOld = soldi(taglioOld);
         qint32 lRiga = -1;
-        const cEsitoGiacenze e = ::aggiornaGiacenze(float(quantita), float(quantitaOld), c, m_prodotto, azione,
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), float(quantitaOld), c, m_prodotto, azione,
                                                     lato(origine), lato(destinazione), info, cOld, lRiga);
 
         if (esito == QLatin1String("TAGLIO")) {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
             QCOMPARE(e.testo(), QStringLiteral("Impossibile determinare il taglio.") + CR
                                     + QStringLiteral("Manca il riferimento al prezzo di costo del prodotto.") + CR + CR
                                     + QStringLiteral("Informazioni: ") + CR + QStringLiteral(" - ") + info);
         } else if (esito == QLatin1String("AZIONE")) {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
             QCOMPARE(e.testo(), QStringLiteral("Azione (Inserimento/Modifica/Cancellazione) non impostata!") + CR + CR
                                     + QStringLiteral("Informazioni:") + CR + QStringLiteral(" - ") + info);
         } else {
-            QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fatto);
+            QCOMPARE(e.stato(), cEsitoRegola::Stato::Fatto);
             QCOMPARE(e.testo(), esito);
         }
         QCOMPARE(c, soldi(taglioUsato));
@@ -205,10 +218,10 @@ private Q_SLOTS:
         cTransazione t(ado(), kSrc);
         QVERIFY(t.ok());
         // A product that does not exist: its layer cannot be written.
-        const cEsitoGiacenze e = ::aggiornaGiacenze(3, 0, c, 987654, 1, -1, m_mag.value(QStringLiteral("A")),
+        const cEsitoRegola e = ::aggiornaGiacenze(3, 0, c, 987654, 1, -1, m_mag.value(QStringLiteral("A")),
                                                     QStringLiteral("x"), cOld, lRiga);
         t.rollback();
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fallito);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Fallito);
         QCOMPARE(e.testo(), QStringLiteral("#err"));
         QVERIFY(!m_env->msg().calls().isEmpty());
         QCOMPARE(conta(QStringLiteral("DettagliProdotto")), 0);
@@ -293,12 +306,120 @@ private Q_SLOTS:
         Currency c = soldi(taglio);
         Currency cOld(-1);
         qint32 lRiga = 0;
-        const cEsitoGiacenze e = ::aggiornaGiacenze(float(quantita), 0, c, m_prodotto, 1, lato(origine),
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), 0, c, m_prodotto, 1, lato(origine),
                                                     lato(destinazione), QStringLiteral("x"), cOld, lRiga);
         QCOMPARE(e.testo(), QStringLiteral("OK"));
         QCOMPARE(c, soldi(taglioUsato));
         QCOMPARE(strati(m_prodotto), finali);
         QCOMPARE(giacenza(m_prodotto), giacenzaFinale);
+    }
+
+    void mediaPonderataSuStratiLasciati_data()
+    {
+        QTest::addColumn<double>("quantita");
+        QTest::addColumn<QString>("taglio");
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<QString>("destinazione");
+        QTest::addColumn<QString>("finali");
+        QTest::addColumn<double>("giacenzaFinale");
+        QTest::newRow("vendita") << 4.0 << "-1" << "A" << "" << "A:2.5=11 B:2=1" << 12.0;
+        QTest::newRow("carico al costo di uno strato") << 4.0 << "2.5" << "" << "A" << "A:2.5=19 B:2=1" << 20.0;
+        QTest::newRow("trasferimento") << 4.0 << "2.5" << "A" << "B" << "A:2.5=11 B:2.5=5" << 16.0;
+    }
+    // Average-cost mode over layers that layer mode left behind (costs 2
+    // and 2,5 in A): the one layer takes the average cost (2,5, the
+    // product's purchase price, no document being there), which another
+    // layer has already. The layers of the warehouse are merged into one at
+    // that cost, with all their quantity; the save goes through.
+    void mediaPonderataSuStratiLasciati()
+    {
+        QFETCH(double, quantita);
+        QFETCH(QString, taglio);
+        QFETCH(QString, origine);
+        QFETCH(QString, destinazione);
+        QFETCH(QString, finali);
+        QFETCH(double, giacenzaFinale);
+        const qint32 p = fixture::prodotto(QStringLiteral("P2"), 1, 0, soldi(QStringLiteral("2.5")));
+        QVERIFY(p > 0);
+        QVERIFY(strati(p, QStringLiteral("A:2=10 A:2.5=5 B:2=1"), m_mag));
+        QVERIFY(impostaGiacenza(p, 16));
+        gPrezzoMedio = 1;
+        cTransazione t(ado(), kSrc);
+        QVERIFY(t.ok());
+        Currency c = soldi(taglio);
+        Currency cOld(-1);
+        qint32 lRiga = 0;
+        const cEsitoRegola e = ::aggiornaGiacenze(float(quantita), 0, c, p, 1, lato(origine), lato(destinazione),
+                                                    QStringLiteral("x"), cOld, lRiga);
+        QCOMPARE(e.testo(), QStringLiteral("OK"));
+        QVERIFY(t.commit());
+        QCOMPARE(strati(p), finali);
+        QCOMPARE(giacenza(p), giacenzaFinale);
+        // The warehouse's layer holds what GIACENZA counts of it.
+        const double dB = ado().getValueBySQL(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE "
+                                                             "FK_PRODOTTO = ? AND FK_MAGAZZINO = ?"),
+                                              {p, lato(QStringLiteral("B"))}, kSrc)
+                              .toDouble();
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT QUANTITA FROM DettagliProdotto WHERE FK_PRODOTTO = ? "
+                                                    "AND FK_MAGAZZINO = ?"),
+                                     {p, lato(QStringLiteral("A"))}, kSrc)
+                     .toDouble(),
+                 giacenza(p) - dB);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Quantities are exact: 0,1 and 0,2 in and 0,3 out leave the layer at
+    // exactly 0, not at 5.55e-17, which would count as stock: the next sale
+    // without a cost takes the layer at 3,00 that really has stock, and
+    // GIACENZA is exactly the sum of the layers.
+    void quantitaEsatte()
+    {
+        const qint32 a = lato(QStringLiteral("A"));
+        const Currency c25 = soldi(QStringLiteral("2.5"));
+        struct Passo {
+            float q;
+            Currency taglio;
+            qint32 origine;
+            qint32 destinazione;
+        };
+        const Passo passi[] = {{0.1f, c25, -1, a}, {0.2f, c25, -1, a}, {5, Currency(3), -1, a}, {0.3f, c25, a, -1}};
+        for (const Passo& passo : passi) {
+            Currency c = passo.taglio;
+            Currency cOld(-1);
+            qint32 lRiga = 0;
+            QCOMPARE(::aggiornaGiacenze(passo.q, 0, c, m_prodotto, 1, passo.origine, passo.destinazione,
+                                        QStringLiteral("x"), cOld, lRiga)
+                         .testo(),
+                     QStringLiteral("OK"));
+        }
+        Currency c(-1);
+        Currency cOld(-1);
+        qint32 lRiga = 0;
+        QCOMPARE(::aggiornaGiacenze(1, 0, c, m_prodotto, 1, a, -1, QStringLiteral("x"), cOld, lRiga).testo(),
+                 QStringLiteral("OK"));
+        QCOMPARE(c, Currency(3));
+        QCOMPARE(strati(m_prodotto), QStringLiteral("A:2.5=0 A:3=4"));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT QUANTITA FROM DettagliProdotto WHERE FK_PRODOTTO = ? "
+                                                    "AND TAGLIO = ?"),
+                                     {m_prodotto, QVariant::fromValue(c25)}, kSrc)
+                     .toDouble(),
+                 0.0);
+        const double somma = ado().getValueBySQL(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE "
+                                                                "FK_PRODOTTO = ?"),
+                                                 {m_prodotto}, kSrc)
+                                 .toDouble();
+        QCOMPARE(giacenza(m_prodotto), 4.0);
+        QCOMPARE(somma, giacenza(m_prodotto));
+    }
+
+    // A layer a rounding left just above 0 (as older versions did) has no
+    // stock: a sale without a cost passes it by.
+    void stratoQuasiZeroSenzaGiacenza()
+    {
+        QVERIFY(strati(m_prodotto, QStringLiteral("A:2.5=0 A:3=5"), m_mag));
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ? WHERE TAGLIO = ?"),
+                                 {5.551115123125783e-17, QVariant::fromValue(soldi(QStringLiteral("2.5")))}, kSrc));
+        QCOMPARE(::getTaglioProdotto(m_prodotto, lato(QStringLiteral("A"))), Currency(3));
     }
 
     // In average-cost mode a second movement moves the same row and
@@ -319,7 +440,7 @@ private Q_SLOTS:
         QCOMPARE(strati(m_prodotto), QStringLiteral("A:4=15"));
         Currency c3(-1);
         QCOMPARE(::aggiornaGiacenze(5, 0, c3, m_prodotto, 4, -1, a, QStringLiteral("x"), cOld, lRiga).stato(),
-                 cEsitoGiacenze::Stato::Messaggio);
+                 cEsitoRegola::Stato::Messaggio);
         QCOMPARE(strati(m_prodotto), QStringLiteral("A:4=15"));
     }
 
@@ -343,15 +464,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    for (Tipo t : {Tipo::Sqlite, Tipo::MySql}) {
-        tst_giacenze tc(t);
-        rc |= QTest::qExec(&tc, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(tst_giacenze)
 
 #include "tst_giacenze.moc"

@@ -15,6 +15,7 @@
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "rules/bGiacenze.h"
+#include "rules/bRicalcolo.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -68,7 +70,7 @@ bool giro(qint32 prodotto, qint32 a, qint32 b, int g, int& ripetuti)
             Currency c = costo(g);
             Currency cOld(-1);
             qint32 lRiga = -1;
-            const cEsitoGiacenze e = aggiornaGiacenze(m.q, 0, c, prodotto, 1, m.origine, m.destinazione,
+            const cEsitoRegola e = aggiornaGiacenze(m.q, 0, c, prodotto, 1, m.origine, m.destinazione,
                                                       QStringLiteral("concorrenza"), cOld, lRiga);
             if (e.ok() && t.commit()) {
                 fatto = true;
@@ -83,18 +85,61 @@ bool giro(qint32 prodotto, qint32 a, qint32 b, int g, int& ripetuti)
     return true;
 }
 
+// The rebuild test: the save holds its transaction open this long after
+// writing; the rebuild starts this long after the save.
+const int kPausaMs = 1500;
+const int kRitardoMs = 400;
+
+// A document line saved as the document window saves it: the stock first,
+// then the document and its line with the cost used.
+bool salvaRiga(qint32 tipo, qint32 prodotto, qint32 origine, qint32 destinazione, float q, int numero)
+{
+    Currency c(2);
+    Currency cOld(-1);
+    qint32 lRiga = 0;
+    if (!aggiornaGiacenze(q, 0, c, prodotto, 1, origine > 0 ? origine : -1, destinazione > 0 ? destinazione : -1,
+                          QStringLiteral("concorrenza"), cOld, lRiga)
+             .ok())
+        return false;
+    const qint32 mov = fixture::movimento(tipo, numero, QDate(2024, 1, 5), origine, destinazione);
+    return mov > 0 && fixture::riga(mov, prodotto, q, c, c) > 0;
+}
+
 int lavoratore(const QStringList& args)
 {
     cLavoratore lavoratore;
     gPrezzoMedio = quint8(qEnvironmentVariableIntValue("QUARNELO_LAVORATORE_PREZZOMEDIO"));
-    // program, "--lavoratore", number, product, warehouses A and B
+    // program, "--lavoratore", number, product, warehouses A and B; for the
+    // rebuild test the work ("ricalcolo" or "salva") and the load document
+    // type.
+    const int numero = args.value(2).toInt();
     const qint32 prodotto = args.value(3).toInt();
     const qint32 a = args.value(4).toInt();
     const qint32 b = args.value(5).toInt();
+    const QString lavoro = args.value(6);
     if (!ado().Connect(fixture::kSrc))
         return 2;
     if (!lavoratore.attendiVia())
         return 3;
+    if (!lavoro.isEmpty()) {
+        bool fatto = false;
+        if (lavoro == QLatin1String("ricalcolo")) {
+            QThread::msleep(kRitardoMs);
+            cTransazione t(ado(), fixture::kSrc);
+            fatto = t.ok() && ricalcoloGiacenzeStandard(prodotto) && t.commit();
+        } else {
+            cTransazione t(ado(), fixture::kSrc);
+            fatto = t.ok() && salvaRiga(args.value(7).toInt(), prodotto, 0, a, 3, numero + 100);
+            // The rebuild starts meanwhile.
+            QThread::msleep(kPausaMs);
+            fatto = fatto && t.commit();
+        }
+        QTextStream out(stdout);
+        out << lavoro << (fatto ? " fatto" : " fallito") << '\n';
+        out.flush();
+        ado().disconnect();
+        return fatto ? 0 : 1;
+    }
     int ripetuti = 0;
     bool tuttoBene = true;
     for (int g = 0; g < kGiri && tuttoBene; ++g)
@@ -135,6 +180,85 @@ private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<cTestEnv>(); }
     void cleanupTestCase() { m_env.reset(); }
 
+    // Opens the database of the kind (1 SQLite, a new file; 2 the class's
+    // MariaDB database) for the stock tables.
+    void apri(int tipo, const QString& file)
+    {
+        if (tipo == 2) {
+            if (m_mysql.isEmpty()) {
+                QUARNELO_REQUIRE_MYSQL(*m_env);
+                m_mysql = gStrConnection;
+            }
+            gDBType = 2;
+            gStrConnection = m_mysql;
+            ado().setTipoServer(2);
+        } else {
+            m_env->useSqlite(file);
+        }
+    }
+
+    void ricalcoloDuranteSalvataggio_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("SQLite") << 1;
+        QTest::newRow("MariaDB") << 2;
+    }
+    // A standard rebuild of a product starts while another program is
+    // saving a line of that product (its stock moved, its line written, not
+    // committed yet). The rebuild reads the lines under a shared lock, so it
+    // waits for that save and counts its line, rather than reading the lines
+    // without it and then writing layers and a GIACENZA that wipe out the
+    // save's stock. In the end the layers hold what the lines say and add up
+    // to GIACENZA, and one more rebuild changes nothing.
+    void ricalcoloDuranteSalvataggio()
+    {
+        QFETCH(int, tipo);
+        apri(tipo, QStringLiteral("r.db"));
+        if (QTest::currentTestFailed())
+            return;
+        gPrezzoMedio = 0;
+        QVERIFY(fixture::svuota());
+        const qint32 a = fixture::magazzino(QStringLiteral("A"));
+        const qint32 b = fixture::magazzino(QStringLiteral("B"));
+        const qint32 p = fixture::prodotto(QStringLiteral("P1"));
+        const qint32 car = fixture::tipoDocumento(QStringLiteral("CAR"), QStringLiteral("Carico"),
+                                                  fixture::causale(QStringLiteral("CAR"), -1, 2, 3, -1));
+        QVERIFY(a > 0 && b > 0 && p > 0 && car > 0);
+        {
+            cTransazione t(ado(), fixture::kSrc);
+            QVERIFY(t.ok() && salvaRiga(car, p, 0, a, 10, 1) && t.commit());
+        }
+        ado().TerminateConnection();
+
+        for (int giro = 1; giro <= 2; ++giro) {
+            bool ok = false;
+            const QStringList righe = eseguiLavoratori(
+                2,
+                [&](int i) {
+                    return QStringList{QString::number(i + 10 * giro),
+                                       QString::number(p),
+                                       QString::number(a),
+                                       QString::number(b),
+                                       i == 0 ? QStringLiteral("salva") : QStringLiteral("ricalcolo"),
+                                       QString::number(car)};
+                },
+                ambienteLavoratori(), &ok);
+            QVERIFY2(ok, qPrintable(righe.join(QStringLiteral(" | "))));
+            const double attesa = 10.0 + 3 * giro;
+            const QString strati = QStringLiteral("A:2=") + fixture::numero(attesa);
+            QCOMPARE(fixture::strati(p), strati);
+            QCOMPARE(fixture::giacenza(p), attesa);
+            {
+                cTransazione t(ado(), fixture::kSrc);
+                QVERIFY(t.ok() && ricalcoloGiacenzeStandard(p) && t.commit());
+            }
+            QCOMPARE(fixture::strati(p), strati);
+            QCOMPARE(fixture::giacenza(p), attesa);
+            ado().TerminateConnection();
+        }
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
     void sommeEsatte_data()
     {
         QTest::addColumn<int>("tipo");
@@ -148,17 +272,9 @@ private Q_SLOTS:
     {
         QFETCH(int, tipo);
         QFETCH(int, prezzoMedio);
-        if (tipo == 2) {
-            if (m_mysql.isEmpty()) {
-                QUARNELO_REQUIRE_MYSQL(*m_env);
-                m_mysql = gStrConnection;
-            }
-            gDBType = 2;
-            gStrConnection = m_mysql;
-            ado().setTipoServer(2);
-        } else {
-            m_env->useSqlite(QStringLiteral("c%1.db").arg(prezzoMedio));
-        }
+        apri(tipo, QStringLiteral("c%1.db").arg(prezzoMedio));
+        if (QTest::currentTestFailed())
+            return;
         gPrezzoMedio = quint8(prezzoMedio);
         QVERIFY(fixture::svuota());
         const qint32 a = fixture::magazzino(QStringLiteral("A"));

@@ -164,11 +164,4 @@ inline bool strati(qint32 prodotto, const QString& testo, const QMap<QString, qi
     return true;
 }
 
-// The database of one kind for a whole test class: SQLite or MariaDB.
-enum class Tipo { Sqlite, MySql };
-inline const char* nomeTipo(Tipo t)
-{
-    return t == Tipo::Sqlite ? "SQLite" : "MariaDB";
-}
-
 } // namespace fixture

@@ -132,7 +132,9 @@ private Q_SLOTS:
     }
 
     // Inside the caller's transaction: a save that rolls back gives its
-    // number back (the row it created included); one that commits keeps it.
+    // number back (on SQLite the row it created too; on MariaDB the year's
+    // row is created and committed on a connection of its own before the
+    // save locks it, and stays at 0); one that commits keeps it.
     void contatoreNellaTransazione_data() { perOgniTipo(); }
     void contatoreNellaTransazione()
     {
@@ -145,7 +147,14 @@ private Q_SLOTS:
             QVERIFY(ado().inTransaction());
             t.rollback();
         }
-        QVERIFY(!rigaContatore(1, QStringLiteral("2020")).esiste);
+        const Riga annullata = rigaContatore(1, QStringLiteral("2020"));
+        if (ado().TipoServer() == cAdoSqlServer::MySql) {
+            QVERIFY(annullata.esiste);
+            QCOMPARE(annullata.numero.toInt(), 0);
+            QCOMPARE(annullata.note, QStringLiteral("n/d"));
+        } else {
+            QVERIFY(!annullata.esiste);
+        }
         {
             cTransazione t(ado(), kSrc);
             QCOMPARE(getNewNumeratoreAnnuale(1, QStringLiteral("2020")), 1);

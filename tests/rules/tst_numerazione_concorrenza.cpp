@@ -17,7 +17,9 @@
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
 #include <QtTest>
 
 #include <cstdio>
@@ -33,8 +35,13 @@ const QDate kDataPrimaNota(2031, 5, 5);
 
 // What a worker does: "contatore" takes numbers of counter 1 in 2031,
 // "primanota" journal numbers of 2031 (writing each entry), "anni" and
-// "primanotaanni" the first number of each of the new years.
-enum class Lavoro { Contatore, PrimaNota, Anni, PrimaNotaAnni };
+// "primanotaanni" the first number of each of the new years; "annulla"
+// takes the first number of a new year and rolls back after a pause, while
+// the others ("attende") ask for a number of that year.
+enum class Lavoro { Contatore, PrimaNota, Anni, PrimaNotaAnni, Annulla, Attende };
+const int kAnnoAnnullato = 2200;
+const int kPausaMs = 1500;
+const int kRitardoMs = 400;
 
 QString nomeLavoro(Lavoro l)
 {
@@ -43,6 +50,8 @@ QString nomeLavoro(Lavoro l)
     case Lavoro::PrimaNota: return QStringLiteral("primanota");
     case Lavoro::Anni: return QStringLiteral("anni");
     case Lavoro::PrimaNotaAnni: return QStringLiteral("primanotaanni");
+    case Lavoro::Annulla: return QStringLiteral("annulla");
+    case Lavoro::Attende: return QStringLiteral("attende");
     }
     return QString();
 }
@@ -58,6 +67,8 @@ QString prendi(Lavoro lavoro, int anno)
     switch (lavoro) {
     case Lavoro::Contatore:
     case Lavoro::Anni:
+    case Lavoro::Annulla:
+    case Lavoro::Attende:
         n = getNewNumeratoreAnnuale(1, QString::number(anno));
         if (n <= 0)
             return QStringLiteral("ERRORE numero %1").arg(n);
@@ -73,6 +84,12 @@ QString prendi(Lavoro lavoro, int anno)
             return QStringLiteral("ERRORE scrittura");
         break;
     }
+    }
+    if (lavoro == Lavoro::Annulla) {
+        // The others are waiting on the number by now.
+        QThread::msleep(kPausaMs);
+        t.rollback();
+        return QStringLiteral("annullato:") + QString::number(n);
     }
     if (!t.commit())
         return QStringLiteral("ERRORE commit");
@@ -95,7 +112,13 @@ int lavoratore(const QStringList& args)
         out << riga << '\n';
         tuttoBene = tuttoBene && !riga.startsWith(QLatin1String("ERRORE"));
     };
-    if (lavoro == Lavoro::Contatore || lavoro == Lavoro::PrimaNota) {
+    if (lavoro == Lavoro::Annulla) {
+        scrivi(prendi(lavoro, kAnnoAnnullato));
+    } else if (lavoro == Lavoro::Attende) {
+        // Once the first has its number.
+        QThread::msleep(kRitardoMs);
+        scrivi(prendi(lavoro, kAnnoAnnullato));
+    } else if (lavoro == Lavoro::Contatore || lavoro == Lavoro::PrimaNota) {
         for (int i = 0; i < kNumeriOgnuno; ++i)
             scrivi(prendi(lavoro, 2031));
     } else {
@@ -159,20 +182,10 @@ private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<cTestEnv>(); }
     void cleanupTestCase() { m_env.reset(); }
 
-    void numeriSenzaDoppioni_data()
+    // Opens the database of the kind (1 SQLite, a new file; 2 the class's
+    // MariaDB database, emptied) with the counter 1 "Fatture".
+    void apri(int kind)
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("lavoro");
-        for (int kind : {1, 2}) {
-            const char* k = kind == 1 ? "sqlite" : "mariadb";
-            for (Lavoro l : {Lavoro::Contatore, Lavoro::PrimaNota, Lavoro::Anni, Lavoro::PrimaNotaAnni})
-                QTest::addRow("%s %s", k, qPrintable(nomeLavoro(l))) << kind << int(l);
-        }
-    }
-    void numeriSenzaDoppioni()
-    {
-        QFETCH(int, kind);
-        QFETCH(int, lavoro);
         if (kind == 2) {
             if (m_mysql.isEmpty()) {
                 QUARNELO_REQUIRE_MYSQL(*m_env);
@@ -190,6 +203,25 @@ private Q_SLOTS:
                                      + cAdoSqlServer::quoteText(QStringLiteral("Fatture")) + u')',
                                  kSrc));
         ado().TerminateConnection();
+    }
+
+    void numeriSenzaDoppioni_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("lavoro");
+        for (int kind : {1, 2}) {
+            const char* k = kind == 1 ? "sqlite" : "mariadb";
+            for (Lavoro l : {Lavoro::Contatore, Lavoro::PrimaNota, Lavoro::Anni, Lavoro::PrimaNotaAnni})
+                QTest::addRow("%s %s", k, qPrintable(nomeLavoro(l))) << kind << int(l);
+        }
+    }
+    void numeriSenzaDoppioni()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, lavoro);
+        apri(kind);
+        if (QTest::currentTestFailed())
+            return;
 
         const Lavoro l = Lavoro(lavoro);
         const QStringList righe = esegui(l);
@@ -225,6 +257,54 @@ private Q_SLOTS:
                                          kSrc)
                          .toInt(),
                      attese);
+        }
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+    }
+
+    void primoNumeroAnnullato_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("sqlite") << 1;
+        QTest::newRow("mariadb") << 2;
+    }
+    // One program takes the first number of a new year and rolls back after
+    // a pause while three others wait for a number of that year: all three
+    // get one, 1, 2 and 3, and the counter ends at 3. (On MariaDB the
+    // waiting programs used to meet in a deadlock on the row the first one
+    // had created and then took back: all but one of them failed.)
+    void primoNumeroAnnullato()
+    {
+        QFETCH(int, kind);
+        for (int giro = 0; giro < 3; ++giro) {
+            apri(kind);
+            if (QTest::currentTestFailed())
+                return;
+            bool ok = false;
+            const QStringList righe = eseguiLavoratori(
+                4,
+                [](int i) {
+                    return QStringList{QString::number(i),
+                                       QString::number(int(i == 0 ? Lavoro::Annulla : Lavoro::Attende))};
+                },
+                ambienteLavoratori(), &ok);
+            QVERIFY2(ok, qPrintable(righe.join(QStringLiteral(" | "))));
+            QStringList attese;
+            for (int n = 1; n <= 3; ++n)
+                attese << QStringLiteral("%1:%2").arg(kAnnoAnnullato).arg(n);
+            // The first one's number (1 unless a slow start let another
+            // program go first) is given back.
+            QStringList numeri = righe.filter(QRegularExpression(QStringLiteral("^%1:").arg(kAnnoAnnullato)));
+            QVERIFY2(righe.filter(QRegularExpression(QStringLiteral("^annullato:[1-3]$"))).size() == 1,
+                     qPrintable(righe.join(u' ')));
+            QCOMPARE(righe.size(), 4);
+            numeri.sort();
+            QCOMPARE(numeri, attese);
+            QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT NUMERO FROM Contatori WHERE ANNO = ")
+                                             + cAdoSqlServer::quoteText(QString::number(kAnnoAnnullato)),
+                                         kSrc)
+                         .toInt(),
+                     3);
+            ado().TerminateConnection();
         }
         QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
     }

@@ -3,22 +3,22 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bPesoColli.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
 #include <QtTest>
 
 namespace {
-enum class Kind { Sqlite, MySql };
 }
 
 class TestPesoColli : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestPesoColli(Kind k) : m_kind(k) {}
+    explicit TestPesoColli(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     int m_codice = 0;
 
@@ -33,10 +33,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
     }
 
     void cleanupTestCase()
@@ -94,19 +91,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestPesoColli t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestPesoColli t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestPesoColli)
 
 #include "tst_pesoColli.moc"

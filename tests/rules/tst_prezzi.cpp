@@ -5,23 +5,23 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bPrezzi.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
 #include <QHash>
 #include <QtTest>
 
 namespace {
-enum class Kind { Sqlite, MySql };
 }
 
 class TestPrezzi : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestPrezzi(Kind k) : m_kind(k) {}
+    explicit TestPrezzi(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     QHash<QString, qint32> m_clienti;
     qint32 m_prodotto = 0;      // lists 10 / 20 / 0 / 40
@@ -37,10 +37,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
         const QString prodotto = QStringLiteral(
             "INSERT INTO Prodotti (CODICE, LISTINO1, LISTINO2, LISTINO3, LISTINO4, PREZZOACQUISTO) VALUES (?, ?, ?, ?, ?, ?)");
         m_prodotto = inserisci(prodotto, {QStringLiteral("A"), 10, 20, 0, 40, QStringLiteral("12.5")});
@@ -184,19 +181,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestPrezzi t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestPrezzi t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestPrezzi)
 
 #include "tst_prezzi.moc"

@@ -11,6 +11,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bPrezzoMedio.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
@@ -22,20 +23,17 @@ class tst_prezzoMedio : public QObject
 {
     Q_OBJECT
 public:
-    explicit tst_prezzoMedio(Tipo tipo) : m_tipo(tipo) {}
+    explicit tst_prezzoMedio(TipoDb tipo) : m_tipo(tipo) {}
 
 private:
-    Tipo m_tipo;
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_tipo == Tipo::MySql)
-            QUARNELO_REQUIRE_MYSQL(*m_env);
-        else
-            m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
     }
     void cleanupTestCase() { m_env.reset(); }
     void init() { QVERIFY(svuota()); }
@@ -152,15 +150,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    for (Tipo t : {Tipo::Sqlite, Tipo::MySql}) {
-        tst_prezzoMedio tc(t);
-        rc |= QTest::qExec(&tc, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(tst_prezzoMedio)
 
 #include "tst_prezzoMedio.moc"

@@ -6,14 +6,13 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bPrimaNota.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
 #include <QHash>
 #include <QtTest>
 
 namespace {
-
-enum class Kind { Sqlite, MySql };
 
 Currency eur(const char* s)
 {
@@ -154,10 +153,10 @@ class TestPrimaNotaDb : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestPrimaNotaDb(Kind k) : m_kind(k) {}
+    explicit TestPrimaNotaDb(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     QHash<QString, qint32> m_conti;
     QHash<qint32, QString> m_nomi;
@@ -227,10 +226,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
     }
 
     void cleanupTestCase()
@@ -511,23 +507,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestPianoPrimaNota t;
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestPrimaNotaDb t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestPrimaNotaDb t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestPrimaNotaDb, TestPianoPrimaNota)
 
 #include "tst_primaNota.moc"

@@ -16,9 +16,11 @@
 #include "rules/bCausali.h"
 #include "rules/bGiacenze.h"
 #include "rules/bRicalcolo.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 #include "tst_giacenze_fixture.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace fixture;
@@ -32,10 +34,10 @@ class tst_ricalcolo : public QObject
 {
     Q_OBJECT
 public:
-    explicit tst_ricalcolo(Tipo tipo) : m_tipo(tipo) {}
+    explicit tst_ricalcolo(TipoDb tipo) : m_tipo(tipo) {}
 
 private:
-    Tipo m_tipo;
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
     QMap<QString, qint32> m_mag;
     QMap<QChar, qint32> m_tipi;
@@ -99,16 +101,19 @@ private:
         return true;
     }
 
-    // Layers with a quantity, and their warehouse totals in average-cost
-    // mode: "A:2=-2 A:2.5=3" and "A=1 B=2".
-    static QString stratiNonZero(qint32 prodotto)
+    // The layers before a rebuild ("A:2=-2 A:2.5=0") without those at
+    // quantity 0 that are not there after it: a layer that lost all its
+    // lines keeps its row at 0, which a rebuild has no line to make.
+    static QString senzaZeriScomparsi(const QString& prima, const QString& dopo)
     {
+        const QStringList restati = dopo.split(u' ', Qt::SkipEmptyParts);
         QStringList out;
-        for (const QString& s : strati(prodotto).split(u' ', Qt::SkipEmptyParts))
-            if (!s.endsWith(QLatin1String("=0")))
+        for (const QString& s : prima.split(u' ', Qt::SkipEmptyParts))
+            if (!s.endsWith(QLatin1String("=0")) || restati.contains(s))
                 out << s;
         return out.join(u' ');
     }
+    // The warehouse totals of the layers in average-cost mode: "A=1 B=2".
     static QString perMagazzino(qint32 prodotto)
     {
         QMap<QString, double> m;
@@ -127,14 +132,14 @@ private:
         cTransazione t(ado(), kSrc);
         return t.ok() && ricalcoloGiacenzeStandard(lProdotto) && t.commit();
     }
-    cEsitoGiacenze forzato(qint32 lProdotto, bool bModifica = false)
+    cEsitoRegola forzato(qint32 lProdotto, bool bModifica = false)
     {
         cTransazione t(ado(), kSrc);
         if (!t.ok())
-            return cEsitoGiacenze::erroreSql();
-        const cEsitoGiacenze e = ricalcoloGiacenzeForzato(lProdotto, bModifica);
+            return cEsitoRegola::erroreSql();
+        const cEsitoRegola e = ricalcoloGiacenzeForzato(lProdotto, bModifica);
         if (e.ok() && !t.commit())
-            return cEsitoGiacenze::erroreSql();
+            return cEsitoRegola::erroreSql();
         return e;
     }
 
@@ -142,10 +147,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_tipo == Tipo::MySql)
-            QUARNELO_REQUIRE_MYSQL(*m_env);
-        else
-            m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
     }
     void cleanupTestCase() { m_env.reset(); }
     void init()
@@ -318,7 +320,7 @@ private Q_SLOTS:
         const qint32 p = prodotto(QStringLiteral("P1"));
         QVERIFY(scriviStoria(p, QStringLiteral("C:A:10@2; O:A:5@2")));
         for (qint32 x : {-1, p}) {
-            const cEsitoGiacenze e = forzato(x);
+            const cEsitoRegola e = forzato(x);
             QCOMPARE(e.testo(), QStringLiteral("OK"));
             QCOMPARE(strati(p), QStringLiteral("A:2=10"));
             QCOMPARE(giacenza(p), 10.0);
@@ -365,8 +367,8 @@ private Q_SLOTS:
         QVERIFY(scriviStoria(p, QStringLiteral("O:A:5@2")));
         QVERIFY(strati(p, QStringLiteral("A:1=5"), m_mag));
         QVERIFY(impostaGiacenza(p, 5));
-        const cEsitoGiacenze e = forzato(p);
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Fallito);
+        const cEsitoRegola e = forzato(p);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Fallito);
         QCOMPARE(strati(p), QStringLiteral("A:1=5"));
         QCOMPARE(giacenza(p), 5.0);
     }
@@ -380,8 +382,8 @@ private Q_SLOTS:
         m_numero = 1233;
         QVERIFY(scriviStoria(p, QStringLiteral("Q:A:4@2")));
         QVERIFY(strati(p, QStringLiteral("A:1=5"), m_mag));
-        const cEsitoGiacenze e = forzato(-1);
-        QCOMPARE(e.stato(), cEsitoGiacenze::Stato::Messaggio);
+        const cEsitoRegola e = forzato(-1);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
         QCOMPARE(e.testo(), QStringLiteral("Impossibile determinare il taglio.") + CR
                                 + QStringLiteral("Manca il riferimento al prezzo di costo del prodotto.") + CR + CR
                                 + QStringLiteral("Informazioni: ") + CR + QStringLiteral(" - ")
@@ -389,6 +391,38 @@ private Q_SLOTS:
                                 + QStringLiteral(" - Nr: [1.234]") + CR + QStringLiteral(" - Data : [05/01/2024]") + CR
                                 + QStringLiteral(" - Prodotto: [P1 - Prodotto P1]"));
         QCOMPARE(strati(p), QStringLiteral("A:1=5"));
+    }
+
+    // A line whose statement fails stops the run: the result names the
+    // line ("#err" and the document, number, date and product), the failure
+    // has been reported, and the whole run rolls back.
+    void forzatoRigaFallita()
+    {
+        const qint32 p = prodotto(QStringLiteral("P1"));
+        const qint32 q = prodotto(QStringLiteral("P2"));
+        QVERIFY(scriviStoria(p, QStringLiteral("C:A:10@2")));
+        m_numero = 41;
+        QVERIFY(scriviStoria(q, QStringLiteral("C:A:4@3")));
+        QVERIFY(strati(q, QStringLiteral("A:1=5"), m_mag));
+        // The layers of the second product cannot be written.
+        const QString trigger = m_tipo == TipoDb::MySql
+            ? QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto FOR EACH ROW "
+                             "BEGIN IF NEW.FK_PRODOTTO = %1 THEN SIGNAL SQLSTATE '45000' "
+                             "SET MESSAGE_TEXT = 'strato bloccato'; END IF; END")
+            : QStringLiteral("CREATE TRIGGER bloccaStrato BEFORE INSERT ON DettagliProdotto WHEN NEW.FK_PRODOTTO = %1 "
+                             "BEGIN SELECT RAISE(ABORT, 'strato bloccato'); END");
+        QVERIFY(ado().executeSQL(trigger.arg(q), kSrc));
+        auto togli = qScopeGuard([] { ado().executeSQL(QStringLiteral("DROP TRIGGER bloccaStrato"), kSrc); });
+        const cEsitoRegola e = forzato(-1);
+        QCOMPARE(e.stato(), cEsitoRegola::Stato::Messaggio);
+        QCOMPARE(e.testo(), QStringLiteral("#err") + CR + CR + QStringLiteral("Informazioni:") + CR
+                                + QStringLiteral(" - ") + QStringLiteral(" - Documento : [Carico]") + CR
+                                + QStringLiteral(" - Nr: [42]") + CR + QStringLiteral(" - Data : [05/01/2024]") + CR
+                                + QStringLiteral(" - Prodotto: [P2 - Prodotto P2]"));
+        QVERIFY(m_env->msg().count(cScriptedCall::ErrorWindow) > 0);
+        m_env->msg().clear();
+        QCOMPARE(strati(p), QString());
+        QCOMPARE(strati(q), QStringLiteral("A:1=5"));
     }
 
     // "Modifica Origine/Destinazione" acts only on a run for all products.
@@ -469,9 +503,13 @@ private Q_SLOTS:
     }
     // Documents saved through the stock update, as the document window
     // saves them (the cost used goes into the line's Taglio), leave layers
-    // that a standard rebuild does not change: the same quantities at the
-    // same costs (layers left at 0 by the updates may lack a line of their
-    // own) and the same totals. In average-cost mode the warehouse totals.
+    // that a standard rebuild does not change: every layer, those at cost 0
+    // and those at quantity 0 included, with the same quantity at the same
+    // cost, and the same totals. Only a layer the updates left at quantity 0
+    // may be missing after the rebuild, when no line has its cost any more.
+    // Among the lines, loads at cost 0 (goods received before their price
+    // was typed) whose cost is typed later, or that are then removed. In
+    // average-cost mode the warehouse totals.
     void invariante()
     {
         QFETCH(int, prezzoMedio);
@@ -549,21 +587,39 @@ private Q_SLOTS:
                 salva(tVen, p, a, 0, 40, Currency(9), false);
             }
         }
+        // Loads at cost 0, and fractional quantities.
+        const int zero = int(salvate.size());
+        for (int i = 0; i < prodotti.size(); ++i) {
+            salva(tCar, prodotti.at(i), 0, a, 6, Currency(), true);
+            salva(tCar, prodotti.at(i), 0, b, 0.1f, Currency(), true);
+            salva(tCar, prodotti.at(i), 0, a, 0.2f, Currency(), true);
+            salva(tVen, prodotti.at(i), a, 0, 0.3f, Currency(9), false);
+        }
         modifica(0, 12, Currency::fromString(QStringLiteral("2.2")), 2); // load: cost and quantity moved
         modifica(2, 5, Currency(-1), 2);                                 // sale from 7.5 to 5
         modifica(8, 0, Currency(-1), 3);                                 // a load removed
         modifica(10, 0, Currency(-1), 3);                                // a transfer removed
         modifica(17, 2.5f, Currency(-1), 2);                             // a transfer changed
+        modifica(zero, 6, Currency(2), 2);                               // 0-cost load: its cost typed
+        modifica(zero + 4, 6, Currency(3), 2);                           // the same, then removed
+        modifica(zero + 4, 0, Currency(-1), 3);
+        modifica(zero + 8, 7, Currency::fromString(QStringLiteral("2.5")), 3); // removed as its cost is typed
+        modifica(zero + 1, 0.1f, Currency(2), 2);                        // 0,1 from 0 to 2 in B
 
         QMap<qint32, QString> prima;
         QMap<qint32, double> giacenzePrima;
         for (qint32 p : prodotti) {
-            prima.insert(p, gPrezzoMedio == 1 ? perMagazzino(p) : stratiNonZero(p));
+            prima.insert(p, gPrezzoMedio == 1 ? perMagazzino(p) : strati(p));
             giacenzePrima.insert(p, giacenza(p));
         }
         QVERIFY(standard(-1));
         for (qint32 p : prodotti) {
-            QCOMPARE(gPrezzoMedio == 1 ? perMagazzino(p) : stratiNonZero(p), prima.value(p));
+            if (gPrezzoMedio == 1) {
+                QCOMPARE(perMagazzino(p), prima.value(p));
+            } else {
+                const QString dopo = strati(p);
+                QCOMPARE(dopo, senzaZeriScomparsi(prima.value(p), dopo));
+            }
             QCOMPARE(giacenza(p), giacenzePrima.value(p));
             QVERIFY(!prima.value(p).isEmpty());
         }
@@ -593,15 +649,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    for (Tipo t : {Tipo::Sqlite, Tipo::MySql}) {
-        tst_ricalcolo tc(t);
-        rc |= QTest::qExec(&tc, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(tst_ricalcolo)
 
 #include "tst_ricalcolo.moc"

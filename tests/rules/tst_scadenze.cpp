@@ -5,13 +5,12 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bScadenze.h"
+#include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
 #include <QtTest>
 
 namespace {
-
-enum class Kind { Sqlite, MySql };
 
 Currency eur(const QString& s)
 {
@@ -226,10 +225,10 @@ class TestScadenzeDb : public QObject
 {
     Q_OBJECT
 public:
-    explicit TestScadenzeDb(Kind k) : m_kind(k) {}
+    explicit TestScadenzeDb(TipoDb k) : m_kind(k) {}
 
 private:
-    Kind m_kind;
+    TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_entry = 0;
 
@@ -269,10 +268,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite)
-            m_env->useSqlite();
-        else
-            QUARNELO_REQUIRE_MYSQL(*m_env);
+        QUARNELO_APRI_DB(*m_env, m_kind);
     }
 
     void cleanupTestCase()
@@ -377,23 +373,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    int rc = 0;
-    {
-        TestRateScadenze t;
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestScadenzeDb t(Kind::Sqlite);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestScadenzeDb t(Kind::MySql);
-        rc |= QTest::qExec(&t, argc, argv);
-    }
-    return rc;
-}
+QUARNELO_TEST_MAIN_PER_TIPO(TestScadenzeDb, TestRateScadenze)
 
 #include "tst_scadenze.moc"

@@ -331,12 +331,12 @@ void frmRicalcoloGiacenze::eseguiRicalcolo(qint32 lProdotto, bool bForzato)
             if (t.ok()) {
                 m_ultimoDisegno.invalidate();
                 if (bForzato) {
-                    const cEsitoGiacenze esito = ricalcoloGiacenzeForzato(
+                    const cEsitoRegola esito = ricalcoloGiacenzeForzato(
                         lProdotto, chkModifyOrigDest->isChecked(),
                         [this](qint32 i, qint32 n) { mostraAvanzamento(QStringLiteral("riga"), i, n, false); },
                         m_modulo);
                     bOk = esito.ok();
-                    if (esito.stato() == cEsitoGiacenze::Stato::Messaggio)
+                    if (esito.stato() == cEsitoRegola::Stato::Messaggio)
                         sMessaggio = esito.testo();
                 } else {
                     lblTimeRemaining->clear();
