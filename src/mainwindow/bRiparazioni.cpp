@@ -25,6 +25,8 @@ const QString kSelezioneCampi = QStringLiteral(
     "Prezzo, Sconto, Sconto2, Sconto3, Quantita, ValoreIva, ScontoNetto, PrezzoNetto, TotPrezzoNetto, Iva, "
     "TotaleIva, TotaleRiga");
 
+const QString kSelezioneIngressi = QStringLiteral("Prezzo, Sconto, Sconto2, Sconto3, Quantita, ValoreIva");
+
 const QString kQualcheNull = QStringLiteral(
     "(ScontoNetto IS NULL OR PrezzoNetto IS NULL OR TotPrezzoNetto IS NULL OR Iva IS NULL OR TotaleIva IS NULL "
     "OR TotaleRiga IS NULL)");
@@ -58,9 +60,11 @@ QVariant valore(sqlite3_value* v)
 
 // Q_RICALCOLA_RIGA(field, RID, FK_Movimento, Prezzo, Sconto, Sconto2,
 // Sconto3, Quantita, ValoreIva, the six stored fields): the value to store
-// in that field.
-void fnRicalcolaRiga(sqlite3_context* ctx, int, sqlite3_value** a)
+// in that field. A forced run recomputes every field and passes no stored
+// ones (nine arguments): the statement then reads fewer columns per line.
+void fnRicalcolaRiga(sqlite3_context* ctx, int argc, sqlite3_value** a)
 {
+    const bool memorizzati = argc >= 15;
     auto* c = static_cast<cContestoRicalcolo*>(sqlite3_user_data(ctx));
     const int k = sqlite3_value_int(a[0]);
     const qint64 rid = sqlite3_value_int64(a[1]);
@@ -72,13 +76,15 @@ void fnRicalcolaRiga(sqlite3_context* ctx, int, sqlite3_value** a)
         r.sconto3 = valore(a[6]);
         r.quantita = valore(a[7]);
         r.valoreIva = valore(a[8]);
-        r.scontoNetto = valore(a[9]);
-        r.prezzoNetto = valore(a[10]);
-        r.totPrezzoNetto = valore(a[11]);
-        r.iva = valore(a[12]);
-        r.totaleIva = valore(a[13]);
-        r.totaleRiga = valore(a[14]);
-        c->ultimo = ricalcolaImportiRiga(r, c->forzato);
+        if (memorizzati) {
+            r.scontoNetto = valore(a[9]);
+            r.prezzoNetto = valore(a[10]);
+            r.totPrezzoNetto = valore(a[11]);
+            r.iva = valore(a[12]);
+            r.totaleIva = valore(a[13]);
+            r.totaleRiga = valore(a[14]);
+        }
+        c->ultimo = ricalcolaImportiRiga(r, c->forzato || !memorizzati);
         c->rid = rid;
         if (!c->ultimo.ok && c->errore.isEmpty()) {
             c->rigaErrata = rid;
@@ -87,12 +93,19 @@ void fnRicalcolaRiga(sqlite3_context* ctx, int, sqlite3_value** a)
         }
     }
     if (!c->ultimo.ok || k < 0 || k >= NumCampiDerivati || !c->ultimo.ricalcolato[k]) {
-        sqlite3_result_value(ctx, a[9 + qBound(0, k, NumCampiDerivati - 1)]);
+        if (memorizzati)
+            sqlite3_result_value(ctx, a[9 + qBound(0, k, NumCampiDerivati - 1)]);
+        else
+            sqlite3_result_null(ctx); // only on a failing line: the run is undone
         return;
     }
-    const QByteArray t = c->ultimo.valori[k].toString().toUtf8();
-    // Money text, stored as a number by the column's numeric affinity.
-    sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    // Money as the column's numeric affinity stores it: a whole number, or
+    // the double nearest to the 4-decimal value.
+    const qint64 raw = c->ultimo.valori[k].raw();
+    if (raw % Currency::kScale == 0)
+        sqlite3_result_int64(ctx, raw / Currency::kScale);
+    else
+        sqlite3_result_double(ctx, double(raw) / double(Currency::kScale));
 }
 
 const char* const kFunzione = "Q_RICALCOLA_RIGA";
@@ -104,7 +117,7 @@ bool aggiornaInsiemi(cAdoSqlServer& db, cContestoRicalcolo& c, qint32 da, qint32
         set << QStringLiteral("%1 = Q_RICALCOLA_RIGA(%2, RID, FK_Movimento, %3)")
                    .arg(QString::fromLatin1(kCampi[k]))
                    .arg(k)
-                   .arg(kSelezioneCampi);
+                   .arg(forzato ? kSelezioneIngressi : kSelezioneCampi);
     const QString sql = QStringLiteral("UPDATE DettagliMovimento SET ") + set.join(QStringLiteral(", "))
         + QStringLiteral(" WHERE FK_Movimento >= ? AND FK_Movimento <= ?")
         + (forzato ? QString() : QStringLiteral(" AND ") + kQualcheNull);
@@ -202,9 +215,10 @@ EsitoRicalcolo eseguiRicalcolo(cAdoSqlServer& db, bool bForzato, const Avanzamen
         sqlite3* h = nullptr;
         if (insiemi) {
             h = cSqliteFunzioni::handle(db.currentDatabase());
-            if (!h || sqlite3_create_function_v2(h, kFunzione, 15, SQLITE_UTF8, &contesto, fnRicalcolaRiga, nullptr,
-                                                 nullptr, nullptr) != SQLITE_OK)
-                return false;
+            for (int argc : {9, 15})
+                if (!h || sqlite3_create_function_v2(h, kFunzione, argc, SQLITE_UTF8, &contesto, fnRicalcolaRiga,
+                                                     nullptr, nullptr, nullptr) != SQLITE_OK)
+                    return false;
         }
         // Documents go in groups of about a hundredth of them: each group is
         // one statement, and the progress moves between groups.
@@ -221,7 +235,8 @@ EsitoRicalcolo eseguiRicalcolo(cAdoSqlServer& db, bool bForzato, const Avanzamen
                 avanzamento(j + 1, n);
         }
         if (h)
-            sqlite3_create_function_v2(h, kFunzione, 15, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+            for (int argc : {9, 15})
+                sqlite3_create_function_v2(h, kFunzione, argc, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
         return riuscito;
     });
     esito.ok = ok;

@@ -34,6 +34,17 @@ __int128 dividiPari(__int128 v, int n)
 
 Decimale Decimale::fromDouble(double d)
 {
+    // The common case without text: the fewest decimals k for which
+    // n / 10^k reads back as d is the shortest decimal that d stands for.
+    static const double potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int k = 0; k < 10; ++k) {
+        const double x = d * potenze[k];
+        if (!(std::fabs(x) < 9.0e15))
+            break;
+        const double n = std::nearbyint(x);
+        if (n / potenze[k] == d)
+            return Decimale(__int128(qint64(n)), k);
+    }
     bool ok = false;
     Decimale r = fromVariant(QString::number(d, 'g', QLocale::FloatingPointShortest), &ok);
     return ok ? r : Decimale();
