@@ -195,9 +195,32 @@ private Q_SLOTS:
         delete w;
     }
 
+    // The server kinds compute line by line.
+    void ricalcoloMariaDB()
+    {
+        m_env.reset();
+        m_env = std::make_unique<cTestEnv>();
+        QUARNELO_REQUIRE_MYSQL(*m_env);
+        righeVuote();
+        const auto e = riparazioni::eseguiRicalcolo(ado(), false);
+        QVERIFY2(e.ok, qPrintable(e.errore));
+        QCOMPARE(tabella(kRighe), QStringLiteral("5 0 14.5 85.5 256.5 17.1 51.3 307.8 | 0 0 1 2 3 4 5 6 | "
+                                                 "0 0 0 10 10 1 1 11 | 5 0 14.5 80 240 16 48 288"));
+    }
+
     // --- Counter-sale journal entries ------------------------------------------------
 
-    void patch1_9_21()
+    void patch1_9_21() { patch(false); }
+    void patch1_9_21MariaDB()
+    {
+        m_env.reset();
+        m_env = std::make_unique<cTestEnv>();
+        QUARNELO_REQUIRE_MYSQL(*m_env);
+        patch(true);
+    }
+
+private:
+    void patch(bool mariadb)
     {
         const qint32 cli = inserisci(QStringLiteral("PianoConti"), {QStringLiteral("CODICE")}, {QStringLiteral("01")});
         const qint32 ric = inserisci(QStringLiteral("PianoConti"), {QStringLiteral("CODICE")}, {QStringLiteral("02")});
@@ -261,8 +284,10 @@ private Q_SLOTS:
         QCOMPARE(tabella(qRighe) + u'/' + tabella(qTestate) + u'/' + tabella(qPn), prima);
 
         // A failing statement in the last phase: the first three are undone too.
-        QVERIFY(ado().executeSQL(QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON PrimaNotaDettagli "
-                                                "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"),
+        QVERIFY(ado().executeSQL(mariadb ? QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON PrimaNotaDettagli "
+                                                          "FOR EACH ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutato'")
+                                         : QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON PrimaNotaDettagli "
+                                                          "BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"),
                                  QVariantList{}));
         m.answer(MsgResult::Yes);
         esegui->click();
