@@ -5,6 +5,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSqliteFunzioni.h"
+#include "mainwindow/bAggiornaDB.h"
 #include "mainwindow/bManutenzione.h"
 #include "mainwindow/ui/bComandiManutenzione.h"
 #include "support/cTestEnv.h"
@@ -236,6 +237,31 @@ private Q_SLOTS:
         QCOMPARE(copie.size(), 1);
         cAltroProgramma sicurezza(QFileInfo(m_db).absolutePath() + u'/' + copie.first());
         QCOMPARE(sicurezza.numero(QStringLiteral("SELECT COUNT(*) FROM Marche")), 3);
+    }
+
+    // A backup of an older structure is accepted and brought up to date
+    // right after restoring.
+    void ripristinoStrutturaVecchia()
+    {
+        const QString copia = m_env->dir() + QStringLiteral("/vecchia.qbf");
+        QVERIFY(manutenzione::eseguiBackup(m_db, copia, nullptr));
+        {
+            cAltroProgramma vecchia(copia);
+            QVERIFY(vecchia.esegui(QStringLiteral("DROP INDEX UX_PrimaNota_ANNO_Progressivo; "
+                                                  "ALTER TABLE PrimaNota DROP COLUMN ANNO; DROP TABLE AnniPrimaNota; "
+                                                  "INSERT INTO PrimaNota (Progressivo, Data) VALUES (4, '2022-06-01 00:00:00');")));
+        }
+        QVERIFY(manutenzione::verificaCopia(copia, nullptr));
+        auto& m = m_env->msg();
+        m.answer(MsgResult::Yes);
+        m.answerFiles({copia});
+        m.answer(MsgResult::Ok);
+        mnuRpristinaBackup_Click(nullptr);
+        QCOMPARE(m.texts().last(), QStringLiteral("Ripristino Backup eseguito."));
+        QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT ANNO FROM PrimaNota WHERE Progressivo = 4"), QVariantList{})
+                     .toInt(),
+                 2022);
     }
 
     void compattazioneRiduce()
