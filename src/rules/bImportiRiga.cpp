@@ -140,7 +140,9 @@ Decimale Decimale::operator*(const Decimale& o) const
     Decimale b = o;
     for (;;) {
         __int128 r = 0;
-        if (!__builtin_mul_overflow(a.m_v, b.m_v, &r) && a.m_scala + b.m_scala <= 36)
+        // At most 24 decimals: sums that align a product with an amount
+        // then stay far from the mantissa's limit.
+        if (!__builtin_mul_overflow(a.m_v, b.m_v, &r) && a.m_scala + b.m_scala <= 24)
             return Decimale(r, a.m_scala + b.m_scala);
         // Drop one decimal of the operand that has more of them.
         Decimale& x = a.m_scala >= b.m_scala ? a : b;

@@ -197,14 +197,12 @@ private Q_SLOTS:
                 f.write(QByteArray(64, '\xff'));
             }
         }
-        const QByteArray prima = [&] { QFile f(m_db); f.open(QIODevice::ReadOnly); return f.readAll(); }();
         QString errore;
         QVERIFY(!manutenzione::ripristinaBackup(m_db, file, &errore));
         QVERIFY(!errore.isEmpty());
         QCOMPARE(contaMarche(), 2);
         // No safety copy either: nothing was done.
         QCOMPARE(QDir(QFileInfo(m_db).absolutePath()).entryList({QStringLiteral("*_prima_del_ripristino_*")}).size(), 0);
-        Q_UNUSED(prima);
     }
 
     // A restore while another program is connected: both see the restored
