@@ -43,6 +43,7 @@ struct cContestoRicalcolo {
     qint64 rigaErrata = 0;
     qint64 movimentoErrato = 0;
     QString errore;
+    bool fuoriOrdine = false;
 };
 
 QVariant valore(sqlite3_value* v)
@@ -68,6 +69,23 @@ void fnRicalcolaRiga(sqlite3_context* ctx, int argc, sqlite3_value** a)
     auto* c = static_cast<cContestoRicalcolo*>(sqlite3_user_data(ctx));
     const int k = sqlite3_value_int(a[0]);
     const qint64 rid = sqlite3_value_int64(a[1]);
+    if (argc == 2) {
+        // The short form reads the line computed by the full call of the
+        // same line; SQLite evaluates the columns in table order, so the
+        // full call comes first. Should it not, the statement is redone in
+        // the full form (fuoriOrdine).
+        if (rid != c->rid || !c->ultimo.ok || k < 0 || k >= NumCampiDerivati) {
+            c->fuoriOrdine = true;
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const qint64 raw = c->ultimo.valori[k].raw();
+        if (raw % Currency::kScale == 0)
+            sqlite3_result_int64(ctx, raw / Currency::kScale);
+        else
+            sqlite3_result_double(ctx, double(raw) / double(Currency::kScale));
+        return;
+    }
     if (rid != c->rid) {
         CampiRiga r;
         r.prezzo = valore(a[3]);
@@ -112,17 +130,29 @@ const char* const kFunzione = "Q_RICALCOLA_RIGA";
 
 bool aggiornaInsiemi(cAdoSqlServer& db, cContestoRicalcolo& c, qint32 da, qint32 a, bool forzato)
 {
-    QStringList set;
-    for (int k = 0; k < NumCampiDerivati; ++k)
-        set << QStringLiteral("%1 = Q_RICALCOLA_RIGA(%2, RID, FK_Movimento, %3)")
-                   .arg(QString::fromLatin1(kCampi[k]))
-                   .arg(k)
-                   .arg(forzato ? kSelezioneIngressi : kSelezioneCampi);
-    const QString sql = QStringLiteral("UPDATE DettagliMovimento SET ") + set.join(QStringLiteral(", "))
-        + QStringLiteral(" WHERE FK_Movimento >= ? AND FK_Movimento <= ?")
-        + (forzato ? QString() : QStringLiteral(" AND ") + kQualcheNull);
-    c.rid = -1;
-    return db.executeSQL(sql, {da, a}, kModRicalcolo);
+    // A forced run computes each line once, in the call for its first
+    // derived column, and the other columns take the result by the line's
+    // key; a run that fills empty fields passes the stored values to every
+    // call.
+    for (bool breve : {forzato, false}) {
+        QStringList set;
+        for (int k = 0; k < NumCampiDerivati; ++k) {
+            const QString args = breve && k > 0 ? QString()
+                                                : QStringLiteral(", FK_Movimento, ")
+                    + (forzato ? kSelezioneIngressi : kSelezioneCampi);
+            set << QStringLiteral("%1 = Q_RICALCOLA_RIGA(%2, RID%3)").arg(QString::fromLatin1(kCampi[k])).arg(k).arg(args);
+        }
+        const QString sql = QStringLiteral("UPDATE DettagliMovimento SET ") + set.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE FK_Movimento >= ? AND FK_Movimento <= ?")
+            + (forzato ? QString() : QStringLiteral(" AND ") + kQualcheNull);
+        c.rid = -1;
+        c.fuoriOrdine = false;
+        if (!db.executeSQL(sql, {da, a}, kModRicalcolo))
+            return false;
+        if (!c.fuoriOrdine)
+            return true;
+    }
+    return false;
 }
 
 // --- Line by line (every kind) ------------------------------------------------------
@@ -215,7 +245,7 @@ EsitoRicalcolo eseguiRicalcolo(cAdoSqlServer& db, bool bForzato, const Avanzamen
         sqlite3* h = nullptr;
         if (insiemi) {
             h = cSqliteFunzioni::handle(db.currentDatabase());
-            for (int argc : {9, 15})
+            for (int argc : {2, 9, 15})
                 if (!h || sqlite3_create_function_v2(h, kFunzione, argc, SQLITE_UTF8, &contesto, fnRicalcolaRiga,
                                                      nullptr, nullptr, nullptr) != SQLITE_OK)
                     return false;
@@ -235,7 +265,7 @@ EsitoRicalcolo eseguiRicalcolo(cAdoSqlServer& db, bool bForzato, const Avanzamen
                 avanzamento(j + 1, n);
         }
         if (h)
-            for (int argc : {9, 15})
+            for (int argc : {2, 9, 15})
                 sqlite3_create_function_v2(h, kFunzione, argc, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
         return riuscito;
     });

@@ -140,6 +140,22 @@ private Q_SLOTS:
         QCOMPARE(avanzamento, QList<qint32>({1, 2}));
     }
 
+    // A file whose net discount column came last (added by a structure
+    // update): the forced run still computes each line before its other
+    // columns take the result.
+    void colonneInAltroOrdine()
+    {
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE DettagliMovimento DROP COLUMN ScontoNetto"), QVariantList{}));
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE DettagliMovimento ADD COLUMN ScontoNetto NUMERIC(19,4) "
+                                                "DEFAULT 0"),
+                                 QVariantList{}));
+        righeVuote();
+        const auto e = riparazioni::eseguiRicalcolo(ado(), true, {}, riparazioni::Modo::Insiemi);
+        QVERIFY2(e.ok, qPrintable(e.errore));
+        QCOMPARE(tabella(kRighe), QStringLiteral("5 0 14.5 85.5 256.5 17.1 51.3 307.8 | 0 0 10 90 270 18 54 324 | "
+                                                 "0 0 0 10 10 1 1 11 | 5 0 14.5 85.5 256.5 17.1 51.3 307.8"));
+    }
+
     // The fault this guards: a line that cannot be computed cut its
     // document short and the run still reported success. Now nothing is
     // written and the line is named.
