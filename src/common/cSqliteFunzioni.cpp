@@ -8,7 +8,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+// The same source builds the loadable extension, which reaches SQLite
+// through the routines the loading program hands it.
+#ifdef QUARNELO_ESTENSIONE_SQLITE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <cmath>
 #include <cstring>

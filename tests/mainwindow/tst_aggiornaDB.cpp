@@ -1,0 +1,138 @@
+// The structure update of the embedded database: an older file gets the
+// missing table (with its seed row), column and indexes, the journal year
+// is filled with repeated numbers left empty and logged, a second run
+// changes nothing, and a failing step leaves the file as it was.
+
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/cSqliteFunzioni.h"
+#include "mainwindow/bAggiornaDB.h"
+#include "mainwindow/ui/bComandiManutenzione.h"
+#include "platform/cPaths.h"
+#include "support/cTestEnv.h"
+
+#include <QFile>
+#include <QtTest>
+#include <sqlite3.h>
+
+namespace {
+
+const QString CR = QStringLiteral("\r");
+
+bool esegui(const QString& file, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    cSqliteFunzioni::registra(h);
+    char* err = nullptr;
+    const bool ok = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
+    if (!ok)
+        qWarning("%s", err);
+    sqlite3_free(err);
+    sqlite3_close(h);
+    return ok;
+}
+
+QString leggi(const QString& file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+QString anni()
+{
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT RID, ANNO FROM PrimaNota ORDER BY RID"), QVariantList{});
+    QStringList p;
+    for (; rs && !rs->isEOF(); rs->MoveNext())
+        p << rs->value(0).toString() + u'=' + (rs->isNull(1) ? QStringLiteral("-") : rs->value(1).toString());
+    ado().disconnect();
+    return p.join(u' ');
+}
+
+} // namespace
+
+class tst_aggiornaDB : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<cTestEnv> m_env;
+    QString m_db;
+
+private Q_SLOTS:
+    // A file as a program of before the journal year wrote it.
+    void init()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_db = m_env->useSqlite();
+        QVERIFY(esegui(m_db, QStringLiteral(
+            "DROP INDEX UX_PrimaNota_ANNO_Progressivo; ALTER TABLE PrimaNota DROP COLUMN ANNO; "
+            "DROP TABLE AnniPrimaNota; DROP INDEX IX_Movimenti_DATA; DROP TABLE Informativa; "
+            "INSERT INTO PrimaNota (RID, Progressivo, Data) VALUES (1, 1, '2023-01-10 00:00:00'), "
+            "(2, 2, '2023-02-01 00:00:00'), (3, 1, '2024-01-05 00:00:00'), (4, 1, '2023-03-03 00:00:00'), "
+            "(5, 3, NULL), (6, 2, '2023-12-31 00:00:00');")));
+        m_env->msg().clear();
+    }
+    void cleanup() { m_env.reset(); }
+
+    void aggiorna()
+    {
+        QCOMPARE(aggiornaDB::differenze(ado()),
+                 QStringList({QStringLiteral("Tabella Informativa"), QStringLiteral("Tabella AnniPrimaNota"),
+                              QStringLiteral("Colonna PrimaNota.ANNO"),
+                              QStringLiteral("Indice UX_PrimaNota_ANNO_Progressivo"),
+                              QStringLiteral("Indice IX_Movimenti_DATA")}));
+        m_env->msg().answer(MsgResult::Yes);
+        mnuUpdateDB_Click(nullptr);
+        QCOMPARE(m_env->msg().texts(), QStringList({QStringLiteral("Aggiornare il DataBase?"),
+                                                    QStringLiteral("Aggiornamento DataBase termianto.")}));
+        QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
+        // Entries 4 and 6 repeat numbers 1 and 2 of 2023: they keep no year.
+        QCOMPARE(anni(), QStringLiteral("1=2023 2=2023 3=2024 4=- 5=- 6=-"));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM AnniPrimaNota WHERE ANNO IN (2023, 2024)"),
+                                     QVariantList{}).toInt(), 2);
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Informativa"), QVariantList{}).toInt(), 1);
+        const QString log = leggi(aggiornaDB::fileLog());
+        QVERIFY2(log.contains(QStringLiteral("PrimaNota RID 4: il numero 1 dell'anno 2023")), qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("PrimaNota RID 6: il numero 2 dell'anno 2023")));
+        QVERIFY(log.contains(QStringLiteral("Colonna aggiunta: PrimaNota.ANNO")));
+        // The new unique key now guards the journal numbers.
+        QVERIFY(!esegui(m_db, QStringLiteral("UPDATE PrimaNota SET ANNO = 2023 WHERE RID = 4")));
+
+        // Again: nothing to do, nothing changed.
+        QVERIFY(aggiornaDB::UpdateAccessDataBase(ado()));
+        QCOMPARE(anni(), QStringLiteral("1=2023 2=2023 3=2024 4=- 5=- 6=-"));
+        QVERIFY(leggi(aggiornaDB::fileLog()).contains(QStringLiteral("nessuna modifica necessaria")));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Informativa"), QVariantList{}).toInt(), 1);
+    }
+
+    // A unique index that the data breaks: the run fails, the column added
+    // before it is gone again, the message names the error log.
+    void fallimentoAnnullaTutto()
+    {
+        QVERIFY(esegui(m_db, QStringLiteral(
+            "DROP INDEX UX_Movimenti_FK_TIPODOCUMENTO_ANNO_PROGRESSIVO; "
+            "INSERT INTO TipoDocumenti (RID, CODICE) VALUES (50, 'T'); "
+            "INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (1, 2024, '2024-01-01 00:00:00', 50), "
+            "(1, 2024, '2024-01-02 00:00:00', 50);")));
+        m_env->msg().answer(MsgResult::Yes);
+        mnuUpdateDB_Click(nullptr);
+        const QString errLog = cPaths::programFolder() + QStringLiteral("/DBUpdateErr.log");
+        QCOMPARE(m_env->msg().texts().last(), QStringLiteral("Aggiornamento DataBase non riuscito.") + CR
+                                                  + QStringLiteral("Per dettagli vedere il file [") + errLog + u']');
+        QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Critical);
+        QVERIFY(leggi(errLog).contains(QStringLiteral("UX_Movimenti_FK_TIPODOCUMENTO_ANNO_PROGRESSIVO")));
+        QVERIFY(aggiornaDB::differenze(ado()).contains(QStringLiteral("Colonna PrimaNota.ANNO")));
+        QVERIFY(aggiornaDB::differenze(ado()).contains(QStringLiteral("Tabella AnniPrimaNota")));
+    }
+
+    void rispostaNo()
+    {
+        m_env->msg().answer(MsgResult::No);
+        mnuUpdateDB_Click(nullptr);
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Aggiornare il DataBase?")});
+        QCOMPARE(aggiornaDB::differenze(ado()).size(), 5);
+    }
+};
+
+QTEST_MAIN(tst_aggiornaDB)
+#include "tst_aggiornaDB.moc"
