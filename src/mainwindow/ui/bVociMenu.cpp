@@ -1,4 +1,5 @@
 #include "bVociMenu.h"
+#include "bComandiManutenzione.h"
 
 #include "common/ui/frmBanche.h"
 #include "common/ui/frmIva.h"
@@ -315,6 +316,15 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuTipiDocumenti"), [w] { apriTipiDocumento(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuPianoConti"), [w] { apriPianoConti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuCausali"), [w] { apriCausali(w->mdiArea()); });
+    // Maintenance of the database ("&Avanzate").
+    w->impostaComando(QStringLiteral("mnuComputerList"), [w] { mnuComputerList_Click(w); });
+    w->impostaComando(QStringLiteral("mnuDBCompact"), [w] { mnuDBCompact_Click(w); });
+    w->impostaComando(QStringLiteral("mnuDBBackup"), [w] { mnuDBBackup_Click(w); });
+    w->impostaComando(QStringLiteral("mnuRpristinaBackup"), [w] { mnuRpristinaBackup_Click(w); });
+    w->impostaComando(QStringLiteral("mnuUpdateDB"), [w] { mnuUpdateDB_Click(w); });
+    w->impostaComando(QStringLiteral("mnuQuery"), [w] { mnuQuery_Click(w); });
+    w->impostaComando(QStringLiteral("mnuPatch1_9_21"), [w] { mnuPatch1_9_21_Click(w); });
+    w->impostaComando(QStringLiteral("mnuRipristinaCampiDB"), [w] { mnuRipristinaCampiDB_Click(w); });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
