@@ -379,18 +379,6 @@ private Q_SLOTS:
             QSKIP("un file SQLite non ha connessioni che il server chiude");
         QFETCH(QString, modo);
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('A')")));
-        faiCadere(modo);
-        QCOMPARE(count(QStringLiteral("T_Padre")), 1);
-        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('B')")));
-        // Bound statements too (their prepared statement died with the session).
-        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("x"), QStringLiteral("A")}));
-        faiCadere(modo);
-        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("y"), QStringLiteral("B")}));
-        faiCadere(modo);
-        QVERIFY(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('C')"), QStringLiteral("test"),
-                                    QStringLiteral("RID"), QStringLiteral("T_Padre")) > 0);
-        QCOMPARE(finestreErrore(), 0);
-        QCOMPARE(ado().getConnectionCount(), 0);
 
         // Inside a transaction.
         QVERIFY(ado().beginTrasaction(QStringLiteral("test")));
@@ -400,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(finestreErrore(), 1);
         // A later statement of the same transaction does not run on its own
         // either, and its report still says what failed (over ODBC the
-        // driver's own second error had no number and no text).
+        // driver's own later errors have no number and no text).
         QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('F')"), QStringLiteral("test.caduta")));
         QCOMPARE(finestreErrore(), 2);
         for (const cScriptedCall& c : m_env->msg().calls()) {
@@ -412,7 +400,7 @@ private Q_SLOTS:
         QCOMPARE(ado().getConnectionCount(), 0);
         m_env->msg().clear();
         // The tables are as before the transaction, and work goes on.
-        QCOMPARE(count(QStringLiteral("T_Padre")), 3);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 1);
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE IN ('D', 'E', 'F')")), 0);
         {
             cTransazione t(ado(), QStringLiteral("test"));
@@ -420,8 +408,29 @@ private Q_SLOTS:
             QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('G')")));
             QVERIFY(t.commit());
         }
-        QCOMPARE(count(QStringLiteral("T_Padre")), 4);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 2);
         QCOMPARE(finestreErrore(), 0);
+
+        // Outside a transaction the statement runs again on a new connection.
+        faiCadere(modo);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 2);
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('B')")));
+        // Bound statements too (their prepared statement died with the session).
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("x"), QStringLiteral("A")}));
+        faiCadere(modo);
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("y"), QStringLiteral("B")}));
+        faiCadere(modo);
+        QVERIFY(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('C')"), QStringLiteral("test"),
+                                    QStringLiteral("RID"), QStringLiteral("T_Padre")) > 0);
+        // A transaction begun on a dropped connection.
+        faiCadere(modo);
+        QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [] {
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('H')"));
+        }));
+        QCOMPARE(count(QStringLiteral("T_Padre")), 5);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE TESTO IS NOT NULL")), 2);
+        QCOMPARE(finestreErrore(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
     }
 
     // getIDByInsert gives this insert's key or fails.
