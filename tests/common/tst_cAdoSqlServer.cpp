@@ -475,6 +475,12 @@ private Q_SLOTS:
         }
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE RID = 501")).toString(), QStringLiteral("?, 7"));
         QCOMPARE(finestreErrore(), 0);
+        // A key written as an expression: the row's key where the driver
+        // tells it, a reported failure over ODBC, never an earlier insert's.
+        const int espressa = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (600 + 1, 'ESPR')"),
+                                                 QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Padre"));
+        QCOMPARE(espressa, m_kind == Kind::Odbc ? -1 : 601);
+        QCOMPARE(finestreErrore(), m_kind == Kind::Odbc ? 1 : 0);
     }
 
     // Texts are stored exactly as given, whatever the driver: a bound text
