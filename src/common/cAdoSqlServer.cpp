@@ -1,6 +1,7 @@
 #include "cAdoSqlServer.h"
 
 #include "bErrori.h"
+#include "bFormattazione.h"
 #include "bGlobali.h"
 #include "cSqliteFunzioni.h"
 #include "platform/cConnectionString.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,6 +53,11 @@ struct cPhysicalConnection {
     // and one query object reused for statements without parameters.
     QSqlDatabase handle;
     std::unique_ptr<QSqlQuery> scratch;
+    // MariaDB/MySQL: the collation of texts chosen for the server's version.
+    QString collation;
+    // The provider's last error with a text, carried into reports whose
+    // own error came without one.
+    cProviderError lastError;
 };
 
 // ---------------------------------------------------------------------------
@@ -398,16 +407,20 @@ QDateTime toDateTimeValue(const QVariant& v, bool* ok)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return {};
-    // Italian texts as typed (day/month/year), then the stored forms.
-    static const char* const itFormats[] = {"dd/MM/yyyy HH:mm:ss", "d/M/yyyy H:mm:ss", "dd/MM/yyyy HH:mm",
-                                            "dd/MM/yyyy", "d/M/yyyy"};
-    for (const char* f : itFormats) {
-        QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(f));
-        if (dt.isValid()) { *ok = true; return dt; }
+    // A text is read as the input fields read it (Italian day/month/year in
+    // every form they accept, two-digit years, the stored ISO form).
+    if (const auto d = leggiDataOra(s)) {
+        *ok = true;
+        return *d;
     }
-    QDateTime dt = variantToDateTime(QVariant(s));
-    *ok = dt.isValid();
-    return dt;
+    // A bare time of day ("14:30").
+    if (s.contains(u':')) {
+        if (const auto t = leggiOra(s)) {
+            *ok = true;
+            return QDateTime(QDate(1899, 12, 30), *t);
+        }
+    }
+    return {};
 }
 }
 
@@ -533,6 +546,53 @@ QString cAdoSqlServer::quoteText(const QString& value)
 }
 
 // ---------------------------------------------------------------------------
+// Errors that say what happened to the connection or the transaction
+
+namespace {
+// The client error codes of a connection the server closed (gone away, lost
+// during a query, lost with a system error, closed for inactivity, killed;
+// MariaDB's client library: read or write on a closed socket).
+bool codiceConnessionePersa(qint64 n)
+{
+    return n == 2006 || n == 2013 || n == 2055 || n == 4031 || n == 1927 || n == 5013 || n == 5014;
+}
+
+// The connection under the statement is gone: MariaDB/MySQL client errors,
+// and the ODBC driver's communication failures.
+bool connessionePersa(const QSqlError& e, Driver d, qint64 native)
+{
+    if (d == Driver::Sqlite || d == Driver::None)
+        return false;
+    if (codiceConnessionePersa(native))
+        return true;
+    if (d == Driver::Odbc) {
+        const QString t = e.nativeErrorCode() + u' ' + e.text();
+        static const QRegularExpression re(
+            QStringLiteral("\\b08S01\\b|\\b08003\\b|\\b08007\\b|gone away|Lost connection|Communication link failure|"
+                           "Connection was killed|connection is closed|not connected|Broken pipe"),
+            QRegularExpression::CaseInsensitiveOption);
+        return re.match(t).hasMatch();
+    }
+    return false;
+}
+
+// The native code of a driver error: the number the driver gives, or the
+// first error number its text carries (the ODBC driver's texts).
+qint64 codiceNativo(const QSqlError& e)
+{
+    bool ok = false;
+    const qint64 n = e.nativeErrorCode().trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    static const QRegularExpression re(QStringLiteral("(?:^|[^0-9A-Z])([0-9]{3,5})(?![0-9])"));
+    const auto m = re.match(e.nativeErrorCode());
+    if (m.hasMatch())
+        return m.captured(1).toLongLong();
+    return 0;
+}
+}
+
+// ---------------------------------------------------------------------------
 // Connections
 
 cAdoSqlServer::cAdoSqlServer()
@@ -632,11 +692,11 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
                 db = QSqlDatabase();
                 return fail(e.text(), QStringLiteral("QSQLITE"), e.nativeErrorCode().toLongLong());
             }
-            QString perror;
-            if (!cSqliteFunzioni::prepara(db, &perror)) {
+            QSqlError perror;
+            if (!preparaSessione(*p, &perror)) {
                 db.close();
                 db = QSqlDatabase();
-                return fail(perror, QStringLiteral("QSQLITE"), -1);
+                return fail(perror.text(), QStringLiteral("QSQLITE"), -1);
             }
         }
     } else if (kind == 2 && !viaOdbc) {
@@ -696,30 +756,113 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
         return fail(QStringLiteral("Tipo di server non gestito: ") + QString::number(kind), kModulo, -1);
     }
     if (kind == 2) {
-        // MariaDB/MySQL sessions: backslashes are plain characters in
-        // literals, text is utf8mb4.
-        QSqlDatabase db = p->db();
-        QSqlQuery q(db);
-        const char* const init[] = {
-            "SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci",
-            "SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'",
-        };
-        for (const char* s : init) {
-            // The ODBC driver sets the character set itself (CHARSET in the
-            // data source) and refuses SET NAMES.
-            if (p->driver == Driver::Odbc && qstrncmp(s, "SET NAMES", 9) == 0)
-                continue;
-            if (!q.exec(QString::fromLatin1(s))) {
-                const QSqlError e = q.lastError();
-                q = QSqlQuery();
+        QSqlError e;
+        if (!preparaSessione(*p, &e)) {
+            {
+                QSqlDatabase db = p->db();
                 db.close();
-                db = QSqlDatabase();
-                return fail(e.text(), QStringLiteral("QMYSQL"), e.nativeErrorCode().toLongLong());
             }
+            return fail(e.text(), p->driver == Driver::Odbc ? QStringLiteral("QODBC") : QStringLiteral("QMYSQL"),
+                        e.nativeErrorCode().toLongLong());
         }
     }
     m_pool << p;
     return p;
+}
+
+QString cAdoSqlServer::collazionePerVersione(const QString& versione)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d+)\\.(\\d+)"));
+    const auto m = re.match(versione.trimmed());
+    const int major = m.hasMatch() ? m.captured(1).toInt() : 0;
+    const int minor = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (versione.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive)) {
+        if (major > 10 || (major == 10 && minor >= 10))
+            return QStringLiteral("utf8mb4_uca1400_as_ci");
+    } else if (major >= 8) {
+        return QStringLiteral("utf8mb4_0900_as_ci");
+    }
+    // Older servers have no case-insensitive collation that tells accented
+    // letters apart: they keep the Unicode one, which does not.
+    return QStringLiteral("utf8mb4_unicode_ci");
+}
+
+bool cAdoSqlServer::preparaSessione(cPhysicalConnection& p, QSqlError* err)
+{
+    QSqlDatabase db = p.db();
+    if (p.driver == Driver::Sqlite) {
+        QString e;
+        if (cSqliteFunzioni::prepara(db, &e))
+            return true;
+        *err = QSqlError(e, QString(), QSqlError::ConnectionError);
+        return false;
+    }
+    if (p.kind != 2)
+        return true;
+    // MariaDB/MySQL sessions: backslashes are plain characters in literals,
+    // text is utf8mb4 and compares ignoring case but not accents.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT VERSION()")) || !q.next()) {
+        *err = q.lastError();
+        return false;
+    }
+    p.collation = collazionePerVersione(q.value(0).toString());
+    q.finish();
+    QStringList init;
+    // The ODBC driver sets the character set itself (CHARSET in the data
+    // source) and refuses SET NAMES.
+    if (p.driver == Driver::Odbc)
+        init << QStringLiteral("SET SESSION collation_connection = ") + p.collation;
+    else
+        init << QStringLiteral("SET NAMES utf8mb4 COLLATE ") + p.collation;
+    init << QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,"
+                           "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'");
+    for (const QString& st : init) {
+        if (!q.exec(st)) {
+            *err = q.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Opens again a connection the server dropped, with the same settings and
+// session set-up; the statements prepared on the old session are gone.
+bool cAdoSqlServer::riapri(const std::shared_ptr<cPhysicalConnection>& p)
+{
+    p->cache.clear();
+    p->cacheOrder.clear();
+    p->scratch.reset();
+    p->handle = QSqlDatabase();
+    p->inTransaction = false;
+    QSqlDatabase db = p->db();
+    if (!db.isValid())
+        return false;
+    db.close();
+    if (!db.open()) {
+        recordError(db.lastError());
+        return false;
+    }
+    QSqlError e;
+    if (!preparaSessione(*p, &e)) {
+        recordError(e);
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+QString cAdoSqlServer::collazioneTesti()
+{
+    if (m_tipoServer != 2)
+        return QString();
+    if (m_inTrans)
+        return m_current && m_current->m_phys ? m_current->m_phys->collation : QString();
+    if (!Connect(QStringLiteral("collazioneTesti"), 60, false, false))
+        return QString();
+    const QString c = m_current->m_phys->collation;
+    disconnect();
+    return c;
 }
 
 void cAdoSqlServer::releasePhysical(const std::shared_ptr<cPhysicalConnection>& p)
@@ -796,6 +939,8 @@ void cAdoSqlServer::TerminateConnection()
         p->inTransaction = false;
     }
     m_inTrans = false;
+    m_transGuasta = false;
+    m_guastoRitentabile = false;
     if (m_current && m_current->m_state == cConnessione::adStateOpen) {
         m_current->m_state = cConnessione::adStateClosed;
         releasePhysical(m_current->m_phys);
@@ -825,17 +970,25 @@ bool cAdoSqlServer::beginTrasaction(const QString& sSource)
     if (!Connect(QStringLiteral("N/D"), 60, false, false))
         return false;
     auto p = m_current->m_phys;
-    bool ok;
+    bool ok = false;
     QSqlError err;
-    if (p->driver == Driver::Sqlite) {
-        QSqlQuery q(p->db());
-        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        err = q.lastError();
-    } else {
-        QSqlDatabase db = p->db();
-        ok = db.transaction();
-        err = db.lastError();
+    for (int prova = 0; prova < 2 && !ok; ++prova) {
+        if (p->driver == Driver::Sqlite) {
+            QSqlQuery q(p->db());
+            ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            err = q.lastError();
+        } else {
+            QSqlDatabase db = p->db();
+            ok = db.transaction();
+            err = db.lastError();
+        }
+        // Nothing is open yet on a connection the server dropped: open it
+        // again and begin there.
+        if (ok || prova > 0 || !connessionePersa(err, p->driver, codiceNativo(err)) || !riapri(p))
+            break;
     }
+    m_transGuasta = false;
+    m_guastoRitentabile = false;
     if (!ok) {
         recordError(err);
         reportLast(QStringLiteral("beginTrasaction -> ") + sSource, QString());
@@ -847,6 +1000,14 @@ bool cAdoSqlServer::beginTrasaction(const QString& sSource)
     return true;
 }
 
+void cAdoSqlServer::fineTransazione(const std::shared_ptr<cPhysicalConnection>& p)
+{
+    p->inTransaction = false;
+    m_inTrans = false;
+    m_transGuasta = false;
+    m_guastoRitentabile = false;
+}
+
 bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
 {
     if (!m_inTrans || !m_current || !m_current->m_phys)
@@ -854,7 +1015,13 @@ bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
     auto p = m_current->m_phys;
     bool ok;
     QSqlError err;
-    if (p->driver == Driver::Sqlite) {
+    if (m_transGuasta && !m_guastoRitentabile) {
+        // The server dropped the connection and with it the transaction:
+        // there is nothing to roll back, the connection is opened again for
+        // the statements that follow.
+        ok = true;
+        riapri(p);
+    } else if (p->driver == Driver::Sqlite) {
         QSqlQuery q(p->db());
         ok = q.exec(QStringLiteral("ROLLBACK"));
         err = q.lastError();
@@ -863,8 +1030,7 @@ bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
         ok = db.rollback();
         err = db.lastError();
     }
-    p->inTransaction = false;
-    m_inTrans = false;
+    fineTransazione(p);
     disconnect();
     if (!ok) {
         recordError(err);
@@ -878,6 +1044,15 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
 {
     if (!m_inTrans || !m_current || !m_current->m_phys)
         return false;
+    if (m_transGuasta) {
+        // The server already ended it: nothing of it may be committed. The
+        // statement that met the failure has reported it.
+        const bool ritenta = m_guastoRitentabile;
+        rollbackTrasaction(sSource);
+        if (ritenta && m_silenziaRitentabili)
+            m_daRitentare = true;
+        return false;
+    }
     auto p = m_current->m_phys;
     bool ok;
     QSqlError err;
@@ -894,13 +1069,15 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
         QSqlDatabase db = p->db();
         ok = db.commit();
         err = db.lastError();
-        if (!ok)
+        if (!ok && !connessionePersa(err, p->driver, codiceNativo(err)))
             db.rollback();
     }
-    p->inTransaction = false;
-    m_inTrans = false;
-    if (!ok)
+    fineTransazione(p);
+    if (!ok) {
         recordError(err);
+        if (connessionePersa(err, p->driver, codiceNativo(err)))
+            riapri(p);
+    }
     disconnect();
     if (!ok) {
         reportLast(QStringLiteral("commitTrasaction -> ") + sSource, QString());
@@ -916,9 +1093,26 @@ void cAdoSqlServer::recordError(const QSqlError& e)
 {
     cProviderError pe;
     pe.description = e.text().trimmed();
-    pe.nativeError = e.nativeErrorCode().toLongLong();
+    pe.nativeError = codiceNativo(e);
     pe.number = pe.nativeError != 0 ? pe.nativeError : qint64(e.type());
     Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
+    if (m_current && m_current->m_phys) {
+        // A driver that lost its connection can give later errors with no
+        // text and no number: such a report carries the provider's last
+        // error instead of an empty window.
+        cProviderError& last = m_current->m_phys->lastError;
+        if (pe.description.isEmpty() && !last.description.isEmpty()) {
+            pe.description = last.description;
+            if (pe.nativeError == 0) {
+                pe.nativeError = last.nativeError;
+                pe.number = last.number;
+            }
+        }
+        if (!pe.description.isEmpty() && pe.nativeError != 0)
+            last = pe;
+    }
+    if (pe.description.isEmpty())
+        pe.description = QStringLiteral("Il driver del database ha segnalato un errore senza descriverlo.");
     pe.source = d == Driver::Sqlite ? QStringLiteral("QSQLITE")
         : d == Driver::MySql        ? QStringLiteral("QMYSQL")
         : d == Driver::Odbc         ? QStringLiteral("QODBC")
@@ -934,6 +1128,41 @@ void cAdoSqlServer::recordError(const QSqlError& e)
         m_current->m_errors << pe;
 }
 
+void cAdoSqlServer::recordError(qint64 number, const QString& description)
+{
+    cProviderError pe;
+    pe.number = number;
+    pe.description = description;
+    pe.source = QStringLiteral("TOLVX::") + kModulo;
+    if (m_current)
+        m_current->m_errors << pe;
+}
+
+namespace {
+// A transaction the server ended because of another one: deadlock or lock
+// wait timeout (MariaDB/MySQL 1213 and 1205, SQL Server 1205).
+bool erroreRitentabile(const cProviderError& e, short kind)
+{
+    if (kind == 2)
+        return e.nativeError == 1213 || e.nativeError == 1205;
+    if (kind == 0)
+        return e.nativeError == 1205;
+    return false;
+}
+}
+
+void cAdoSqlServer::guastaTransazione(bool ritentabile)
+{
+    if (!m_inTrans || m_transGuasta)
+        return;
+    m_transGuasta = true;
+    m_guastoRitentabile = ritentabile;
+    if (m_current && !m_current->m_errors.isEmpty())
+        m_erroreGuasto = m_current->m_errors.last();
+    if (ritentabile && m_silenziaRitentabili)
+        m_daRitentare = true;
+}
+
 void cAdoSqlServer::reportLast(const QString& routine, const QString& info)
 {
     cProviderError pe;
@@ -941,6 +1170,13 @@ void cAdoSqlServer::reportLast(const QString& routine, const QString& info)
         pe = m_current->m_errors.last();
     else
         pe.description = QStringLiteral("Connessione non aperta.");
+    // A unit of work that will run again after a deadlock reports nothing
+    // now: only its last failure is shown.
+    if (m_silenziaRitentabili
+        && (erroreRitentabile(pe, m_tipoServer) || (m_transGuasta && m_guastoRitentabile))) {
+        m_daRitentare = true;
+        return;
+    }
     segnalaErrore(pe.number, pe.description, pe.source, kModulo, routine, info);
 }
 
@@ -1011,6 +1247,116 @@ QVariant cAdoSqlServer::bindable(const QVariant& v) const
     return v;
 }
 
+namespace {
+// Texts bound through Qt's ODBC driver reach the driver with their
+// terminating zero counted in their length, and MariaDB's ODBC driver
+// stores it ("O'Brien" becomes 8 characters). Over ODBC a text parameter
+// is therefore written into the statement as an escaped literal of the
+// kind (apostrophes doubled; MariaDB sessions run with
+// NO_BACKSLASH_ESCAPES), the other values stay bound.
+void testiInLinea(QString& sql, QVariantList& params, short kind)
+{
+    QString out;
+    QVariantList rest;
+    out.reserve(sql.size() + 16);
+    int idx = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == close) {
+                    if (close != u']' && j + 1 < n && sql[j + 1] == close) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            const qsizetype e = j < n ? j + 1 : n;
+            out += QStringView(sql).mid(i, e - i);
+            i = e - 1;
+            continue;
+        }
+        if (c != u'?') {
+            out += c;
+            continue;
+        }
+        const QVariant v = idx < params.size() ? params[idx] : QVariant();
+        ++idx;
+        if (v.isValid() && !v.isNull() && v.typeId() == QMetaType::QString) {
+            out += (kind == 0 ? QStringLiteral("N'") : QStringLiteral("'"))
+                + v.toString().replace(u'\'', QStringLiteral("''")) + u'\'';
+        } else {
+            out += c;
+            rest << v;
+        }
+    }
+    sql = out;
+    params = rest;
+}
+}
+
+bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& preparedIn, const QVariantList& paramsIn,
+                            bool wantRows, ExecResult& r, QSqlError* err)
+{
+    QString prepared = preparedIn;
+    QVariantList params;
+    params.reserve(paramsIn.size());
+    for (const QVariant& v : paramsIn)
+        params << bindable(v);
+    if (p.driver == Driver::Odbc && !params.isEmpty())
+        testiInLinea(prepared, params, p.kind);
+    if (!p.handle.isValid())
+        p.handle = p.db();
+    const QSqlDatabase& db = p.handle;
+    std::shared_ptr<QSqlQuery> q;
+    QSqlQuery* query = nullptr;
+    bool ok;
+    if (params.isEmpty()) {
+        if (!p.scratch) {
+            p.scratch = std::make_unique<QSqlQuery>(db);
+            p.scratch->setForwardOnly(true);
+        }
+        query = p.scratch.get();
+        ok = query->exec(prepared);
+    } else {
+        auto it = p.cache.find(prepared);
+        if (it != p.cache.end()) {
+            q = it.value();
+        } else {
+            q = std::make_shared<QSqlQuery>(db);
+            q->setForwardOnly(true);
+            if (!q->prepare(prepared)) {
+                *err = q->lastError();
+                return false;
+            }
+            p.cache.insert(prepared, q);
+            p.cacheOrder << prepared;
+            if (p.cacheOrder.size() > 64)
+                p.cache.remove(p.cacheOrder.takeFirst());
+        }
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, params[i]);
+        query = q.get();
+        ok = query->exec();
+    }
+    if (!ok) {
+        *err = query->lastError();
+        query->finish();
+        return false;
+    }
+    r.ok = true;
+    r.rowsAffected = query->numRowsAffected();
+    // The ODBC driver keeps no insert id (getIDByInsert asks the session).
+    if (!wantRows && p.driver != Driver::Odbc)
+        r.lastInsertId = query->lastInsertId();
+    if (wantRows)
+        r.rs = cRecordset::fromQuery(*query);
+    query->finish();
+    return true;
+}
+
 cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVariantList& params, bool wantRows)
 {
     ExecResult r;
@@ -1025,53 +1371,40 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     }
     auto p = m_current->m_phys;
     m_current->m_errors.clear();
-    if (!p->handle.isValid())
-        p->handle = p->db();
-    const QSqlDatabase& db = p->handle;
-    std::shared_ptr<QSqlQuery> q;
-    QSqlQuery* query = nullptr;
-    bool ok;
-    if (params.isEmpty()) {
-        if (!p->scratch) {
-            p->scratch = std::make_unique<QSqlQuery>(db);
-            p->scratch->setForwardOnly(true);
-        }
-        query = p->scratch.get();
-        ok = query->exec(prepared);
-    } else {
-        auto it = p->cache.find(prepared);
-        if (it != p->cache.end()) {
-            q = it.value();
-        } else {
-            q = std::make_shared<QSqlQuery>(db);
-            q->setForwardOnly(true);
-            if (!q->prepare(prepared)) {
-                recordError(q->lastError());
-                return r;
-            }
-            p->cache.insert(prepared, q);
-            p->cacheOrder << prepared;
-            if (p->cacheOrder.size() > 64)
-                p->cache.remove(p->cacheOrder.takeFirst());
-        }
-        for (int i = 0; i < params.size(); ++i)
-            q->bindValue(i, bindable(params[i]));
-        query = q.get();
-        ok = query->exec();
-    }
-    if (!ok) {
-        recordError(query->lastError());
-        query->finish();
+    if (m_inTrans && m_transGuasta) {
+        // The server ended this transaction: a statement run now would be
+        // written on its own, outside it.
+        cProviderError pe = m_erroreGuasto;
+        pe.description = QStringLiteral("La transazione è stata annullata dal server: ") + m_erroreGuasto.description;
+        m_current->m_errors << pe;
         return r;
     }
-    r.ok = true;
-    r.rowsAffected = query->numRowsAffected();
-    // The ODBC driver keeps no insert id (getIDByInsert asks the session).
-    if (!wantRows && p->driver != Driver::Odbc)
-        r.lastInsertId = query->lastInsertId();
-    if (wantRows)
-        r.rs = cRecordset::fromQuery(*query);
-    query->finish();
+    QSqlError err;
+    if (runOnce(*p, prepared, params, wantRows, r, &err))
+        return r;
+    bool persa = connessionePersa(err, p->driver, codiceNativo(err));
+    if (persa && !m_inTrans && !p->inTransaction) {
+        // Outside a transaction the statement is run once more on a
+        // connection opened again: the server dropped the old one (idle past
+        // wait_timeout, restarted, session killed).
+        recordError(err);
+        if (riapri(p)) {
+            m_current->m_errors.clear();
+            r = ExecResult();
+            if (runOnce(*p, prepared, params, wantRows, r, &err))
+                return r;
+            persa = connessionePersa(err, p->driver, codiceNativo(err));
+        } else {
+            return r;
+        }
+    }
+    recordError(err);
+    if (m_inTrans) {
+        if (persa)
+            guastaTransazione(false);
+        else if (erroreRitentabile(m_current->m_errors.last(), m_tipoServer))
+            guastaTransazione(true);
+    }
     return r;
 }
 
@@ -1240,10 +1573,98 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QString& sSource, 
     return getIDByInsert(m_sSql, QVariantList(), sSource, sIDFiledName, sTableName);
 }
 
+namespace {
+// What an INSERT says of its key column: whether "INSERT INTO t (cols)
+// VALUES (vals)" names it, and the value when it is a whole number or a
+// "?" parameter.
+struct ChiaveScritta {
+    bool nominata = false;
+    std::optional<qint64> valore;
+};
+
+ChiaveScritta chiaveScritta(const QString& sql, const QVariantList& params, const QStringList& nomi)
+{
+    ChiaveScritta out;
+    // Literals are blanked out (same length), so that nothing inside them
+    // is taken for a column, a comma or a parameter.
+    QString code = sql;
+    const qsizetype n = code.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = code[i];
+        if (c != u'\'')
+            continue;
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (code[j] == u'\'') {
+                if (j + 1 < n && code[j + 1] == u'\'') { code[j] = u'_'; code[j + 1] = u'_'; j += 2; continue; }
+                break;
+            }
+            code[j] = u'_';
+            ++j;
+        }
+        i = j;
+    }
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*INSERT\\s+INTO\\s+[^\\s(]+\\s*\\(([^)]*)\\)\\s*VALUES\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(code);
+    if (!m.hasMatch())
+        return out;
+    int indice = -1;
+    const QStringList colonne = m.captured(1).split(u',');
+    for (int i = 0; i < colonne.size(); ++i) {
+        QString c = colonne[i].trimmed();
+        c.remove(u'`').remove(u'"').remove(u'[').remove(u']');
+        for (const QString& k : nomi)
+            if (c.compare(k, Qt::CaseInsensitive) == 0)
+                indice = i;
+    }
+    if (indice < 0)
+        return out;
+    out.nominata = true;
+    // The values: split at the commas outside parentheses.
+    qsizetype pos = m.capturedEnd(0);
+    int livello = 0, campo = 0;
+    qsizetype inizio = pos;
+    for (; pos < n; ++pos) {
+        const QChar c = code[pos];
+        if (c == u'(') {
+            ++livello;
+        } else if ((c == u',' && livello == 0) || (c == u')' && livello == 0)) {
+            if (campo == indice)
+                break;
+            ++campo;
+            inizio = pos + 1;
+            if (c == u')')
+                return out;
+        } else if (c == u')') {
+            --livello;
+        }
+    }
+    if (pos >= n)
+        return out;
+    QString valore = sql.mid(inizio, pos - inizio).trimmed();
+    if (valore == u'?') {
+        const int k = int(QStringView(code).left(inizio).count(u'?'));
+        bool ok = false;
+        const qint64 v = k < params.size() ? params[k].toLongLong(&ok) : 0;
+        if (ok)
+            out.valore = v;
+        return out;
+    }
+    if (valore.size() > 1 && valore.startsWith(u'\'') && valore.endsWith(u'\''))
+        valore = valore.mid(1, valore.size() - 2).trimmed();
+    bool ok = false;
+    const qint64 v = valore.toLongLong(&ok);
+    if (ok)
+        out.valore = v;
+    return out;
+}
+}
+
 int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& params, const QString& sSource,
                                  const QString& sIDFiledName, const QString& sTableName)
 {
-    Q_UNUSED(sIDFiledName);
     Q_UNUSED(sTableName);
     if (m_sSql.trimmed().isEmpty()) {
         segnalaErrore(9999, QStringLiteral("Testo del Comando SQL non impostato in getIDByInsert"),
@@ -1256,37 +1677,57 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
     if (!m_inTrans)
         openForStatement();
     const Driver d = (m_current && m_current->m_phys) ? m_current->m_phys->driver : Driver::None;
+    QStringList nomi{sIDFiledName.isEmpty() ? QStringLiteral("ID") : sIDFiledName};
+    if (nomi.first().compare(QLatin1String("RID"), Qt::CaseInsensitive) != 0)
+        nomi << QStringLiteral("RID");
+    // An insert that writes its own key gives that key: the automatic key of
+    // the session (LAST_INSERT_ID, SCOPE_IDENTITY) does not change then.
+    const ChiaveScritta chiave = chiaveScritta(prepared, params, nomi);
     QString second;
     bool failed = false;
-    if (m_tipoServer == 0) {
+    const auto nessunaRiga = [&] {
+        recordError(9997, QStringLiteral("L'istruzione di inserimento non ha scritto alcuna riga."));
+        failed = true;
+    };
+    if (m_tipoServer == 0 && !chiave.nominata) {
         // The identity of this batch's insert, whatever other sessions do.
         second = QStringLiteral("SET NOCOUNT ON; ") + prepared + QStringLiteral("; SELECT SCOPE_IDENTITY(); SET NOCOUNT OFF");
         ExecResult r = run(second, params, true);
         if (!r.ok)
             failed = true;
-        else if (r.rs && !r.rs->isEmpty())
+        else if (!r.rs || r.rs->isEmpty() || r.rs->isNull(r.rs->fieldName(0)))
+            nessunaRiga();
+        else
             result = int(r.rs->integer(r.rs->fieldName(0)));
-    } else if (m_tipoServer == 1 || m_tipoServer == 2) {
+    } else if (m_tipoServer >= 0 && m_tipoServer <= 2) {
         ExecResult r = run(prepared, params, false);
         if (!r.ok) {
             failed = true;
-        } else if (d == Driver::Odbc) {
-            // The ODBC driver keeps no insert id: ask the same session.
-            second = QStringLiteral("SELECT LAST_INSERT_ID()");
-            ExecResult r2 = run(second, {}, true);
-            if (!r2.ok)
-                failed = true;
-            else if (r2.rs && !r2.rs->isEmpty())
-                result = int(r2.rs->integer(r2.rs->fieldName(0)));
-        } else if (r.lastInsertId.isValid()) {
+        } else if (r.rowsAffected == 0) {
+            // INSERT ... SELECT that selected nothing: there is no key to give
+            // (the session's last key belongs to an earlier insert).
+            nessunaRiga();
+        } else if (chiave.valore) {
+            result = int(*chiave.valore);
+        } else if (d != Driver::Odbc && r.lastInsertId.isValid() && r.lastInsertId.toLongLong() > 0) {
+            // The driver's id of this insert (MariaDB gives a key written
+            // by the statement too).
             result = r.lastInsertId.toInt();
+        } else if (chiave.nominata && d != Driver::Sqlite) {
+            // A key written as an expression: the session's automatic key
+            // would be an earlier insert's.
+            recordError(9996, QStringLiteral("Chiave scritta dall'inserimento non leggibile: ") + nomi.first());
+            failed = true;
         } else {
+            // The key generated by this insert, read on the same session.
             second = d == Driver::Sqlite ? QStringLiteral("SELECT last_insert_rowid()") : QStringLiteral("SELECT LAST_INSERT_ID()");
             ExecResult r2 = run(second, {}, true);
             if (!r2.ok)
                 failed = true;
-            else if (r2.rs && !r2.rs->isEmpty())
+            else if (r2.rs && !r2.rs->isEmpty() && r2.rs->integer(r2.rs->fieldName(0)) > 0)
                 result = int(r2.rs->integer(r2.rs->fieldName(0)));
+            else
+                nessunaRiga();
         }
     }
     if (failed) {
@@ -1377,12 +1818,35 @@ void cTransazione::rollback()
 
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro)
 {
-    cTransazione t(db, sSource);
-    if (!t.ok())
-        return false;
-    if (!lavoro())
-        return false;
-    return t.commit();
+    // Runs after the first when the server ends the transaction because of
+    // another one (deadlock, lock wait timeout).
+    constexpr int kRipetizioni = 3;
+    struct Silenzio {
+        cAdoSqlServer& db;
+        ~Silenzio() { db.m_silenziaRitentabili = false; }
+    } silenzio{db};
+    for (int tentativo = 0;; ++tentativo) {
+        const bool ultimo = tentativo >= kRipetizioni;
+        db.m_silenziaRitentabili = !ultimo;
+        db.m_daRitentare = false;
+        bool fatto = false;
+        {
+            cTransazione t(db, sSource);
+            if (t.ok()) {
+                if (lavoro())
+                    fatto = t.commit();
+                else
+                    t.rollback();
+            }
+        }
+        if (fatto)
+            return true;
+        if (ultimo || !db.m_daRitentare)
+            return false;
+        // A short random pause, longer at each run, so that the two
+        // transactions do not meet again at once.
+        QThread::msleep(20 + QRandomGenerator::global()->bounded(80 * (tentativo + 1)));
+    }
 }
 
 void chiudiRecordset(RecordsetPtr& rs)

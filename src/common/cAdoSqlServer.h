@@ -171,7 +171,15 @@ public:
     // the driver itself (the schema builder, benchmarks). Invalid when none.
     QSqlDatabase currentDatabase() const;
 
+    // The collation of texts on a MariaDB/MySQL server: case-insensitive
+    // and accent-sensitive where the server has one (MariaDB 10.10 and
+    // later, MySQL 8), the Unicode case- and accent-insensitive one on older
+    // servers. Empty on the other kinds or when no connection opens.
+    QString collazioneTesti();
+    static QString collazionePerVersione(const QString& versione);
+
 private:
+    friend bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
     std::shared_ptr<cPhysicalConnection> physicalFor(const QString& connText, short timeout, QString* error,
                                                      cProviderError* perr);
     void releasePhysical(const std::shared_ptr<cPhysicalConnection>& p);
@@ -184,7 +192,14 @@ private:
         RecordsetPtr rs;
     };
     ExecResult run(const QString& prepared, const QVariantList& params, bool wantRows);
+    bool runOnce(cPhysicalConnection& p, const QString& prepared, const QVariantList& params, bool wantRows,
+                 ExecResult& r, QSqlError* err);
+    bool preparaSessione(cPhysicalConnection& p, QSqlError* err);
+    bool riapri(const std::shared_ptr<cPhysicalConnection>& p);
+    void guastaTransazione(bool ritentabile);
+    void fineTransazione(const std::shared_ptr<cPhysicalConnection>& p);
     void recordError(const QSqlError& e);
+    void recordError(qint64 number, const QString& description);
     void reportLast(const QString& routine, const QString& info);
     bool isIntegrityViolation() const;
     QVariant bindable(const QVariant& v) const;
@@ -202,6 +217,15 @@ private:
     QList<std::shared_ptr<cPhysicalConnection>> m_pool;
     QString m_namePrefix;
     int m_nextName = 0;
+    // The server ended the open transaction (connection lost, deadlock, lock
+    // wait timeout): nothing more runs in it, and it can only be rolled back.
+    bool m_transGuasta = false;
+    bool m_guastoRitentabile = false;
+    cProviderError m_erroreGuasto;
+    // Set by eseguiTransazione while an attempt will be retried: a deadlock
+    // or lock wait timeout is not reported, only noted in m_daRitentare.
+    bool m_silenziaRitentabili = false;
+    bool m_daRitentare = false;
 };
 
 // A transaction that rolls back unless committed:
@@ -230,7 +254,9 @@ private:
 // when lavoro returns true and rolls back when it returns false. Every save
 // goes through here. The unit must be re-runnable from its beginning (it
 // reads what it needs inside the transaction), because a transaction the
-// server ends with a deadlock or a lock-wait timeout is run again whole.
+// server ends with a deadlock or a lock-wait timeout (MariaDB 1213/1205, SQL
+// Server 1205) is rolled back and run again whole, after a short random
+// pause, up to three more times; only the last failure is reported.
 // True when the work was committed.
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
 

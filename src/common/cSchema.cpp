@@ -226,8 +226,9 @@ QString sqlType(const Column& c, int kind)
     return QString();
 }
 
-QStringList ddl(const Schema& s, int kind)
+QStringList ddl(const Schema& s, int kind, const QString& collazione)
 {
+    const QString collazioneTesti = collazione.isEmpty() ? QStringLiteral("utf8mb4_uca1400_as_ci") : collazione;
     QStringList out;
     QStringList foreign;
     for (const Table& t : s.tables()) {
@@ -258,7 +259,7 @@ QStringList ddl(const Schema& s, int kind)
         QString create = QStringLiteral("CREATE TABLE ") + q(t.name(), kind) + QStringLiteral(" (\n  ")
             + cols.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
         if (kind == 2)
-            create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
+            create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=") + collazioneTesti;
         out << create;
         for (const Index& i : t.indexes()) {
             QStringList ic;
@@ -320,7 +321,9 @@ bool creaTabelle(cAdoSqlServer& db, const Schema& s)
         if (!t->ok())
             return false;
     }
-    for (const QString& st : ddl(s, kind)) {
+    // Texts compare ignoring case but not accents, with the collation the
+    // server has for it.
+    for (const QString& st : ddl(s, kind, kind == 2 ? db.collazioneTesti() : QString())) {
         // DDL carries no dialect marks; it goes through unchanged.
         if (!db.executeSQL(st, QVariantList{}, src))
             return false;

@@ -146,8 +146,10 @@ const Schema& stampa();
 // The SQL type of a column for a server kind (0 SQL Server, 1 SQLite, 2 MySQL).
 QString sqlType(const Column& c, int kind);
 // The statements that create every table, index and reference, in order.
-// Seed rows are not included (see creaDatabase).
-QStringList ddl(const Schema& s, int kind);
+// Seed rows are not included (see creaDatabase). On MariaDB/MySQL the
+// tables' texts take collazione (cAdoSqlServer::collazioneTesti), by default
+// the case-insensitive, accent-sensitive one of MariaDB 10.10 and later.
+QStringList ddl(const Schema& s, int kind, const QString& collazione = QString());
 
 // Creates the tables of the schema and writes its seed rows through the
 // access object's current settings (an empty database of that kind), in one

@@ -14,7 +14,8 @@
 //                        generated documents, sell-out set-up, statement buffer
 //
 // Conventions kept in every file:
-// - every table but Opzioni has the auto-increment key RID;
+// - every table has the auto-increment key RID (row-based replication and
+//   clusters need a primary key on every table);
 // - a reference of 0 or less is written as Null by the code (the databases
 //   enforce the references listed with their reason);
 // - every reference column has an index, so that joins and the checks made
@@ -67,6 +68,7 @@ Schema build()
 
     // --- Options and numbering --------------------------------------------
     s.table(QStringLiteral("Opzioni"), QStringLiteral("Company-wide options: name and text value."))
+        .key()
         .text(QStringLiteral("NOME"), 50).notNull().unique()
         .memo(QStringLiteral("VALORE")).caseSensitive()
         // Bill-of-materials codes are written with the prefix "#" (the bill

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -25,7 +26,8 @@ const schema::Schema& testSchema()
         t.table(QStringLiteral("T_Padre"), QStringLiteral("parent"))
             .key()
             .text(QStringLiteral("CODICE"), 20).unique()
-            .memo(QStringLiteral("TESTO"));
+            .memo(QStringLiteral("TESTO"))
+            .text(QStringLiteral("ESATTO"), 30).caseSensitive();
         t.table(QStringLiteral("T_Figlio"), QStringLiteral("child"))
             .key()
             .integer(QStringLiteral("FK_PADRE"))
@@ -95,6 +97,48 @@ private:
     int count(const QString& table)
     {
         return ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
+    }
+
+    int finestreErrore() { return m_env->msg().count(cScriptedCall::ErrorWindow); }
+
+    // The server drops the access object's connection: killed from a second
+    // connection, or closed after a short idle time (wait_timeout).
+    void faiCadere(const QString& modo)
+    {
+        const qint64 id = ado().getValueBySQL(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
+        QVERIFY(id > 0);
+        if (modo == QLatin1String("kill")) {
+            cAdoSqlServer altra;
+            altra.setTipoServer(ado().TipoServer());
+            QVERIFY(altra.executeSQL(QStringLiteral("KILL %1").arg(id)));
+        } else {
+            QVERIFY(ado().executeSQL(QStringLiteral("SET SESSION wait_timeout = 1")));
+        }
+        // The server closes the session: wait until it is gone from the list.
+        cAdoSqlServer altra;
+        altra.setTipoServer(ado().TipoServer());
+        for (int i = 0; i < 100; ++i) {
+            if (altra.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(id)).toInt() == 0)
+                return;
+            QThread::msleep(100);
+        }
+        QFAIL("la sessione non è stata chiusa dal server");
+    }
+
+    // The database read through the native MariaDB driver, whatever the
+    // access object goes through.
+    QSqlDatabase nativo()
+    {
+        const QString server = cTestEnv::mySqlServerText();
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("tst_nativo"));
+        db.setHostName(cConnectionStringValue(server, QStringLiteral("Server")));
+        db.setPort(cConnectionStringValue(server, QStringLiteral("Port")).toInt());
+        db.setUserName(cConnectionStringValue(server, QStringLiteral("Uid")));
+        db.setPassword(cConnectionStringValue(server, QStringLiteral("Pwd")));
+        db.setDatabaseName(cConnectionStringValue(gMySql, QStringLiteral("Database")));
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+        return db;
     }
 
 private Q_SLOTS:
@@ -197,6 +241,24 @@ private Q_SLOTS:
             seen.insert(id);
             QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE RID = %1").arg(id)).toString(), code);
         }
+        // A row written with its own key below the greatest: its key is its
+        // own, not the greatest in the table.
+        QCOMPARE(other.getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (1000, 'ALTO')"), QStringLiteral("test"),
+                                     QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 1000);
+        QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (900, 'BASSO')"), QStringLiteral("test"),
+                                     QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 900);
+        if (m_kind == Kind::Sqlite) {
+            // A second writer between the insert and the key read: a trigger
+            // writes another row, with a higher key, right after ours.
+            QVERIFY(ado().executeSQL(QStringLiteral("CREATE TRIGGER T_Secondo AFTER INSERT ON T_Padre WHEN NEW.CODICE = 'PRIMO' "
+                                                    "BEGIN INSERT INTO T_Padre (CODICE) VALUES ('SECONDO'); END")));
+            const int primo = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('PRIMO')"), QStringLiteral("test"),
+                                                  QStringLiteral("RID"), QStringLiteral("T_Padre"));
+            QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE RID = ?"), {primo}).toString(), QStringLiteral("PRIMO"));
+            QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'SECONDO'")), 1);
+        }
         // Bound parameters give the key as well.
         const int id = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (?)"), {QStringLiteral("KB")},
                                            QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Padre"));
@@ -244,6 +306,17 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'CITTÀ'")), 1);
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'cit%'")), 1);
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE '%TÀ'")), 1);
+        // Accents tell letters apart on every kind: "CAFÈ" is not "CAFE".
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('CAFE')")));
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('CAFÈ')")));
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('aeeiou')")));
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'cafè'")), 1);
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE CODICE = ?"), {QStringLiteral("cafè")}).toString(),
+                 QStringLiteral("CAFÈ"));
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'ÀÈÉÌÒÙ'")), 0);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'àèé%'")), 0);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'caf%'")), 2);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
         // The unique code refuses the same code in another case.
         QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('CITTÀ')")));
         QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
@@ -288,6 +361,249 @@ private Q_SLOTS:
         ado().disconnect();
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT X FROM Nessuna")), QVariant());
         QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // A connection the server dropped is opened again: a statement outside
+    // a transaction runs once more on the new one; inside a transaction it
+    // fails with its real text, the transaction ends and nothing of it stays.
+    void connessioneCaduta_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("killed") << QStringLiteral("kill");
+        QTest::newRow("idle past wait_timeout") << QStringLiteral("wait_timeout");
+    }
+
+    void connessioneCaduta()
+    {
+        if (m_kind == Kind::Sqlite)
+            QSKIP("un file SQLite non ha connessioni che il server chiude");
+        QFETCH(QString, modo);
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('A')")));
+
+        // Inside a transaction.
+        QVERIFY(ado().beginTrasaction(QStringLiteral("test")));
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('D')")));
+        faiCadere(modo);
+        QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('E')"), QStringLiteral("test.caduta")));
+        QCOMPARE(finestreErrore(), 1);
+        // A later statement of the same transaction does not run on its own
+        // either, and its report still says what failed (over ODBC the
+        // driver's own later errors have no number and no text).
+        QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('F')"), QStringLiteral("test.caduta")));
+        QCOMPARE(finestreErrore(), 2);
+        for (const cScriptedCall& c : m_env->msg().calls()) {
+            QVERIFY2(!c.error.descrizione.trimmed().isEmpty(), "report without a description");
+            QVERIFY2(c.error.numero != 0, qPrintable(c.error.descrizione));
+        }
+        QVERIFY(!ado().commitTrasaction(QStringLiteral("test")));
+        QVERIFY(!ado().inTransaction());
+        QCOMPARE(ado().getConnectionCount(), 0);
+        m_env->msg().clear();
+        // The tables are as before the transaction, and work goes on.
+        QCOMPARE(count(QStringLiteral("T_Padre")), 1);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE IN ('D', 'E', 'F')")), 0);
+        {
+            cTransazione t(ado(), QStringLiteral("test"));
+            QVERIFY(t.ok());
+            QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('G')")));
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(count(QStringLiteral("T_Padre")), 2);
+        QCOMPARE(finestreErrore(), 0);
+
+        // Outside a transaction the statement runs again on a new connection.
+        faiCadere(modo);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 2);
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('B')")));
+        // Bound statements too (their prepared statement died with the session).
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("x"), QStringLiteral("A")}));
+        faiCadere(modo);
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("y"), QStringLiteral("B")}));
+        faiCadere(modo);
+        QVERIFY(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('C')"), QStringLiteral("test"),
+                                    QStringLiteral("RID"), QStringLiteral("T_Padre")) > 0);
+        // A transaction begun on a dropped connection.
+        faiCadere(modo);
+        QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [] {
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('H')"));
+        }));
+        QCOMPARE(count(QStringLiteral("T_Padre")), 5);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE TESTO IS NOT NULL")), 2);
+        QCOMPARE(finestreErrore(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // getIDByInsert gives this insert's key or fails.
+    void chiaveDellInserimento()
+    {
+        const int padre = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('P')"), QStringLiteral("test"),
+                                              QStringLiteral("RID"), QStringLiteral("T_Padre"));
+        QVERIFY(padre > 0);
+        const int figlio = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Figlio (FK_PADRE) VALUES (%1)").arg(padre),
+                                               QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Figlio"));
+        QVERIFY(figlio > 0);
+        // No row written: no key (not the key of the earlier insert).
+        QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) SELECT CODICE FROM T_Padre WHERE 1 = 0"),
+                                     QStringLiteral("test.vuoto"), QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 -1);
+        QCOMPARE(finestreErrore(), 1);
+        QCOMPARE(m_env->msg().calls().first().error.routine, QStringLiteral("getIDByInsert -> test.vuoto"));
+        QVERIFY(!m_env->msg().calls().first().error.descrizione.isEmpty());
+        QCOMPARE(ado().getConnectionCount(), 0);
+        m_env->msg().clear();
+        // An insert that writes its own key gives that key, also below the
+        // greatest and right after an automatic one (the session's automatic
+        // key does not change then).
+        QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (1000, 'ALTO')"), QStringLiteral("test"),
+                                     QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 1000);
+        const int automatica = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('AUTO')"), QStringLiteral("test"),
+                                                   QStringLiteral("RID"), QStringLiteral("T_Padre"));
+        QCOMPARE(automatica, 1001);
+        QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE, TESTO) VALUES (500, 'BASSO', 'a, (b)')"),
+                                     QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 500);
+        QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE, `RID`) VALUES (?, ?)"), {QStringLiteral("?, 7"), 501},
+                                     QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                 501);
+        {
+            cTransazione t(ado(), QStringLiteral("test"));
+            QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (502, 'TX')"), QStringLiteral("test"),
+                                         QStringLiteral("RID"), QStringLiteral("T_Padre")),
+                     502);
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE RID = 501")).toString(), QStringLiteral("?, 7"));
+        QCOMPARE(finestreErrore(), 0);
+        // A key written as an expression: the row's key where the driver
+        // tells it, a reported failure over ODBC, never an earlier insert's.
+        const int espressa = ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (600 + 1, 'ESPR')"),
+                                                 QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("T_Padre"));
+        QCOMPARE(espressa, m_kind == Kind::Odbc ? -1 : 601);
+        QCOMPARE(finestreErrore(), m_kind == Kind::Odbc ? 1 : 0);
+    }
+
+    // Texts are stored exactly as given, whatever the driver: a bound text
+    // over ODBC used to reach MariaDB with a trailing U+0000.
+    void testiScrittiEsatti()
+    {
+        const QString codice = QStringLiteral("ABCDEFGHIJKLMNOPQRST"); // the column's full width
+        const QString testo = QStringLiteral("O'Brien perché");
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, TESTO) VALUES (?, ?)"), {codice, testo}));
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, ESATTO) VALUES ('E1', ") + cAdoSqlServer::quoteText(QStringLiteral("Maiuscole")) + ")"));
+        QCOMPARE(finestreErrore(), 0);
+        // Read through the native driver (the ODBC driver hides the zero).
+        QString lunghezza, esadecimale, codiceLetto;
+        if (m_kind == Kind::Sqlite) {
+            RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT length(CAST(TESTO AS BLOB)), hex(TESTO), CODICE FROM T_Padre WHERE TESTO IS NOT NULL"));
+            QVERIFY(rs && !rs->isEmpty());
+            lunghezza = rs->value(0).toString();
+            esadecimale = rs->value(1).toString();
+            codiceLetto = rs->value(2).toString();
+            ado().disconnect();
+        } else {
+            {
+                QSqlDatabase db = nativo();
+                QVERIFY2(db.isOpen(), qPrintable(db.lastError().text()));
+                QSqlQuery q(db);
+                QVERIFY(q.exec(QStringLiteral("SELECT LENGTH(TESTO), HEX(TESTO), CODICE FROM T_Padre WHERE TESTO IS NOT NULL")));
+                QVERIFY(q.next());
+                lunghezza = q.value(0).toString();
+                esadecimale = q.value(1).toString();
+                codiceLetto = q.value(2).toString();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("tst_nativo"));
+        }
+        QCOMPARE(lunghezza, QString::number(testo.toUtf8().size()));
+        QCOMPARE(esadecimale, QString::fromLatin1(testo.toUtf8().toHex().toUpper()));
+        QCOMPARE(codiceLetto, codice);
+        // The equality search with a bound text on a case-sensitive column.
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT CODICE FROM T_Padre WHERE ESATTO = ?"), {QStringLiteral("Maiuscole")}).toString(),
+                 QStringLiteral("E1"));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM T_Padre WHERE ESATTO = ?"), {QStringLiteral("maiuscole")}).toInt(), 0);
+        // A bound text with a question mark and an apostrophe among other values.
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ?, ESATTO = ? WHERE RID = ? AND CODICE = 'E1'"),
+                                 {QStringLiteral("Che? l'altro"), QVariant(QMetaType::fromType<QString>()), ado().getValueBySQL(QStringLiteral("SELECT RID FROM T_Padre WHERE CODICE = 'E1'")).toInt()}));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT TESTO FROM T_Padre WHERE CODICE = ?"), {QStringLiteral("E1")}).toString(),
+                 QStringLiteral("Che? l'altro"));
+        QVERIFY(ado().getValueBySQL(QStringLiteral("SELECT ESATTO FROM T_Padre WHERE CODICE = 'E1'")).isNull());
+        QCOMPARE(finestreErrore(), 0);
+    }
+
+    // A unit of work run by eseguiTransazione: committed once, rolled back
+    // when it fails, run again whole when the server ends it with a deadlock.
+    void unitaDiLavoro()
+    {
+        int giri = 0;
+        QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            ++giri;
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('U1')"));
+        }));
+        QCOMPARE(giri, 1);
+        giri = 0;
+        QVERIFY(!eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            ++giri;
+            ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('U2')"));
+            return false;
+        }));
+        QCOMPARE(giri, 1);
+        // A failure that is not a deadlock is reported once and not retried.
+        giri = 0;
+        QVERIFY(!eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            ++giri;
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('u1')"));
+        }));
+        QCOMPARE(giri, 1);
+        QCOMPARE(finestreErrore(), 1);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 1);
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QVERIFY(!ado().inTransaction());
+        if (m_kind == Kind::Sqlite)
+            return;
+        m_env->msg().clear();
+        // The server's deadlock error, raised on request.
+        QVERIFY(ado().executeSQL(QStringLiteral("CREATE PROCEDURE T_Stallo() SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, "
+                                                "MESSAGE_TEXT = 'Deadlock found when trying to get lock'")));
+        giri = 0;
+        QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            ++giri;
+            if (!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (%1)").arg(cAdoSqlServer::quoteText(QStringLiteral("S%1").arg(giri)))))
+                return false;
+            if (giri < 3 && !ado().executeSQL(QStringLiteral("CALL T_Stallo()")))
+                return false;
+            return true;
+        }));
+        QCOMPARE(giri, 3);
+        QCOMPARE(finestreErrore(), 0);
+        // Only the run that committed left its row.
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'S%'")), 1);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'S3'")), 1);
+        // A deadlock the work ignores still stops the commit.
+        giri = 0;
+        QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            ++giri;
+            ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (%1)").arg(cAdoSqlServer::quoteText(QStringLiteral("I%1").arg(giri))));
+            if (giri == 1)
+                ado().executeSQL(QStringLiteral("CALL T_Stallo()"));
+            ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (%1)").arg(cAdoSqlServer::quoteText(QStringLiteral("J%1").arg(giri))));
+            return true;
+        }));
+        QCOMPARE(giri, 2);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'I%' OR CODICE LIKE 'J%'")), 2);
+        QCOMPARE(finestreErrore(), 0);
+        // Always deadlocked: four runs, then the last failure is reported once.
+        giri = 0;
+        QVERIFY(!eseguiTransazione(ado(), QStringLiteral("test.stallo"), [&] {
+            ++giri;
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('Z')"))
+                && ado().executeSQL(QStringLiteral("CALL T_Stallo()"), QStringLiteral("test.stallo"));
+        }));
+        QCOMPARE(giri, 4);
+        QCOMPARE(finestreErrore(), 1);
+        QCOMPARE(m_env->msg().calls().first().error.numero, 1213);
+        QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'Z'")), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QVERIFY(!ado().inTransaction());
     }
 
     void serverTimeAndRecordset()

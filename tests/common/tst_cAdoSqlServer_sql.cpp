@@ -1,5 +1,6 @@
 // Dialect-marked SQL and the literal builders: pure text, no database.
 
+#include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "support/cTestEnv.h"
@@ -126,6 +127,53 @@ private Q_SLOTS:
         // The kind of the object is used when none is passed.
         ado().setTipoServer(short(kind));
         QCOMPARE(ado().getSQLDate(value), date);
+    }
+
+    // A date typed in an input field becomes the same date in SQL: the
+    // literal builders read texts with the input fields' own routine, so
+    // every form one accepts the other accepts, and what one refuses (a
+    // year before 100, a day that does not exist) the other refuses.
+    void dateLetteComeICampi_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("atteso"); // yyyy-MM-dd HH:mm:ss, empty when refused
+        QTest::newRow("short year") << "5/3/13" << "2013-03-05 00:00:00";
+        QTest::newRow("short year 1900s") << "5/3/45" << "1945-03-05 00:00:00";
+        QTest::newRow("dashes") << "05-03-2013" << "2013-03-05 00:00:00";
+        QTest::newRow("dots") << "05.03.2013" << "2013-03-05 00:00:00";
+        QTest::newRow("single digits with time") << "5/3/2013 14:30" << "2013-03-05 14:30:00";
+        QTest::newRow("with seconds") << "05/03/2013 14:07:09" << "2013-03-05 14:07:09";
+        QTest::newRow("stored form") << "2013-03-05 14:07:09" << "2013-03-05 14:07:09";
+        QTest::newRow("iso date") << "2013-03-05" << "2013-03-05 00:00:00";
+        QTest::newRow("spaces around") << "  05/03/2013  " << "2013-03-05 00:00:00";
+        QTest::newRow("year 99 written in full") << "05/03/0099" << "";
+        QTest::newRow("no such day") << "31/02/2013" << "";
+        QTest::newRow("no such hour") << "05/03/2013 25:00" << "";
+        QTest::newRow("word") << "domani" << "";
+    }
+
+    void dateLetteComeICampi()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QString, atteso);
+        cTestEnv env;
+        const QString campo = formattaDataOra(testo);
+        if (atteso.isEmpty()) {
+            QCOMPARE(campo, QString());
+            for (short kind : {short(0), short(1), short(2)}) {
+                QCOMPARE(ado().getSQLDate(testo, kind), QStringLiteral("Null"));
+                QCOMPARE(ado().getSQLDateTime(testo, kind), QStringLiteral("Null"));
+            }
+            return;
+        }
+        const QDateTime d = QDateTime::fromString(atteso, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY(d.isValid());
+        QCOMPARE(campo, d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+        QCOMPARE(ado().getSQLDateTime(testo, 2), M + atteso + M);
+        QCOMPARE(ado().getSQLDateTime(testo, 1), M + atteso + M);
+        QCOMPARE(ado().getSQLDate(testo, 2), M + atteso.left(10) + M);
+        QCOMPARE(ado().getSQLDate(testo, 1), M + atteso.left(10) + QStringLiteral(" 00:00:00") + M);
+        QCOMPARE(ado().getSQLDate(testo, 0), QStringLiteral("{ d ") + M + atteso.left(10) + M + QStringLiteral(" }"));
     }
 
     void numberLiterals_data()

@@ -390,6 +390,24 @@ private Q_SLOTS:
         // MariaDB adds no index of its own: every reference column already has one.
         QCOMPARE(indiciDelMotore(kind), indici);
 
+        // Every table has a primary key: row-based replication and a Galera
+        // cluster (REQUIRED_PRIMARY_KEY) refuse or crawl on a table without.
+        const QString senzaChiave = kind == 1
+            ? QStringLiteral("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' "
+                             "AND NOT EXISTS (SELECT 1 FROM pragma_table_info(m.name) p WHERE p.pk > 0)")
+            : QStringLiteral("SELECT t.TABLE_NAME FROM information_schema.TABLES t WHERE t.TABLE_SCHEMA = DATABASE() "
+                             "AND NOT EXISTS (SELECT 1 FROM information_schema.TABLE_CONSTRAINTS c "
+                             "WHERE c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
+                             "AND c.CONSTRAINT_TYPE = 'PRIMARY KEY')");
+        bool letto = false;
+        QStringList tabelleSenzaChiave;
+        for (const QVariantList& r : righe(senzaChiave, &letto))
+            tabelleSenzaChiave << r.value(0).toString();
+        QVERIFY(letto);
+        QVERIFY2(tabelleSenzaChiave.isEmpty(), qPrintable(tabelleSenzaChiave.join(QStringLiteral(", "))));
+        for (const schema::Table& t : s.tables())
+            QVERIFY2(t.hasKey(), qPrintable(t.name()));
+
         // Seed rows: each table holds exactly its seeds.
         for (const schema::Table& t : s.tables())
             QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t.name())), int(t.seeds().size()));
@@ -474,6 +492,14 @@ private Q_SLOTS:
                            .arg(T(QStringLiteral("ÈCO")), T(QStringLiteral("Eco")))));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE = %1").arg(T(QStringLiteral("èco")))), 1);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE LIKE %1").arg(T(QStringLiteral("èC%")))), 1);
+        // Accents are not ignored: an accented code is another code, and a
+        // search for accented letters does not find the plain ones.
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE = %1").arg(T(QStringLiteral("ECO")))), 0);
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Marche (CODICE, DESCRIZIONE) VALUES (%1, %2)")
+                           .arg(T(QStringLiteral("AEEIOU")), T(QStringLiteral("Senza accenti")))));
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE = %1").arg(T(QStringLiteral("àèéìòù")))), 0);
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE LIKE %1").arg(T(QStringLiteral("àè%")))), 0);
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Marche WHERE CODICE = %1").arg(T(QStringLiteral("aeeiou")))), 1);
         QVERIFY(env.msg().calls().isEmpty());
     }
 
@@ -723,6 +749,9 @@ private Q_SLOTS:
             row("un codice per marca, senza maiuscole")
                 << marca.arg(T(QStringLiteral("ABC")), T(QStringLiteral("a"))) << marca.arg(T(QStringLiteral("abc")), T(QStringLiteral("b")))
                 << marca.arg(T(QStringLiteral("ABD")), T(QStringLiteral("c")));
+            row("un codice accentato è un altro codice")
+                << marca.arg(T(QStringLiteral("CAFÈ")), T(QStringLiteral("a"))) << marca.arg(T(QStringLiteral("cafè")), T(QStringLiteral("b")))
+                << marca.arg(T(QStringLiteral("CAFE")), T(QStringLiteral("c")));
             row("un prezzo per cliente e prodotto")
                 << listino.arg(QStringLiteral("1")) << listino.arg(QStringLiteral("1")) << listino.arg(QStringLiteral("2"));
             row("un numero per tipo e anno")

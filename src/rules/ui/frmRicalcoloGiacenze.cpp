@@ -326,35 +326,31 @@ void frmRicalcoloGiacenze::eseguiRicalcolo(qint32 lProdotto, bool bForzato)
     try {
         bool bOk = false;
         QString sMessaggio;
-        {
-            cTransazione t(ado(), src);
-            if (t.ok()) {
-                m_ultimoDisegno.invalidate();
-                if (bForzato) {
-                    const cEsitoRegola esito = ricalcoloGiacenzeForzato(
-                        lProdotto, chkModifyOrigDest->isChecked(),
-                        [this](qint32 i, qint32 n) { mostraAvanzamento(QStringLiteral("riga"), i, n, false); },
-                        m_modulo);
-                    bOk = esito.ok();
-                    if (esito.stato() == cEsitoRegola::Stato::Messaggio)
-                        sMessaggio = esito.testo();
-                } else {
+        bOk = eseguiTransazione(ado(), src, [&] {
+            bool fatto = false;
+            sMessaggio.clear();
+            m_ultimoDisegno.invalidate();
+            if (bForzato) {
+                const cEsitoRegola esito = ricalcoloGiacenzeForzato(
+                    lProdotto, chkModifyOrigDest->isChecked(),
+                    [this](qint32 i, qint32 n) { mostraAvanzamento(QStringLiteral("riga"), i, n, false); },
+                    m_modulo);
+                fatto = esito.ok();
+                if (esito.stato() == cEsitoRegola::Stato::Messaggio)
+                    sMessaggio = esito.testo();
+            } else {
+                lblTimeRemaining->clear();
+                lblTimeRemaining->repaint();
+                m_lInizio = QDateTime::currentSecsSinceEpoch();
+                fatto = ricalcoloGiacenzeStandard(
+                    lProdotto,
+                    [this](qint32 i, qint32 n) { mostraAvanzamento(QStringLiteral("prodotto"), i, n, true); },
+                    m_modulo);
+                if (fatto)
                     lblTimeRemaining->clear();
-                    lblTimeRemaining->repaint();
-                    m_lInizio = QDateTime::currentSecsSinceEpoch();
-                    bOk = ricalcoloGiacenzeStandard(
-                        lProdotto,
-                        [this](qint32 i, qint32 n) { mostraAvanzamento(QStringLiteral("prodotto"), i, n, true); },
-                        m_modulo);
-                    if (bOk)
-                        lblTimeRemaining->clear();
-                }
-                if (bOk)
-                    bOk = t.commit();
-                else
-                    t.rollback();
             }
-        }
+            return fatto;
+        });
         clessidra.fine();
         if (bOk) {
             msgInformazione(QStringLiteral("Ricalcolo della giacenze terminato."));

@@ -314,24 +314,21 @@ void frmNumeratori::addNewNumeratore()
     const QString src = origine("addNewNumeratore");
     bool fatto = false;
     {
-        cTransazione t(ado(), src);
-        if (!t.ok())
-            return;
         CursoreAttesa attesa;
-        const qint32 rid = ado().getValueBySQL(QStringLiteral("SELECT MAX(RID) FROM Numeratori"), src).toInt() + 1;
-        // The key chosen here is the counter's key: the yearly row refers to
-        // it, whatever the driver reports as the last key written.
-        fatto = ado().executeSQL(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (")
-                                     + QString::number(rid) + QStringLiteral(", ")
-                                     + cAdoSqlServer::quoteText(descrizione) + QStringLiteral(")"),
-                                 src)
-            && ado().executeSQL(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (")
-                                    + QString::number(rid) + QStringLiteral(", ")
-                                    + cAdoSqlServer::quoteText(lblAnno->text()) + QStringLiteral(", 0, ")
-                                    + cAdoSqlServer::quoteText(kNota) + QStringLiteral(")"),
-                                src);
-        if (fatto)
-            fatto = t.commit();
+        const QString anno = lblAnno->text();
+        fatto = eseguiTransazione(ado(), src, [&] {
+            const qint32 rid = ado().getValueBySQL(QStringLiteral("SELECT MAX(RID) FROM Numeratori"), src).toInt() + 1;
+            // The key chosen here is the counter's key: the yearly row refers
+            // to it, whatever the driver reports as the last key written.
+            return ado().executeSQL(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (")
+                                        + QString::number(rid) + QStringLiteral(", ")
+                                        + cAdoSqlServer::quoteText(descrizione) + QStringLiteral(")"),
+                                    src)
+                && ado().executeSQL(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (")
+                                        + QString::number(rid) + QStringLiteral(", ") + cAdoSqlServer::quoteText(anno)
+                                        + QStringLiteral(", 0, ") + cAdoSqlServer::quoteText(kNota) + QStringLiteral(")"),
+                                    src);
+        });
     }
     if (!fatto)
         return;
@@ -373,13 +370,10 @@ void frmNumeratori::delNumeratore()
     bool fatto = false;
     {
         CursoreAttesa attesa;
-        cTransazione t(ado(), src);
-        if (!t.ok())
-            return;
-        fatto = ado().executeSQL(QStringLiteral("DELETE FROM Contatori WHERE FK_NUMERATORE = ") + chiave, src)
-            && ado().executeSQL(QStringLiteral("DELETE FROM Numeratori WHERE RID = ") + chiave, src);
-        if (fatto)
-            fatto = t.commit();
+        fatto = eseguiTransazione(ado(), src, [&] {
+            return ado().executeSQL(QStringLiteral("DELETE FROM Contatori WHERE FK_NUMERATORE = ") + chiave, src)
+                && ado().executeSQL(QStringLiteral("DELETE FROM Numeratori WHERE RID = ") + chiave, src);
+        });
     }
     if (!fatto)
         return;
@@ -412,33 +406,30 @@ void frmNumeratori::getNewNumeroByNumeratore()
     const QString chiave = QString::number(m_lRidScelto);
     const QString anno = cAdoSqlServer::quoteText(lblAnno->text());
     const QString src = origine("getNewNumeroByNumeratore");
-    {
-        cTransazione t(ado(), src);
-        if (!t.ok())
-            return;
+    bool letto = false;
+    eseguiTransazione(ado(), src, [&] {
         RecordsetPtr rs = ado().getNewRecordset(
             QStringLiteral("SELECT RID FROM Contatori WHERE ANNO = ") + anno + QStringLiteral(" AND FK_NUMERATORE = ")
                 + chiave,
             src);
+        letto = bool(rs);
         if (!rs)
-            return;
+            return false;
         const bool esiste = !rs->isEOF();
         chiudiRecordset(rs);
         ado().disconnect();
-        bool ok;
         if (!esiste)
-            ok = ado().executeSQL(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (")
-                                      + chiave + QStringLiteral(", ") + anno + QStringLiteral(", ") + numero
-                                      + QStringLiteral(", ") + cAdoSqlServer::quoteText(kNota) + QStringLiteral(")"),
-                                  src);
-        else
-            ok = ado().executeSQL(QStringLiteral("UPDATE Contatori SET NUMERO = ") + numero
-                                      + QStringLiteral(" WHERE FK_NUMERATORE = ") + chiave
-                                      + QStringLiteral(" AND  ANNO = ") + anno,
-                                  src);
-        if (ok)
-            t.commit();
-    }
+            return ado().executeSQL(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (")
+                                        + chiave + QStringLiteral(", ") + anno + QStringLiteral(", ") + numero
+                                        + QStringLiteral(", ") + cAdoSqlServer::quoteText(kNota) + QStringLiteral(")"),
+                                    src);
+        return ado().executeSQL(QStringLiteral("UPDATE Contatori SET NUMERO = ") + numero
+                                    + QStringLiteral(" WHERE FK_NUMERATORE = ") + chiave
+                                    + QStringLiteral(" AND  ANNO = ") + anno,
+                                src);
+    });
+    if (!letto)
+        return;
     // The list shows what the table holds, with the picked counter selected.
     bindList(m_lRidScelto);
 }

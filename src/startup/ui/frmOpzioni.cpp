@@ -958,19 +958,12 @@ void frmOpzioni::salvaOpzioni()
     QStringList errori;
     {
         CursoreAttesa attesa;
-        bool scritto = false;
-        {
-            cTransazione t(ado(), kModulo + QStringLiteral(".salvaOpzioni"));
-            if (t.ok()) {
-                scritto = true;
-                for (const auto& [nome, valore] : righe)
-                    if (!setOpzione(nome, valore)) {
-                        scritto = false;
-                        break;
-                    }
-                scritto = scritto && t.commit();
-            }
-        }
+        const bool scritto = eseguiTransazione(ado(), kModulo + QStringLiteral(".salvaOpzioni"), [&] {
+            for (const auto& [nome, valore] : righe)
+                if (!setOpzione(nome, valore))
+                    return false;
+            return true;
+        });
         if (!scritto) {
             errori << QStringLiteral("Le opzioni non sono state salvate: le impostazioni precedenti restano in vigore.");
         } else {
