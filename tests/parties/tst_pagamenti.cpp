@@ -166,19 +166,19 @@ private Q_SLOTS:
         QTest::keyClicks(f->txtGrid, QStringLiteral("3,333"));
         QCOMPARE(f->txtGrid->text(), QStringLiteral("33,333"));
         QTest::keyClick(f->txtGrid, Qt::Key_Return);
-        QVERIFY(!f->txtGrid->isVisible());
+        QTRY_VERIFY(!f->txtGrid->isVisible());
         QCOMPARE(f->flxRate->textMatrix(0, 2), QStringLiteral("33,33"));
         f->flxRate->setCurrentCell(1, 1);
         QTest::keyClick(f->flxRate, Qt::Key_6, Qt::NoModifier);
         QTest::keyClicks(f->txtGrid, QStringLiteral("a0"));
         QCOMPARE(f->txtGrid->text(), QStringLiteral("60")); // letters cannot be typed
         QTest::keyClick(f->txtGrid, Qt::Key_Return);
-        QCOMPARE(f->flxRate->textMatrix(1, 1), QStringLiteral("60"));
+        QTRY_COMPARE(f->flxRate->textMatrix(1, 1), QStringLiteral("60"));
         f->flxRate->setCurrentCell(1, 1);
         QTest::keyClick(f->flxRate, Qt::Key_5);
         f->txtGrid->clear();
         QTest::keyClick(f->txtGrid, Qt::Key_Return);
-        QCOMPARE(f->flxRate->textMatrix(1, 1), QStringLiteral("0"));
+        QTRY_COMPARE(f->flxRate->textMatrix(1, 1), QStringLiteral("0"));
         f->close();
     }
 

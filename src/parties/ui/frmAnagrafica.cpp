@@ -300,7 +300,6 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     aggiungiRiga({{QStringLiteral("Indirizzo"), txtIndirizzoDest}, {QStringLiteral("Civico"), txtCivicoDest}});
     aggiungiRiga({{QStringLiteral("C.A.P."), txtCAPDest}, {QStringLiteral("Città"), txtCittaDest},
                   {QStringLiteral("Provincia"), txtProvinciaDest}});
-    aggiungiIntestazione(QString());
     aggiungiRiga({{QStringLiteral("Codice Fiscale"), txtCodifeFiscale}, {QStringLiteral("Paritia IVA"), txtPartitaIVA}});
     aggiungiRiga({{QStringLiteral("Telef. Ufficio 1"), txtTelefonoUff}, {QStringLiteral("Telef. Ufficio 2"), txtTelefonoAbit}});
     aggiungiRiga({{QStringLiteral("Telef. Ufficio 3"), txtTelUfficio3}, {QStringLiteral("FAX"), txtFax}});

@@ -146,15 +146,23 @@ frmPagamenti::frmPagamenti(QMdiArea* mdi) : cEditorRecord(impostazioniPagamenti(
     flxRate->setCols(3);
     flxRate->setHorizontalHeaderLabels({QStringLiteral("Rata"), QStringLiteral("Giorni"), QStringLiteral("%")});
     flxRate->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Enter leave the edit box for the next field, not the next cell.
+    flxRate->setTabKeyNavigation(false);
     flxRate->setSelectionMode(QAbstractItemView::SingleSelection);
     flxRate->horizontalHeader()->setStretchLastSection(true);
-    flxRate->setColWidth(0, flxRate->fontMetrics().horizontalAdvance(QStringLiteral("Rata")) + 40);
-    flxRate->setColWidth(1, flxRate->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 14);
+    const int cifra = flxRate->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    flxRate->setColWidth(0, cifra * 7);
+    flxRate->setColWidth(1, cifra * 14);
+    flxRate->setColWidth(2, cifra * 14);
+    flxRate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    flxRate->setMinimumWidth(cifra * 40);
     flxRate->setMinimumHeight(flxRate->fontMetrics().height() * 9);
+    flxRate->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto* spiegazione = new QLabel(QStringLiteral("Specificare:\n- Il numero di giorni che separano le rate.\n"
                                                   "- La % dell'importo attribuita alla rata."));
     spiegazione->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    aggiungiRiga({{QStringLiteral("Rate"), flxRate}, {QString(), spiegazione}});
+    aggiungiRiga({{QStringLiteral("Rate"), flxRate}});
+    aggiungiRiga({{QString(), spiegazione}});
 
     // The edit box laid over the cell being edited.
     txtGrid = new QLineEdit(flxRate->viewport());
