@@ -347,6 +347,15 @@ private Q_SLOTS:
 
         f.cmdSfoglia_Click(2);
         QVERIFY(f.mFrmBanca);
+        QPointer<frmBanche> primaBanca = f.mFrmBanca;
+        // A second "&Nuovo": the first editor is no longer heard.
+        f.cmdSfoglia_Click(2);
+        QVERIFY(f.mFrmBanca != primaBanca);
+        primaBanca->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QStringLiteral("B1"));
+        primaBanca->findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Banca uno"));
+        QVERIFY(primaBanca->saveRecord());
+        primaBanca->close();
+        QCOMPARE(f.txtBanca->text(), QString());
         f.mFrmBanca->close();
         QCOMPARE(f.txtBanca->text(), QString());
         QCOMPARE(f.txtBanca->property("tag").toString(), QStringLiteral("-1"));

@@ -589,6 +589,13 @@ void frmAnagrafica::cmdSfoglia_Click(int iIndex)
         }
         if (lRid != -1)
             return;
+        // A new quick creation replaces the editor the look-up listened to:
+        // the earlier one is no longer heard.
+        QObject* vecchio = iIndex == 1 ? static_cast<QObject*>(mFrmPagamenti.data())
+            : iIndex == 2              ? static_cast<QObject*>(mFrmBanca.data())
+                                       : static_cast<QObject*>(mFrmFasciaCliente.data());
+        if (vecchio)
+            disconnect(vecchio, nullptr, this, nullptr);
         switch (iIndex) {
         case 1: {
             mFrmPagamenti = new frmPagamenti;
