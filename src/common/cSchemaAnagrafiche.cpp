@@ -80,6 +80,17 @@ void aggiungiAnagrafiche(Schema& s)
         .memo(QStringLiteral("INFORMATIVA")).caseSensitive().note(QStringLiteral("the last privacy statement printed (rich text)"))
         .indexOn({QStringLiteral("TIPO"), QStringLiteral("DENOMINAZIONE")});
 
+    // Party numbers are the greatest number plus one, one sequence for
+    // customers and suppliers. On the server kinds a saving transaction
+    // locks this table's one row before it reads that greatest number, so
+    // that two programs never take one number; the embedded kind's write
+    // transaction already serialises.
+    s.table(QStringLiteral("SequenzaAnagrafiche"),
+            QStringLiteral("One row, locked while a transaction takes the next party number."))
+        .key()
+        .integer(QStringLiteral("SEQUENZA")).notNull().unique()
+            .note(QStringLiteral("always 1; the row is written on first use"));
+
     s.table(QStringLiteral("Rubrica"), QStringLiteral("Address book; no other table refers to it."))
         .key()
         .integer(QStringLiteral("NUMERO")).index().note(QStringLiteral("greatest + 1; not unique by rule"))

@@ -101,12 +101,12 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     // A picture button beside the field: Enter and Tab go from the code
     // straight to the description.
     cmdSfoglia->setFocusPolicy(Qt::ClickFocus);
-    aggiungiRiga({{QStringLiteral("Codice"), txtCodice}, {QString(), cmdSfoglia}});
+    aggiungiRiga({{m_imp.sEtichettaCodice, txtCodice}, {QString(), cmdSfoglia}});
 
     txtDescrizione = new QLineEdit;
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
     txtDescrizione->setMaxLength(m_imp.lunghezzaDescrizione);
-    aggiungiRiga({{QStringLiteral("Descrizione"), txtDescrizione}});
+    aggiungiRiga({{m_imp.sEtichettaDescrizione, txtDescrizione}});
 
     // The command buttons and the key label.
     auto* pulsanti = new QHBoxLayout;
@@ -420,6 +420,8 @@ void cEditorRecord::pulisciTutto()
     lblRID->setText(QStringLiteral("-1"));
     for (const Legame& l : std::as_const(m_legami))
         l.box->setText(l.numero ? l.vuoto : QString());
+    if (!m_imp.bCodiceDigitato)
+        txtCodice->setText(QStringLiteral("(Auto)"));
     pulisciCampi();
 }
 
@@ -471,7 +473,7 @@ void cEditorRecord::showData(qint32 lRid, const QString& sCodice)
         const qint32 trovata = leggiRecord(lRid, sCodice);
         if (trovata > 0) {
             lblRID->setText(QString::number(trovata));
-            txtCodice->setReadOnly(true);
+            txtCodice->setReadOnly(m_imp.bCodiceDigitato);
             aggiornaDidascalia(txtDescrizione->text());
         }
     } catch (...) {
@@ -541,9 +543,9 @@ bool cEditorRecord::controllaInserimento()
 {
     try {
         QStringList righe;
-        if (txtCodice->text().trimmed().isEmpty())
+        if (m_imp.bCodiceDigitato && txtCodice->text().trimmed().isEmpty())
             righe << rigaObbligatorio(QStringLiteral("Codice"));
-        if (txtDescrizione->text().trimmed().isEmpty())
+        if (m_imp.bCodiceDigitato && txtDescrizione->text().trimmed().isEmpty())
             righe << rigaObbligatorio(QStringLiteral("Descrizione"));
         controllaCampi(righe);
         if (righe.isEmpty())

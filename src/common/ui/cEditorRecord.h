@@ -134,6 +134,14 @@ struct cImpostazioniEditor {
     // F3 released anywhere in the window browses (the product card keeps
     // F3 to its fields).
     bool bSfogliaConF3 = true;
+    // The record has a typed code (false: the customer card). Without one,
+    // the code field shows the record's number, which saving gives ("(Auto)"
+    // on a new record), it is never locked, and the mandatory lines are all
+    // the editor's own (controllaCampi), in its order.
+    bool bCodiceDigitato = true;
+    // The labels of the frame's two fields.
+    QString sEtichettaCodice = QStringLiteral("Codice");
+    QString sEtichettaDescrizione = QStringLiteral("Descrizione");
 };
 
 class cEditorRecord : public QWidget
