@@ -492,41 +492,51 @@ private Q_SLOTS:
         for (QAction* a : w.menuBar()->actions())
             if (a->isVisible())
                 barra << a->menu()->objectName();
-        QCOMPARE(barra, (QStringList{"mnuFile", "mnuTabelle", "mnuRiepiloghi", "mnuStrumenti", "mnuGuida"}));
+        QCOMPARE(barra, (QStringList{"mnuFile", "mnuTabelle", "mnuContabilita", "mnuRiepiloghi", "mnuStrumenti",
+                                     "mnuGuida"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuBanche", "mnuVenditori", "-", "mnuIva", "mnuFasceClienti", "mnuCollezioni", "-",
-                              "mnuNumeratori", "mnuAltreTab"}));
+                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
+                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCollezioni", "-", "mnuNumeratori",
+                              "mnuAltreTab"}));
         QStringList altre;
         for (int i = 4; i <= 12; ++i)
             altre << QStringLiteral("mnuTab%1").arg(i);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuAltreTab"))), altre);
+        QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuContabilita"))),
+                 (QStringList{"mnuPianoConti", "mnuCausali"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
                  (QStringList{"mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "-", "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "mnuDiagnostica", "-",
+                              "mnuCambiaPW"}));
+        QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
+                 (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
+                              "mnuUpdateDB", "mnuQuery", "mnuPatch"}));
+        QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuPatch"))),
+                 (QStringList{"mnuPatch1_9_21", "mnuRipristinaCampiDB"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
-        // No button has a command yet: the toolbar waits for one.
-        QVERIFY(barraStrumenti(w, true).isEmpty());
-        QVERIFY(!w.tlbMain()->isVisibleTo(&w));
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti"}));
+        QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
 
         // A later window's item comes in at its place, with its separator.
-        w.impostaComando(QStringLiteral("mnuTipiDocumenti"), [] {});
-        w.impostaComando(QStringLiteral("mnuAnagrafica"), [] {});
+        w.impostaComando(QStringLiteral("mnuListini"), [] {});
+        w.impostaComando(QStringLiteral("mnuRubrica"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuAnagrafica", "mnuBanche", "mnuVenditori", "-", "mnuTipiDocumenti", "mnuIva",
-                              "mnuFasceClienti", "mnuCollezioni", "-", "mnuNumeratori", "mnuAltreTab"}));
+                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
+                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCollezioni", "-", "mnuListini",
+                              "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
-        QVERIFY(w.menu(QStringLiteral("mnuContabilita"))->menuAction()->isVisible());
         w.impostaComando(QStringLiteral("PrimaNota"), [] {});
-        QCOMPARE(barraStrumenti(w, true), QStringList{"PrimaNota"});
-        w.impostaComando(QStringLiteral("Prodotti"), [] {});
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Prodotti", "-", "PrimaNota"}));
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota"}));
+        // A command taken away hides its item again.
+        w.impostaComando(QStringLiteral("Pagamenti"), {});
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "PrimaNota"}));
         QVERIFY2(difettiBarra(w).isEmpty(), qPrintable(difettiBarra(w).join(u'\n')));
     }
 
@@ -548,11 +558,12 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "mnuProva", "-", "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "mnuDiagnostica", "mnuProva", "-",
+                              "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
-        QCOMPARE(barraStrumenti(w, true), QStringList{"Rubrica"});
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
     }
@@ -675,6 +686,15 @@ private Q_SLOTS:
         QTest::newRow("categorie valore magazzino") << "mnuCategoriaValoreMagazzino" << "frmPreview" << 2;
         QTest::newRow("elenco clienti") << "mnuStampaClienti" << "frmPreview" << 2;
         QTest::newRow("elenco fornitori") << "mnuStampaFornitori" << "frmPreview" << 2;
+        QTest::newRow("anagrafica") << "mnuAnagrafica" << "frmAnagrafica" << 2;
+        QTest::newRow("prodotti") << "mnuProdotti" << "frmProdotto" << 2;
+        QTest::newRow("pagamenti") << "mnuPagamenti" << "frmPagamenti" << 2;
+        QTest::newRow("tipi di documento") << "mnuTipiDocumenti" << "frmTipoDocumento" << 2;
+        QTest::newRow("piano dei conti") << "mnuPianoConti" << "frmPianoConti" << 2;
+        QTest::newRow("causali") << "mnuCausali" << "frmCausali" << 2;
+        QTest::newRow("pulsante anagrafica") << "Anagrafica" << "frmAnagrafica" << 2;
+        QTest::newRow("pulsante prodotti") << "Prodotti" << "frmProdotto" << 2;
+        QTest::newRow("pulsante pagamenti") << "Pagamenti" << "frmPagamenti" << 2;
     }
     void comandiApronoLeFinestre()
     {

@@ -10,6 +10,8 @@
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "frmMain.h"
+#include "parties/ui/frmAnagrafica.h"
+#include "parties/ui/frmPagamenti.h"
 #include "products/ui/frmProdotto.h"
 #include "rules/ui/frmRicalcoloGiacenze.h"
 #include "startup/ui/frmNumeratori.h"
@@ -309,6 +311,10 @@ void aggiungiVociMenu(frmMain* w)
         frmOpzioni f(w);
         f.exec();
     });
+    w->impostaComando(QStringLiteral("mnuAnagrafica"), [w] { apriAnagrafica(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("Anagrafica"), [w] { apriAnagrafica(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuPagamenti"), [w] { apriPagamenti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("Pagamenti"), [w] { apriPagamenti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuProdotti"), [w] { apriProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
     // Document types open a new editor each time; the chart and the causals
