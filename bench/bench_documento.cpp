@@ -38,17 +38,17 @@ bool creaDocumento(QSqlDatabase& db)
     QSqlQuery q(db);
     const char* base[] = {
         "BEGIN IMMEDIATE",
-        "INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (1, 'M1', 'Magazzino')",
-        "INSERT INTO Causali (RID, CODICE, ORIGINE, DESTINAZIONE, OPERAZIONE) VALUES (1, 'VEN', 3, 1, -1)",
-        "INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, FK_CAUSALE) VALUES (1, 'FT', 'Fattura', 1)",
-        "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (1, 'C', 1, 'Cliente')",
-        "INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (1, '22', 'Iva 22', 22)",
-        "INSERT INTO Marche (RID, CODICE) VALUES (1, 'MA')",
-        "INSERT INTO UnitaMisura (RID, CODICE) VALUES (1, 'PZ')",
-        "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, FK_MARCA) VALUES (1, 'P1', 'Prodotto', 1)",
-        "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, DISTINTABASE) VALUES (2, '%K1', 'Kit', 1)",
+        "INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (901, 'M901', 'Magazzino')",
+        "INSERT INTO Causali (RID, CODICE, ORIGINE, DESTINAZIONE, OPERAZIONE) VALUES (901, 'V901', 3, 1, -1)",
+        "INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, FK_CAUSALE) VALUES (901, 'F901', 'Fattura', 901)",
+        "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (901, 'C', 901, 'Cliente')",
+        "INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (901, '922', 'Iva 22', 22)",
+        "INSERT INTO Marche (RID, CODICE) VALUES (901, 'MA901')",
+        "INSERT INTO UnitaMisura (RID, CODICE) VALUES (901, 'PZ901')",
+        "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, FK_MARCA) VALUES (901, 'P901', 'Prodotto', 901)",
+        "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, DISTINTABASE) VALUES (902, '%K901', 'Kit', 1)",
         "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_ORIGINE, FK_CONTROPARTITA) "
-        "VALUES (1, 1, 2026, '2026-01-10 00:00:00', 1, 1, 1)",
+        "VALUES (1, 1, 2026, '2026-01-10 00:00:00', 901, 901, 901)",
     };
     for (const char* s : base)
         if (!esegui(q, QString::fromLatin1(s)))
@@ -56,16 +56,16 @@ bool creaDocumento(QSqlDatabase& db)
     q.prepare(QStringLiteral(
         "INSERT INTO DettagliMovimento (RID, FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, "
         "Prezzo, ScontoNetto, PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, "
-        "Taglio, FK_UM, IK_DETTAGLIOMOVIMENTO) VALUES (?, 1, ?, ?, 'Riga', ?, 10, 1, 9, ?, 1.98, ?, ?, 1, 22, ?, "
-        "7.5, 1, ?)"));
+        "Taglio, FK_UM, IK_DETTAGLIOMOVIMENTO) VALUES (?, 1, ?, ?, 'Riga', ?, 10, 1, 9, ?, 1.98, ?, ?, 901, 22, ?, "
+        "7.5, 901, ?)"));
     int rid = 0;
     int pos = 0;
     auto riga = [&](bool kit, int padre) {
         ++rid;
         ++pos;
         q.addBindValue(rid);
-        q.addBindValue(kit ? 2 : 1);
-        q.addBindValue(kit ? QStringLiteral("%K1") : QStringLiteral("P1"));
+        q.addBindValue(kit ? 902 : 901);
+        q.addBindValue(kit ? QStringLiteral("%K901") : QStringLiteral("P901"));
         q.addBindValue(kit ? 1 : 2);
         q.addBindValue(kit ? 0 : 18);
         q.addBindValue(kit ? 0 : 3.96);
@@ -98,22 +98,23 @@ qint64 pavimento(QSqlDatabase& db)
     QElapsedTimer t;
     t.start();
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     q.exec(QStringLiteral(
         "SELECT M.*, TD.CODICE, TD.DESCRIZIONE, C.ORIGINE, C.DESTINAZIONE, MO.CODICE, MO.DESCRIZIONE, A.NUMERO, "
         "A.DENOMINAZIONE FROM Movimenti M INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID "
         "LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID LEFT JOIN Magazzini MO ON M.FK_ORIGINE = MO.RID "
         "LEFT JOIN Anagrafiche A ON M.FK_CONTROPARTITA = A.RID WHERE M.RID = 1"));
     QVariant sink;
-    while (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
+    for (int n = q.record().count(); q.next();)
+        for (int i = 0; i < n; ++i)
             sink = q.value(i);
     q.exec(QStringLiteral(
         "SELECT DM.*, I.CODICE, I.DESCRIZIONE, I.VALORE, P.ELENCOSPECIALE, MA.CODICE, UM.CODICE "
         "FROM DettagliMovimento DM LEFT JOIN Iva I ON DM.FK_IVA = I.RID LEFT JOIN Prodotti P ON "
         "DM.FK_PRODOTTO = P.RID LEFT JOIN Marche MA ON P.FK_MARCA = MA.RID LEFT JOIN UnitaMisura UM ON "
         "DM.FK_UM = UM.RID WHERE DM.FK_MOVIMENTO = 1 ORDER BY DM.EXTRAPROG, DM.POS"));
-    while (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
+    for (int n = q.record().count(); q.next();)
+        for (int i = 0; i < n; ++i)
             sink = q.value(i);
     return t.nsecsElapsed() / 1000;
 }

@@ -588,34 +588,60 @@ void cDocumento::showDettagli()
         }
 
         if (rs) {
+            // Column positions looked up once, not per line.
+            const int iCODIVA = rs->fieldIndex(QStringLiteral("CODIVA"));
+            const int iCODMARCA = rs->fieldIndex(QStringLiteral("CODMARCA"));
+            const int iCODPRODOTTO = rs->fieldIndex(QStringLiteral("CODPRODOTTO"));
+            const int iCODUM = rs->fieldIndex(QStringLiteral("CODUM"));
+            const int iDESCIVA = rs->fieldIndex(QStringLiteral("DESCIVA"));
+            const int iDESCPRODOTTO = rs->fieldIndex(QStringLiteral("DESCPRODOTTO"));
+            const int iELENCOSPECIALE = rs->fieldIndex(QStringLiteral("ELENCOSPECIALE"));
+            const int iFK_IVA = rs->fieldIndex(QStringLiteral("FK_IVA"));
+            const int iFK_PRODOTTO = rs->fieldIndex(QStringLiteral("FK_PRODOTTO"));
+            const int iFK_UM = rs->fieldIndex(QStringLiteral("FK_UM"));
+            const int iIK_DETTAGLIOMOVIMENTO = rs->fieldIndex(QStringLiteral("IK_DETTAGLIOMOVIMENTO"));
+            const int iIVA = rs->fieldIndex(QStringLiteral("IVA"));
+            const int iPREZZO = rs->fieldIndex(QStringLiteral("PREZZO"));
+            const int iPREZZONETTO = rs->fieldIndex(QStringLiteral("PREZZONETTO"));
+            const int iQUANTITA = rs->fieldIndex(QStringLiteral("QUANTITA"));
+            const int iRID = rs->fieldIndex(QStringLiteral("RID"));
+            const int iSCONTO = rs->fieldIndex(QStringLiteral("SCONTO"));
+            const int iSCONTO2 = rs->fieldIndex(QStringLiteral("SCONTO2"));
+            const int iSCONTO3 = rs->fieldIndex(QStringLiteral("SCONTO3"));
+            const int iSCONTONETTO = rs->fieldIndex(QStringLiteral("SCONTONETTO"));
+            const int iTAGLIO = rs->fieldIndex(QStringLiteral("TAGLIO"));
+            const int iTOTALEIVA = rs->fieldIndex(QStringLiteral("TOTALEIVA"));
+            const int iTOTALERIGA = rs->fieldIndex(QStringLiteral("TOTALERIGA"));
+            const int iTOTPREZZONETTO = rs->fieldIndex(QStringLiteral("TOTPREZZONETTO"));
+            const int iVALIVA = rs->fieldIndex(QStringLiteral("VALIVA"));
             for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
                 const cRecordset& r = *rs;
                 cRigaDocumento riga;
                 riga.stato = StatoRiga::Invariata;
-                riga.lRid = numero(r.value("RID"));
-                riga.sMarca = testo(r.value("CODMARCA"));
-                riga.sCodice = testo(r.value("CODPRODOTTO"));
-                riga.lIdProdotto = numero(r.value("FK_PRODOTTO"));
-                riga.sDescrizione = testo(r.value("DESCPRODOTTO"));
-                riga.lIdIva = numero(r.value("FK_IVA"));
-                riga.sCodIva = testo(r.value("CODIVA"));
-                riga.sDescIva = testo(r.value("DESCIVA"));
-                riga.quantita = decimale(r.value("QUANTITA"));
+                riga.lRid = numero(r.value(iRID));
+                riga.sMarca = testo(r.value(iCODMARCA));
+                riga.sCodice = testo(r.value(iCODPRODOTTO));
+                riga.lIdProdotto = numero(r.value(iFK_PRODOTTO));
+                riga.sDescrizione = testo(r.value(iDESCPRODOTTO));
+                riga.lIdIva = numero(r.value(iFK_IVA));
+                riga.sCodIva = testo(r.value(iCODIVA));
+                riga.sDescIva = testo(r.value(iDESCIVA));
+                riga.quantita = decimale(r.value(iQUANTITA));
                 riga.quantitaOriginale = riga.quantita;
-                riga.lIdUM = numero(r.value("FK_UM"));
-                riga.sUM = testo(r.value("CODUM"));
-                riga.sconto1 = decimale(r.value("SCONTO"));
-                riga.sconto2 = decimale(r.value("SCONTO2"));
-                riga.sconto3 = decimale(r.value("SCONTO3"));
-                riga.sSconto = testo(r.value("SCONTO")) + u'+' + testo(r.value("SCONTO2")) + u'+'
-                               + testo(r.value("SCONTO3"));
-                riga.valoreIva = tondo(decimale(r.value("VALIVA")), 2);
-                riga.taglio = getValoreCurrency(r.value("TAGLIO"));
-                riga.lIdDistinta = numero(r.value("IK_DETTAGLIOMOVIMENTO"));
-                riga.scontoNetto = tondoDD(getValoreCurrency(r.value("SCONTONETTO")));
-                riga.ivaUnitaria = tondoDD(getValoreCurrency(r.value("IVA")));
-                riga.totaleIva = tondoDD(getValoreCurrency(r.value("TOTALEIVA")));
-                riga.iElencoSpeciale = numero(r.value("ELENCOSPECIALE"));
+                riga.lIdUM = numero(r.value(iFK_UM));
+                riga.sUM = testo(r.value(iCODUM));
+                riga.sconto1 = decimale(r.value(iSCONTO));
+                riga.sconto2 = decimale(r.value(iSCONTO2));
+                riga.sconto3 = decimale(r.value(iSCONTO3));
+                riga.sSconto = testo(r.value(iSCONTO)) + u'+' + testo(r.value(iSCONTO2)) + u'+'
+                               + testo(r.value(iSCONTO3));
+                riga.valoreIva = tondo(decimale(r.value(iVALIVA)), 2);
+                riga.taglio = getValoreCurrency(r.value(iTAGLIO));
+                riga.lIdDistinta = numero(r.value(iIK_DETTAGLIOMOVIMENTO));
+                riga.scontoNetto = tondoDD(getValoreCurrency(r.value(iSCONTONETTO)));
+                riga.ivaUnitaria = tondoDD(getValoreCurrency(r.value(iIVA)));
+                riga.totaleIva = tondoDD(getValoreCurrency(r.value(iTOTALEIVA)));
+                riga.iElencoSpeciale = numero(r.value(iELENCOSPECIALE));
 
                 if (riga.tipo() == TipoRiga::Distinta) {
                     const Figli f = figli.value(riga.lRid);
@@ -624,13 +650,13 @@ void cDocumento::showDettagli()
                     riga.imponibile = tondoDD(per(f.netto, riga.quantita));
                     riga.importo = tondoDD(f.importo);
                 } else {
-                    riga.prezzoListino = tondoDD(getValoreCurrency(r.value("PREZZO")));
-                    riga.prezzoNetto = getValoreCurrency(r.value("PREZZONETTO"));
-                    riga.imponibile = tondoDD(getValoreCurrency(r.value("TOTPREZZONETTO")));
-                    const Currency totaleRiga = getValoreCurrency(r.value("TOTALERIGA"));
+                    riga.prezzoListino = tondoDD(getValoreCurrency(r.value(iPREZZO)));
+                    riga.prezzoNetto = getValoreCurrency(r.value(iPREZZONETTO));
+                    riga.imponibile = tondoDD(getValoreCurrency(r.value(iTOTPREZZONETTO)));
+                    const Currency totaleRiga = getValoreCurrency(r.value(iTOTALERIGA));
                     if (totaleRiga <= Currency() && positivo(riga.quantita))
                         riga.importo =
-                            per(riga.prezzoNetto + getValoreCurrency(r.value("IVA")), riga.quantita).rounded(2);
+                            per(riga.prezzoNetto + getValoreCurrency(r.value(iIVA)), riga.quantita).rounded(2);
                     else
                         riga.importo = tondoDD(totaleRiga);
                 }
