@@ -207,6 +207,11 @@ private Q_SLOTS:
             "INSERT INTO DettagliMovimento (RID, FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, "
             "Prezzo, PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos) VALUES "
             "(9005, 901, NULL, '*NOTA', 'Trasporto', 1, 7.5, 7.5, 7.5, 1.65, 1.65, 9.15, 901, 22, 5)",
+            "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) "
+            "VALUES (903, 2, 2026, '2026-04-02 00:00:00', 901)",
+            "INSERT INTO DettagliMovimento (RID, FK_Movimento, FK_Prodotto, CodProdotto, Quantita, Prezzo, "
+            "PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, Pos, Taglio) VALUES (9006, 903, 902, "
+            "'P2', 1.2345, 8.1055, 8.1055, 10.0062, 1.7832, 2.2014, 12.2076, 901, 1, 1.2345)",
         };
         for (const char* s : righe)
             QVERIFY2(esegui(QString::fromUtf8(s)), s);
@@ -474,6 +479,36 @@ private Q_SLOTS:
         QCOMPARE(d.totali.quantita.toString(), QStringLiteral("5.5"));
         QCOMPARE(d.totali.rda, eur("3.35"));
         QCOMPARE(d.totali.totPagare, eur("37.04"));
+    }
+
+    // Amounts as the grid shows them, at the decimals of the option; the
+    // net price, the quantity and the layer cost as stored.
+    void decimaliRighe_data()
+    {
+        QTest::addColumn<int>("decimali");
+        QTest::addColumn<QString>("listino");
+        QTest::addColumn<QString>("imponibile");
+        QTest::addColumn<QString>("importo");
+        QTest::newRow("2 decimali") << 2 << "8.1100" << "10.0100" << "12.2100";
+        QTest::newRow("3 decimali") << 3 << "8.1060" << "10.0060" << "12.2080";
+    }
+
+    void decimaliRighe()
+    {
+        QFETCH(int, decimali);
+        gDecimaliDopo = qint16(decimali);
+        cDocumento d;
+        QVERIFY(d.showData(903));
+        QCOMPARE(d.righe.size(), 1);
+        const cRigaDocumento& r = d.righe.at(0);
+        QTEST(r.prezzoListino.toString(4), "listino");
+        QTEST(r.imponibile.toString(4), "imponibile");
+        QTEST(r.importo.toString(4), "importo");
+        QCOMPARE(r.prezzoNetto, eur("8.1055"));
+        QCOMPARE(r.quantita.toCurrency(), eur("1.2345"));
+        QCOMPARE(r.taglio, eur("1.2345"));
+        // The totals take the taxable at 2 decimals whatever the option.
+        QCOMPARE(d.totali.imponibile, eur("10.01"));
     }
 
     void rigaDaSelezionare_data()
