@@ -1,0 +1,691 @@
+#include "cDocumento.h"
+
+#include "common/bErrori.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/bValida.h"
+#include "common/cAdoSqlServer.h"
+#include "rules/bNumerazione.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kModulo = QStringLiteral("frmMovimento");
+
+QString origine(const char* routine)
+{
+    return kModulo + QLatin1Char('.') + QLatin1String(routine);
+}
+
+// A numeric column as a key or count: Null and non-numbers give 0.
+qint32 numero(const QVariant& v)
+{
+    return qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
+}
+
+bool interruttore(const QVariant& v)
+{
+    return !getValoreCurrency(v).isZero();
+}
+
+QString testo(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// A numeric column as an exact decimal; Null and non-numbers give 0.
+Decimale decimale(const QVariant& v)
+{
+    bool ok = false;
+    Decimale d = Decimale::fromVariant(v, &ok);
+    return ok ? d : Decimale::fromInt(0);
+}
+
+// Rounded as the formatting of the grid and labels rounds: halves away
+// from zero.
+Decimale tondo(const Decimale& d, int decimali)
+{
+    return Decimale::fromCurrency(Currency::fromString(d.toString()).rounded(decimali));
+}
+
+Currency tondoDD(Currency c)
+{
+    return c.rounded(gDecimaliDopo);
+}
+
+bool positivo(const Decimale& d)
+{
+    return !(d == Decimale::fromInt(0)) && !d.toString().startsWith(u'-');
+}
+
+// Money times an exact decimal, to money.
+Currency per(Currency c, const Decimale& d)
+{
+    return (Decimale::fromCurrency(c) * d).toCurrency();
+}
+
+QDate data(const QVariant& v)
+{
+    const QString s = formattaData(v);
+    return s.isEmpty() ? QDate() : QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+TipoRiga cRigaDocumento::tipo() const
+{
+    if (!gDistintaBase.isEmpty() && sCodice.startsWith(gDistintaBase.left(1)))
+        return TipoRiga::Distinta;
+    if (lIdDistinta > 0 || iRigaDistinta >= 0)
+        return TipoRiga::Componente;
+    return TipoRiga::Prodotto;
+}
+
+QString cRigaDocumento::chiave() const
+{
+    return lRid > 0 ? QStringLiteral("DM_") + QString::number(lRid) : QString();
+}
+
+cDocumento::cDocumento()
+{
+    pulisciForm();
+}
+
+// --- Header state -----------------------------------------------------------
+
+void cDocumento::disabilitaOrigine()
+{
+    intestazione.origine.bAbilitato = false;
+    intestazione.origine.campo.sCodice = QStringLiteral("---");
+    intestazione.origine.campo.sDescrizione = QStringLiteral("---");
+}
+
+void cDocumento::abilitaOrigine()
+{
+    intestazione.origine.bAbilitato = true;
+}
+
+void cDocumento::disabilitaDestinazione()
+{
+    intestazione.destinazione.bAbilitato = false;
+    intestazione.destinazione.campo.sCodice = QStringLiteral("---");
+    intestazione.destinazione.campo.sDescrizione = QStringLiteral("---");
+}
+
+void cDocumento::abilitaDestinazione()
+{
+    intestazione.destinazione.bAbilitato = true;
+}
+
+void cDocumento::pulisciOrigineDestinazione(int iQuale)
+{
+    if (iQuale == 0 || iQuale == 2) {
+        intestazione.origine.campo.pulisci();
+        intestazione.origine.sCaption = QStringLiteral("Origine");
+        stato.iOrigine = LatoNessuno;
+    }
+    if (iQuale == 1 || iQuale == 2) {
+        intestazione.destinazione.campo.pulisci();
+        intestazione.destinazione.sCaption = QStringLiteral("Destinazione");
+        stato.iDestinazione = LatoNessuno;
+    }
+}
+
+void cDocumento::getInfoDocumento(qint32 lTipo)
+{
+    const QString src = origine("getInfoDocumento");
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT TD.RID, TD.FK_CAUSALE, TD.ACCOMPAGNATORIO, TD.NCONTATORE, TD.REPORT, "
+                           "C.OPERAZIONE, C.ORIGINE, C.DESTINAZIONE, C.GENERASCAD, C.SCADENZENEGATIVE, "
+                           "C.GENERAPN, C.TAGLIO, C.FK_MagazzinoOrig, C.FK_MagazzinoDest "
+                           "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
+                           "WHERE TD.RID = ?"),
+            {lTipo}, src);
+        if (!rs || rs->isEOF()) {
+            chiudiRecordset(rs);
+            db.disconnect();
+            return;
+        }
+        stato.lNContatore = numero(rs->value("NCONTATORE"));
+        stato.lIdCausale = numero(rs->value("FK_CAUSALE"));
+        stato.bGeneraScad = interruttore(rs->value("GENERASCAD"));
+        stato.bScadenzeNegative = interruttore(rs->value("SCADENZENEGATIVE"));
+        stato.bGeneraPN = interruttore(rs->value("GENERAPN"));
+        stato.bAccompagnatorio = interruttore(rs->value("ACCOMPAGNATORIO"));
+        intestazione.bSpedizioneAbilitata = stato.bAccompagnatorio;
+        stato.bOperazione = interruttore(rs->value("OPERAZIONE"));
+        stato.sReport = testo(rs->value("REPORT"));
+        stato.bTaglio = interruttore(rs->value("TAGLIO")) && gPrezzoMedio == 0;
+
+        const qint32 magOrig = numero(rs->value("FK_MagazzinoOrig"));
+        const qint32 magDest = numero(rs->value("FK_MagazzinoDest"));
+        const qint16 kindOrig = qint16(numero(rs->value("ORIGINE")));
+        const qint16 kindDest = qint16(numero(rs->value("DESTINAZIONE")));
+        chiudiRecordset(rs);
+        db.disconnect();
+
+        auto applicaLato = [this](qint16 kind, qint32 magazzino, int quale) {
+            cLatoDocumento& lato = quale == 0 ? intestazione.origine : intestazione.destinazione;
+            (quale == 0 ? stato.iOrigine : stato.iDestinazione) = kind;
+            switch (kind) {
+            case 0:
+                pulisciOrigineDestinazione(quale);
+                if (quale == 0)
+                    disabilitaOrigine();
+                else
+                    disabilitaDestinazione();
+                break;
+            case LatoCliente:
+                lato.sCaption = QStringLiteral("Cliente");
+                break;
+            case LatoFornitore:
+                lato.sCaption = QStringLiteral("Fornitore");
+                break;
+            case LatoMagazzino:
+                lato.sCaption = QStringLiteral("Magazzino");
+                if (magazzino > 0) {
+                    QString sCodice, sDescrizione;
+                    qint32 lRid = magazzino;
+                    validaMagazzino(sCodice, sDescrizione, lRid);
+                    if (lRid > 0) {
+                        lato.campo.sCodice = sCodice;
+                        lato.campo.lRid = lRid;
+                        lato.campo.sDescrizione = sDescrizione;
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        applicaLato(kindOrig, magOrig, 0);
+        applicaLato(kindDest, magDest, 1);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getInfoDocumento"));
+    }
+}
+
+void cDocumento::applicaTipoDocumento()
+{
+    cCampoCodice& tipo = intestazione.tipoDocumento;
+    if (tipo.sCodice.trimmed().isEmpty() && tipo.lRid <= 0) {
+        tipo.pulisci();
+        intestazione.lUltimoTipo = -1;
+        stato.lIdCausale = -1;
+        pulisciOrigineDestinazione(2);
+        disabilitaOrigine();
+        disabilitaDestinazione();
+        return;
+    }
+    QString sCodice = tipo.sCodice.trimmed();
+    QString sDescrizione;
+    qint32 lRid = sCodice.isEmpty() ? tipo.lRid : 0;
+    bool bUsaRDA = false, bUsaPrezziIva = false, bElenco = false, bModifica = false;
+    float sngRDA1 = 0, sngRDA2 = 0;
+    validaDocumentoEsteso(sCodice, sDescrizione, lRid, bUsaRDA, sngRDA1, sngRDA2, bUsaPrezziIva, bElenco,
+                          bModifica);
+    if (lRid < 1) {
+        // The lookup has told the user and emptied the code: the field is
+        // now empty.
+        tipo.sCodice.clear();
+        tipo.lRid = -1;
+        applicaTipoDocumento();
+        return;
+    }
+    tipo.sCodice = sCodice;
+    tipo.lRid = lRid;
+    tipo.sDescrizione = sDescrizione;
+    stato.bStampaElencoSpeciale = bElenco;
+    stato.bModificaPrezzoAcquisto = bModifica;
+    if (lRid != intestazione.lUltimoTipo) {
+        pulisciOrigineDestinazione(2);
+        abilitaOrigine();
+        abilitaDestinazione();
+        intestazione.lUltimoTipo = lRid;
+    }
+    intestazione.bPrezziIva = bUsaPrezziIva;
+    getInfoDocumento(lRid);
+    intestazione.bMostraPrezzi = !(stato.iOrigine == LatoMagazzino && stato.iDestinazione == LatoMagazzino);
+    if (bUsaRDA) {
+        intestazione.rdaPerc = tondo(Decimale::fromDouble(double(sngRDA1)), 2);
+        intestazione.rdaPercSu = tondo(Decimale::fromDouble(double(sngRDA2)), 2);
+    }
+}
+
+void cDocumento::caricaMovimento(qint32 lTipo)
+{
+    const QString src = origine("caricaMovimento");
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE RID = ?"), {lTipo}, src);
+        if (rs && !rs->isEOF()) {
+            intestazione.tipoDocumento.sCodice = testo(rs->value("CODICE"));
+            intestazione.tipoDocumento.lRid = numero(rs->value("RID"));
+            intestazione.tipoDocumento.sDescrizione = testo(rs->value("DESCRIZIONE"));
+            chiudiRecordset(rs);
+            db.disconnect();
+            applicaTipoDocumento();
+        } else {
+            chiudiRecordset(rs);
+            db.disconnect();
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("caricaMovimento"));
+    }
+    bEdit = false;
+}
+
+// --- Totals -----------------------------------------------------------------
+
+void cDocumento::calcolaTotali()
+{
+    Currency imponibile, iva, totale;
+    int iRighe = 0;
+    Decimale quantita = Decimale::fromInt(0);
+    for (const cRigaDocumento& r : std::as_const(righe)) {
+        if (r.tipo() == TipoRiga::Distinta || r.stato == StatoRiga::Eliminata)
+            continue;
+        const Currency rigaImponibile = r.imponibile.rounded(2);
+        const Currency rigaIva = (Decimale::fromCurrency(rigaImponibile) * r.valoreIva).diviso10(2).toCurrency();
+        imponibile += rigaImponibile;
+        iva += rigaIva;
+        totale += rigaImponibile + rigaIva;
+        ++iRighe;
+        quantita = quantita + r.quantita;
+    }
+    iva = totale - imponibile;
+    totali.imponibile = imponibile.rounded(2);
+    totali.iva = iva.rounded(2);
+    totali.totale = totali.imponibile + totali.iva;
+    totali.totaleDocumento = totale;
+    totali.iRighe = iRighe;
+    totali.quantita = quantita;
+
+    if (positivo(intestazione.rdaPerc)) {
+        const Currency base =
+            (Decimale::fromCurrency(totali.imponibile) * intestazione.rdaPercSu).diviso10(2).toCurrency();
+        const Currency rda = (Decimale::fromCurrency(base) * intestazione.rdaPerc).diviso10(2).toCurrency();
+        totali.rda = rda.rounded(2);
+        totali.totPagare = (totale - rda).rounded(2);
+    }
+}
+
+// --- New document -----------------------------------------------------------
+
+void cDocumento::pulisciForm()
+{
+    const qint32 lPreset = m_iTipoDoc;
+    const qint32 lRowSel = m_lRowSel;
+    const cStatoIntestazione prima = stato;
+
+    intestazione = cIntestazione();
+    intestazione.data = QDate::currentDate();
+    intestazione.iAnno = gAnnoCorrente.trimmed().toInt();
+    intestazione.rdaPerc = Decimale::fromInt(0);
+    intestazione.rdaPercSu = Decimale::fromInt(0);
+
+    stato = cStatoIntestazione();
+    // The report and the layer switch keep the last type's values until a
+    // type is applied again.
+    stato.sReport = prima.sReport;
+    stato.bTaglio = prima.bTaglio;
+
+    spedizione = cSpedizione();
+    totali = cTotaliDocumento();
+    totali.quantita = Decimale::fromInt(0);
+
+    pulisciOrigineDestinazione(2);
+    intestazione.pagamento.pulisci();
+    intestazione.banca.pulisci();
+    disabilitaOrigine();
+    disabilitaDestinazione();
+
+    righe.clear();
+    iRigaSelezionata = -1;
+    m_iTipoDoc = lPreset;
+    m_lRowSel = lRowSel;
+    bEdit = false;
+}
+
+bool cDocumento::chiedi(RispostaSalva risposta, const Salvataggio& salva)
+{
+    if (!bEdit)
+        return true;
+    switch (risposta) {
+    case RispostaSalva::Annulla:
+        return false;
+    case RispostaSalva::Si:
+        return salva && salva();
+    case RispostaSalva::No:
+        return true;
+    }
+    return false;
+}
+
+bool cDocumento::newRecord(RispostaSalva risposta, const Salvataggio& salva)
+{
+    try {
+        if (!chiedi(risposta, salva))
+            return false;
+        pulisciForm();
+        intestazione.bProgressivoBloccato = false;
+        intestazione.lProgressivo = 0;
+        if (m_iTipoDoc > 0)
+            caricaMovimento(m_iTipoDoc);
+        return true;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("newRecord"));
+        return false;
+    }
+}
+
+// --- Loading ----------------------------------------------------------------
+
+bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, const Salvataggio& salva)
+{
+    if (!chiedi(risposta, salva))
+        return false;
+
+    QString sWhere;
+    QVariantList params;
+    if (lRid >= 1) {
+        sWhere = QStringLiteral("M.RID = ?");
+        params << lRid;
+    } else if (lNumero > 0) {
+        sWhere = QStringLiteral("M.PROGRESSIVO = ? AND M.ANNO = ? AND M.FK_TIPODOCUMENTO = ?");
+        params << lNumero << intestazione.iAnno << intestazione.tipoDocumento.lRid;
+    } else {
+        return false;
+    }
+
+    const QString src = origine("showData");
+    bool bTrovato = false;
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral(
+                "SELECT M.RID, M.PROGRESSIVO, M.ANNO, M.DATA, M.NUMEROORIGINALE, M.DATAORIGINALE, M.RIFERIMENTI, "
+                "M.CODPARTITA, M.DATASTAMPA, M.FK_TIPODOCUMENTO, M.RDA1, M.RDA2, M.FK_ORIGINE, M.FK_DESTINAZIONE, "
+                "M.FK_CONTROPARTITA, M.FK_PAGAMENTO, M.FK_BANCA, M.FK_SPEDIZIONE, M.VIACONS, M.CIVICOCONS, "
+                "M.CITTACONS, M.PROVINCIACONS, M.CAPCONS, M.TELEFONOCONS, M.FAXCONS, M.USAPREZZIIVA, M.DATACONS, "
+                "M.ORACONS, M.PESOCONS, M.COLLICONS, M.FK_ASPETTOCONS, M.FK_CAUSALETRASPORTO, M.FK_PRIMANOTA, "
+                "M.FK_PNPAGAMENTO, M.PROGELENCOSPECIALE, M.DESTELENCOSPECIALE, M.DOCUMELENCOSPECIALE, "
+                "M.AUTELENCOSPECIALE, TD.CODICE AS CODDOCUMENTO, TD.DESCRIZIONE AS DESCDOCUMENTO, "
+                "C.ORIGINE, C.DESTINAZIONE, MO.CODICE AS CODMAGAZZINOORIGINE, "
+                "MO.DESCRIZIONE AS DESCMAGAZZINOORIGINE, MD.CODICE AS CODMAGAZZINODEST, "
+                "MD.DESCRIZIONE AS DESCMAGAZZINODEST, A.NUMERO AS NUMEROCONTROPARTITA, A.DENOMINAZIONE, "
+                "P.CODICE AS CODPAGAMENTO, P.DESCRIZIONE AS DESCPAGAMENTO, B.CODICE AS CODBANCA, "
+                "B.DESCRIZIONE AS DESCBANCA "
+                "FROM Movimenti M INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID "
+                "LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
+                "LEFT JOIN Magazzini MO ON M.FK_ORIGINE = MO.RID "
+                "LEFT JOIN Magazzini MD ON M.FK_DESTINAZIONE = MD.RID "
+                "LEFT JOIN Anagrafiche A ON M.FK_CONTROPARTITA = A.RID "
+                "LEFT JOIN Pagamenti P ON M.FK_PAGAMENTO = P.RID "
+                "LEFT JOIN Banche B ON M.FK_BANCA = B.RID WHERE ")
+                + sWhere + QStringLiteral(" ORDER BY M.RID"),
+            params, src);
+        if (rs && !rs->isEOF()) {
+            const cRecordset& r = *rs;
+            pulisciForm();
+            intestazione.bGeneraNuovoAbilitato = true;
+            cIntestazione& h = intestazione;
+            h.lRid = numero(r.value("RID"));
+            h.lProgressivo = numero(r.value("PROGRESSIVO"));
+            h.bProgressivoBloccato = true;
+            h.data = data(r.value("DATA"));
+            h.iAnno = numero(r.value("ANNO"));
+            h.sNumeroOriginale = testo(r.value("NUMEROORIGINALE"));
+            h.dataOriginale = data(r.value("DATAORIGINALE"));
+            h.tipoDocumento.sCodice = testo(r.value("CODDOCUMENTO"));
+            h.tipoDocumento.lRid = numero(r.value("FK_TIPODOCUMENTO"));
+            h.tipoDocumento.sDescrizione = testo(r.value("DESCDOCUMENTO"));
+
+            // Copied out first: applying the type runs queries of its own.
+            QHash<QString, QVariant> v;
+            for (int i = 0; i < r.fieldCount(); ++i)
+                v.insert(r.fieldName(i).toUpper(), r.value(i));
+            chiudiRecordset(rs);
+            db.disconnect();
+
+            applicaTipoDocumento();
+
+            // Origin and destination by the causal's side kinds.
+            if (!v.value("ORIGINE").isNull() && !v.value("DESTINAZIONE").isNull()) {
+                auto riempi = [&](cLatoDocumento& lato, qint32 kind, const char* fk, const char* cod,
+                                  const char* desc) {
+                    if (kind == LatoMagazzino) {
+                        lato.campo.sCodice = testo(v.value(QLatin1String(cod)));
+                        lato.campo.lRid = numero(v.value(QLatin1String(fk)));
+                        lato.campo.sDescrizione = testo(v.value(QLatin1String(desc)));
+                    } else if (kind == LatoCliente || kind == LatoFornitore) {
+                        lato.campo.sCodice = testo(v.value("NUMEROCONTROPARTITA"));
+                        lato.campo.lRid = numero(v.value("FK_CONTROPARTITA"));
+                        lato.campo.sDescrizione = testo(v.value("DENOMINAZIONE"));
+                    }
+                };
+                riempi(h.origine, numero(v.value("ORIGINE")), "FK_ORIGINE", "CODMAGAZZINOORIGINE",
+                       "DESCMAGAZZINOORIGINE");
+                riempi(h.destinazione, numero(v.value("DESTINAZIONE")), "FK_DESTINAZIONE", "CODMAGAZZINODEST",
+                       "DESCMAGAZZINODEST");
+            }
+
+            h.pagamento = {testo(v.value("CODPAGAMENTO")), numero(v.value("FK_PAGAMENTO")),
+                           testo(v.value("DESCPAGAMENTO"))};
+            h.banca = {testo(v.value("CODBANCA")), numero(v.value("FK_BANCA")), testo(v.value("DESCBANCA"))};
+            h.sRiferimenti = testo(v.value("RIFERIMENTI"));
+            h.sCodPartita = testo(v.value("CODPARTITA"));
+
+            cSpedizione& s = spedizione;
+            s.sVia = testo(v.value("VIACONS"));
+            s.sCivico = testo(v.value("CIVICOCONS"));
+            s.sCitta = testo(v.value("CITTACONS"));
+            s.sProvincia = testo(v.value("PROVINCIACONS"));
+            s.sCAP = testo(v.value("CAPCONS"));
+            s.sTelefono = testo(v.value("TELEFONOCONS"));
+            s.sFAX = testo(v.value("FAXCONS"));
+            h.lProgElencoSpeciale = numero(v.value("PROGELENCOSPECIALE"));
+            s.sDestElencoSpeciale = testo(v.value("DESTELENCOSPECIALE"));
+            s.sDocumElencoSpeciale = testo(v.value("DOCUMELENCOSPECIALE"));
+            s.sAutElencoSpeciale = testo(v.value("AUTELENCOSPECIALE"));
+            const QDate consegna = data(v.value("DATACONS"));
+            s.vDataConsegna = consegna.isValid() ? QVariant(consegna) : QVariant();
+            const QString ora = testo(v.value("ORACONS"));
+            s.vOraConsegna = ora.isEmpty() ? QVariant() : QVariant(ora);
+            s.sngPeso = getValoreSingle(v.value("PESOCONS"));
+            s.iColli = qint16(numero(v.value("COLLICONS")));
+            s.lIdAspetto = numero(v.value("FK_ASPETTOCONS"));
+            s.lIdCausaleTrasp = numero(v.value("FK_CAUSALETRASPORTO"));
+            s.lIdSpedizione = numero(v.value("FK_SPEDIZIONE"));
+            h.lIdPrimaNota = numero(v.value("FK_PRIMANOTA"));
+            h.lIdPNPagamento = numero(v.value("FK_PNPAGAMENTO"));
+            h.dataStampa = data(v.value("DATASTAMPA"));
+            h.rdaPerc = tondo(decimale(v.value("RDA1")), 2);
+            h.rdaPercSu = tondo(decimale(v.value("RDA2")), 2);
+            h.bPrezziIva = numero(v.value("USAPREZZIIVA")) != 0;
+            h.sDenominazione = testo(v.value("DENOMINAZIONE"));
+            h.bElencoSpecialeAbilitato = h.lProgElencoSpeciale > 0;
+
+            showDettagli();
+            bTrovato = true;
+        } else {
+            chiudiRecordset(rs);
+            db.disconnect();
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("showData"));
+        bTrovato = false;
+    }
+    intestazione.bTipoBloccato = true;
+    intestazione.lProgPrimaNota =
+        intestazione.lIdPrimaNota > 0 ? getProgPrimaNotaByID(intestazione.lIdPrimaNota) : 0;
+    bEdit = false;
+    return bTrovato;
+}
+
+void cDocumento::showDettagli()
+{
+    righe.clear();
+    iRigaSelezionata = -1;
+    const QString src = origine("showDettagli");
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral(
+                "SELECT DM.RID, DM.QUANTITA, DM.PREZZO, DM.SCONTONETTO, DM.PREZZONETTO, DM.TOTPREZZONETTO, "
+                "DM.IVA, DM.TOTALEIVA, DM.TOTALERIGA, DM.SCONTO, DM.SCONTO2, DM.SCONTO3, DM.TAGLIO, "
+                "DM.IK_DETTAGLIOMOVIMENTO, DM.FK_PRODOTTO, DM.CODPRODOTTO, DM.DESCPRODOTTO, DM.FK_UM, "
+                "DM.FK_IVA, I.DESCRIZIONE AS DESCIVA, I.CODICE AS CODIVA, I.VALORE AS VALIVA, "
+                "P.ELENCOSPECIALE, MA.CODICE AS CODMARCA, UM.CODICE AS CODUM "
+                "FROM DettagliMovimento DM LEFT JOIN Iva I ON DM.FK_IVA = I.RID "
+                // A line without product is still a line of the document.
+                "LEFT JOIN Prodotti P ON DM.FK_PRODOTTO = P.RID "
+                "LEFT JOIN Marche MA ON P.FK_MARCA = MA.RID "
+                "LEFT JOIN UnitaMisura UM ON DM.FK_UM = UM.RID "
+                "WHERE DM.FK_MOVIMENTO = ? ORDER BY DM.EXTRAPROG, DM.POS, DM.RID"),
+            {intestazione.lRid}, src);
+
+        struct Figli {
+            Currency listino, netto, importo;
+        };
+        QHash<qint32, Figli> figli;
+        bool bDistinte = false;
+        if (rs) {
+            const QString marca = gDistintaBase.left(1);
+            for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+                if (!marca.isEmpty() && testo(rs->value("CODPRODOTTO")).startsWith(marca)) {
+                    bDistinte = true;
+                    break;
+                }
+            }
+        }
+        if (bDistinte) {
+            // The components of every kit line of the document in one query
+            // (the components of a kit line are the lines naming it).
+            RecordsetPtr rf = db.getNewRecordset(
+                QStringLiteral("SELECT F.IK_DETTAGLIOMOVIMENTO, F.QUANTITA, F.PREZZO, F.PREZZONETTO, F.VALOREIVA "
+                               "FROM DettagliMovimento F WHERE F.IK_DETTAGLIOMOVIMENTO IN "
+                               "(SELECT K.RID FROM DettagliMovimento K WHERE K.FK_MOVIMENTO = ?)"),
+                {intestazione.lRid}, origine("getTotaliFigli"));
+            if (rf) {
+                for (rf->MoveFirst(); !rf->isEOF(); rf->MoveNext()) {
+                    Figli& f = figli[numero(rf->value(0))];
+                    const Currency q = getValoreCurrency(rf->value(1));
+                    const Currency prezzo = getValoreCurrency(rf->value(2));
+                    const Currency netto = getValoreCurrency(rf->value(3));
+                    const Currency aliquota = getValoreCurrency(rf->value(4));
+                    f.listino += prezzo * q;
+                    f.netto += netto * q;
+                    f.importo += (aliquota / 100 + Currency(1)) * (q * netto);
+                }
+            }
+            chiudiRecordset(rf);
+        }
+
+        if (rs) {
+            // Column positions looked up once, not per line.
+            const int iCODIVA = rs->fieldIndex(QStringLiteral("CODIVA"));
+            const int iCODMARCA = rs->fieldIndex(QStringLiteral("CODMARCA"));
+            const int iCODPRODOTTO = rs->fieldIndex(QStringLiteral("CODPRODOTTO"));
+            const int iCODUM = rs->fieldIndex(QStringLiteral("CODUM"));
+            const int iDESCIVA = rs->fieldIndex(QStringLiteral("DESCIVA"));
+            const int iDESCPRODOTTO = rs->fieldIndex(QStringLiteral("DESCPRODOTTO"));
+            const int iELENCOSPECIALE = rs->fieldIndex(QStringLiteral("ELENCOSPECIALE"));
+            const int iFK_IVA = rs->fieldIndex(QStringLiteral("FK_IVA"));
+            const int iFK_PRODOTTO = rs->fieldIndex(QStringLiteral("FK_PRODOTTO"));
+            const int iFK_UM = rs->fieldIndex(QStringLiteral("FK_UM"));
+            const int iIK_DETTAGLIOMOVIMENTO = rs->fieldIndex(QStringLiteral("IK_DETTAGLIOMOVIMENTO"));
+            const int iIVA = rs->fieldIndex(QStringLiteral("IVA"));
+            const int iPREZZO = rs->fieldIndex(QStringLiteral("PREZZO"));
+            const int iPREZZONETTO = rs->fieldIndex(QStringLiteral("PREZZONETTO"));
+            const int iQUANTITA = rs->fieldIndex(QStringLiteral("QUANTITA"));
+            const int iRID = rs->fieldIndex(QStringLiteral("RID"));
+            const int iSCONTO = rs->fieldIndex(QStringLiteral("SCONTO"));
+            const int iSCONTO2 = rs->fieldIndex(QStringLiteral("SCONTO2"));
+            const int iSCONTO3 = rs->fieldIndex(QStringLiteral("SCONTO3"));
+            const int iSCONTONETTO = rs->fieldIndex(QStringLiteral("SCONTONETTO"));
+            const int iTAGLIO = rs->fieldIndex(QStringLiteral("TAGLIO"));
+            const int iTOTALEIVA = rs->fieldIndex(QStringLiteral("TOTALEIVA"));
+            const int iTOTALERIGA = rs->fieldIndex(QStringLiteral("TOTALERIGA"));
+            const int iTOTPREZZONETTO = rs->fieldIndex(QStringLiteral("TOTPREZZONETTO"));
+            const int iVALIVA = rs->fieldIndex(QStringLiteral("VALIVA"));
+            for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+                const cRecordset& r = *rs;
+                cRigaDocumento riga;
+                riga.stato = StatoRiga::Invariata;
+                riga.lRid = numero(r.value(iRID));
+                riga.sMarca = testo(r.value(iCODMARCA));
+                riga.sCodice = testo(r.value(iCODPRODOTTO));
+                riga.lIdProdotto = numero(r.value(iFK_PRODOTTO));
+                riga.sDescrizione = testo(r.value(iDESCPRODOTTO));
+                riga.lIdIva = numero(r.value(iFK_IVA));
+                riga.sCodIva = testo(r.value(iCODIVA));
+                riga.sDescIva = testo(r.value(iDESCIVA));
+                riga.quantita = decimale(r.value(iQUANTITA));
+                riga.quantitaOriginale = riga.quantita;
+                riga.lIdUM = numero(r.value(iFK_UM));
+                riga.sUM = testo(r.value(iCODUM));
+                riga.sconto1 = decimale(r.value(iSCONTO));
+                riga.sconto2 = decimale(r.value(iSCONTO2));
+                riga.sconto3 = decimale(r.value(iSCONTO3));
+                riga.sSconto = testo(r.value(iSCONTO)) + u'+' + testo(r.value(iSCONTO2)) + u'+'
+                               + testo(r.value(iSCONTO3));
+                riga.valoreIva = tondo(decimale(r.value(iVALIVA)), 2);
+                riga.taglio = getValoreCurrency(r.value(iTAGLIO));
+                riga.lIdDistinta = numero(r.value(iIK_DETTAGLIOMOVIMENTO));
+                riga.scontoNetto = tondoDD(getValoreCurrency(r.value(iSCONTONETTO)));
+                riga.ivaUnitaria = tondoDD(getValoreCurrency(r.value(iIVA)));
+                riga.totaleIva = tondoDD(getValoreCurrency(r.value(iTOTALEIVA)));
+                riga.iElencoSpeciale = numero(r.value(iELENCOSPECIALE));
+
+                if (riga.tipo() == TipoRiga::Distinta) {
+                    const Figli f = figli.value(riga.lRid);
+                    riga.prezzoListino = tondoDD(f.listino);
+                    riga.prezzoNetto = f.netto;
+                    riga.imponibile = tondoDD(per(f.netto, riga.quantita));
+                    riga.importo = tondoDD(f.importo);
+                } else {
+                    riga.prezzoListino = tondoDD(getValoreCurrency(r.value(iPREZZO)));
+                    riga.prezzoNetto = getValoreCurrency(r.value(iPREZZONETTO));
+                    riga.imponibile = tondoDD(getValoreCurrency(r.value(iTOTPREZZONETTO)));
+                    const Currency totaleRiga = getValoreCurrency(r.value(iTOTALERIGA));
+                    if (totaleRiga <= Currency() && positivo(riga.quantita))
+                        riga.importo =
+                            per(riga.prezzoNetto + getValoreCurrency(r.value(iIVA)), riga.quantita).rounded(2);
+                    else
+                        riga.importo = tondoDD(totaleRiga);
+                }
+                riga.bNascosta = riga.tipo() == TipoRiga::Componente;
+                righe.append(riga);
+            }
+        }
+        chiudiRecordset(rs);
+        db.disconnect();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("showDettagli"));
+    }
+    calcolaTotali();
+    if (!righe.isEmpty()) {
+        const int i = m_lRowSel > 0 ? getRowByKey(m_lRowSel) : 0;
+        // A key that is not there selects the first line.
+        iRigaSelezionata = i >= 0 ? i : 0;
+    }
+}
+
+void cDocumento::refreshRecord(RispostaSalva risposta, const Salvataggio& salva)
+{
+    showData(intestazione.lRid, 0, risposta, salva);
+}
+
+int cDocumento::getRowByKey(qint32 lRid) const
+{
+    for (int i = 0; i < righe.size(); ++i)
+        if (righe.at(i).lRid == lRid)
+            return i;
+    return -1;
+}
