@@ -297,6 +297,37 @@ private Q_SLOTS:
         gDecimaliDopo = 2;
     }
 
+    // The linked document: named by RifMovimento (a deleted one hides the
+    // box with no search by entry key), or found through FK_PNPAGAMENTO.
+    void documentoCollegato()
+    {
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Movimenti")));
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TipoDocumenti WHERE CODICE = 'TFV'")));
+        const qint32 td = ins(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('TFV', 'Fattura')"),
+                              QVariantList());
+        QVERIFY(td > 0);
+        const qint32 pagato = entry(8, QDate(2025, 2, 1), m_causale);
+        const qint32 orfano = entry(9, QDate(2025, 2, 2), m_causale, QVariant(), 100.0, 424242);
+        const qint32 doc = ins(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, "
+                                              "FK_PNPAGAMENTO) VALUES (?, ?, ?, ?, ?)"),
+                               {31, 2025, QDate(2025, 1, 31), td, pagato});
+        QVERIFY(doc > 0);
+        // The orphan entry also named by the document: RifMovimento wins.
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Movimenti SET FK_PRIMANOTA = ? WHERE RID = ?"), {orfano, doc}));
+        frmPrimaNota* f = apri(pagato);
+        QVERIFY(f->pctMovimento->isVisibleTo(f));
+        QCOMPARE(f->lblIDMovimento->text(), QStringLiteral("TFV: 00031"));
+        QCOMPARE(tag(f->lblIDMovimento), QString::number(doc));
+        QCOMPARE(f->lblProgMovimento->text(), QStringLiteral("00031"));
+        QCOMPARE(f->lblCodMovimento->text(), QStringLiteral("TFV"));
+        QCOMPARE(f->lblDescrMovimento->text(), QStringLiteral("Fattura"));
+        QCOMPARE(f->lblDataMovimento->text(), QStringLiteral("31/01/2025"));
+        f->showData(orfano, 0);
+        QVERIFY(!f->pctMovimento->isVisibleTo(f));
+        f->close();
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Movimenti")));
+    }
+
     // The balance check: the debit and the credit slots each against the
     // amount; a blank amount balances.
     void quadratura()
