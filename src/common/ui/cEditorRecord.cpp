@@ -381,6 +381,10 @@ void cEditorRecord::chiudi()
 
 void cEditorRecord::closeEvent(QCloseEvent* event)
 {
+    if (!m_bChiuso && !chiediSalvataggioModifiche()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (m_bChiuso)
         return;
@@ -469,10 +473,13 @@ void cEditorRecord::showData(qint32 lRid, const QString& sCodice)
     try {
         if (lRid < 1 && sCodice.isEmpty())
             return;
+        if (!chiediSalvataggioModifiche())
+            return;
         cClessidra clessidra;
         const qint32 trovata = leggiRecord(lRid, sCodice);
         if (trovata > 0) {
             lblRID->setText(QString::number(trovata));
+            m_bModificato = false;
             txtCodice->setReadOnly(m_imp.bCodiceDigitato);
             aggiornaDidascalia(txtDescrizione->text());
         }
@@ -481,10 +488,24 @@ void cEditorRecord::showData(qint32 lRid, const QString& sCodice)
     }
 }
 
+bool cEditorRecord::chiediSalvataggioModifiche()
+{
+    if (m_imp.sDomandaModifiche.isEmpty() || !m_bModificato)
+        return true;
+    switch (MsgBox(m_imp.sDomandaModifiche, MsgButtons::YesNoCancel, MsgIcon::Question)) {
+    case MsgResult::Yes: return saveRecord();
+    case MsgResult::No: return true;
+    default: return false;
+    }
+}
+
 bool cEditorRecord::newRecord()
 {
     try {
+        if (!chiediSalvataggioModifiche())
+            return false;
         pulisciTutto();
+        m_bModificato = false;
         aggiornaDidascalia(QString());
         txtCodice->setReadOnly(false);
         txtCodice->setFocus(Qt::OtherFocusReason);
@@ -630,6 +651,7 @@ bool cEditorRecord::saveRecord()
         clessidra.rilascia();
         if (!dopoSalvataggio(lRid <= 0))
             return false;
+        m_bModificato = false;
         if (m_imp.bRicaricaDopoSalvataggio)
             refreshRecord();
         return true;

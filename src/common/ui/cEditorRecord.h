@@ -142,6 +142,11 @@ struct cImpostazioniEditor {
     // The labels of the frame's two fields.
     QString sEtichettaCodice = QStringLiteral("Codice");
     QString sEtichettaDescrizione = QStringLiteral("Descrizione");
+    // The unsaved-changes question: when set, a window whose record was
+    // changed (setModificato) asks it (Yes, No, Cancel) before a load, a new
+    // record and closing; Yes saves first, and a failed save or Cancel
+    // stops. Empty: no question (edits are dropped).
+    QString sDomandaModifiche;
 };
 
 class cEditorRecord : public QWidget
@@ -172,6 +177,9 @@ public:
     // True once the window has closed (it may still await deletion).
     bool isChiuso() const { return m_bChiuso; }
     const cImpostazioniEditor& impostazioni() const { return m_imp; }
+    // The unsaved-changes flag (used when the settings have the question).
+    bool modificato() const { return m_bModificato; }
+    void setModificato(bool b) { m_bModificato = b; }
 
     // The MDI area of the running main window (the window named "frmMain"),
     // or none.
@@ -191,6 +199,9 @@ protected:
     // Loads a row by key, or by code when the key is below 1 (an empty code
     // then does nothing). A key or code that matches no row changes nothing.
     void showData(qint32 lRid, const QString& sCodice);
+    // The unsaved-changes question of the settings: true to go on (no
+    // question, nothing changed, No, or Yes with a successful save).
+    bool chiediSalvataggioModifiche();
     // The mandatory-field check with its one message; true when it passes.
     bool controllaInserimento();
 
@@ -329,4 +340,5 @@ private:
     bool m_bMostrato = false;
     bool m_bChiuso = false;
     bool m_bIgnoraRilascioF3 = false;
+    bool m_bModificato = false;
 };
