@@ -222,7 +222,7 @@ cEsitoSalvataggio salvaRegole(const QList<cModelloRange*>& modelli, qint32 idCat
             if (!m->blocchi[i].haParte())
                 continue;
             if (m->checkRowIntegrity(i) != QLatin1String("00")) {
-                esito.sMessaggio = QStringLiteral("Attenzione! Impossibile salvare la configurazione corrente.\r")
+                esito.sMessaggio = QStringLiteral("Attenzione! Impossibile salvare la configurazione corrente.\n")
                     + m->tipo().sMessaggioParte + m->blocchi[i].sNome;
                 return esito;
             }

@@ -125,7 +125,7 @@ private:
             impostaBlocco(acq.blocchi[1], limiti);
             const cEsitoSalvataggio e = salvaRegole({&acq, &ven}, 1, 0, QStringLiteral("test"));
             QVERIFY(!e.ok);
-            QCOMPARE(e.sMessaggio, QStringLiteral("Attenzione! Impossibile salvare la configurazione corrente.\r"
+            QCOMPARE(e.sMessaggio, QStringLiteral("Attenzione! Impossibile salvare la configurazione corrente.\n"
                                                   "Controllare i Range per il fornitore: FORNITORE 1"));
             QCOMPARE(chiaviTestate(), prima);
             QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM CatScVendita")), 1);

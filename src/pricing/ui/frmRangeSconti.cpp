@@ -3,6 +3,7 @@
 #include "cGrigliaRange.h"
 #include "frmCategoriaSconti.h"
 
+#include "common/bEditori.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bValida.h"
@@ -208,15 +209,24 @@ bool frmRangeSconti::saveRecord()
         for (cGrigliaRange* g : {flxRangeScAcquisti, flxRangeScVendite})
             if (g->inModifica())
                 g->finisciModifica();
-        if (txtCatSconto->text().trimmed().isEmpty()) {
-            MsgBox(QStringLiteral("Attenzione:\r - Campo [Catgoria Sconto] Obbligatorio.\r"), MsgButtons::Ok,
+        // F5 pressed in a field the user has not left yet: the field is
+        // looked up first, as leaving it would, so that the rules go to the
+        // category and brand the window shows.
+        if (txtCatSconto->hasFocus())
+            esciDaCampo(false);
+        else if (txtMarca->hasFocus())
+            esciDaCampo(true);
+        if (txtCatSconto->text().trimmed().isEmpty() || m_idCategoriaCaricata <= 0) {
+            MsgBox(messaggioAttenzione({rigaObbligatorio(QStringLiteral("Catgoria Sconto"))}), MsgButtons::Ok,
                    MsgIcon::Exclamation, programTitle());
             return false;
         }
         cEsitoSalvataggio esito;
         {
             Clessidra c;
-            esito = salvaRegole({&acquisti, &vendite}, m_idCategoria, m_idMarca, kModulo + QStringLiteral(".saveRecord"));
+            // The grids hold the rules of the pair loaded last.
+            esito = salvaRegole({&acquisti, &vendite}, m_idCategoriaCaricata, m_idMarcaCaricata,
+                                kModulo + QStringLiteral(".saveRecord"));
         }
         if (!esito.sMessaggio.isEmpty())
             MsgBox(esito.sMessaggio, MsgButtons::Ok, MsgIcon::Critical, programTitle());
