@@ -7,7 +7,10 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "pricing/ui/frmCategoriaSconti.h"
+#include "pricing/ui/frmRangeSconti.h"
 #include "pricing/ui/frmScontiImmediati.h"
+
+#include <QApplication>
 #include "support/cTestEnv.h"
 
 #include <QLabel>
@@ -26,6 +29,20 @@ QString rid(QWidget* f)
 {
     return f->findChild<QLabel*>(QStringLiteral("lblRID"))->text();
 }
+
+// The category editor with its search answered: the brand search cancelled.
+class frmCategoriaScontiAnnullata : public frmCategoriaSconti
+{
+public:
+    QStringList cercate;
+
+protected:
+    qint32 cercaConfigurazione(const QString& sSql, const QString& sCaption) override
+    {
+        cercate << sCaption + u'|' + sSql;
+        return 0;
+    }
+};
 
 } // namespace
 
@@ -167,6 +184,29 @@ private Q_SLOTS:
         descrizione->setFocus();
         QTest::keyClicks(descrizione, QStringLiteral("abc"));
         QCOMPARE(descrizione->text(), QStringLiteral("ABC"));
+    }
+
+    // "Sconti" with a cancelled brand search opens the range window on the
+    // category's rules for all brands.
+    void configuraSenzaMarca()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmCategoriaScontiAnnullata f;
+        f.startMe(false, false, 1);
+        QVERIFY(f.cmdConfiguraSconti->isEnabled());
+        f.cmdConfiguraSconti->click();
+        QCOMPARE(f.cercate, QStringList{QStringLiteral("Selezionare una Marca|SELECT RID, CODICE, DESCRIZIONE FROM Marche "
+                                                       "ORDER BY DESCRIZIONE ")});
+        frmRangeSconti* r = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frmRangeSconti*>(w))
+                r = x;
+        QVERIFY(r);
+        QCOMPARE(r->idCategoria(), 1);
+        QVERIFY(r->idMarca() <= 0);
+        QCOMPARE(r->txtCatSconto->text(), QStringLiteral("GEN"));
+        r->close();
     }
 
     void leggiPercentualeTabella()
