@@ -64,16 +64,24 @@ std::optional<bool> esisteDuplicato(const QString& sTabella, const QList<QPair<Q
     return n.toLongLong() > 0;
 }
 
-std::optional<double> leggiAliquotaIva(const QString& sTesto)
+std::optional<double> leggiPercentuale(const QString& sTesto)
 {
-    // The same reading that writes the rate into the statement, so that what
+    // The same reading that writes the value into the statement, so that what
     // is checked is exactly what is stored.
     const QString numero = cAdoSqlServer::getSqlNumber(sTesto);
     if (numero.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
         return std::nullopt;
     bool ok = false;
     const double d = numero.toDouble(&ok);
-    if (!ok || d < 0)
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+std::optional<double> leggiAliquotaIva(const QString& sTesto)
+{
+    const auto d = leggiPercentuale(sTesto);
+    if (!d || *d < 0)
         return std::nullopt;
     return d;
 }

@@ -40,3 +40,11 @@ std::optional<bool> esisteDuplicato(const QString& sTabella, const QList<QPair<Q
 // into SQL) and must not be below 0. Nothing when the text is empty, is not
 // a number, or is below 0 ("-0,5" included).
 std::optional<double> leggiAliquotaIva(const QString& sTesto);
+
+// A percentage typed in an editor's field, read exactly as the access object
+// writes it into the statement (getSqlNumber: a decimal comma or point, "."
+// groups thousands when a comma is present), so that what is checked is what
+// is stored. Nothing when the text is empty or is not a number (it is then
+// written as Null); a negative value comes back as it is, for the caller to
+// refuse.
+std::optional<double> leggiPercentuale(const QString& sTesto);

@@ -141,7 +141,7 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     // Leaving the code field is watched before the wrapper binds the box, so
     // that the wrapper has put the content in form when the frame reads it.
     txtCodice->installEventFilter(this);
-    legaTesto(QStringLiteral("CODICE"), txtCodice, m_imp.lunghezzaCodice, 1);
+    legaTesto(QStringLiteral("CODICE"), txtCodice, m_imp.lunghezzaCodice, m_imp.bCodiceMaiuscolo ? 1 : 0);
     m_wDescrizione = legaTesto(QStringLiteral("DESCRIZIONE"), txtDescrizione, m_imp.lunghezzaDescrizione,
                                m_imp.bDescrizioneMaiuscola ? 1 : 0);
 

@@ -110,6 +110,9 @@ struct cImpostazioniEditor {
     int lunghezzaDescrizione = 255;
     // The description typed in capitals (false: as typed).
     bool bDescrizioneMaiuscola = true;
+    // The code typed in capitals (false: as typed, as the discount
+    // categories keep it).
+    bool bCodiceMaiuscolo = true;
     Apertura apertura = Apertura::PerFlag;
     // Leaving the code field of a record not yet stored loads the row with
     // the typed code. A stored row (key above 0, a record just saved too)
