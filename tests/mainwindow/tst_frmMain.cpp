@@ -496,14 +496,14 @@ private Q_SLOTS:
                                      "mnuGuida"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
                  (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
-                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCollezioni", "-", "mnuNumeratori",
-                              "mnuAltreTab"}));
+                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
+                              "mnuCollezioni", "-", "mnuNumeratori", "mnuAltreTab"}));
         QStringList altre;
         for (int i = 4; i <= 12; ++i)
             altre << QStringLiteral("mnuTab%1").arg(i);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuAltreTab"))), altre);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuContabilita"))),
-                 (QStringList{"mnuPianoConti", "mnuCausali"}));
+                 (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
                  (QStringList{"mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
@@ -518,7 +518,7 @@ private Q_SLOTS:
                  (QStringList{"mnuPatch1_9_21", "mnuRipristinaCampiDB"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti"}));
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
@@ -528,15 +528,17 @@ private Q_SLOTS:
         w.impostaComando(QStringLiteral("mnuRubrica"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
                  (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
-                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCollezioni", "-", "mnuListini",
+                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
+                              "mnuCollezioni", "-", "mnuListini",
                               "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
-        w.impostaComando(QStringLiteral("PrimaNota"), [] {});
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota"}));
+        w.impostaComando(QStringLiteral("Rubrica"), [] {});
+        QCOMPARE(barraStrumenti(w, true),
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         // A command taken away hides its item again.
         w.impostaComando(QStringLiteral("Pagamenti"), {});
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "PrimaNota"}));
+        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "PrimaNota", "Rubrica"}));
         QVERIFY2(difettiBarra(w).isEmpty(), qPrintable(difettiBarra(w).join(u'\n')));
     }
 
@@ -563,7 +565,8 @@ private Q_SLOTS:
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "Rubrica"}));
+        QCOMPARE(barraStrumenti(w, true),
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
     }
@@ -695,6 +698,10 @@ private Q_SLOTS:
         QTest::newRow("pulsante anagrafica") << "Anagrafica" << "frmAnagrafica" << 2;
         QTest::newRow("pulsante prodotti") << "Prodotti" << "frmProdotto" << 2;
         QTest::newRow("pulsante pagamenti") << "Pagamenti" << "frmPagamenti" << 2;
+        QTest::newRow("categorie sconti") << "mnuCatSconti" << "frmCategoriaSconti" << 2;
+        QTest::newRow("sconti immediati") << "mnuScontiImmediati" << "frmScontiImmediati" << 2;
+        QTest::newRow("prima nota") << "mnuPNota" << "frmPrimaNota" << 2;
+        QTest::newRow("pulsante prima nota") << "PrimaNota" << "frmPrimaNota" << 2;
     }
     void comandiApronoLeFinestre()
     {

@@ -9,7 +9,10 @@
 #include "doctypes/ui/frmCausali.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
+#include "accounting/ui/frmPrimaNota.h"
 #include "frmMain.h"
+#include "pricing/ui/frmCategoriaSconti.h"
+#include "pricing/ui/frmScontiImmediati.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmPagamenti.h"
 #include "products/ui/frmProdotto.h"
@@ -331,6 +334,11 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuQuery"), [w] { mnuQuery_Click(w); });
     w->impostaComando(QStringLiteral("mnuPatch1_9_21"), [w] { mnuPatch1_9_21_Click(w); });
     w->impostaComando(QStringLiteral("mnuRipristinaCampiDB"), [w] { mnuRipristinaCampiDB_Click(w); });
+    w->impostaComando(QStringLiteral("mnuCatSconti"), [w] { apriCategorieSconti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuScontiImmediati"), [w] { apriScontiImmediati(w->mdiArea()); });
+    // A new journal entry window for each command.
+    w->impostaComando(QStringLiteral("mnuPNota"), [w] { apriPrimaNota(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("PrimaNota"), [w] { apriPrimaNota(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
