@@ -5,11 +5,19 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/ui/bStampa.h"
+#include "common/ui/frmPreview.h"
 #include "parties/ui/frmRubrica.h"
 #include "platform/ui/cListView.h"
+#include "platform/ui/cReportPrinter.h"
+#include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QProcess>
+#include <QToolButton>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +46,33 @@ void lascia(QLineEdit* e)
 {
     QFocusEvent fo(QEvent::FocusOut);
     QApplication::sendEvent(e, &fo);
+}
+
+class PdfPrinters : public cReportPrinters
+{
+public:
+    QString folder;
+    QStringList pdfs;
+    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
+    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
+    int defaultOrientation(const QString&) override { return 1; }
+    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
+    {
+        const QString pdf = folder + QStringLiteral("/rubrica%1.pdf").arg(pdfs.size() + 1);
+        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
+            return false;
+        pdfs << pdf;
+        return true;
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("<pdftotext non risponde>");
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -175,6 +210,46 @@ private Q_SLOTS:
         QCOMPARE(nomi(f), QStringList{QStringLiteral("0001 Uno")});
         QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
         f->close();
+    }
+
+    // The print lists every entry, whatever the search field holds.
+    void stampa()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        auto* stampanti = new PdfPrinters;
+        stampanti->folder = env.dir();
+        auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
+        setStampante(QStringLiteral("Ufficio"));
+        const QString reports = env.programFolder() + QStringLiteral("/AccessReports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        const QString source = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                               + QStringLiteral("/../../reports/Rubrica.qrp"));
+        QVERIFY2(QFile::copy(source, reports + QStringLiteral("/Rubrica.qrp")), qPrintable(source));
+        auto* f = apriRubrica();
+        nuova(f, QStringLiteral("Bar dell'Angolo"));
+        f->txtTelefono->setText(QStringLiteral("0141/22"));
+        QVERIFY(f->saveRecord());
+        nuova(f, QStringLiteral("Rossi Mario"));
+        f->txtFiltro->setText(QStringLiteral("Bar"));
+        f->cmdCommand[7]->click();
+        frmPreview* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frmPreview*>(w))
+                p = x;
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Stampa Rubrica"));
+        QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(stampanti->pdfs.size(), 1);
+        const QString text = pdfText(stampanti->pdfs.first());
+        for (const QString& s : {QStringLiteral("Bar dell'Angolo"), QStringLiteral("0141/22"), QStringLiteral("Rossi Mario"),
+                                 QStringLiteral("0002")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));
+        delete p;
+        f->close();
+        setReportPrinters(std::move(salvate));
     }
 
     void aperturaPerNuovo()
