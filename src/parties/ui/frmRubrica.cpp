@@ -357,7 +357,10 @@ void frmRubrica::filtra(qint32 lRidSelezionare)
             testi << numero(rs->value(QStringLiteral("NUMERO")), 4);
             for (int i = 1; i < 11; ++i)
                 testi << rs->value(QLatin1String(kColonne[i])).toString();
-            lswMain->addRow(QStringLiteral("R_") + QString::number(rs->value(QStringLiteral("RID")).toInt()), testi);
+            QTreeWidgetItem* it =
+                lswMain->addRow(QStringLiteral("R_") + QString::number(rs->value(QStringLiteral("RID")).toInt()), testi);
+            for (int i = 2; i < 11; ++i) // from the telephone on, right-aligned
+                it->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
             rs->MoveNext();
         }
         chiudiRecordset(rs);
