@@ -18,6 +18,7 @@
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
 #include "parties/bAnagrafiche.h"
+#include "parties/bInformativa.h"
 #include "platform/cMessages.h"
 
 #include <QApplication>
@@ -290,6 +291,11 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     cmdScadenze->setObjectName(QStringLiteral("cmdCommand5"));
     cmdScadenze->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdScadenze->setFocusPolicy(Qt::ClickFocus);
+    cmdInformativa = new QPushButton;
+    cmdInformativa->setObjectName(QStringLiteral("cmdCommand6"));
+    cmdInformativa->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
+    cmdInformativa->setToolTip(QStringLiteral("Stampa Informartiva Privacy"));
+    cmdInformativa->setFocusPolicy(Qt::ClickFocus);
 
     // The rows, in tab order (the number and the name are the frame's).
     aggiungiRiga({{QStringLiteral("Tipo"), cmbTipo}, {QStringLiteral("Listino"), cmbListino}});
@@ -314,12 +320,14 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     aggiungiRiga({{QStringLiteral("Fascia Cliente"), txtFasciaCliente}, {QString(), cmdSfogliaCampo[3]},
                   {QString(), lblFasciaCliente}});
     aggiungiRiga({{QStringLiteral("Sconto"), txtSconto}, {QString(), chkFido}, {QString(), txtFido}, {QString(), chkSegnala}});
-    aggiungiRiga({{QStringLiteral("Estratto Conto"), cmdEstrattoConto}, {QStringLiteral("Scadenziario"), cmdScadenze}});
+    aggiungiRiga({{QStringLiteral("Estratto Conto"), cmdEstrattoConto}, {QStringLiteral("Scadenziario"), cmdScadenze},
+                  {QStringLiteral("Informativa"), cmdInformativa}});
 
     connect(cmbTipo, &QComboBox::currentIndexChanged, this, [this] { cmbTipo_Change(); });
     connect(chkFido, &QCheckBox::toggled, txtFido, &QWidget::setEnabled);
     connect(cmdEstrattoConto, &QPushButton::clicked, this, [this] { getEstrattoConto(); });
     connect(cmdScadenze, &QPushButton::clicked, this, [this] { getScadenze(); });
+    connect(cmdInformativa, &QPushButton::clicked, this, [this] { printInformativa(); });
 }
 
 void frmAnagrafica::startMe(qint32 lRid, bool bNuovo, qint32, const QString& sName, const QString& sTipoContropartita)
@@ -760,6 +768,26 @@ void frmAnagrafica::printRecord()
     auto* f = new frmPreview;
     f->startReport(QStringLiteral("SchedaAnagrafica.rpt"), QStringLiteral("{Anagrafiche.RID}=") + lblRID->text(),
                    QStringLiteral("Stampa Scheda Anagrafica"));
+}
+
+void frmAnagrafica::printInformativa()
+{
+    try {
+        const qint32 lRid = chiave();
+        if (lRid <= 0)
+            return;
+        // The statement takes the card's fields as they stand, saved or not.
+        const informativa::cValori v{txtDenominazione->text(), txtIndirizzo->text(), txtCivico->text(),
+                                     txtCAP->text(),           txtCitta->text(),     txtProvincia->text(),
+                                     txtPartitaIVA->text()};
+        if (!informativa::preparaRichText(lRid, v))
+            return;
+        auto* f = new frmPreview;
+        f->startReport(QStringLiteral("Informativa.rpt"), QStringLiteral("{Anagrafiche.RID}=") + QString::number(lRid),
+                       QStringLiteral("Stampa Informativa: ") + txtDenominazione->text());
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("printInformativa"));
+    }
 }
 
 void frmAnagrafica::getEstrattoConto()

@@ -100,6 +100,7 @@ public:
     QCheckBox* chkSegnala;
     QPushButton* cmdEstrattoConto; // the statement button (icon by type)
     QPushButton* cmdScadenze;
+    QPushButton* cmdInformativa; // button 6: fills, stores and prints the privacy statement
     QPushButton* cmdSfogliaCampo[4]; // look-up buttons; 0 is the frame's
 
     // The editors opened by "&Nuovo" (the last one of each look-up).
@@ -133,6 +134,7 @@ private:
     bool txtPartitaIVA_Validate();
     void getEstrattoConto();
     void getScadenze();
+    void printInformativa();
     void riferimentoRicevuto(const QString& sAtteso, const QString& sElement, qint32 lRid, QLineEdit* box);
 
     QString m_sNumeroMostrato; // the number field as the last load or save left it

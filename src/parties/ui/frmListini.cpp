@@ -1,0 +1,448 @@
+#include "frmListini.h"
+#include "common/bErrori.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bFinestre.h"
+#include "common/ui/bUtilitaUi.h"
+#include "common/ui/cEditorRecord.h"
+#include "common/ui/cTextBox.h"
+#include "common/ui/frmPreview.h"
+#include "rules/bPrezzi.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
+
+namespace {
+
+const QString kModulo = QStringLiteral("frmListini");
+
+struct Clessidra {
+    Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Clessidra() { QApplication::restoreOverrideCursor(); }
+};
+
+QPointer<frmListini> gListini;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The model
+
+cModelloListino::cModelloListino(QObject* parent) : QAbstractTableModel(parent) {}
+
+void cModelloListino::carica(qint32 lCliente, int iListino)
+{
+    beginResetModel();
+    m_righe.clear();
+    m_lCliente = lCliente;
+    m_iListino = ::numeroListino(iListino);
+    m_bFine = lCliente <= 0;
+    endResetModel();
+    if (!m_bFine)
+        fetchMore({});
+}
+
+int cModelloListino::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_righe.size());
+}
+
+int cModelloListino::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 3;
+}
+
+QVariant cModelloListino::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_righe.size())
+        return {};
+    const Riga& r = m_righe.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? r.sCodice : index.column() == 1 ? r.sDescrizione : r.sPrezzo;
+    case Qt::ForegroundRole:
+        if (index.column() == 2)
+            return QColor(r.bProprio ? Qt::black : Qt::red);
+        return {};
+    case Qt::TextAlignmentRole:
+        return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    case Qt::FontRole:
+        if (m_bGrassetto) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    case Qt::UserRole:
+        return chiave(index.row());
+    default:
+        return {};
+    }
+}
+
+QVariant cModelloListino::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return section == 0 ? QStringLiteral("Prodotto") : section == 1 ? QStringLiteral("Descrizione") : QStringLiteral("Prezzo");
+    if (role == Qt::TextAlignmentRole && section == 2)
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    return {};
+}
+
+bool cModelloListino::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && !m_bFine;
+}
+
+void cModelloListino::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || m_bFine)
+        return;
+    try {
+        const QString sOrigine = QStringLiteral("frmListini.fillListino");
+        // The rows a block at a time, in the order of the descriptions (the
+        // key breaks ties, so that no block repeats or skips a row).
+        const QString sLimite = ado().TipoServer() == 0
+            ? QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY")
+            : QStringLiteral(" LIMIT %2 OFFSET %1");
+        const QString sSql = QStringLiteral(
+                                 "SELECT P.RID, P.CODICE AS CODPRODOTTO, P.DESCRIZIONE AS DESCPRODOTTO, P.LISTINO%1 AS PREZZOBASE, "
+                                 "L.PREZZO AS PREZZOLISTINO FROM Prodotti P LEFT JOIN Listini L "
+                                 "ON P.RID = L.FK_PRODOTTO AND L.FK_ANAGRAFE = ? "
+                                 "WHERE P.DISTINTABASE = 0 AND P.CODICE NOT LIKE '/%' "
+                                 "ORDER BY P.DESCRIZIONE, P.RID")
+                                 .arg(m_iListino)
+            + sLimite.arg(m_righe.size()).arg(kBlocco);
+        RecordsetPtr rs = ado().getNewRecordset(sSql, QVariantList{m_lCliente}, sOrigine);
+        QVector<Riga> nuove;
+        if (rs) {
+            while (!rs->isEOF()) {
+                Riga r;
+                r.lRid = rs->value(QStringLiteral("RID")).toInt();
+                r.sCodice = rs->value(QStringLiteral("CODPRODOTTO")).toString();
+                r.sDescrizione = rs->value(QStringLiteral("DESCPRODOTTO")).toString();
+                const QVariant proprio = rs->value(QStringLiteral("PREZZOLISTINO"));
+                r.bProprio = !proprio.isNull();
+                r.sPrezzo = formattaImporto(r.bProprio ? proprio : rs->value(QStringLiteral("PREZZOBASE")), gDecimaliDopo);
+                nuove << r;
+                rs->MoveNext();
+            }
+        }
+        chiudiRecordset(rs);
+        ado().disconnect();
+        m_bFine = nuove.size() < kBlocco;
+        if (!nuove.isEmpty()) {
+            beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + nuove.size() - 1));
+            m_righe += nuove;
+            endInsertRows();
+        }
+    } catch (...) {
+        m_bFine = true;
+        segnalaEccezione(kModulo, QStringLiteral("fillListino"));
+    }
+}
+
+void cModelloListino::impostaPrezzo(int r, const QString& sPrezzo, bool bProprio)
+{
+    if (r < 0 || r >= m_righe.size())
+        return;
+    m_righe[r].sPrezzo = sPrezzo;
+    m_righe[r].bProprio = bProprio;
+    Q_EMIT dataChanged(index(r, 2), index(r, 2));
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+frmListini::frmListini(QMdiArea* mdi)
+{
+    setObjectName(kModulo);
+    setWindowTitle(QStringLiteral("Listino Cliente"));
+    cmbClienti = new QComboBox;
+    cmbClienti->setObjectName(QStringLiteral("cmbClienti"));
+    lswListini = new QTreeView;
+    lswListini->setObjectName(QStringLiteral("lswListini"));
+    lswListini->setRootIsDecorated(false);
+    lswListini->setUniformRowHeights(true);
+    lswListini->setAllColumnsShowFocus(true);
+    lswListini->setSelectionMode(QAbstractItemView::SingleSelection);
+    lswListini->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    modello = new cModelloListino(this);
+    modello->setGrassetto(gUsaGrassetto != 0);
+    lswListini->setModel(modello);
+    lswListini->setColumnWidth(0, twips(1300));
+    lswListini->setColumnWidth(1, twips(3500));
+    lswListini->setColumnWidth(2, twips(1300));
+    lswListini->installEventFilter(this);
+    lblProdotto = new QLabel;
+    lblProdotto->setObjectName(QStringLiteral("lblProdotto"));
+    lblProdotto->setFrameShape(QFrame::StyledPanel);
+    txtPrezzo = new QLineEdit;
+    txtPrezzo->setObjectName(QStringLiteral("txtPrezzo"));
+    m_wPrezzo = new cTextBox(this);
+    m_wPrezzo->setTextBoxRef(txtPrezzo);
+    m_wPrezzo->setDecimalPrecision(gDecimaliDopo);
+    m_wPrezzo->setTypeFormat(cTextBox::ImportoObbligatorio);
+    txtPrezzo->installEventFilter(this);
+    cmdDelete = new QPushButton;
+    cmdDelete->setObjectName(QStringLiteral("cmdDelete"));
+    cmdDelete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    cmdDelete->setToolTip(QStringLiteral("Elimina"));
+    cmdStampa = new QPushButton;
+    cmdStampa->setObjectName(QStringLiteral("cmdStampa"));
+    cmdStampa->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    cmdStampa->setToolTip(QStringLiteral("Stampa"));
+    for (QPushButton* b : {cmdDelete, cmdStampa})
+        b->setFocusPolicy(Qt::ClickFocus);
+
+    auto* g = new QGridLayout(this);
+    g->addWidget(new QLabel(QStringLiteral("Cliente")), 0, 0);
+    g->addWidget(cmbClienti, 0, 1, 1, 3);
+    g->addWidget(lswListini, 1, 0, 1, 4);
+    g->addWidget(new QLabel(QStringLiteral("Prodotto")), 2, 0);
+    g->addWidget(lblProdotto, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Prezzo")), 3, 0);
+    g->addWidget(txtPrezzo, 3, 1);
+    g->addWidget(cmdDelete, 3, 2);
+    g->addWidget(cmdStampa, 3, 3);
+    g->setColumnStretch(1, 1);
+
+    connect(lswListini->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { mostraRiga(); });
+    connect(lswListini, &QTreeView::clicked, this, [this] { mostraRiga(); });
+    connect(cmdDelete, &QPushButton::clicked, this, &frmListini::deletePrezzo);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmListini::stampa);
+
+    initCmbClienti();
+    connect(cmbClienti, &QComboBox::currentIndexChanged, this, [this] { fillListino(); });
+    if (cmbClienti->count() > 0)
+        fillListino();
+
+    if (!mdi)
+        mdi = cEditorRecord::areaMdiPrincipale();
+    const QSize dim(twips(7065), twips(5565));
+    if (mdi) {
+        QMdiSubWindow* sub = mdi->addSubWindow(this);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->resize(dim);
+        sub->show();
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+        resize(dim);
+        show();
+    }
+    int lOffset = -1;
+    CenterForm(this, lOffset);
+}
+
+frmListini::~frmListini() = default;
+
+void frmListini::initCmbClienti()
+{
+    try {
+        QSignalBlocker b(cmbClienti);
+        fillComboBox(QStringLiteral("SELECT RID, DENOMINAZIONE FROM Anagrafiche WHERE TIPO = ¤C¤"), cmbClienti);
+        if (cmbClienti->count() > 0)
+            cmbClienti->setCurrentIndex(0);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("initCmbClienti"));
+    }
+}
+
+qint32 frmListini::cliente() const
+{
+    return cmbClienti->currentIndex() >= 0 ? cmbClienti->currentData().toInt() : 0;
+}
+
+int frmListini::leggiListino(qint32 lCliente)
+{
+    const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT LISTINO FROM Anagrafiche WHERE RID = ?"),
+                                           QVariantList{lCliente}, kModulo + QStringLiteral(".fillListino"));
+    ado().disconnect();
+    return v.isNull() ? 0 : v.toInt();
+}
+
+int frmListini::rigaSelezionata() const
+{
+    const QModelIndex i = lswListini->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void frmListini::selezionaRiga(int r)
+{
+    while (r >= modello->rowCount() && modello->canFetchMore({}))
+        modello->fetchMore({});
+    if (r >= 0 && r < modello->rowCount())
+        lswListini->setCurrentIndex(modello->index(r, 0));
+}
+
+void frmListini::fillListino()
+{
+    try {
+        Clessidra c;
+        const qint32 lCliente = cliente();
+        // A list number outside 1 to 4 (0 or empty too) means list 1, as
+        // for the sale price.
+        m_iListino = ::numeroListino(lCliente > 0 ? leggiListino(lCliente) : 0);
+        modello->carica(lCliente, m_iListino);
+        lblProdotto->clear();
+        if (modello->rowCount() > 0)
+            lswListini->setCurrentIndex(modello->index(0, 0));
+        mostraRiga();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("fillListino"));
+    }
+}
+
+void frmListini::mostraRiga()
+{
+    const int r = rigaSelezionata();
+    if (r < 0)
+        return;
+    lblProdotto->setText(modello->riga(r).sDescrizione);
+    txtPrezzo->setText(modello->riga(r).sPrezzo);
+}
+
+bool frmListini::savePrezzo()
+{
+    const int r = rigaSelezionata();
+    const qint32 lCliente = cliente();
+    if (r < 0 || lCliente <= 0)
+        return false;
+    try {
+        Clessidra c;
+        const qint32 lProdotto = modello->riga(r).lRid;
+        const QString sOrigine = kModulo + QStringLiteral(".savePrezzo");
+        const QString sPrezzo = cAdoSqlServer::getSqlNumberOrZero(txtPrezzo->text());
+        return eseguiTransazione(ado(), sOrigine, [&] {
+            return ado().executeSQL(QStringLiteral("DELETE FROM Listini WHERE FK_ANAGRAFE = ? AND FK_PRODOTTO = ?"),
+                                    QVariantList{lCliente, lProdotto}, sOrigine)
+                && ado().executeSQL(QStringLiteral("INSERT INTO Listini (FK_ANAGRAFE, FK_PRODOTTO, PREZZO) VALUES (?, ?, %1)")
+                                        .arg(sPrezzo),
+                                    QVariantList{lCliente, lProdotto}, sOrigine);
+        });
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("savePrezzo"));
+        return false;
+    }
+}
+
+void frmListini::txtPrezzo_LostFocus()
+{
+    const int r = rigaSelezionata();
+    if (modello->rowCount() == 0 || r < 0)
+        return;
+    if (txtPrezzo->text().isEmpty())
+        txtPrezzo->setText(QStringLiteral("0,0000"));
+    if (savePrezzo())
+        modello->impostaPrezzo(r, formattaImporto(getValoreCurrency(txtPrezzo->text()).toDouble(), gDecimaliDopo), true);
+}
+
+void frmListini::deletePrezzo()
+{
+    const int r = rigaSelezionata();
+    const qint32 lCliente = cliente();
+    if (modello->rowCount() == 0 || r < 0 || lCliente <= 0)
+        return;
+    try {
+        Clessidra c;
+        const qint32 lProdotto = modello->riga(r).lRid;
+        if (!ado().executeSQL(QStringLiteral("DELETE FROM Listini WHERE FK_ANAGRAFE = ? AND FK_PRODOTTO = ?"),
+                              QVariantList{lCliente, lProdotto}, kModulo + QStringLiteral(".deletePrezzo")))
+            return;
+        m_iListino = ::numeroListino(leggiListino(lCliente));
+        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT LISTINO%1 AS PREZZO FROM Prodotti WHERE RID = ?").arg(m_iListino),
+                                                QVariantList{lProdotto}, kModulo + QStringLiteral(".deletePrezzo"));
+        if (rs && !rs->isEOF())
+            modello->impostaPrezzo(r, formattaImporto(rs->value(QStringLiteral("PREZZO")), gDecimaliDopo), false);
+        chiudiRecordset(rs);
+        ado().disconnect();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("deletePrezzo"));
+    }
+}
+
+void frmListini::stampa()
+{
+    try {
+        const qint32 lCliente = cliente();
+        if (lCliente <= 0)
+            return;
+        QString sSql = QStringLiteral(
+                           "SELECT Prodotti1.`Codice`, Prodotti1.`Descrizione`, Prodotti1.`Listino1`, Prodotti1.`Listino2`, "
+                           "Prodotti1.`Listino3`, Prodotti1.`Listino4`, Listini1.`Prezzo` "
+                           "FROM Prodotti Prodotti1 LEFT JOIN Listini Listini1 ON Prodotti1.`RID` = Listini1.`FK_Prodotto` "
+                           "AND Listini1.`FK_Anagrafe` = %1 "
+                           "WHERE Prodotti1.`Codice` NOT LIKE '/%' AND Prodotti1.`DistintaBase` = 0 "
+                           "ORDER BY Prodotti1.`Descrizione`")
+                           .arg(lCliente);
+        if (ado().TipoServer() == 0)
+            sSql.replace(u'`', u'"');
+        const QString sep = ado().getSQLSeparator();
+        const QString sFormule = QStringLiteral("COD_CLIENTE= ''") + sep + QStringLiteral("RAGIONE_SOCIALE = '")
+            + cmbClienti->currentText() + QStringLiteral("'") + sep + QStringLiteral("NR_LISTINO= '")
+            + QString::number(m_iListino) + QStringLiteral("'");
+        auto* f = new frmPreview;
+        f->startReport(QStringLiteral("ListinoCliente.rpt"), QString(), QStringLiteral("Stampa Listino Cliente"), sFormule,
+                       false, sSql);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("cmdStampa_Click"));
+    }
+}
+
+bool frmListini::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == lswListini && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QString t = k->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // Typing on the list types the new price.
+            txtPrezzo->setFocus();
+            QKeyEvent copia(QEvent::KeyPress, k->key(), k->modifiers(), t);
+            QApplication::sendEvent(txtPrezzo, &copia);
+            return true;
+        }
+    } else if (o == txtPrezzo && e->type() == QEvent::FocusOut) {
+        txtPrezzo_LostFocus();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void frmListini::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+frmListini* apriListini(QMdiArea* mdi)
+{
+    if (gListini) {
+        QWidget* w = gListini->parentWidget() ? gListini->parentWidget() : gListini.data();
+        w->showNormal();
+        w->raise();
+        gListini->activateWindow();
+        return gListini;
+    }
+    gListini = new frmListini(mdi);
+    return gListini;
+}

@@ -1,0 +1,270 @@
+// The per-customer price list: own prices in black, list prices in red,
+// stored on leaving the price box, removed, one row per pair, a customer
+// without a list number, and the print.
+
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bStampa.h"
+#include "common/ui/frmPreview.h"
+#include "parties/ui/frmListini.h"
+#include "platform/ui/cReportPrinter.h"
+#include "platform/ui/cReportRenderer.h"
+#include "support/cTestEnv.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+class PdfPrinters : public cReportPrinters
+{
+public:
+    QString folder;
+    QStringList pdfs;
+    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
+    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
+    int defaultOrientation(const QString&) override { return 1; }
+    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
+    {
+        const QString pdf = folder + QStringLiteral("/listino%1.pdf").arg(pdfs.size() + 1);
+        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
+            return false;
+        pdfs << pdf;
+        return true;
+    }
+};
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return QStringLiteral("<pdftotext non risponde>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int inserisci(const QString& sql, const QVariantList& p, const QString& tabella)
+{
+    return ado().getIDByInsert(sql, p, QStringLiteral("test"), QStringLiteral("RID"), tabella);
+}
+
+struct Dati {
+    int clienteA = 0, clienteZero = 0, bullone = 0, dado = 0;
+};
+
+// Customer A uses list 2 and has 12,50 of its own for the nut; customer
+// "Zero" has no list number; a bill of materials and a "/" code stay out.
+Dati prepara()
+{
+    Dati d;
+    d.clienteA = inserisci(QStringLiteral("INSERT INTO Anagrafiche (NUMERO, TIPO, DENOMINAZIONE, LISTINO) VALUES (1, 'C', ?, 2)"),
+                           {QStringLiteral("L'Angolo Srl")}, QStringLiteral("Anagrafiche"));
+    d.clienteZero = inserisci(QStringLiteral("INSERT INTO Anagrafiche (NUMERO, TIPO, DENOMINAZIONE, LISTINO) VALUES (2, 'C', ?, 0)"),
+                              {QStringLiteral("Zero")}, QStringLiteral("Anagrafiche"));
+    inserisci(QStringLiteral("INSERT INTO Anagrafiche (NUMERO, TIPO, DENOMINAZIONE) VALUES (3, 'F', ?)"),
+              {QStringLiteral("Fornitore")}, QStringLiteral("Anagrafiche"));
+    const QString sql = QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, LISTINO1, LISTINO2, DISTINTABASE) VALUES (?, ?, ?, ?, ?)");
+    d.bullone = inserisci(sql, {QStringLiteral("B1"), QStringLiteral("Bullone"), 10, 20, 0}, QStringLiteral("Prodotti"));
+    d.dado = inserisci(sql, {QStringLiteral("D1"), QStringLiteral("Dado"), 1, 2, 0}, QStringLiteral("Prodotti"));
+    inserisci(sql, {QStringLiteral("#K"), QStringLiteral("Kit"), 5, 5, -1}, QStringLiteral("Prodotti"));
+    inserisci(sql, {QStringLiteral("/S"), QStringLiteral("Spese"), 5, 5, 0}, QStringLiteral("Prodotti"));
+    inserisci(QStringLiteral("INSERT INTO Listini (FK_ANAGRAFE, FK_PRODOTTO, PREZZO) VALUES (?, ?, 12.5)"), {d.clienteA, d.dado},
+              QStringLiteral("Listini"));
+    return d;
+}
+
+QStringList righe(frmListini* f)
+{
+    QStringList r;
+    for (int i = 0; i < f->modello->rowCount(); ++i) {
+        const auto& x = f->modello->riga(i);
+        r << QStringLiteral("%1 %2 %3 %4").arg(x.sCodice, x.sDescrizione, x.sPrezzo, x.bProprio ? QStringLiteral("nero") : QStringLiteral("rosso"));
+    }
+    return r;
+}
+
+void lascia(QLineEdit* e)
+{
+    QFocusEvent fo(QEvent::FocusOut);
+    QApplication::sendEvent(e, &fo);
+}
+
+QVariantList prezzi(int cliente, int prodotto)
+{
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT PREZZO FROM Listini WHERE FK_ANAGRAFE = ? AND FK_PRODOTTO = ?"),
+                                            {cliente, prodotto}, QStringLiteral("test"));
+    QVariantList v;
+    while (rs && !rs->isEOF()) {
+        v << rs->value(0).toDouble();
+        rs->MoveNext();
+    }
+    return v;
+}
+
+} // namespace
+
+class tst_listini : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { gDecimaliDopo = 2; }
+
+    void mostraSalvaElimina()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        gDecimaliDopo = 2;
+        const Dati d = prepara();
+        auto* f = apriListini();
+        QCOMPARE(f->cmbClienti->count(), 2); // customers only
+        QCOMPARE(f->cmbClienti->currentText(), QStringLiteral("L'Angolo Srl"));
+        QCOMPARE(righe(f), (QStringList{QStringLiteral("B1 Bullone 20,00 rosso"), QStringLiteral("D1 Dado 12,50 nero")}));
+        QCOMPARE(f->lblProdotto->text(), QStringLiteral("Bullone"));
+        QCOMPARE(f->txtPrezzo->text(), QStringLiteral("20,00"));
+        QCOMPARE(f->modello->chiave(0), QStringLiteral("P_%1").arg(d.bullone));
+        QCOMPARE(f->modello->data(f->modello->index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+        // A red row left unchanged turns black: the list price is stored.
+        lascia(f->txtPrezzo);
+        QCOMPARE(righe(f).at(0), QStringLiteral("B1 Bullone 20,00 nero"));
+        QCOMPARE(prezzi(d.clienteA, d.bullone), QVariantList{20.0});
+        // A second store keeps one row for the pair.
+        f->txtPrezzo->setText(QStringLiteral("18,5"));
+        lascia(f->txtPrezzo);
+        QCOMPARE(prezzi(d.clienteA, d.bullone), QVariantList{18.5});
+        QCOMPARE(righe(f).at(0), QStringLiteral("B1 Bullone 18,50 nero"));
+        // An empty box stores 0.
+        f->txtPrezzo->clear();
+        lascia(f->txtPrezzo);
+        QCOMPARE(prezzi(d.clienteA, d.bullone), QVariantList{0.0});
+        QCOMPARE(righe(f).at(0), QStringLiteral("B1 Bullone 0,00 nero"));
+
+        // Removing shows the list price in red again; the box keeps its text.
+        f->selezionaRiga(1);
+        QCOMPARE(f->txtPrezzo->text(), QStringLiteral("12,50"));
+        f->cmdDelete->click();
+        QCOMPARE(righe(f).at(1), QStringLiteral("D1 Dado 2,00 rosso"));
+        QCOMPARE(f->txtPrezzo->text(), QStringLiteral("12,50"));
+        QCOMPARE(prezzi(d.clienteA, d.dado), QVariantList{});
+        QCOMPARE(env.msg().calls().size(), 0);
+
+        // A second opening shows the same window.
+        QCOMPARE(apriListini(), f);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A customer without a list number gets list 1, as the sale price does.
+    void listinoZero()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        gDecimaliDopo = 2;
+        const Dati d = prepara();
+        auto* f = apriListini();
+        f->cmbClienti->setCurrentIndex(f->cmbClienti->findData(d.clienteZero));
+        QCOMPARE(f->numeroListino(), 1);
+        QCOMPARE(righe(f), (QStringList{QStringLiteral("B1 Bullone 10,00 rosso"), QStringLiteral("D1 Dado 1,00 rosso")}));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        f->selezionaRiga(1);
+        f->txtPrezzo->setText(QStringLiteral("3"));
+        lascia(f->txtPrezzo);
+        f->cmdDelete->click();
+        QCOMPARE(righe(f).at(1), QStringLiteral("D1 Dado 1,00 rosso"));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A character typed on the list goes into the price box.
+    void digitaDallaLista()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        prepara();
+        auto* f = apriListini();
+        f->txtPrezzo->clear();
+        QTest::keyClick(f->lswListini, Qt::Key_7, Qt::NoModifier);
+        QVERIFY2(f->txtPrezzo->text().endsWith(QLatin1Char('7')), qPrintable(f->txtPrezzo->text()));
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The rows arrive in blocks: a long catalogue is all there once
+    // scrolled, in description order, without repeats.
+    void caricamentoABlocchi()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        const Dati d = prepara();
+        QVERIFY(ado().executeSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 450) "
+                                                "INSERT INTO Prodotti (CODICE, DESCRIZIONE, LISTINO1, DISTINTABASE) "
+                                                "SELECT 'X' || i, 'Art ' || substr('0000' || i, -4), i, 0 FROM n"),
+                                 QStringLiteral("test")));
+        auto* f = apriListini();
+        // Only what the view asked for so far, a whole number of blocks.
+        QVERIFY(f->modello->rowCount() < 452);
+        QCOMPARE(f->modello->rowCount() % cModelloListino::kBlocco, 0);
+        f->selezionaRiga(451);
+        QCOMPARE(f->modello->rowCount(), 452);
+        QCOMPARE(f->modello->riga(0).sDescrizione, QStringLiteral("Art 0001"));
+        QCOMPARE(f->modello->riga(449).sDescrizione, QStringLiteral("Art 0450"));
+        QCOMPARE(f->modello->riga(450).sDescrizione, QStringLiteral("Bullone"));
+        Q_UNUSED(d);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void stampa()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        gDecimaliDopo = 2;
+        prepara();
+        auto* stampanti = new PdfPrinters;
+        stampanti->folder = env.dir();
+        auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
+        setStampante(QStringLiteral("Ufficio"));
+        const QString reports = env.programFolder() + QStringLiteral("/AccessReports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        const QString source = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                               + QStringLiteral("/../../reports/ListinoCliente.qrp"));
+        QVERIFY2(QFile::copy(source, reports + QStringLiteral("/ListinoCliente.qrp")), qPrintable(source));
+        auto* f = apriListini();
+        f->cmdStampa->click();
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        frmPreview* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frmPreview*>(w))
+                p = x;
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Stampa Listino Cliente"));
+        QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(stampanti->pdfs.size(), 1);
+        const QString text = pdfText(stampanti->pdfs.first());
+        for (const QString& s : {QStringLiteral("L'Angolo Srl"), QStringLiteral("Listino 2"), QStringLiteral("Bullone"),
+                                 QStringLiteral("20,00"), QStringLiteral("12,50")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));
+        for (const QString& s : {QStringLiteral("Kit"), QStringLiteral("Spese")})
+            QVERIFY2(!text.contains(s), qPrintable(s));
+        delete p;
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setReportPrinters(std::move(salvate));
+    }
+};
+
+QTEST_MAIN(tst_listini)
+#include "tst_listini.moc"
