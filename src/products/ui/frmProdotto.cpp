@@ -907,6 +907,19 @@ QString frmProdotto::sqlRicerca() const
         "WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
 }
 
+qint32 frmProdotto::cercaRecord(const QString& sSql)
+{
+    if (sSql != sqlRicerca())
+        return cEditorRecord::cercaRecord(sSql);
+    // The product browse: its own column widths; the key chosen (0 when
+    // cancelled) stays in the code field's tag for the delete command.
+    frmRicerca f(this);
+    f.startMe(sSql, 0, false, false, 2, QString(), QStringLiteral("1500,2200,1000,1800,1500,1500,"), false);
+    const qint32 r = f.RID() > 0 ? f.RID() : 0;
+    txtCodice1->setProperty("Tag", QString::number(r));
+    return r;
+}
+
 void frmProdotto::esciDaCodice()
 {
     if (txtCodice1->isReadOnly())

@@ -161,6 +161,7 @@ protected:
     qint32 scriviRecord(qint32 lRid) override;
     bool eliminaRecord(qint32 lRid) override;
     QString sqlRicerca() const override;
+    qint32 cercaRecord(const QString& sSql) override;
     void pulisciCampi() override;
     bool verificaCampi(QStringList& righe) override;
     bool confermaSalvataggio() override;
