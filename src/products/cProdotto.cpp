@@ -1,5 +1,7 @@
 #include "cProdotto.h"
 
+#include "bCodiciProdotto.h"
+
 #include "common/bCodiciFiscali.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -354,7 +356,7 @@ bool salva(cProdotto& p, const QDateTime& adesso, const QString& sOrigine)
     const QDateTime momento = adesso.isValid() ? adesso : QDateTime::currentDateTime();
     // Seconds are what every kind stores.
     const QDateTime istante(momento.date(), QTime(momento.time().hour(), momento.time().minute(), momento.time().second()));
-    const QVariantList valori = valoriInserimento(p, istante);
+    const QVariantList valoriBase = valoriInserimento(p, istante);
     const QStringList colonne = colonneInserimento();
 
     QList<qint32> alternativi;
@@ -362,11 +364,25 @@ bool salva(cProdotto& p, const QDateTime& adesso, const QString& sOrigine)
         if (a.rid > 0 && !alternativi.contains(a.rid))
             alternativi << a.rid;
 
+    const qsizetype iBarcode = colonne.indexOf(QStringLiteral("BARCODE"));
+    const qsizetype iEan = colonne.indexOf(QStringLiteral("EAN13CODE"));
+    QString barcode = p.barcode;
+
     qint32 lRid = 0;
     // Re-runnable from the start: a transaction the server ends with a
     // deadlock is run again whole, so the key comes from this run only.
     const bool ok = eseguiTransazione(ado(), sOrigine, [&]() -> bool {
         lRid = 0;
+        QVariantList valori = valoriBase;
+        barcode = p.barcode;
+        if (p.barcodeGenerato) {
+            const std::optional<QString> libero = barcodeLibero(p.barcode, p.barcodeDaEvitare, p.rid, sOrigine);
+            if (!libero)
+                return false;
+            barcode = *libero;
+            valori[iBarcode] = barcode;
+            valori[iEan] = EncodeEAN13(barcode);
+        }
         if (bNuovo) {
             QStringList segnaposto;
             for (qsizetype i = 0; i < colonne.size(); ++i)
@@ -410,6 +426,8 @@ bool salva(cProdotto& p, const QDateTime& adesso, const QString& sOrigine)
     if (!ok)
         return false;
     p.rid = lRid;
+    p.barcode = barcode;
+    p.barcodeGenerato = false;
     return true;
 }
 

@@ -115,6 +115,14 @@ struct cProdotto {
 
     // The alternatives in list order, each product at most once.
     QList<cAlternativo> alternativi;
+
+    // Not stored: the barcode was generated (by the card or the assisted
+    // duplication), not typed. Saving then takes the first free value from
+    // it on, none of barcodeDaEvitare (the other variants of one run), so
+    // that two products never get one generated barcode; a typed barcode is
+    // stored as typed.
+    bool barcodeGenerato = false;
+    QStringList barcodeDaEvitare;
 };
 
 namespace prodotti {

@@ -565,10 +565,11 @@ bool cEditorRecord::controllaInserimento()
     try {
         QStringList righe;
         if (m_imp.bCodiceDigitato && txtCodice->text().trimmed().isEmpty())
-            righe << rigaObbligatorio(QStringLiteral("Codice"));
+            righe << rigaObbligatorio(m_imp.sObbligatorioCodice);
         if (m_imp.bCodiceDigitato && txtDescrizione->text().trimmed().isEmpty())
-            righe << rigaObbligatorio(QStringLiteral("Descrizione"));
-        controllaCampi(righe);
+            righe << rigaObbligatorio(m_imp.sObbligatorioDescrizione);
+        if (!verificaCampi(righe))
+            return false;
         if (righe.isEmpty())
             return true;
         MsgBox(messaggioAttenzione(righe), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -720,6 +721,12 @@ bool cEditorRecord::deleteRecord()
 void cEditorRecord::mostraCampi(const cRecordset&) {}
 void cEditorRecord::pulisciCampi() {}
 void cEditorRecord::controllaCampi(QStringList&) {}
+
+bool cEditorRecord::verificaCampi(QStringList& righe)
+{
+    controllaCampi(righe);
+    return true;
+}
 void cEditorRecord::valoriDaScrivere(QList<QPair<QString, QString>>&) const {}
 bool cEditorRecord::confermaSalvataggio() { return true; }
 bool cEditorRecord::dopoSalvataggio(bool) { return true; }

@@ -150,6 +150,9 @@ struct cImpostazioniEditor {
     // record and closing; Yes saves first, and a failed save or Cancel
     // stops. Empty: no question (edits are dropped).
     QString sDomandaModifiche;
+    // The names of the two fields in the mandatory-field lines.
+    QString sObbligatorioCodice = QStringLiteral("Codice");
+    QString sObbligatorioDescrizione = QStringLiteral("Descrizione");
 };
 
 class cEditorRecord : public QWidget
@@ -268,6 +271,10 @@ protected:
     virtual void pulisciCampi();
     // Appends the editor's lines after the code and description lines.
     virtual void controllaCampi(QStringList& righe);
+    // The editor's own check with its outcome: false refuses the save with
+    // no message of the frame (a check that could not run has been reported
+    // already). The default adds controllaCampi's lines and passes.
+    virtual bool verificaCampi(QStringList& righe);
     // Appends the editor's unbound columns with their SQL literals.
     virtual void valoriDaScrivere(QList<QPair<QString, QString>>& valori) const;
     // The value of a unique column not bound to a field.

@@ -10,7 +10,13 @@
 #include "common/ui/bCampi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cTextBox.h"
+#include "common/ui/frmIva.h"
 #include "common/ui/frmRicerca.h"
+#include "common/ui/frmSimpleForm.h"
+#include "common/bCodiciFiscali.h"
+#include "products/bCodiciProdotto.h"
+#include "products/bPrezziProdotto.h"
+#include "products/ui/frmDuplicaProdotto.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
 
@@ -31,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -60,6 +67,7 @@ cImpostazioniEditor impostazioniProdotto()
     i.bRicaricaDopoSalvataggio = true;
     // F3 belongs to the card's fields.
     i.bSfogliaConF3 = false;
+    i.sObbligatorioCodice = QStringLiteral("CODICE");
     return i;
 }
 
@@ -120,6 +128,19 @@ static void impostaChiave(QWidget* campo, qint32 lRid)
     campo->setProperty("Tag", QString::number(lRid));
 }
 
+cFinestrePrezzi& finestrePrezzi()
+{
+    static cFinestrePrezzi f;
+    return f;
+}
+
+cFinestrePrezzi setFinestrePrezzi(cFinestrePrezzi f)
+{
+    cFinestrePrezzi prima = std::move(finestrePrezzi());
+    finestrePrezzi() = std::move(f);
+    return prima;
+}
+
 ApriGiacenzaProdotto setApriGiacenzaProdotto(ApriGiacenzaProdotto f)
 {
     ApriGiacenzaProdotto prima = std::move(apriGiacenza());
@@ -173,9 +194,6 @@ void frmProdotto::costruisci()
                           QStringLiteral("Duplica scheda prodotto"));
     cmdDuplicaAvanzata = pulsante(QStringLiteral("cmdDuplicaAvanzata"), QStyle::SP_FileDialogDetailedView,
                                   QStringLiteral("Duplicazione assistita scheda prodotto"));
-    // The assisted duplication dialog comes with the product card's fields
-    // and checks; until then the button does nothing.
-    cmdDuplicaAvanzata->setEnabled(false);
     chkLike = new QCheckBox(QStringLiteral("Inizia per [F4]"));
     chkLike->setObjectName(QStringLiteral("chkLike"));
     chkLike->setToolTip(QStringLiteral("Cerca i prodotti il cui codice inizia con il testo digitato"));
@@ -256,6 +274,8 @@ void frmProdotto::costruisci()
     // The configuration of the discount categories opens the rules of the
     // pricing windows; the buttons follow the categories chosen.
     cmdSfogliaN[9]->setEnabled(false);
+    connect(cmdSfogliaN[9], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoAcq)); });
+    connect(cmdSfogliaN[10], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoVen)); });
     cmdSfogliaN[10]->setEnabled(false);
     aggiungiRiga(lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
                         QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
@@ -411,7 +431,28 @@ void frmProdotto::costruisci()
     fraAlternativi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     aggiungiRiga({{QString(), Frame2}, {QString(), fraAlternativi}});
 
+    // What leaving each look-up does, and the editor of its "&Nuovo".
+    for (cLookup& l : m_lookup) {
+        l.bMantiene = l.txt == txtMarca || l.txt == txtCollezione || l.txt == txtIva || l.txt == txtUnitaMisura;
+        if (l.txt == txtCategoria)
+            std::tie(l.sElemento, l.sTitolo, l.sTabella) = std::tuple(
+                QStringLiteral("Categoria"), QStringLiteral("Categoria Merceologica"), QStringLiteral("CategorieMerceologiche"));
+        else if (l.txt == txtMarca)
+            std::tie(l.sElemento, l.sTitolo, l.sTabella) =
+                std::tuple(QStringLiteral("Marca"), QStringLiteral("Marca"), QStringLiteral("Marche"));
+        else if (l.txt == txtGruppo)
+            std::tie(l.sElemento, l.sTitolo, l.sTabella) =
+                std::tuple(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), QStringLiteral("Gruppi"));
+        else if (l.txt == txtUnitaMisura)
+            std::tie(l.sElemento, l.sTitolo, l.sTabella) = std::tuple(
+                QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misure"), QStringLiteral("UnitaMisura"));
+        else if (l.txt == txtCollezione)
+            std::tie(l.sElemento, l.sTitolo, l.sTabella) =
+                std::tuple(QStringLiteral("Collezione"), QStringLiteral("Collezione"), QStringLiteral("Collezioni"));
+    }
+
     // Signals.
+    connect(cmdDuplicaAvanzata, &QPushButton::clicked, this, [this] { duplicazioneAssistita(); });
     connect(cmdUnlock, &QPushButton::clicked, this, [this] { sbloccaCodice(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { stessoCodice(); });
     connect(cmdDuplica, &QPushButton::clicked, this, [this] { duplica(); });
@@ -427,6 +468,15 @@ void frmProdotto::costruisci()
     aggiornaPulsanteGiacenze(false);
     pctElencoSpeciale->setVisible(false);
     m_coloreBarcode = txtCodice2->palette().color(QPalette::Text);
+    setCaptionPulsanti();
+}
+
+void frmProdotto::setCaptionPulsanti()
+{
+    cmdCommand[0]->setToolTip(QStringLiteral("Nuovo [F2]"));
+    cmdCommand[1]->setToolTip(QStringLiteral("Salva [F5]"));
+    cmdCommand[2]->setToolTip(QStringLiteral("Elimina [F7]"));
+    cmdCommand[3]->setToolTip(QStringLiteral("Aggiorna [F11]"));
 }
 
 QMdiArea* frmProdotto::areaMdi() const
@@ -480,6 +530,8 @@ void frmProdotto::startMe(qint32 m_lRid, bool bNuovo, qint32 m_bMinuscolo, bool 
 
 void frmProdotto::impostaDaChiave(QLineEdit* txt, qint32 lRid)
 {
+    // The defaults of a new product: a key that no longer exists leaves the
+    // field empty.
     for (const cLookup& l : std::as_const(m_lookup)) {
         if (l.txt != txt)
             continue;
@@ -488,16 +540,39 @@ void frmProdotto::impostaDaChiave(QLineEdit* txt, qint32 lRid)
         if (txt == txtIva) {
             float v = 0;
             validaIva(codice, descrizione, r, v);
-            if (r >= 1)
+            if (r >= 1 && !codice.isEmpty())
                 lblIva->setProperty("Tag", formattaImporto(QVariant(double(v)), 2));
         } else {
             l.valida(codice, descrizione, r);
         }
-        if (r >= 1) {
+        if (r >= 1 && !codice.isEmpty()) {
             txt->setText(codice);
             impostaChiave(txt, r);
             l.lbl->setText(descrizione);
         }
+        return;
+    }
+}
+
+void frmProdotto::riprendiNuovo(QLineEdit* txt, qint32 lRid)
+{
+    // A record chosen in the search or created in an editor: the card shows
+    // what the look-up by key gives, empty texts for a record gone meanwhile.
+    for (const cLookup& l : std::as_const(m_lookup)) {
+        if (l.txt != txt)
+            continue;
+        QString codice, descrizione;
+        qint32 r = lRid;
+        if (txt == txtIva) {
+            float v = 0;
+            validaIva(codice, descrizione, r, v);
+            lblIva->setProperty("Tag", formattaImporto(QVariant(codice.isEmpty() ? 0.0 : double(v)), 2));
+        } else {
+            l.valida(codice, descrizione, r);
+        }
+        txt->setText(codice);
+        impostaChiave(txt, lRid);
+        l.lbl->setText(descrizione);
         return;
     }
 }
@@ -520,6 +595,7 @@ void frmProdotto::pulisciCampi()
 {
     const int D = gDecimaliDopo;
     txtCodice2->clear();
+    m_sBarcodeGenerato.clear();
     txtCodice3->clear();
     for (const cLookup& l : std::as_const(m_lookup)) {
         l.txt->clear();
@@ -631,6 +707,7 @@ void frmProdotto::mostraProdotto(const cProdotto& p)
     txtCodice1->setText(p.codice);
     cmdUnlock->setEnabled(true);
     txtCodice2->setText(p.barcode);
+    m_sBarcodeGenerato.clear();
     txtCodice3->setText(p.extraCodice);
     txtDescrizione->setText(p.descrizione);
     auto rif = [](QLineEdit* t, QLabel* l, const cRiferimento& r) {
@@ -686,37 +763,93 @@ void frmProdotto::mostraProdotto(const cProdotto& p)
     aggiornaPulsanteGiacenze(true);
 }
 
+Currency frmProdotto::percentoIva() const
+{
+    return getValoreCurrency(lblIva->property("Tag")).rounded(2);
+}
+
+namespace {
+
+prezzi::cCampiPrezzo campiPrezzo(const frmProdotto& f)
+{
+    return {f.txtPrezzoAcquisto->text(), f.txtPrezzoAcquistoLordo->text(), f.txtListino1->text(),
+            f.txtListino1Lordo->text(), f.txtRicarico->text(),          f.txtPListino->text()};
+}
+
+void scriviCampiPrezzo(frmProdotto& f, const prezzi::cCampiPrezzo& c)
+{
+    const QList<QPair<QLineEdit*, QString>> campi = {
+        {f.txtPrezzoAcquisto, c.acquisto}, {f.txtPrezzoAcquistoLordo, c.acquistoLordo}, {f.txtListino1, c.listino1},
+        {f.txtListino1Lordo, c.listino1Lordo}, {f.txtRicarico, c.ricarico}, {f.txtPListino, c.pListino}};
+    for (const auto& [box, testo] : campi)
+        if (box->text() != testo)
+            box->setText(testo);
+}
+
+} // namespace
+
 void frmProdotto::ricalcolaPrezzi(QLineEdit* campo)
 {
-    const int D = gDecimaliDopo;
-    const Currency iva = getValoreCurrency(lblIva->property("Tag"));
-    auto lordo = [&](QLineEdit* netto, QLineEdit* out) {
-        const Currency n = getValoreCurrency(netto->text());
-        // The VAT amount back to 4 decimals, ties to even.
-        const Currency imposta = Currency::fromRaw(std::llrint((n * iva).toDouble() / 100.0 * Currency::kScale));
-        out->setText(formattaImporto(QVariant::fromValue(n + imposta), D));
-    };
-    auto netto = [&](QLineEdit* lordoBox, QLineEdit* out) {
-        const Currency l = getValoreCurrency(lordoBox->text());
-        const double n = l.toDouble() / (iva.toDouble() / 100.0 + 1.0);
-        out->setText(formattaImporto(QVariant(n), D));
-    };
+    prezzi::Campo c = prezzi::Campo::Altro;
     if (campo == txtPrezzoAcquisto)
-        lordo(txtPrezzoAcquisto, txtPrezzoAcquistoLordo);
+        c = prezzi::Campo::Acquisto;
     else if (campo == txtPrezzoAcquistoLordo)
-        netto(txtPrezzoAcquistoLordo, txtPrezzoAcquisto);
+        c = prezzi::Campo::AcquistoLordo;
     else if (campo == txtListino1)
-        lordo(txtListino1, txtListino1Lordo);
+        c = prezzi::Campo::Listino1;
     else if (campo == txtListino1Lordo)
-        netto(txtListino1Lordo, txtListino1);
-    else if (campo == txtIva) {
-        lordo(txtPrezzoAcquisto, txtPrezzoAcquistoLordo);
-        lordo(txtListino1, txtListino1Lordo);
+        c = prezzi::Campo::Listino1Lordo;
+    else if (campo == txtIva)
+        c = prezzi::Campo::Iva;
+    prezzi::cCampiPrezzo campi = campiPrezzo(*this);
+    const bool ok = prezzi::ricalcolaPrezzi(campi, c, percentoIva(), gDecimaliDopo);
+    scriviCampiPrezzo(*this, campi);
+    if (!ok)
+        segnalaErrore(modulo(), QStringLiteral("ricalcolaPrezzi"), QString());
+}
+
+void frmProdotto::calcolaRicarico(bool bDaRicarico)
+{
+    prezzi::cCampiPrezzo campi = campiPrezzo(*this);
+    const bool ok = prezzi::calcolaRicarico(campi, bDaRicarico, percentoIva(), gDecimaliDopo);
+    scriviCampiPrezzo(*this, campi);
+    if (!ok)
+        segnalaErrore(modulo(), QStringLiteral("calcolaRicarico"), QString());
+}
+
+void frmProdotto::esciDaListinoLordo()
+{
+    ricalcolaPrezzi(txtListino1Lordo);
+    prezzi::cCampiPrezzo campi = campiPrezzo(*this);
+    if (!prezzi::chiedereAggiornaListino(campi, gPrezzoListino != 0))
+        return;
+    if (MsgBox(QStringLiteral("Si desidera aggiornare il Prezzo di Listino?"), MsgButtons::YesNo, MsgIcon::Question)
+        != MsgResult::Yes)
+        return;
+    prezzi::aggiornaListino(campi);
+    scriviCampiPrezzo(*this, campi);
+}
+
+void frmProdotto::validaBarcode()
+{
+    const QString t = txtCodice2->text();
+    if (t.isEmpty()) {
+        m_sBarcodeGenerato = prodotti::barcodeDaData(prodotti::adesso());
+        txtCodice2->setText(m_sBarcodeGenerato);
+    } else if (prodotti::barcodeNumerico(t)) {
+        const short giusto = getEAN13ChekDigit(t);
+        if (t.right(1) != QString::number(giusto))
+            MsgBox(QStringLiteral("Il Check Code corretto è: ") + QString::number(giusto), MsgButtons::Ok,
+                   MsgIcon::Exclamation);
     }
-    // The reference price follows the gross list price 1 while it is 0.
-    const Currency lordo1 = getValoreCurrency(txtListino1Lordo->text());
-    if (getValoreCurrency(txtPListino->text()).isZero() && lordo1 > Currency(0))
-        txtPListino->setText(formattaImporto(QVariant::fromValue(lordo1), 2));
+    evidenziaBarcode();
+}
+
+void frmProdotto::impostaBarcodeGenerato(const QString& sBarcode)
+{
+    txtCodice2->setText(sBarcode);
+    m_sBarcodeGenerato = sBarcode;
+    evidenziaBarcode();
 }
 
 void frmProdotto::evidenziaBarcode()
@@ -734,8 +867,28 @@ void frmProdotto::evidenziaBarcode()
 
 void frmProdotto::aggiornaConfigurazioni()
 {
-    cmdSfogliaN[9]->setEnabled(chiaveCampo(txtCatScontoAcq) > 0);
-    cmdSfogliaN[10]->setEnabled(chiaveCampo(txtCatScontoVen) > 0);
+    // The rule windows are there once the pricing windows installed them.
+    const bool regole = finestrePrezzi().rangeSconti || finestrePrezzi().rangePrezzi;
+    cmdSfogliaN[9]->setEnabled(regole && chiaveCampo(txtCatScontoAcq) > 0);
+    cmdSfogliaN[10]->setEnabled(regole && chiaveCampo(txtCatScontoVen) > 0);
+}
+
+void frmProdotto::openConfigForm(qint32 lCategoria)
+{
+    try {
+        const cFinestrePrezzi& f = finestrePrezzi();
+        if (lCategoria != gCatPrezziNetti) {
+            const qint32 lMarca = chiaveCampo(txtMarca);
+            if (lMarca >= 1 && f.rangeSconti)
+                f.rangeSconti(areaMdi(), lCategoria, lMarca);
+        } else {
+            const qint32 lProdotto = chiave();
+            if (lProdotto >= 1 && f.rangePrezzi)
+                f.rangePrezzi(areaMdi(), lCategoria, lProdotto);
+        }
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("openConfigForm"));
+    }
 }
 
 void frmProdotto::aggiornaPulsanteGiacenze(bool bVisibile)
@@ -752,6 +905,19 @@ QString frmProdotto::sqlRicerca() const
         "P.BARCODE, P.EXTRACODICE FROM ((Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID) "
         "LEFT JOIN Marche M ON P.FK_MARCA = M.RID) LEFT JOIN Collezioni CO ON P.FK_COLLEZIONE = CO.RID "
         "WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
+}
+
+qint32 frmProdotto::cercaRecord(const QString& sSql)
+{
+    if (sSql != sqlRicerca())
+        return cEditorRecord::cercaRecord(sSql);
+    // The product browse: its own column widths; the key chosen (0 when
+    // cancelled) stays in the code field's tag for the delete command.
+    frmRicerca f(this);
+    f.startMe(sSql, 0, false, false, 2, QString(), QStringLiteral("1500,2200,1000,1800,1500,1500,"), false);
+    const qint32 r = f.RID() > 0 ? f.RID() : 0;
+    txtCodice1->setProperty("Tag", QString::number(r));
+    return r;
 }
 
 void frmProdotto::esciDaCodice()
@@ -772,48 +938,134 @@ void frmProdotto::esciDaCodice()
 void frmProdotto::esciDaLookup(const cLookup& l)
 {
     const QString codice = l.txt->text().trimmed();
-    if (codice.isEmpty()) {
+    // A field that keeps its record looks an emptied code up by the key it
+    // holds, which brings the record back.
+    const qint32 chiaveCerca = codice.isEmpty() && l.bMantiene ? chiaveCampo(l.txt) : 0;
+    if (!codice.isEmpty() || chiaveCerca >= 1) {
+        QString c = codice, d;
+        qint32 r = chiaveCerca;
+        if (l.txt == txtIva) {
+            float v = 0;
+            validaIva(c, d, r, v);
+            lblIva->setProperty("Tag", formattaImporto(QVariant(c.isEmpty() ? 0.0 : double(v)), 2));
+        } else {
+            l.valida(c, d, r);
+        }
+        l.txt->setText(c);
+        impostaChiave(l.txt, r);
+        l.lbl->setText(d);
+        if (r < 1) {
+            QLineEdit* txt = l.txt;
+            QMetaObject::invokeMethod(this, [txt] { txt->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        }
+    } else {
         impostaChiave(l.txt, -1);
         l.lbl->clear();
-        if (l.txt == txtIva) {
-            lblIva->setProperty("Tag", QStringLiteral("0,00"));
-            ricalcolaPrezzi(txtIva);
-        }
-        aggiornaConfigurazioni();
-        return;
+        if (l.txt == txtIva)
+            lblIva->setProperty("Tag", formattaImporto(QVariant(0), 2));
     }
-    QString c = codice, d;
-    qint32 r = 0;
-    if (l.txt == txtIva) {
-        float v = 0;
-        validaIva(c, d, r, v);
-        lblIva->setProperty("Tag", formattaImporto(QVariant(r >= 1 ? double(v) : 0.0), 2));
-    } else {
-        l.valida(c, d, r);
-    }
-    l.txt->setText(c);
-    impostaChiave(l.txt, r >= 1 ? r : 0);
-    l.lbl->setText(r >= 1 ? d : QString());
     if (l.txt == txtIva)
         ricalcolaPrezzi(txtIva);
-    aggiornaConfigurazioni();
+    if (l.txt == txtCatScontoAcq || l.txt == txtCatScontoVen)
+        aggiornaConfigurazioni();
 }
 
 void frmProdotto::sfogliaLookup(const cLookup& l)
 {
     try {
-        const qint32 r = cercaRecord(l.sql);
-        if (r <= 0)
-            return;
-        impostaDaChiave(l.txt, r);
-        if (l.txt == txtIva)
-            ricalcolaPrezzi(txtIva);
-        aggiornaConfigurazioni();
-        l.txt->setFocus(Qt::OtherFocusReason);
+        // The substitute product has no "&Nuovo"; the discount categories
+        // only once their editor is there.
+        const bool nuovo = l.txt != txtProdSost
+            && ((l.txt != txtCatScontoAcq && l.txt != txtCatScontoVen) || finestrePrezzi().categoriaScontiNuova);
+        qint32 r = 0;
+        {
+            frmRicerca f(this);
+            f.startMe(l.sql, 0, false, nuovo, 2, QString(), QString(), false);
+            r = f.RID();
+        }
+        if (r > 0) {
+            riprendiNuovo(l.txt, r);
+            l.txt->setFocus(Qt::OtherFocusReason);
+        } else if (r < 0) {
+            nuovoDaLookup(l);
+        }
+        if (l.txt == txtCatScontoAcq || l.txt == txtCatScontoVen)
+            aggiornaConfigurazioni();
     } catch (...) {
         segnalaEccezione(modulo(), QStringLiteral("cmdSfoglia_Click"));
     }
 }
+
+void frmProdotto::nuovoDaLookup(const cLookup& l)
+{
+    QPointer<cEditorRecord>* rif = nullptr;
+    if (l.txt == txtCategoria) rif = &mFrmCategorie;
+    else if (l.txt == txtGruppo) rif = &mFrmGruppo;
+    else if (l.txt == txtMarca) rif = &mFrmMarca;
+    else if (l.txt == txtCollezione) rif = &mFrmCollezione;
+    else if (l.txt == txtUnitaMisura) rif = &mFrmUnitaMisura;
+    else if (l.txt == txtCatScontoAcq) rif = &mFrmCatScoAcq;
+    else if (l.txt == txtCatScontoVen) rif = &mFrmCatScoVen;
+    else if (l.txt == txtIva) rif = &mFrmIva;
+    if (!rif)
+        return;
+    cEditorRecord* ed = nullptr;
+    if (!l.sTabella.isEmpty())
+        ed = apriTabella(areaMdi(), l.sElemento, l.sTitolo, l.sTabella, false, true);
+    else if (l.txt == txtIva)
+        ed = apriIvaNuova(areaMdi());
+    else if (finestrePrezzi().categoriaScontiNuova)
+        ed = finestrePrezzi().categoriaScontiNuova(areaMdi());
+    if (!ed)
+        return;
+    // Only the last editor opened through a reference fills the field.
+    if (*rif)
+        disconnect(rif->data(), &cEditorRecord::evtUnloadWithRecord, this, nullptr);
+    *rif = ed;
+    QLineEdit* txt = l.txt;
+    connect(ed, &cEditorRecord::evtUnloadWithRecord, this, [this, txt](const QString& sElement, qint32 lRid) {
+        if (txt == txtCategoria) mFrmCategorie_evtUnloadWithRecord(sElement, lRid);
+        else if (txt == txtGruppo) mFrmGruppo_evtUnloadWithRecord(sElement, lRid);
+        else if (txt == txtMarca) mFrmMarca_evtUnloadWithRecord(sElement, lRid);
+        else if (txt == txtCollezione) mFrmCollezione_evtUnloadWithRecord(sElement, lRid);
+        else if (txt == txtUnitaMisura) mFrmUnitaMisura_evtUnloadWithRecord(sElement, lRid);
+        else if (txt == txtCatScontoAcq) mFrmCatScoAcq_evtUnloadWithRecord(lRid);
+        else if (txt == txtCatScontoVen) mFrmCatScoVen_evtUnloadWithRecord(lRid);
+        else if (txt == txtIva) mFrmIva_evtUnloadWithRecord(lRid);
+    });
+}
+
+#define QUARNELO_RIPRENDI_TABELLA(nome, campo, elemento)                                                                \
+    void frmProdotto::nome(const QString& sElement, qint32 lRid)                                                      \
+    {                                                                                                                  \
+        try {                                                                                                          \
+            if (lRid >= 0 && sElement == QStringLiteral(elemento))                                                     \
+                riprendiNuovo(campo, lRid);                                                                            \
+        } catch (...) {                                                                                                \
+            segnalaEccezione(modulo(), QStringLiteral(#nome));                                                         \
+        }                                                                                                              \
+    }
+QUARNELO_RIPRENDI_TABELLA(mFrmCategorie_evtUnloadWithRecord, txtCategoria, "Categoria")
+QUARNELO_RIPRENDI_TABELLA(mFrmGruppo_evtUnloadWithRecord, txtGruppo, "Gruppo")
+QUARNELO_RIPRENDI_TABELLA(mFrmMarca_evtUnloadWithRecord, txtMarca, "Marca")
+QUARNELO_RIPRENDI_TABELLA(mFrmCollezione_evtUnloadWithRecord, txtCollezione, "Collezione")
+QUARNELO_RIPRENDI_TABELLA(mFrmUnitaMisura_evtUnloadWithRecord, txtUnitaMisura, "UnitaMisura")
+#undef QUARNELO_RIPRENDI_TABELLA
+
+#define QUARNELO_RIPRENDI(nome, campo)                                                                                 \
+    void frmProdotto::nome(qint32 lRid)                                                                                \
+    {                                                                                                                  \
+        try {                                                                                                          \
+            if (lRid >= 0)                                                                                             \
+                riprendiNuovo(campo, lRid);                                                                            \
+        } catch (...) {                                                                                                \
+            segnalaEccezione(modulo(), QStringLiteral(#nome));                                                         \
+        }                                                                                                              \
+    }
+QUARNELO_RIPRENDI(mFrmCatScoAcq_evtUnloadWithRecord, txtCatScontoAcq)
+QUARNELO_RIPRENDI(mFrmCatScoVen_evtUnloadWithRecord, txtCatScontoVen)
+QUARNELO_RIPRENDI(mFrmIva_evtUnloadWithRecord, txtIva)
+#undef QUARNELO_RIPRENDI
 
 bool frmProdotto::eventFilter(QObject* watched, QEvent* event)
 {
@@ -828,12 +1080,28 @@ bool frmProdotto::eventFilter(QObject* watched, QEvent* event)
                 return false;
             }
         }
-        if (watched == txtPrezzoAcquisto || watched == txtPrezzoAcquistoLordo || watched == txtListino1
-            || watched == txtListino1Lordo) {
-            // The wrapper formats the number first (it watches the box too).
-            auto* box = static_cast<QLineEdit*>(watched);
-            QMetaObject::invokeMethod(this, [this, box] { ricalcolaPrezzi(box); }, Qt::QueuedConnection);
-        }
+        // The wrapper formats the number first (it watches the box too).
+        auto* box = static_cast<QLineEdit*>(watched);
+        auto dopo = [this](auto f) {
+            QMetaObject::invokeMethod(this, [this, f] {
+                if (!isChiuso())
+                    f();
+            }, Qt::QueuedConnection);
+        };
+        if (watched == txtPrezzoAcquisto || watched == txtPrezzoAcquistoLordo || watched == txtListino1)
+            dopo([this, box] { ricalcolaPrezzi(box); });
+        else if (watched == txtListino1Lordo)
+            dopo([this] { esciDaListinoLordo(); });
+        else if (watched == txtRicarico)
+            dopo([this] { calcolaRicarico(true); });
+        else if (watched == txtCodice2)
+            dopo([this] {
+                try {
+                    validaBarcode();
+                } catch (...) {
+                    segnalaEccezione(modulo(), QStringLiteral("txtCodice2_Validate"));
+                }
+            });
     }
     return cEditorRecord::eventFilter(watched, event);
 }
@@ -842,6 +1110,16 @@ bool frmProdotto::tastoEditor(QWidget* campo, QKeyEvent* k)
 {
     if (k->type() != QEvent::KeyPress)
         return false;
+    // "#" never goes into the code and the extra code; the barcode
+    // reader's header character into none of the three code fields.
+    const QString t = k->text();
+    if (!t.isEmpty()) {
+        if ((campo == txtCodice1 || campo == txtCodice3) && t == QStringLiteral("#"))
+            return true;
+        if ((campo == txtCodice1 || campo == txtCodice2 || campo == txtCodice3) && !gLaserChar.isEmpty()
+            && t == gLaserChar.left(1))
+            return true;
+    }
     if (k->key() == Qt::Key_F4) {
         chkLike->setChecked(!chkLike->isChecked());
         return true;
@@ -865,6 +1143,7 @@ cProdotto frmProdotto::prodottoDaCampi() const
     p.rid = chiave() > 0 ? chiave() : -1;
     p.codice = txtCodice1->text();
     p.barcode = txtCodice2->text();
+    p.barcodeGenerato = !m_sBarcodeGenerato.isEmpty() && p.barcode == m_sBarcodeGenerato;
     p.extraCodice = txtCodice3->text();
     p.descrizione = txtDescrizione->text();
     auto rif = [](const QLineEdit* t) {
@@ -905,12 +1184,34 @@ cProdotto frmProdotto::prodottoDaCampi() const
     return p;
 }
 
-void frmProdotto::controllaCampi(QStringList& righe)
+bool frmProdotto::verificaCampi(QStringList& righe)
 {
-    const QString codice = txtCodice1->text().trimmed();
+    const QString codice = txtCodice1->text();
     const bool rigaLibera = !gRigaLibera.isEmpty() && codice.startsWith(gRigaLibera.left(1));
     if (txtUnitaMisura->text().trimmed().isEmpty() && !rigaLibera)
         righe << rigaObbligatorio(QStringLiteral("Unita di Misura"));
+    // Brand and code make a product, for a stored product too (its code
+    // unlocked or its brand changed); the product itself does not count.
+    // A check that could not run refuses the save (already reported).
+    const std::optional<bool> doppio = prodotti::esisteMarcaCodice(
+        codice, chiaveCampo(txtMarca), chiave() > 0 ? chiave() : 0, origineProdotto(QStringLiteral("esisteMarcaCodice")));
+    if (!doppio)
+        return false;
+    if (*doppio)
+        righe << QStringLiteral(" - La combinazione Marca/Codice crea un duplicato nell'indice della chiave.");
+    return true;
+}
+
+void frmProdotto::duplicazioneAssistita()
+{
+    try {
+        if (!controllaInserimento())
+            return;
+        frmDuplicaProdotto d(this);
+        d.startMe(this);
+    } catch (...) {
+        segnalaEccezione(modulo(), QStringLiteral("cmdDuplicaAvanzata_Click"));
+    }
 }
 
 bool frmProdotto::confermaSalvataggio()

@@ -34,6 +34,7 @@
 #include "products/cProdotto.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QList>
 #include <functional>
 
@@ -137,13 +138,32 @@ public:
     // Browse and look-up buttons by index (0 is the frame's browse).
     QPushButton* cmdSfogliaN[12];
 
+    // The mandatory-field and brand-plus-code check (with its message);
+    // true when the card may be saved or duplicated.
+    bool controllaScheda() { return controllaInserimento(); }
+    // Puts a barcode generated from the clock into the barcode field: saving
+    // stores the first free value from it on.
+    void impostaBarcodeGenerato(const QString& sBarcode);
+    // The VAT percent of the chosen rate, as the price calculations read it.
+    Currency percentoIva() const;
+    // The takers of a new record created from a look-up's "&Nuovo".
+    void mFrmCategorie_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmGruppo_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmMarca_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmCollezione_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmUnitaMisura_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmCatScoAcq_evtUnloadWithRecord(qint32 lRid);
+    void mFrmCatScoVen_evtUnloadWithRecord(qint32 lRid);
+    void mFrmIva_evtUnloadWithRecord(qint32 lRid);
+
 protected:
     qint32 leggiRecord(qint32 lRid, const QString& sCodice) override;
     qint32 scriviRecord(qint32 lRid) override;
     bool eliminaRecord(qint32 lRid) override;
     QString sqlRicerca() const override;
+    qint32 cercaRecord(const QString& sSql) override;
     void pulisciCampi() override;
-    void controllaCampi(QStringList& righe) override;
+    bool verificaCampi(QStringList& righe) override;
     bool confermaSalvataggio() override;
     bool consentiEliminazione() override;
     QString domandaEliminazione() const override;
@@ -160,6 +180,11 @@ private:
         int indice;
         QString sql;
         std::function<void(QString&, QString&, qint32&)> valida;
+        // Emptying the field and leaving it brings its record back.
+        bool bMantiene = false;
+        // The "&Nuovo" editor: element name, title and table of the code
+        // table (empty for the VAT rates and the discount categories).
+        QString sElemento, sTitolo, sTabella;
     };
 
     void costruisci();
@@ -171,6 +196,14 @@ private:
     void esciDaLookup(const cLookup& l);
     void sfogliaLookup(const cLookup& l);
     void ricalcolaPrezzi(QLineEdit* campo);
+    void calcolaRicarico(bool bDaRicarico);
+    void esciDaListinoLordo();
+    void validaBarcode();
+    void nuovoDaLookup(const cLookup& l);
+    void riprendiNuovo(QLineEdit* txt, qint32 lRid);
+    void openConfigForm(qint32 lCategoria);
+    void setCaptionPulsanti();
+    void duplicazioneAssistita();
     void evidenziaBarcode();
     void aggiornaConfigurazioni();
     void aggiornaPulsanteGiacenze(bool bVisibile);
@@ -184,6 +217,13 @@ private:
 
     QList<cLookup> m_lookup;
     bool m_bDuplica = false;
+    // The barcode generated on leaving the empty barcode field, while the
+    // field still shows it (saving then takes a free value from it).
+    QString m_sBarcodeGenerato;
+    // The editors opened for a new record of a look-up table, whose closing
+    // fills the field.
+    QPointer<cEditorRecord> mFrmCategorie, mFrmGruppo, mFrmMarca, mFrmCollezione, mFrmUnitaMisura, mFrmCatScoAcq,
+        mFrmCatScoVen, mFrmIva;
     QColor m_coloreBarcode;
 };
 
@@ -200,3 +240,16 @@ frmProdotto* apriProdotto(QMdiArea* mdi, qint32 lRid, bool bNuovo = false, bool 
 // view shows ("<key>"). Installed by the stock view; none by default.
 using ApriGiacenzaProdotto = std::function<void(QMdiArea* mdi, const QString& sCodice, const QString& sRidProdotti)>;
 ApriGiacenzaProdotto setApriGiacenzaProdotto(ApriGiacenzaProdotto f);
+
+// The pricing windows the card opens, installed by them (none by default):
+// the discount-category editor opened for a new category (its
+// evtUnloadWithRecord hands the key back; without it the look-ups of the
+// discount categories offer no "&Nuovo"), the quantity-range discounts of a
+// category for a brand, and the net prices of a category for a product
+// (without them the configuration buttons do nothing).
+struct cFinestrePrezzi {
+    std::function<cEditorRecord*(QMdiArea* mdi)> categoriaScontiNuova;
+    std::function<void(QMdiArea* mdi, qint32 lCategoria, qint32 lMarca)> rangeSconti;
+    std::function<void(QMdiArea* mdi, qint32 lCategoria, qint32 lProdotto)> rangePrezzi;
+};
+cFinestrePrezzi setFinestrePrezzi(cFinestrePrezzi f);
