@@ -497,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
                  (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
                               "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
-                              "mnuCollezioni", "-", "mnuNumeratori", "mnuAltreTab"}));
+                              "mnuCollezioni", "-", "mnuListini", "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         QStringList altre;
         for (int i = 4; i <= 12; ++i)
             altre << QStringLiteral("mnuTab%1").arg(i);
@@ -518,27 +518,32 @@ private Q_SLOTS:
                  (QStringList{"mnuPatch1_9_21", "mnuRipristinaCampiDB"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota"}));
+        QCOMPARE(barraStrumenti(w, true),
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
 
         // A later window's item comes in at its place, with its separator.
-        w.impostaComando(QStringLiteral("mnuListini"), [] {});
-        w.impostaComando(QStringLiteral("mnuRubrica"), [] {});
+        w.impostaComando(QStringLiteral("mnuDistintaBase"), [] {});
+        w.impostaComando(QStringLiteral("mnuMovimenti"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
-                              "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
-                              "mnuCollezioni", "-", "mnuListini",
+                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuDistintaBase", "mnuMovimenti", "mnuPagamenti",
+                              "mnuBanche", "mnuVenditori", "-", "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti",
+                              "mnuCatSconti", "mnuScontiImmediati", "mnuCollezioni", "-", "mnuListini",
                               "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
-        w.impostaComando(QStringLiteral("Rubrica"), [] {});
         QCOMPARE(barraStrumenti(w, true),
                  (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+        w.impostaComando(QStringLiteral("Movimenti"), [] {});
+        QCOMPARE(barraStrumenti(w, true),
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota",
+                              "Rubrica"}));
         // A command taken away hides its item again.
         w.impostaComando(QStringLiteral("Pagamenti"), {});
-        QCOMPARE(barraStrumenti(w, true), (QStringList{"Anagrafica", "Prodotti", "-", "PrimaNota", "Rubrica"}));
+        QCOMPARE(barraStrumenti(w, true),
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "PrimaNota", "Rubrica"}));
         QVERIFY2(difettiBarra(w).isEmpty(), qPrintable(difettiBarra(w).join(u'\n')));
     }
 
@@ -701,6 +706,9 @@ private Q_SLOTS:
         QTest::newRow("categorie sconti") << "mnuCatSconti" << "frmCategoriaSconti" << 2;
         QTest::newRow("sconti immediati") << "mnuScontiImmediati" << "frmScontiImmediati" << 2;
         QTest::newRow("prima nota") << "mnuPNota" << "frmPrimaNota" << 2;
+        QTest::newRow("listini") << "mnuListini" << "frmListini" << 1;
+        QTest::newRow("rubrica") << "mnuRubrica" << "frmRubrica" << 2;
+        QTest::newRow("pulsante rubrica") << "Rubrica" << "frmRubrica" << 2;
         QTest::newRow("pulsante prima nota") << "PrimaNota" << "frmPrimaNota" << 2;
     }
     void comandiApronoLeFinestre()

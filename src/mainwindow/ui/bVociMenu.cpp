@@ -14,6 +14,8 @@
 #include "pricing/ui/frmCategoriaSconti.h"
 #include "pricing/ui/frmScontiImmediati.h"
 #include "parties/ui/frmAnagrafica.h"
+#include "parties/ui/frmListini.h"
+#include "parties/ui/frmRubrica.h"
 #include "parties/ui/frmPagamenti.h"
 #include "products/ui/frmProdotto.h"
 #include "rules/ui/frmRicalcoloGiacenze.h"
@@ -318,6 +320,9 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Anagrafica"), [w] { apriAnagrafica(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuPagamenti"), [w] { apriPagamenti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Pagamenti"), [w] { apriPagamenti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuListini"), [w] { apriListini(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuRubrica"), [w] { apriRubrica(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("Rubrica"), [w] { apriRubrica(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuProdotti"), [w] { apriProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
     // Document types open a new editor each time; the chart and the causals
