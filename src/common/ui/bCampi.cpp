@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 void impostaSfondo(QWidget* w, const QColor& colore)
@@ -75,5 +76,12 @@ bool tastoPulsante(QObject* obj, QEvent* e, const QString& sModulo, const QStrin
             segnalaEccezione(sModulo, sPrefisso + QStringLiteral("_KeyPress"), QStringLiteral("KeyAscii=13"));
         }
     }
+    return false;
+}
+
+bool cUscitaCampo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !focusEsterno(event))
+        m_f(static_cast<QLineEdit*>(watched));
     return false;
 }

@@ -4,11 +4,13 @@
 // alone, and the keyboard of check boxes and option buttons.
 
 #include <QColor>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 class QEvent;
 class QKeyEvent;
-class QObject;
+class QLineEdit;
 class QWidget;
 
 // The field with the focus, a locked field with the focus, any other field.
@@ -37,3 +39,19 @@ int codiceTasto(const QKeyEvent* k);
 // choice); Enter moves to the next field and goes on to the control.
 // Returns true when the key is dropped.
 bool tastoPulsante(QObject* obj, QEvent* e, const QString& sModulo, const QString& sPrefisso);
+
+// Runs a field's leaving check: a filter of its own on the box, installed
+// before the box's wrapper, so that the wrapper has put the text in form
+// when the check reads it (the window's own filter sees every event of the
+// program before the boxes' filters do).
+class cUscitaCampo : public QObject
+{
+public:
+    cUscitaCampo(QObject* parent, std::function<void(QLineEdit*)> f) : QObject(parent), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(QLineEdit*)> m_f;
+};

@@ -59,26 +59,6 @@ QCheckBox* spunta(const char* nome, const QString& testo)
     return c;
 }
 
-// Runs a field's leaving check: a filter of its own on the box, installed
-// before the box's wrapper, so that the wrapper has put the text in form
-// when the check reads it (the window's own filter sees every event of the
-// program before the boxes' filters do).
-class cUscitaCampo : public QObject
-{
-public:
-    cUscitaCampo(QObject* parent, std::function<void(QLineEdit*)> f) : QObject(parent), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusOut && !focusEsterno(event))
-            m_f(static_cast<QLineEdit*>(watched));
-        return false;
-    }
-
-private:
-    std::function<void(QLineEdit*)> m_f;
-};
 
 // The hourglass is put aside while a message of a check is shown.
 void messaggio(const QString& testo, MsgIcon icona)
