@@ -152,7 +152,7 @@ std::optional<QDateTime> dataDaTesto(const QString& sTesto);
 // code index answers it.
 QString sqlCarica(qint32 lRid, const QString& sCodice, bool bPrefisso, int iTipoServer, QVariantList& parametri);
 
-// The column specification of the list picker of a code matching several
+// The columns of the list picker of a code matching several
 // products.
 QString colonneScelta();
 

@@ -140,7 +140,7 @@ private:
         f->startMe(lRid);
         return f;
     }
-    static QString tag(QObject* o) { return o->property("tag").toString(); }
+    static QString tag(QObject* o) { return o->property("Tag").toString(); }
 
 private Q_SLOTS:
     void initTestCase()

@@ -14,6 +14,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/cStampantiPdf.h"
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,33 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-class PdfPrinters : public cReportPrinters
-{
-public:
-    QString folder;
-    QStringList pdfs;
-    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
-    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
-    int defaultOrientation(const QString& p) override { return p == QLatin1String("Ufficio") ? 1 : 0; }
-    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
-    {
-        const QString pdf = folder + QStringLiteral("/scheda%1.pdf").arg(pdfs.size() + 1);
-        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
-            return false;
-        pdfs << pdf;
-        return true;
-    }
-};
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<pdftotext non risponde>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString storedCard(qint32 lRid)
 {
@@ -65,7 +40,7 @@ class TestFrmVenditore : public QObject
 
 private:
     std::unique_ptr<cTestEnv> m_env;
-    PdfPrinters* m_printers = nullptr;
+    cStampantiPdf* m_printers = nullptr;
     std::unique_ptr<cReportPrinters> m_saved;
     QPointer<frmVenditore> m_f;
 
@@ -97,7 +72,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<cTestEnv>();
         m_env->useSqlite();
-        auto p = std::make_unique<PdfPrinters>();
+        auto p = std::make_unique<cStampantiPdf>();
         p->folder = m_env->dir();
         m_printers = p.get();
         m_saved = setReportPrinters(std::move(p));
@@ -243,7 +218,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
         QCOMPARE(errorWindows(), 0);
         QCOMPARE(m_printers->pdfs.size(), 1);
-        const QString text = pdfText(m_printers->pdfs.first());
+        const QString text = testoPdf(m_printers->pdfs.first());
         const QString card = QStringLiteral("%00") + QString::number(key);
         for (const QString& s : {QStringLiteral("Scheda Venditore"), QStringLiteral("AV"), QStringLiteral("Anna Verdi"), card})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));

@@ -342,7 +342,7 @@ private Q_SLOTS:
         const qint32 fascia = f.mFrmFasciaCliente->chiave();
         f.mFrmFasciaCliente->close();
         QCOMPARE(f.txtFasciaCliente->text(), QStringLiteral("ORO"));
-        QCOMPARE(f.txtFasciaCliente->property("tag").toString(), QString::number(fascia));
+        QCOMPARE(f.txtFasciaCliente->property("Tag").toString(), QString::number(fascia));
         QCOMPARE(f.lblFasciaCliente->text(), QStringLiteral("CLIENTI ORO"));
 
         f.cmdSfoglia_Click(2);
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(f.txtBanca->text(), QString());
         f.mFrmBanca->close();
         QCOMPARE(f.txtBanca->text(), QString());
-        QCOMPARE(f.txtBanca->property("tag").toString(), QStringLiteral("-1"));
+        QCOMPARE(f.txtBanca->property("Tag").toString(), QStringLiteral("-1"));
 
         f.cmdSfoglia_Click(1);
         QVERIFY(f.mFrmPagamenti);
@@ -391,7 +391,7 @@ private Q_SLOTS:
         digita(f.txtBanca, QStringLiteral("nessuna"));
         QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Codice: NESSUNA inesistente!")});
         QCOMPARE(f.txtBanca->text(), QString());
-        QCOMPARE(f.txtBanca->property("tag").toString(), QStringLiteral("0"));
+        QCOMPARE(f.txtBanca->property("Tag").toString(), QStringLiteral("0"));
         QTRY_COMPARE(QApplication::focusWidget(), f.txtBanca);
     }
 

@@ -12,6 +12,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/cStampantiPdf.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -21,33 +23,6 @@
 #include <QtTest>
 
 namespace {
-
-class PdfPrinters : public cReportPrinters
-{
-public:
-    QString folder;
-    QStringList pdfs;
-    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
-    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
-    int defaultOrientation(const QString&) override { return 1; }
-    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
-    {
-        const QString pdf = folder + QStringLiteral("/informativa%1.pdf").arg(pdfs.size() + 1);
-        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
-            return false;
-        pdfs << pdf;
-        return true;
-    }
-};
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<pdftotext non risponde>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 informativa::cValori soloNome(const QString& s)
 {
@@ -142,7 +117,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
-        auto* stampanti = new PdfPrinters;
+        auto* stampanti = new cStampantiPdf;
         stampanti->folder = env.dir();
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
@@ -185,7 +160,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(stampanti->pdfs.size(), 1);
-        const QString text = pdfText(stampanti->pdfs.first());
+        const QString text = testoPdf(stampanti->pdfs.first());
         for (const QString& s : {QStringLiteral("Spett.le L'Angolo di Nicolò"), QStringLiteral("Asti"),
                                  QStringLiteral("puo' esercitare"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));

@@ -12,6 +12,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/cStampantiPdf.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -24,33 +26,6 @@
 #include <QtTest>
 
 namespace {
-
-class PdfPrinters : public cReportPrinters
-{
-public:
-    QString folder;
-    QStringList pdfs;
-    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
-    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
-    int defaultOrientation(const QString&) override { return 1; }
-    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
-    {
-        const QString pdf = folder + QStringLiteral("/listino%1.pdf").arg(pdfs.size() + 1);
-        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
-            return false;
-        pdfs << pdf;
-        return true;
-    }
-};
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<pdftotext non risponde>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 int inserisci(const QString& sql, const QVariantList& p, const QString& tabella)
 {
@@ -231,7 +206,7 @@ private Q_SLOTS:
         env.useSqlite();
         gDecimaliDopo = 2;
         prepara();
-        auto* stampanti = new PdfPrinters;
+        auto* stampanti = new cStampantiPdf;
         stampanti->folder = env.dir();
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
@@ -253,7 +228,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(stampanti->pdfs.size(), 1);
-        const QString text = pdfText(stampanti->pdfs.first());
+        const QString text = testoPdf(stampanti->pdfs.first());
         for (const QString& s : {QStringLiteral("L'Angolo Srl"), QStringLiteral("Listino 2"), QStringLiteral("Bullone"),
                                  QStringLiteral("20,00"), QStringLiteral("12,50")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));

@@ -13,6 +13,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/cStampantiPdf.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -46,33 +48,6 @@ void lascia(QLineEdit* e)
 {
     QFocusEvent fo(QEvent::FocusOut);
     QApplication::sendEvent(e, &fo);
-}
-
-class PdfPrinters : public cReportPrinters
-{
-public:
-    QString folder;
-    QStringList pdfs;
-    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
-    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
-    int defaultOrientation(const QString&) override { return 1; }
-    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
-    {
-        const QString pdf = folder + QStringLiteral("/rubrica%1.pdf").arg(pdfs.size() + 1);
-        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
-            return false;
-        pdfs << pdf;
-        return true;
-    }
-};
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<pdftotext non risponde>");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -217,7 +192,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
-        auto* stampanti = new PdfPrinters;
+        auto* stampanti = new cStampantiPdf;
         stampanti->folder = env.dir();
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
@@ -243,7 +218,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(stampanti->pdfs.size(), 1);
-        const QString text = pdfText(stampanti->pdfs.first());
+        const QString text = testoPdf(stampanti->pdfs.first());
         for (const QString& s : {QStringLiteral("Bar dell'Angolo"), QStringLiteral("0141/22"), QStringLiteral("Rossi Mario"),
                                  QStringLiteral("0002")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));

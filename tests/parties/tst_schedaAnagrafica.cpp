@@ -12,6 +12,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/cStampantiPdf.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -22,33 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-class PdfPrinters : public cReportPrinters
-{
-public:
-    QString folder;
-    QStringList pdfs;
-    QStringList printerNames() override { return {QStringLiteral("Ufficio")}; }
-    QString defaultPrinterName() override { return QStringLiteral("Ufficio"); }
-    int defaultOrientation(const QString& p) override { return p == QLatin1String("Ufficio") ? 1 : 0; }
-    bool print(const cReportDocument& doc, const cPrintJob& job, QString* error) override
-    {
-        const QString pdf = folder + QStringLiteral("/scheda%1.pdf").arg(pdfs.size() + 1);
-        if (!doc.writePdf(pdf, error, job.fromPage, job.toPage))
-            return false;
-        pdfs << pdf;
-        return true;
-    }
-};
-
-QString pdfText(const QString& pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000))
-        return QStringLiteral("<pdftotext non risponde>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 } // namespace
 
@@ -61,7 +36,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
-        auto* stampanti = new PdfPrinters;
+        auto* stampanti = new cStampantiPdf;
         stampanti->folder = env.dir();
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
@@ -96,7 +71,7 @@ private Q_SLOTS:
         QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(stampanti->pdfs.size(), 1);
-        const QString text = pdfText(stampanti->pdfs.first());
+        const QString text = testoPdf(stampanti->pdfs.first());
         for (const QString& s : {QStringLiteral("Scheda Anagra"), QStringLiteral("00042"), QStringLiteral("Fornitore"),
                                  QStringLiteral("Forniture Srl"), QStringLiteral("Torino"), QStringLiteral("01234567897"),
                                  QStringLiteral("RD Rimessa diretta"), QStringLiteral("2.500,00"), QStringLiteral("7,5")})

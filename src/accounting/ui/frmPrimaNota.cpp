@@ -1,5 +1,6 @@
 #include "frmPrimaNota.h"
 
+#include "common/ui/bCampi.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
@@ -310,20 +311,20 @@ void frmPrimaNota::mostraIntestazione()
     setWindowTitle(QStringLiteral("Prima Nota: N.") + QString::number(p.lProgressivo) + QStringLiteral(" del ")
                    + formattaData(p.dData));
     txtCausale->setText(p.sCodCausale);
-    txtCausale->setProperty("tag", QString::number(p.lCausale));
+    setTag(txtCausale, QString::number(p.lCausale));
     lblCausale->setText(p.sDescCausale);
-    lblCausale->setProperty("tag", QString::number(p.lCausale));
+    setTag(lblCausale, QString::number(p.lCausale));
     mGeneraScad = p.bGeneraScad;
     mScadenzeNegative = p.bScadenzeNegative;
     const qint64 numero = p.numeroAnagrafe.isNull() ? 0 : p.numeroAnagrafe.toLongLong();
     txtContropartita->setText(numero > 0 ? QStringLiteral("%1").arg(numero, 5, 10, QLatin1Char('0')) : QString());
-    txtContropartita->setProperty("tag", QString::number(qMax(p.lAnagrafe, 0)));
+    setTag(txtContropartita, QString::number(qMax(p.lAnagrafe, 0)));
     lblContropartita->setText(p.sDescAnagrafe);
     txtPagamento->setText(p.sCodPagamento);
-    txtPagamento->setProperty("tag", QString::number(qMax(p.lPagamento, 0)));
+    setTag(txtPagamento, QString::number(qMax(p.lPagamento, 0)));
     lblPagamento->setText(p.sDescPagamento);
     txtCentroCosto->setText(p.sCodCentroCosto);
-    txtCentroCosto->setProperty("tag", QString::number(qMax(p.lCentroCosto, 0)));
+    setTag(txtCentroCosto, QString::number(qMax(p.lCentroCosto, 0)));
     lblCentroCosto->setText(p.sDescCentroCosto);
     txtDescrizione->setText(p.sDescrizione);
     txtRiferimenti->setText(p.sRiferimenti);
@@ -331,7 +332,7 @@ void frmPrimaNota::mostraIntestazione()
     txtImporto->setText(importoMostrato(p.importo.value_or(Currency())));
     lblRifMovimento->setText(p.lRifMovimento > 0 ? QString::number(p.lRifMovimento) : QString());
     txtNumDocumento->setText(p.sNumDocumento);
-    txtNumDocumento->setProperty("tag", p.sNumDocumento);
+    setTag(txtNumDocumento, p.sNumDocumento);
 }
 
 void frmPrimaNota::showDettagli(qint32 lKey)
@@ -355,11 +356,11 @@ void frmPrimaNota::mostraSlot()
             txtSlot[i]->clear();
             txtSlot[i]->setReadOnly(true);
             lblConto[i]->clear();
-            lblConto[i]->setProperty("tag", QStringLiteral("-1"));
+            setTag(lblConto[i], QStringLiteral("-1"));
             continue;
         }
         lblConto[i]->setText(s.sCodice + QStringLiteral(" - ") + s.sDescrizione);
-        lblConto[i]->setProperty("tag", QString::number(s.lConto));
+        setTag(lblConto[i], QString::number(s.lConto));
         txtSlot[i]->setText(importoMostrato(s.importo));
         txtSlot[i]->setReadOnly(false);
     }
@@ -372,7 +373,7 @@ void frmPrimaNota::pulisciDettagli()
         txtSlot[i]->clear();
         txtSlot[i]->setReadOnly(true);
         lblConto[i]->clear();
-        lblConto[i]->setProperty("tag", QStringLiteral("-1"));
+        setTag(lblConto[i], QStringLiteral("-1"));
     }
 }
 
@@ -386,10 +387,10 @@ void frmPrimaNota::pulisciCampi()
     txtDataValuta->setText(formattaData(QDate::currentDate()));
     for (QLineEdit* b : {txtCausale, txtContropartita, txtPagamento, txtCentroCosto}) {
         b->clear();
-        b->setProperty("tag", QStringLiteral("-1"));
+        setTag(b, QStringLiteral("-1"));
     }
     lblCausale->clear();
-    lblCausale->setProperty("tag", QString());
+    setTag(lblCausale, QString());
     lblContropartita->clear();
     lblPagamento->clear();
     lblCentroCosto->clear();
@@ -399,7 +400,7 @@ void frmPrimaNota::pulisciCampi()
     txtImporto->clear();
     lblRifMovimento->clear();
     txtNumDocumento->clear();
-    txtNumDocumento->setProperty("tag", QString());
+    setTag(txtNumDocumento, QString());
     lblErrore->hide();
     pctMovimento->hide();
     mGeneraScad = false;
@@ -453,7 +454,7 @@ void frmPrimaNota::controllaQuadratura()
 void frmPrimaNota::mostraDocumento(const DocumentoCollegato& d)
 {
     const QString numero = QStringLiteral("%1").arg(d.lProgressivo, 5, 10, QLatin1Char('0'));
-    lblIDMovimento->setProperty("tag", QString::number(d.lRid));
+    setTag(lblIDMovimento, QString::number(d.lRid));
     lblIDMovimento->setText(d.sCodiceTipo + QStringLiteral(": ") + numero);
     lblProgMovimento->setText(numero);
     lblCodMovimento->setText(d.sCodiceTipo);

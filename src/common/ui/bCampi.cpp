@@ -85,3 +85,13 @@ bool cUscitaCampo::eventFilter(QObject* watched, QEvent* event)
         m_f(static_cast<QLineEdit*>(watched));
     return false;
 }
+
+QString tag(const QWidget* w)
+{
+    return w->property("Tag").toString();
+}
+
+void setTag(QWidget* w, const QString& v)
+{
+    w->setProperty("Tag", v);
+}

@@ -31,6 +31,10 @@ bool focusEsterno(const QEvent* e);
 bool focusDaPopup(const QEvent* e);
 // The information text of a key-down error report.
 QString infoTastoGiu(const QKeyEvent* k);
+// The value a field keeps beside its text (the key of the record a code
+// field names, for one), in the field's "Tag" property.
+QString tag(const QWidget* w);
+void setTag(QWidget* w, const QString& v);
 // The code of the typed character (0 when the key types none).
 int codiceTasto(const QKeyEvent* k);
 

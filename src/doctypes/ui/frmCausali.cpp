@@ -47,16 +47,6 @@ cImpostazioniEditor impostazioniCausali()
     return imp;
 }
 
-QString tag(const QLineEdit* t)
-{
-    return t->property("Tag").toString();
-}
-
-void setTag(QLineEdit* t, const QString& v)
-{
-    t->setProperty("Tag", v);
-}
-
 qint32 chiaveTag(const QLineEdit* t)
 {
     return getIDOrNullStr(tag(t)).toInt();

@@ -55,16 +55,6 @@ cImpostazioniEditor impostazioniTipoDocumento()
     return imp;
 }
 
-QString tag(const QLineEdit* t)
-{
-    return t->property("Tag").toString();
-}
-
-void setTag(QLineEdit* t, const QString& v)
-{
-    t->setProperty("Tag", v);
-}
-
 int valoreSwitch(const QCheckBox* c)
 {
     return c->isChecked() ? 1 : 0;

@@ -85,17 +85,6 @@ QLabel* descrizione(const char* nome)
     return l;
 }
 
-// The key kept with a code field (the tag of the original card).
-QString tag(const QLineEdit* box)
-{
-    return box->property("tag").toString();
-}
-
-void setTag(QLineEdit* box, const QString& valore)
-{
-    box->setProperty("tag", valore);
-}
-
 qint32 chiaveTag(const QLineEdit* box)
 {
     const QString t = tag(box);
