@@ -6,10 +6,13 @@
 // save rewrites the entry from the slots.
 
 #include "platform/Currency.h"
+#include "rules/bPrimaNota.h"
+#include "rules/cEsitoRegola.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <optional>
@@ -54,6 +57,33 @@ struct DocumentoCollegato {
     QString sCodiceTipo;
     QString sDescrizioneTipo;
 };
+
+// The mandatory-field lines of an entry as the window holds it (texts as
+// typed, keys as numbers), in the order of the message: number (an
+// "(Auto)" counts as filled), causal, date, date against the year box,
+// value date, and the payment terms when the causal generates due dates.
+QStringList righeObbligatoriePrimaNota(const QString& sProgressivo, qint32 lCausale, const QString& sData,
+                                       const QString& sAnno, const QString& sDataValuta, bool bGeneraScad,
+                                       qint32 lPagamento);
+
+// The entry of the working year (sAnno) with the document number sNumero,
+// the counterpart and the causal, when there is one: the message naming it.
+// Empty when none matches; an entry without counterpart never matches. A
+// failed query has been reported and gives an empty text. The entry being
+// edited is not left out: the caller compares the number it was loaded
+// with.
+QString messaggioNumDocumento(const QString& sNumero, qint32 lAnagrafe, qint32 lCausale, const QString& sAnno,
+                              const QString& sOrigine);
+
+// Whether the causal now in the window (lCausale) needs its accounts loaded:
+// it differs from the causal the slots were loaded for (sMarcatore, an
+// empty text counting as 0).
+bool causaleDaCaricare(qint32 lCausale, const QString& sMarcatore);
+
+// The slots that receive the entry amount when it is left, given which of
+// the four boxes are usable: on each side the first box, when it is the
+// side's only usable one.
+QList<int> slotPerImporto(const std::array<bool, 4>& usabili);
 
 class cPrimaNota
 {
@@ -106,6 +136,38 @@ public:
     bool caricaDettagli(const QString& sOrigine);
     // Empties the four slots.
     void pulisciSlot();
+
+    // Loads the accounts of the causal into the four slots (amounts 0): a
+    // Null account leaves its slot empty; a causal not found, or a query
+    // that failed (reported), leaves all four empty. Then the loaded-causal
+    // marker is the causal. False only when an error stopped it (reported
+    // with the module sModulo and "getConti"): the marker stays as it was.
+    bool getConti(qint32 lCausaleNuova, const QString& sModulo);
+
+    // The lines a save writes: one per slot with an account, in slot order
+    // (Dare 1, Dare 2, Avere 1, Avere 2), each with its slot's amount.
+    QList<RigaPrimaNota> righe() const;
+    // True when the debits of those lines equal their credits; otherwise
+    // the refusal goes to *pMessaggio.
+    bool bilanciata(QString* pMessaggio = nullptr) const;
+    // True when the entry has an amount and the debits of its lines differ
+    // from it (the due dates are computed from the amount).
+    bool diversaDaImporto() const;
+
+    // Writes the entry in one transaction: the header (insert with the next
+    // number of the year of the date, or update of the entry lRid, which
+    // takes the next number of its new year when its date moves to another
+    // year), the lines of the slots and the due dates of the payment terms.
+    // Done: lRid and lProgressivo are the entry's. Otherwise nothing is
+    // written and the model is unchanged; a failed statement has been
+    // reported, an entry deleted meanwhile comes back as a message. The
+    // statements carry sModulo followed by ".saveRecord" or ".saveDettagli"
+    // as tags.
+    cEsitoRegola salva(const QString& sModulo);
+    // Deletes the entry lRidPN in one transaction: the documents' links to
+    // it, its lines, its due dates and the entry. False when a statement
+    // failed (reported); nothing is then changed.
+    static bool elimina(qint32 lRidPN, const QString& sModulo);
 
     // The document with the key, or the one whose FK_PRIMANOTA or
     // FK_PNPAGAMENTO is the entry key.

@@ -70,6 +70,8 @@ bool contoAnagrafica(qint32 lConto, qint32 lContoClienti, qint32 lContoFornitori
     return lConto > 0 && (lConto == lContoClienti || lConto == lContoFornitori);
 }
 
+} // namespace
+
 QString messaggioSbilancio(Currency dare, Currency avere)
 {
     return QStringLiteral("Impossibile registrare la Prima Nota: il totale DARE (")
@@ -77,7 +79,10 @@ QString messaggioSbilancio(Currency dare, Currency avere)
         + formattaImporto(avere.toDouble(), 2) + QStringLiteral(").\nVerificare i conti DARE/AVERE della causale.");
 }
 
-} // namespace
+QString messaggioPrimaNotaInesistente(qint32 lRidPN)
+{
+    return QStringLiteral("La registrazione di Prima Nota da aggiornare non esiste più (RID %1).").arg(lRidPN);
+}
 
 // ---------------------------------------------------------------------------
 // The posting plan
@@ -266,9 +271,7 @@ cEsitoRegola salvaPrimaNota(qint32 lRidPN, qint32 lCausale, qint32 lAnagrafe, co
             chiudiRecordset(rs);
             ado().disconnect();
             if (!esiste)
-                return cEsitoRegola::conMessaggio(
-                    QStringLiteral("La registrazione di Prima Nota da aggiornare non esiste più (RID %1).")
-                        .arg(lRidPN));
+                return cEsitoRegola::conMessaggio(messaggioPrimaNotaInesistente(lRidPN));
 
             QString sql = QStringLiteral("UPDATE PrimaNota SET Data = ?, DataValuta = ?, FK_Causale = ?, "
                                          "FK_Anagrafe = ?, Descrizione = ?, Riferimenti = ?, NumDocumento = ?, "

@@ -57,6 +57,11 @@ QList<RigaPrimaNota> righePrimaNota(const ContiCausale& conti, Currency importo,
 // to pDare and pAvere when given.
 bool righeBilanciate(const QList<RigaPrimaNota>& righe, Currency* pDare = nullptr, Currency* pAvere = nullptr);
 
+// The refusal of lines whose debits (dare) differ from their credits (avere).
+QString messaggioSbilancio(Currency dare, Currency avere);
+// The refusal of an update whose entry another program deleted meanwhile.
+QString messaggioPrimaNotaInesistente(qint32 lRidPN);
+
 // --- The routines --------------------------------------------------------------
 
 // Writes the entry of a document and posts its lines.

@@ -1,7 +1,9 @@
 #include "frmPrimaNota.h"
 
 #include "common/ui/bCampi.h"
+#include "common/bEditori.h"
 #include "common/bErrori.h"
+#include "common/cAdoSqlServer.h"
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
 #include "common/ui/cTextBox.h"
@@ -63,6 +65,28 @@ QString importoMostrato(Currency c)
 {
     return formattaImporto(QVariant::fromValue(c), gDecimaliDopo);
 }
+
+// The key a field keeps in its tag; 0 when it holds none.
+qint32 chiaveTag(const QWidget* w)
+{
+    bool ok = false;
+    const qint32 v = tag(w).trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+QDate dataCampo(const QLineEdit* t)
+{
+    const auto d = leggiDataOra(t->text().trimmed());
+    return d ? d->date() : QDate();
+}
+
+// The hourglass around a write; restored before any message.
+struct cCursoreAttesa {
+    cCursoreAttesa() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~cCursoreAttesa() { QApplication::restoreOverrideCursor(); }
+    cCursoreAttesa(const cCursoreAttesa&) = delete;
+    cCursoreAttesa& operator=(const cCursoreAttesa&) = delete;
+};
 
 } // namespace
 
@@ -189,6 +213,18 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     basso->addWidget(lblShift);
     basso->addWidget(lblErrore);
     griglia()->addLayout(basso, griglia()->rowCount(), 0, 1, 2);
+
+    // Leaving the amount boxes: the amount goes to the sides that have one
+    // box, then the balance is checked again. Installed before the boxes'
+    // wrappers, so that the text is in form when it is read.
+    auto* uscita = new cUscitaCampo(this, [this](QLineEdit* box) {
+        if (box == txtImporto)
+            setImportoDareAvere();
+        controllaQuadratura();
+    });
+    txtImporto->installEventFilter(uscita);
+    for (QLineEdit* b : txtSlot)
+        b->installEventFilter(uscita);
 
     // The window's load step.
     txtAnno->setText(gAnnoCorrente);
@@ -342,13 +378,13 @@ void frmPrimaNota::showDettagli(qint32 lKey)
             b->setReadOnly(true);
         m_pn.lRid = lKey;
         m_pn.caricaDettagli(mNomeModulo + QStringLiteral(".showDettagli"));
-        mostraSlot();
+        mostraSlot(true);
     } catch (...) {
         segnalaEccezione(mNomeModulo, QStringLiteral("showDettagli"));
     }
 }
 
-void frmPrimaNota::mostraSlot()
+void frmPrimaNota::mostraSlot(bool bImporti)
 {
     for (int i = 0; i < 4; ++i) {
         const SlotConto& s = m_pn.slot[size_t(i)];
@@ -361,7 +397,10 @@ void frmPrimaNota::mostraSlot()
         }
         lblConto[i]->setText(s.sCodice + QStringLiteral(" - ") + s.sDescrizione);
         setTag(lblConto[i], QString::number(s.lConto));
-        txtSlot[i]->setText(importoMostrato(s.importo));
+        if (bImporti)
+            txtSlot[i]->setText(importoMostrato(s.importo));
+        else
+            txtSlot[i]->clear();
         txtSlot[i]->setReadOnly(false);
     }
 }
@@ -426,11 +465,196 @@ bool frmPrimaNota::newRecord()
     }
 }
 
+void frmPrimaNota::controllaCampi(QStringList& righe)
+{
+    righe << righeObbligatoriePrimaNota(txtProgressivo->text(), chiaveTag(txtCausale), txtData->text(),
+                                        txtAnno->text(), txtDataValuta->text(), mGeneraScad,
+                                        chiaveTag(txtPagamento));
+}
+
+bool frmPrimaNota::checkNumDocumento(const QString& sNumero, qint32 lAnagrafe, qint32 lCausale, const QString& sAnno)
+{
+    try {
+        // The query finds the entry itself too: only a number changed since
+        // the load is reported.
+        const QString msg =
+            messaggioNumDocumento(sNumero, lAnagrafe, lCausale, sAnno, mNomeModulo + QStringLiteral(".checkNumDocumento"));
+        if (msg.isEmpty() || txtNumDocumento->text().trimmed() == tag(txtNumDocumento).trimmed())
+            return true;
+        MsgBox(msg, MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("checkNumDocumento"));
+        return true;
+    }
+}
+
+cPrimaNota frmPrimaNota::daCampi() const
+{
+    cPrimaNota pn = m_pn;
+    pn.lRid = chiave();
+    pn.lProgressivo = txtProgressivo->text().trimmed().toInt();
+    pn.dData = dataCampo(txtData);
+    pn.dDataValuta = dataCampo(txtDataValuta);
+    pn.lCausale = chiaveTag(txtCausale);
+    pn.lAnagrafe = chiaveTag(txtContropartita);
+    pn.lCentroCosto = chiaveTag(txtCentroCosto);
+    pn.lPagamento = chiaveTag(txtPagamento);
+    pn.sCodicePartita = txtCodicePartita->text();
+    pn.sDescrizione = txtDescrizione->text();
+    pn.sRiferimenti = txtRiferimenti->text();
+    pn.sNumDocumento = txtNumDocumento->text();
+    const QString sImporto = cAdoSqlServer::getSqlNumber(txtImporto->text());
+    if (sImporto == QLatin1String("Null"))
+        pn.importo.reset();
+    else
+        pn.importo = Currency::fromString(sImporto);
+    const qint32 rif = lblRifMovimento->text().trimmed().toInt();
+    pn.lRifMovimento = rif > 0 ? rif : -1;
+    pn.bGeneraScad = mGeneraScad;
+    pn.bScadenzeNegative = mScadenzeNegative;
+    for (int i = 0; i < 4; ++i) {
+        SlotConto& s = pn.slot[size_t(i)];
+        const qint32 conto = chiaveTag(lblConto[i]);
+        s.lConto = conto > 0 ? conto : -1;
+        s.bUsabile = conto > 0;
+        // An empty box, or one without a number, writes 0.
+        s.importo = getValoreCurrency(txtSlot[i]->text());
+    }
+    return pn;
+}
+
+qint32 frmPrimaNota::scriviRecord(qint32)
+{
+    cPrimaNota pn = daCampi();
+    cEsitoRegola esito = cEsitoRegola::fallito();
+    {
+        cCursoreAttesa attesa;
+        esito = pn.salva(mNomeModulo);
+    }
+    if (!esito.ok()) {
+        if (!esito.messaggio().isEmpty())
+            msgErrore(esito.messaggio());
+        return 0;
+    }
+    m_pn = pn;
+    return esito.chiave();
+}
+
 bool frmPrimaNota::saveRecord()
 {
-    // Saving the entry from its slots comes with the save command; until
-    // then nothing is written and the save reports failure.
-    return false;
+    try {
+        if (!controllaInserimento())
+            return false;
+        if (!txtNumDocumento->text().trimmed().isEmpty()
+            && !checkNumDocumento(txtNumDocumento->text(), chiaveTag(txtContropartita), chiaveTag(txtCausale),
+                                  gAnnoCorrente)) {
+            // A stored entry comes back as stored; a new one keeps what
+            // was typed.
+            setModificato(false);
+            refreshRecord();
+            return false;
+        }
+        // Judged on the lines the save writes, whatever the label shows:
+        // an entry is stored balanced or not at all.
+        const cPrimaNota pn = daCampi();
+        QString sSbilancio;
+        if (!pn.bilanciata(&sSbilancio)) {
+            msgErrore(sSbilancio);
+            return false;
+        }
+        if (pn.diversaDaImporto()
+            && MsgBox(QStringLiteral("Attenzione! C'è un errore nella quadratura degli importi.") + u'\n'
+                          + QStringLiteral("Si desidera Continuare?"),
+                      MsgButtons::YesNo, MsgIcon::Exclamation)
+                != MsgResult::Yes)
+            return false;
+        if (!ctrlEliminazioneModifica())
+            return false;
+        const qint32 lRid = scriviRecord(chiave());
+        if (lRid <= 0)
+            return false;
+        lblRID->setText(QString::number(lRid));
+        setModificato(false);
+        refreshRecord();
+        return true;
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        segnalaEccezione(mNomeModulo, QStringLiteral("saveRecord"));
+        return false;
+    }
+}
+
+bool frmPrimaNota::eliminaRecord(qint32 lRid)
+{
+    cCursoreAttesa attesa;
+    return cPrimaNota::elimina(lRid, mNomeModulo);
+}
+
+bool frmPrimaNota::deleteRecord()
+{
+    try {
+        const qint32 lRid = chiave();
+        if (lRid <= 0) {
+            newRecord();
+            return true;
+        }
+        if (!ctrlEliminazioneModifica())
+            return false;
+        const QString numero =
+            QStringLiteral("%1").arg(txtProgressivo->text().trimmed().toInt(), 4, 10, QLatin1Char('0'));
+        if (MsgBox(QStringLiteral("Eliminare il movimento di Prima Nota con progressivo ") + numero + u'?',
+                   MsgButtons::YesNo, MsgIcon::Information, QString(), MsgResult::No)
+            != MsgResult::Yes)
+            return false;
+        if (!eliminaRecord(lRid))
+            return false;
+        // The deleted entry's typed changes are not asked about.
+        setModificato(false);
+        newRecord();
+        return true;
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("deleteRecord"));
+        return false;
+    }
+}
+
+void frmPrimaNota::getConti()
+{
+    azzeraConti();
+    const qint32 lCausale = chiaveTag(txtCausale);
+    if (!m_pn.getConti(lCausale, mNomeModulo))
+        return;
+    mostraSlot(false);
+    setTag(lblCausale, QString::number(lCausale));
+}
+
+void frmPrimaNota::seguiCausale()
+{
+    const qint32 lCausale = chiaveTag(txtCausale);
+    if (lCausale <= 0 || txtCausale->text().trimmed().isEmpty()) {
+        setTag(txtCausale, QStringLiteral("-1"));
+        azzeraConti();
+        setTag(lblCausale, QString());
+        m_pn.lCausaleCaricata = -1;
+        return;
+    }
+    if (causaleDaCaricare(lCausale, tag(lblCausale)))
+        getConti();
+}
+
+void frmPrimaNota::setImportoDareAvere()
+{
+    try {
+        std::array<bool, 4> usabili{};
+        for (int i = 0; i < 4; ++i)
+            usabili[size_t(i)] = !txtSlot[i]->isReadOnly();
+        const QString importo = importoMostrato(getValoreCurrency(txtImporto->text()));
+        for (int i : slotPerImporto(usabili))
+            txtSlot[i]->setText(importo);
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("setImportoDareAvere"));
+    }
 }
 
 void frmPrimaNota::controllaQuadratura()

@@ -31,7 +31,17 @@ public:
     void showDettagli(qint32 lKey);
     bool newRecord() override;
     bool saveRecord() override;
+    bool deleteRecord() override;
     void refreshRecord() override;
+    // The accounts of the entry's causal into the four slots, boxes empty.
+    void getConti();
+    // After a causal was put into the window (or its code emptied): loads
+    // its accounts only when it is not the causal the slots show; an empty
+    // causal clears the slots and the marker.
+    void seguiCausale();
+    // The entry amount into the first box of each side that has no other.
+    void setImportoDareAvere();
+    void azzeraConti() { pulisciDettagli(); }
     // Shows the balance warning when the slots do not add up to the amount.
     void controllaQuadratura();
     // Fill the linked-document box; false when no document was found.
@@ -84,11 +94,20 @@ public:
 
 protected:
     qint32 leggiRecord(qint32 lRid, const QString& sCodice) override;
+    qint32 scriviRecord(qint32 lRid) override;
+    bool eliminaRecord(qint32 lRid) override;
     void pulisciCampi() override;
+    void controllaCampi(QStringList& righe) override;
 
 private:
+    bool checkNumDocumento(const QString& sNumero, qint32 lAnagrafe, qint32 lCausale, const QString& sAnno);
+    // Whether the entry may still be changed or deleted (its documents'
+    // own rules); every entry may for now.
+    bool ctrlEliminazioneModifica() { return true; }
+    // The entry as the window's fields hold it.
+    cPrimaNota daCampi() const;
+    void mostraSlot(bool bImporti);
     void mostraIntestazione();
-    void mostraSlot();
     void mostraDocumento(const DocumentoCollegato& d);
     cPrimaNota m_pn;
     bool m_bWrapper = false;
