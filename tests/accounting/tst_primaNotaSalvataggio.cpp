@@ -535,6 +535,27 @@ private Q_SLOTS:
             f->close();
     }
 
+    // The document number check cannot run (its table is out of reach): the
+    // failure is reported and the save goes on.
+    void numeroDocumentoSenzaVerifica()
+    {
+        const qint32 c = causale(QStringLiteral("C1"), QStringLiteral("D1 - A1 -"));
+        frmPrimaNota* f = nuova(c, QStringLiteral("100"), {QStringLiteral("100"), QString(), QStringLiteral("100")});
+        f->txtNumDocumento->setText(QStringLiteral("F1"));
+        f->txtContropartita->setText(QStringLiteral("00007"));
+        setTag(f->txtContropartita, QString::number(m_cliente));
+        const QString rinomina = m_kind == TipoDb::MySql ? QStringLiteral("RENAME TABLE %1 TO %2")
+                                                         : QStringLiteral("ALTER TABLE %1 RENAME TO %2");
+        QVERIFY(esegui(rinomina.arg(QStringLiteral("Anagrafiche"), QStringLiteral("AnagraficheAltrove"))));
+        auto ripristina = qScopeGuard([&] {
+            esegui(rinomina.arg(QStringLiteral("AnagraficheAltrove"), QStringLiteral("Anagrafiche")));
+        });
+        QVERIFY(f->saveRecord());
+        QVERIFY(m_env->msg().count(cScriptedCall::ErrorWindow) >= 1);
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM PrimaNota"), kSrc).toInt(), 1);
+        f->close();
+    }
+
     // Numbers per year; an entry moved into another year takes that year's
     // next number and its year.
     void numerazione()
