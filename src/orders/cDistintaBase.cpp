@@ -67,7 +67,9 @@ bool cDistintaBase::controllaInserimento()
 {
     try {
         QStringList righe;
-        if (txtCodice.trimmed().isEmpty())
+        // On a stored bill the code box is locked: a bill stored earlier
+        // with "#" alone can still be changed.
+        if (chiave() <= 0 && txtCodice.trimmed().isEmpty())
             righe << rigaObbligatorio(QStringLiteral("Codice"));
         if (txtBarCode.trimmed().isEmpty())
             righe << rigaObbligatorio(QStringLiteral("Codice a barre"));

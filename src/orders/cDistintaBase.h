@@ -83,7 +83,7 @@ public:
     QString codiceCompleto() const { return precodice() + txtCodice; }
 
     // --- Operations -------------------------------------------------------------
-    // The mandatory fields (code, barcode, description) with the one
+    // The mandatory fields (code on a new bill, barcode, description) with the one
     // "Attenzione:" message; true when they are all there.
     bool controllaInserimento();
     // Writes the bill, its lines and its product record in one transaction,

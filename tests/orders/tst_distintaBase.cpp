@@ -486,6 +486,15 @@ private Q_SLOTS:
         QCOMPARE(d.txtCodice, QString());
         QCOMPARE(d.txtCodiceTag, QStringLiteral("#"));
         QVERIFY(d.bCodiceBloccato);
+        // Its locked code does not stop a change from being saved.
+        aggiungi(d, riga(QStringLiteral("A"), prodotto(), m_iva22, 22, 1));
+        d.txtDescrizione = QStringLiteral("VECCHIA CAMBIATA");
+        m_env->msg().clear();
+        QVERIFY(d.saveRecord());
+        QVERIFY(m_env->msg().calls().isEmpty());
+        QCOMPARE(d.chiave(), lVuota);
+        QCOMPARE(valore(QStringLiteral("SELECT DESCRIZIONE FROM Prodotti WHERE CODICE = '#'")).toString(),
+                 QStringLiteral("VECCHIA CAMBIATA"));
     }
 
     // A failure after the header insert, in a line or in the product
