@@ -149,25 +149,53 @@ std::optional<QVector<RigaScadenza>> cercaScadenze(const FiltroScadenze& f)
         ado().disconnect();
         return std::nullopt;
     }
+    // Columns found once; the rows read by position (a search can list
+    // tens of thousands of instalments).
+    enum { cRid, cScad, cAna, cPag, cNum, cProg, cDen, cPart, cDesc, cDPag, cDVal, cDRata, cImp, cImpRata, cN };
+    const char* nomi[cN] = {"RID",           "RIDSCADENZE",   "FK_ANAGRAFE", "FK_PAGAMENTO", "NUMERO",
+                            "PROGRESSIVO",   "DENOMINAZIONE", "CODICEPARTITA", "DESCRIZIONE", "DESCPAGAMENTO",
+                            "DATADOC",       "DATARATA",      "IMPORTODOC",  "IMPORTORATA"};
+    int k[cN];
+    for (int i = 0; i < cN; ++i)
+        k[i] = rs->fieldIndex(QLatin1String(nomi[i]));
+    auto intero = [](const QVariant& v) { return v.isNull() ? 0LL : v.toLongLong(); };
+    auto testo = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    auto data = [](const QVariant& v) {
+        if (v.isNull())
+            return QDate();
+        // The stored text form "YYYY-MM-DD ..." read directly: the general
+        // reader tries several patterns and costs more than the query.
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString();
+            if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+                bool a = false, b = false, c = false;
+                const QDate d(t.left(4).toInt(&a), t.mid(5, 2).toInt(&b), t.mid(8, 2).toInt(&c));
+                if (a && b && c && d.isValid())
+                    return d;
+            }
+        }
+        return variantToDateTime(v).date();
+    };
     QVector<RigaScadenza> righe;
-    for (; !rs->isEOF(); rs->MoveNext()) {
+    righe.reserve(rs->RecordCount());
+    for (const QVector<QVariant>& row : rs->rows()) {
         RigaScadenza r;
-        r.lPrimaNota = qint32(rs->integer(QStringLiteral("RID")));
-        r.lScadenza = qint32(rs->integer(QStringLiteral("RIDSCADENZE")));
-        r.lAnagrafica = qint32(rs->integer(QStringLiteral("FK_ANAGRAFE")));
-        r.lPagamento = qint32(rs->integer(QStringLiteral("FK_PAGAMENTO")));
-        r.lNumero = rs->integer(QStringLiteral("NUMERO"));
-        r.lProgressivo = rs->integer(QStringLiteral("PROGRESSIVO"));
-        r.sDenominazione = rs->text(QStringLiteral("DENOMINAZIONE"));
-        r.sCodicePartita = rs->text(QStringLiteral("CODICEPARTITA"));
-        r.sDescrizione = rs->text(QStringLiteral("DESCRIZIONE"));
-        r.sPagamento = rs->text(QStringLiteral("DESCPAGAMENTO"));
-        r.dataValuta = rs->date(QStringLiteral("DATADOC"));
-        r.dataRata = rs->date(QStringLiteral("DATARATA"));
-        r.bImportoNull = rs->isNull(QStringLiteral("IMPORTODOC"));
-        r.importo = rs->money(QStringLiteral("IMPORTODOC"));
-        r.bImportoRataNull = rs->isNull(QStringLiteral("IMPORTORATA"));
-        r.importoRata = rs->money(QStringLiteral("IMPORTORATA"));
+        r.lPrimaNota = qint32(intero(row.at(k[cRid])));
+        r.lScadenza = qint32(intero(row.at(k[cScad])));
+        r.lAnagrafica = qint32(intero(row.at(k[cAna])));
+        r.lPagamento = qint32(intero(row.at(k[cPag])));
+        r.lNumero = intero(row.at(k[cNum]));
+        r.lProgressivo = intero(row.at(k[cProg]));
+        r.sDenominazione = testo(row.at(k[cDen]));
+        r.sCodicePartita = testo(row.at(k[cPart]));
+        r.sDescrizione = testo(row.at(k[cDesc]));
+        r.sPagamento = testo(row.at(k[cDPag]));
+        r.dataValuta = data(row.at(k[cDVal]));
+        r.dataRata = data(row.at(k[cDRata]));
+        r.bImportoNull = row.at(k[cImp]).isNull();
+        r.importo = r.bImportoNull ? Currency() : Currency::fromVariant(row.at(k[cImp]));
+        r.bImportoRataNull = row.at(k[cImpRata]).isNull();
+        r.importoRata = r.bImportoRataNull ? Currency() : Currency::fromVariant(row.at(k[cImpRata]));
         righe << r;
     }
     chiudiRecordset(rs);

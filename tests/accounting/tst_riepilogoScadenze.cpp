@@ -11,7 +11,10 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/frmRicerca.h"
+#include "common/ui/bStampa.h"
+#include "common/ui/frmPreview.h"
 #include "support/cPerTipo.h"
+#include "support/cStampantiPdf.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QToolButton>
 #include <QHeaderView>
 #include <memory>
 #include <QtTest>
@@ -507,6 +511,51 @@ private Q_SLOTS:
         f->printReport();
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Nessun elemento da stampare")});
         delete f;
+    }
+    // The print through the preview: the filter's rows only, with the
+    // heading and the total.
+    void stampaPdf()
+    {
+        auto* stampanti = new cStampantiPdf;
+        stampanti->folder = m_env->dir();
+        auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
+        setStampante(QStringLiteral("Ufficio"));
+        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        const QString source = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                               + QStringLiteral("/../../reports/RiepilogoScadenze.qrp"));
+        QFile::remove(reports + QStringLiteral("/RiepilogoScadenze.qrp"));
+        QVERIFY2(QFile::copy(source, reports + QStringLiteral("/RiepilogoScadenze.qrp")), qPrintable(source));
+
+        auto* f = new frmRiepilogoScadenze;
+        f->optClienti->click();
+        f->txtDataDa->setText(QStringLiteral("01/03/2026"));
+        f->txtDataA->setText(QStringLiteral("31/05/2026"));
+        f->txtCodicePartita->setText(QStringLiteral("FT'12"));
+        f->eseguiRicerca();
+        QCOMPARE(f->modello->rowCount(), 3);
+        f->printReport();
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        frmPreview* p = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* x = qobject_cast<frmPreview*>(w))
+                p = x;
+        QVERIFY(p);
+        QCOMPARE(p->windowTitle(), QStringLiteral("Stampa Riepilogo Scadenze"));
+        QTest::mouseClick(p->cmdAction[6], Qt::LeftButton);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(stampanti->pdfs.size(), 1);
+        const QString text = testoPdf(stampanti->pdfs.first());
+        for (const QString& s : {QStringLiteral("Clienti: TUTTI"), QStringLiteral("Codice Partita: FT'12"),
+                                 QStringLiteral("Rossi"), QStringLiteral("0012"), QStringLiteral("100,50"),
+                                 QStringLiteral("31/05/2026"), QStringLiteral("300,00"), QStringLiteral("Totale scadenze")})
+            QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));
+        for (const QString& s : {QStringLiteral("Bianchi"), QStringLiteral("Fornitore")})
+            QVERIFY2(!text.contains(s), qPrintable(s));
+        delete p;
+        delete f;
+        setReportPrinters(std::move(salvate));
     }
 };
 
