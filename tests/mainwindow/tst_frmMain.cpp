@@ -505,7 +505,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuContabilita"))),
                  (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuCategoriaValoreMagazzino", "mnuStampe"}));
+                 (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
@@ -710,6 +710,7 @@ private Q_SLOTS:
         QTest::newRow("rubrica") << "mnuRubrica" << "frmRubrica" << 2;
         QTest::newRow("pulsante rubrica") << "Rubrica" << "frmRubrica" << 2;
         QTest::newRow("pulsante prima nota") << "PrimaNota" << "frmPrimaNota" << 2;
+        QTest::newRow("scadenze") << "mnuRiepilogoScadenze" << "frmRiepilogoScadenze" << 2;
     }
     void comandiApronoLeFinestre()
     {

@@ -10,6 +10,7 @@
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "accounting/ui/frmPrimaNota.h"
+#include "accounting/ui/frmRiepilogoScadenze.h"
 #include "frmMain.h"
 #include "pricing/ui/frmCategoriaSconti.h"
 #include "pricing/ui/frmScontiImmediati.h"
@@ -344,6 +345,13 @@ void aggiungiVociMenu(frmMain* w)
     // A new journal entry window for each command.
     w->impostaComando(QStringLiteral("mnuPNota"), [w] { apriPrimaNota(w->mdiArea()); });
     w->impostaComando(QStringLiteral("PrimaNota"), [w] { apriPrimaNota(w->mdiArea()); });
+    // The due-dates summary: a new window each time, from the menu without
+    // a search, from a customer or supplier card on that party.
+    w->impostaComando(QStringLiteral("mnuRiepilogoScadenze"), [w] { apriRiepilogoScadenze(w->mdiArea()); });
+    frmAnagrafica::setApriScadenze([w](qint32 lRid) {
+        auto* f = new frmRiepilogoScadenze(w->mdiArea());
+        f->startMe(lRid);
+    });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
