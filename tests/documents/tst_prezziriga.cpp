@@ -455,7 +455,7 @@ private Q_SLOTS:
         r.sQuantita = quantita;
         r.sSconto1 = QStringLiteral("99");
         QVERIFY(setSconti(r, acquisto(fornitore, importoTesto(controparte)), prodotto, false));
-        QTEST(r.sSconto1 + u'+' + r.sSconto2 + u'+' + r.sSconto3, "sconti");
+        QTEST(QString(r.sSconto1 + u'+' + r.sSconto2 + u'+' + r.sSconto3), "sconti");
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
@@ -493,7 +493,7 @@ private Q_SLOTS:
         r.sQuantita = QStringLiteral("5");
         r.sPrezzoListino = QStringLiteral("1,00");
         QVERIFY(setSconti(r, vendita(cliente, importoTesto(controparte)), prodotto, false));
-        QTEST(r.sSconto1 + u'+' + r.sSconto2 + u'+' + r.sSconto3, "sconti");
+        QTEST(QString(r.sSconto1 + u'+' + r.sSconto2 + u'+' + r.sSconto3), "sconti");
         QCOMPARE(r.sPrezzoListino, listino.isEmpty() ? QStringLiteral("1,00") : listino);
         QCOMPARE(r.sPrezzoListinoImpostato, listino);
         QTEST(int(r.coloreListino), "colore");
