@@ -159,6 +159,48 @@ Decimale Decimale::arrotondato(int decimali) const
     return Decimale(dividiPari(m_v, m_scala - decimali), decimali);
 }
 
+Decimale Decimale::diviso(const Decimale& o, int decimali, bool bMetaLontano) const
+{
+    if (o.m_v == 0)
+        return Decimale();
+    // a / b to n decimals: a.m * 10^(n + b.s - a.s) / b.m, one more decimal
+    // kept for the rounding and the remainder telling an exact half.
+    __int128 num = m_v;
+    __int128 den = o.m_v;
+    const int esp = decimali + o.m_scala - m_scala;
+    if (esp >= 0)
+        num *= pow10i(esp);
+    else
+        den *= pow10i(-esp);
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    const bool neg = num < 0;
+    if (r < 0)
+        r = -r;
+    const __int128 doppio = r * 2;
+    if (doppio > den || (doppio == den && (bMetaLontano || q % 2 != 0)))
+        q += neg ? -1 : 1;
+    return Decimale(q, decimali);
+}
+
+Decimale Decimale::arrotondatoLontano(int decimali) const
+{
+    if (m_scala <= decimali)
+        return *this;
+    const __int128 d = pow10i(m_scala - decimali);
+    __int128 q = m_v / d;
+    __int128 r = m_v % d;
+    if (r < 0)
+        r = -r;
+    if (r * 2 >= d)
+        q += m_v < 0 ? -1 : 1;
+    return Decimale(q, decimali);
+}
+
 Currency Decimale::toCurrency() const
 {
     const Decimale r = arrotondato(4);

@@ -42,6 +42,14 @@ public:
     QString toString() const;
     bool operator==(const Decimale& o) const;
 
+    // -1, 0 or 1.
+    int segno() const { return m_v < 0 ? -1 : (m_v > 0 ? 1 : 0); }
+    // The quotient rounded to n decimals, halves to even or away from zero
+    // (the way shown numbers round); 0 when o is 0, which callers rule out.
+    Decimale diviso(const Decimale& o, int decimali, bool bMetaLontano = false) const;
+    // Rounded to n decimals, halves away from zero.
+    Decimale arrotondatoLontano(int decimali) const;
+
 private:
     Decimale(__int128 v, int scala) : m_v(v), m_scala(scala) {}
     __int128 m_v = 0;
