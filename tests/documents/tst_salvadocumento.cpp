@@ -134,10 +134,11 @@ bool esegui(const QString& sql)
 }
 
 // Every row of the table, its values joined, in key order.
-QStringList righeTabella(const QString& tabella)
+QStringList righeTabella(const QString& tabella, const QString& sWhere = QString())
 {
     QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT * FROM ") + tabella + QStringLiteral(" ORDER BY RID"),
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT * FROM ") + tabella + sWhere
+                                                + QStringLiteral(" ORDER BY RID"),
                                             QStringLiteral("test"));
     if (rs) {
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
@@ -156,7 +157,11 @@ QHash<QString, QStringList> istantanea()
 {
     QHash<QString, QStringList> h;
     for (const char* t : kTabelle)
-        h.insert(QLatin1String(t), righeTabella(QLatin1String(t)));
+        // A counter row created for the year stays at 0 on MariaDB (made on
+        // a connection of its own): no number was used up.
+        h.insert(QLatin1String(t), righeTabella(QLatin1String(t), qstrcmp(t, "Contatori") == 0
+                                                                      ? QStringLiteral(" WHERE NUMERO <> 0")
+                                                                      : QString()));
     return h;
 }
 
