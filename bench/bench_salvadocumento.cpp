@@ -40,22 +40,22 @@ bool esegui(const QString& sql)
 bool prepara()
 {
     QStringList s{
-        QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (1, 'MAG1', 'Sede')"),
-        QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, 'Vendite')"),
+        QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (901, 'BMAG1', 'Sede')"),
+        QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (901, 'Vendite')"),
         QStringLiteral("INSERT INTO Causali (RID, CODICE, DESCRIZIONE, ORIGINE, DESTINAZIONE, FK_MagazzinoOrig, "
-                       "OPERAZIONE, TAGLIO, GENERAPN, GENERASCAD) VALUES (1, 'VEN', 'Vendita', 3, 1, 1, -1, 0, 0, 0)"),
+                       "OPERAZIONE, TAGLIO, GENERAPN, GENERASCAD) VALUES (901, 'BVEN', 'Vendita', 3, 1, 901, -1, 0, 0, 0)"),
         QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE, FLEXCOUNTER) "
-                       "VALUES (1, 'FT', 'Fattura', 1, 1, 1)"),
-        QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (1, '22', 'Iva 22%', 22)"),
-        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (1, 'C', 1, 'Rossi')"),
+                       "VALUES (901, 'BFT', 'Fattura', 901, 901, 1)"),
+        QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (901, 'X22', 'Iva 22%', 22)"),
+        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (901, 'C', 901, 'Rossi')"),
     };
     for (int p = 1; p <= kProdotti; ++p) {
         s << QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA, GIACENZA) VALUES (%1, "
-                            "'P%1', 'Prodotto %1', 1, 1000000)")
-                 .arg(p);
-        s << QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (%1, 1, "
-                            "4, 1000000)")
-                 .arg(p);
+                            "'BP%1', 'Prodotto %1', 1, 1000000)")
+                 .arg(900 + p);
+        s << QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (%1, 901, 4, "
+                            "1000000)")
+                 .arg(900 + p);
     }
     for (const QString& q : std::as_const(s))
         if (!esegui(q))
@@ -66,21 +66,21 @@ bool prepara()
 cDocumento documento()
 {
     cDocumento d;
-    d.caricaMovimento(1);
+    d.caricaMovimento(901);
     d.intestazione.data = QDate(2026, 3, 15);
     d.intestazione.iAnno = 2026;
-    d.intestazione.destinazione.campo.lRid = 1;
+    d.intestazione.destinazione.campo.lRid = 901;
     for (int i = 0; i < kRighe; ++i) {
         cRigaDocumento r;
         r.stato = StatoRiga::Nuova;
-        r.lIdProdotto = 1 + i % kProdotti;
-        r.sCodice = QStringLiteral("P") + QString::number(r.lIdProdotto);
+        r.lIdProdotto = 901 + i % kProdotti;
+        r.sCodice = QStringLiteral("BP") + QString::number(r.lIdProdotto);
         r.sDescrizione = QStringLiteral("Prodotto");
         bool ok;
         r.quantita = Decimale::fromVariant(QStringLiteral("2"), &ok);
         r.sconto1 = r.sconto2 = r.sconto3 = Decimale::fromInt(0);
         r.valoreIva = Decimale::fromInt(22);
-        r.lIdIva = 1;
+        r.lIdIva = 901;
         r.prezzoListino = r.prezzoNetto = Currency(10);
         r.imponibile = Currency(20);
         r.ivaUnitaria = Currency::fromString(QStringLiteral("2.2"));
@@ -100,19 +100,19 @@ qint64 pavimentoInserimento(int numero)
     QSqlQuery q(db);
     db.transaction();
     q.prepare(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_ORIGINE, "
-                             "FK_CONTROPARTITA, TOTDOCUMENTO) VALUES (?, 2026, '2026-03-15', 1, 1, 1, 2440)"));
+                             "FK_CONTROPARTITA, TOTDOCUMENTO) VALUES (?, 2026, '2026-03-15', 901, 901, 901, 2440)"));
     q.addBindValue(numero);
     q.exec();
     const QVariant mov = q.lastInsertId();
     q.prepare(QStringLiteral("INSERT INTO DettagliMovimento (FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, "
                              "Quantita, Prezzo, ScontoNetto, PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, "
                              "FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, CODIVA) VALUES "
-                             "(?, ?, ?, 'Prodotto', 2, 10, 0, 10, 20, 2.2, 4.4, 24.4, 1, 22, ?, 0, 0, 0, 4, NULL, "
+                             "(?, ?, ?, 'Prodotto', 2, 10, 0, 10, 20, 2.2, 4.4, 24.4, 901, 22, ?, 0, 0, 0, 4, NULL, "
                              "'22')"));
     for (int i = 0; i < kRighe; ++i) {
         q.addBindValue(mov);
-        q.addBindValue(1 + i % kProdotti);
-        q.addBindValue(QString(QStringLiteral("P") + QString::number(1 + i % kProdotti)));
+        q.addBindValue(901 + i % kProdotti);
+        q.addBindValue(QString(QStringLiteral("BP") + QString::number(901 + i % kProdotti)));
         q.addBindValue(i + 1);
         if (!q.exec())
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
