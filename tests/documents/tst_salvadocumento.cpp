@@ -729,6 +729,21 @@ private Q_SLOTS:
         QCOMPARE(d.intestazione.lProgressivo, 1);
     }
 
+    // A counter that hands out no number (its year's row cannot be made)
+    // refuses the save, also for a free-numbered type: no document is
+    // stored with number 0.
+    void contatoreSenzaNumero()
+    {
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET FLEXCOUNTER = 1 WHERE RID = 1")));
+        QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_G BEFORE INSERT ON Contatori BEGIN SELECT RAISE(ABORT, "
+                                      "'guasto'); END")));
+        const auto prima = istantanea();
+        cDocumento d = vendita();
+        QVERIFY(!saveRecord(d));
+        QCOMPARE(istantanea(), prima);
+        QCOMPARE(d.intestazione.lRid, -1);
+    }
+
     // The same for a deletion failing at its header: the link, the due
     // dates and the stock stay.
     void eliminazioneFallita()
