@@ -1,0 +1,885 @@
+#include "cSalvaDocumento.h"
+
+#include "common/bErrori.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "platform/cMessages.h"
+#include "rules/bFido.h"
+#include "rules/bGiacenze.h"
+#include "rules/bNumerazione.h"
+#include "rules/bPrimaNota.h"
+#include "rules/bScadenze.h"
+
+#include <QHash>
+#include <optional>
+
+namespace {
+
+const QString kModulo = QStringLiteral("frmMovimento");
+const QString CR = QStringLiteral("\r");
+
+QString origine(const char* routine)
+{
+    return kModulo + QLatin1Char('.') + QLatin1String(routine);
+}
+
+QVariant chiaveONull(qint32 l)
+{
+    return l > 0 ? QVariant(l) : QVariant(QMetaType::fromType<int>());
+}
+
+QVariant testoV(const QString& s)
+{
+    return QVariant(s);
+}
+
+QVariant soldi(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+QVariant numeroV(const Decimale& d)
+{
+    return QVariant(d.toString().toDouble());
+}
+
+// A quantity as the stock rules take it (single precision; the rule turns
+// it back into the decimal that was typed).
+float singolo(const Decimale& d)
+{
+    return float(d.toString().toDouble());
+}
+
+QString numeroFormattato(qint32 n, int cifre)
+{
+    return QStringLiteral("%1").arg(n, cifre, 10, QLatin1Char('0'));
+}
+
+QString dataTesto(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+bool rigaLibera(const cRigaDocumento& r)
+{
+    return !gRigaLibera.isEmpty() && r.sCodice.startsWith(gRigaLibera.left(1));
+}
+
+bool rigaDistinta(const QString& sCodice)
+{
+    return !gDistintaBase.isEmpty() && sCodice.startsWith(gDistintaBase.left(1));
+}
+
+qint32 intero(const QVariant& v)
+{
+    return qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
+}
+
+// The sides of the document as its lines and header need them.
+struct Lati {
+    qint32 lMagOrigine = -1;
+    qint32 lMagDestinazione = -1;
+    qint32 lControparte = 0;
+};
+
+Lati lati(const cDocumento& doc)
+{
+    Lati l;
+    const cIntestazione& h = doc.intestazione;
+    if (doc.stato.iOrigine == LatoMagazzino)
+        l.lMagOrigine = h.origine.campo.lRid;
+    if (doc.stato.iDestinazione == LatoMagazzino)
+        l.lMagDestinazione = h.destinazione.campo.lRid;
+    if (doc.stato.iOrigine == LatoCliente || doc.stato.iOrigine == LatoFornitore)
+        l.lControparte = h.origine.campo.lRid;
+    else if (doc.stato.iDestinazione == LatoCliente || doc.stato.iDestinazione == LatoFornitore)
+        l.lControparte = h.destinazione.campo.lRid;
+    return l;
+}
+
+qint32 chiavePagamento(const cDocumento& doc)
+{
+    return doc.spedizione.lIdPagamento > 0 ? doc.spedizione.lIdPagamento : doc.intestazione.pagamento.lRid;
+}
+
+bool getFlexCounter(qint32 lTipo)
+{
+    const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT FLEXCOUNTER FROM TipoDocumenti WHERE RID = ?"),
+                                           {lTipo}, origine("getFlexCounter"));
+    ado().disconnect();
+    return !getValoreCurrency(v).isZero();
+}
+
+// What one run of the save's unit of work hands back.
+struct EsitoSalva {
+    qint32 lRid = 0;
+    qint32 lNumero = 0;
+    qint32 lPrimaNota = 0;
+    qint32 lProgElencoSpeciale = -1;
+    // Shown with the critical icon after the rollback; empty when the
+    // failure was reported already.
+    QString sMessaggio;
+};
+
+const char* kColonneRiga =
+    "FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, PrezzoNetto, "
+    "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, "
+    "CODIVA";
+
+QVariantList valoriRiga(const cRigaDocumento& r, qint32 lDocumento, int iPos, Currency taglio)
+{
+    const bool kit = r.tipo() == TipoRiga::Distinta;
+    auto importo = [kit](Currency c) { return soldi(kit ? Currency() : c); };
+    return {lDocumento,
+            chiaveONull(r.lIdProdotto),
+            testoV(r.sCodice),
+            testoV(r.sDescrizione),
+            numeroV(r.quantita),
+            importo(r.prezzoListino),
+            importo(r.scontoNetto),
+            importo(r.prezzoNetto),
+            importo(r.imponibile),
+            importo(r.ivaUnitaria),
+            importo(r.totaleIva),
+            importo(r.importo),
+            chiaveONull(r.lIdIva),
+            numeroV(r.valoreIva),
+            iPos,
+            numeroV(r.sconto1),
+            numeroV(r.sconto2),
+            numeroV(r.sconto3),
+            soldi(taglio),
+            chiaveONull(r.lIdUM),
+            testoV(r.sCodIva)};
+}
+
+// The lines of the model by their states, with the stock effect and the
+// statistics. sMessaggio receives what to show after the rollback.
+bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
+{
+    const QString src = origine("saveDettagli");
+    try {
+        cAdoSqlServer& db = ado();
+        const Lati l = lati(doc);
+        const bool bTrasferimento = doc.stato.iOrigine == LatoMagazzino && doc.stato.iDestinazione == LatoMagazzino;
+        const bool bCarico = doc.stato.iOrigine == LatoFornitore && doc.stato.iDestinazione == LatoMagazzino;
+        const bool bVendita = doc.stato.iOrigine == LatoMagazzino && doc.stato.iDestinazione == LatoCliente;
+        const QString sOra = db.TipoServer() == cAdoSqlServer::SqlServer ? QStringLiteral("GETDATE()")
+                                                                          : QStringLiteral("NOW()");
+        const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + QLatin1String(kColonneRiga)
+            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                             "?, ?, ?, ?, ")
+            + sOra + QStringLiteral(", ?)");
+        QStringList coppie;
+        for (const QString& c : QString::fromLatin1(kColonneRiga).split(QStringLiteral(", ")))
+            coppie << c + QStringLiteral(" = ?");
+        const QString sUpdate = QStringLiteral("UPDATE DettagliMovimento SET ") + coppie.join(QStringLiteral(", "))
+            + QStringLiteral(" WHERE RID = ?");
+
+        // Keys of the kit lines by their index in the model: the stored key,
+        // or the one the line receives in this save.
+        QHash<int, qint32> chiaviKit;
+        for (int i = 0; i < doc.righe.size(); ++i)
+            if (doc.righe.at(i).tipo() == TipoRiga::Distinta && doc.righe.at(i).lRid > 0)
+                chiaviKit.insert(i, doc.righe.at(i).lRid);
+        // Components inserted before their kit line received its key.
+        QList<QPair<qint32, int>> daCollegare;
+
+        QHash<qint32, bool> tieneGiacenza;
+        auto giacenza = [&](qint32 lProdotto) {
+            auto it = tieneGiacenza.constFind(lProdotto);
+            if (it != tieneGiacenza.constEnd())
+                return it.value();
+            const bool b = lProdotto > 0 && getAggiornamentoGiacenzeByProdotto(lProdotto);
+            tieneGiacenza.insert(lProdotto, b);
+            return b;
+        };
+
+        int iPos = 0;
+        for (int i = 0; i < doc.righe.size(); ++i) {
+            cRigaDocumento r = doc.righe.at(i);
+            const int iStato = int(r.stato);
+            if (r.stato != StatoRiga::Eliminata)
+                ++iPos;
+            if (iStato <= 0)
+                continue;
+            const bool kit = r.tipo() == TipoRiga::Distinta;
+            const bool libera = rigaLibera(r);
+
+            Currency taglio = r.taglio;
+            Currency taglioOld(-1);
+            if (doc.stato.bTaglio) {
+                taglio = r.prezzoNetto;
+                taglioOld = r.taglio;
+            }
+            if (gPrezzoMedio == 1)
+                taglio = r.prezzoNetto;
+            qint32 lRidRiga = r.lRid > 0 ? r.lRid : 0;
+
+            if (doc.stato.bOperazione && giacenza(r.lIdProdotto)) {
+                if (kit) {
+                    taglio = Currency();
+                } else {
+                    // A deleted line gives back what it moved when stored.
+                    const cEsitoRegola esito = aggiornaGiacenze(
+                        singolo(r.quantita), singolo(r.quantitaOriginale), taglio, r.lIdProdotto, iStato,
+                        l.lMagOrigine, l.lMagDestinazione,
+                        QStringLiteral("Prodotto [") + r.sCodice + QStringLiteral(" - ") + r.sDescrizione
+                            + QStringLiteral("]"),
+                        taglioOld, lRidRiga);
+                    if (!esito.ok()) {
+                        sMessaggio = esito.messaggio();
+                        return false;
+                    }
+                }
+                if (gPrezzoMedio == 0 && !libera && taglio < Currency()) {
+                    sMessaggio = QStringLiteral("Impossibile determinare il taglio su: [") + r.sCodice
+                        + QStringLiteral("]. Riga: ") + QString::number(i + 1);
+                    return false;
+                }
+            }
+            if (taglio < Currency())
+                taglio = Currency();
+            if (doc.stato.bTaglio)
+                taglio = r.prezzoNetto;
+
+            switch (r.stato) {
+            case StatoRiga::Nuova: {
+                if (bTrasferimento) {
+                    // Goods moved between warehouses are priced at their
+                    // layer cost, without discounts.
+                    r.prezzoListino = taglio;
+                    r.prezzoNetto = taglio;
+                    r.scontoNetto = Currency();
+                    r.sconto1 = r.sconto2 = r.sconto3 = Decimale::fromInt(0);
+                }
+                QVariantList p = valoriRiga(r, lDocumento, iPos, taglio);
+                qint32 lKit = 0;
+                bool bAttesa = false;
+                if (r.tipo() == TipoRiga::Componente) {
+                    if (r.lIdDistinta > 0) {
+                        lKit = r.lIdDistinta;
+                    } else if (chiaviKit.contains(r.iRigaDistinta)) {
+                        lKit = chiaviKit.value(r.iRigaDistinta);
+                    } else {
+                        bAttesa = true;
+                    }
+                }
+                p << chiaveONull(lKit);
+                const int lNuovo = db.getIDByInsert(sInsert, p, src, QStringLiteral("RID"),
+                                                    QStringLiteral("DettagliMovimento"));
+                if (lNuovo < 1)
+                    return false;
+                if (kit)
+                    chiaviKit.insert(i, lNuovo);
+                if (bAttesa)
+                    daCollegare << qMakePair(qint32(lNuovo), r.iRigaDistinta);
+                break;
+            }
+            case StatoRiga::Modificata: {
+                QVariantList p = valoriRiga(r, lDocumento, iPos, taglio);
+                p << r.lRid;
+                if (!db.executeSQL(sUpdate, p, src))
+                    return false;
+                break;
+            }
+            case StatoRiga::Eliminata:
+                if (!db.executeSQL(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid}, src))
+                    return false;
+                break;
+            case StatoRiga::Invariata:
+                break;
+            }
+
+            if (!kit && !libera) {
+                const Currency prezzo = doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo);
+                if (bCarico
+                    && !aggiornaStatisticaCarico(r.lIdProdotto, prezzo, l.lControparte, doc.intestazione.data))
+                    return false;
+                if (bVendita && !aggiornaStatisticaScarico(r.lIdProdotto, prezzo, doc.intestazione.data))
+                    return false;
+            }
+        }
+        for (const auto& [lRiga, iKit] : std::as_const(daCollegare)) {
+            if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET IK_DETTAGLIOMOVIMENTO = ? WHERE RID = ?"),
+                               {chiaveONull(chiaviKit.value(iKit)), lRiga}, src))
+                return false;
+        }
+        return true;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("saveDettagli"));
+        return false;
+    }
+}
+
+// The header's values in the order of kColonneTestata.
+const char* kColonneTestata =
+    "PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, FK_DESTINAZIONE, "
+    "FK_CONTROPARTITA, FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, CITTACONS, "
+    "PROVINCIACONS, CAPCONS, TELEFONOCONS, FAXCONS, DATACONS, ORACONS, PESOCONS, COLLICONS, FK_ASPETTOCONS, "
+    "FK_CAUSALETRASPORTO, FK_SPEDIZIONE, TOTIMPONIBILE, TOTIMPOSTA, RDA1, RDA2, TOTRDA, TOTDOCUMENTO, "
+    "USAPREZZIIVA, PROGELENCOSPECIALE, DESTELENCOSPECIALE, DOCUMELENCOSPECIALE, AUTELENCOSPECIALE";
+
+QVariantList valoriTestata(const cDocumento& doc, qint32 lNumero, qint32 lProgElenco)
+{
+    const cIntestazione& h = doc.intestazione;
+    const cSpedizione& s = doc.spedizione;
+    const Lati l = lati(doc);
+    const QString sCodPartita = h.sCodPartita.trimmed().isEmpty()
+        ? codicePartitaGenerato(h.tipoDocumento.sCodice, lNumero, h.iAnno)
+        : h.sCodPartita;
+    const QDate consegna = s.vDataConsegna.toDate();
+    return {lNumero,
+            h.iAnno,
+            h.data,
+            h.sNumeroOriginale,
+            h.dataOriginale.isValid() ? QVariant(h.dataOriginale) : QVariant(QMetaType::fromType<QDate>()),
+            h.tipoDocumento.lRid,
+            chiaveONull(l.lMagOrigine),
+            chiaveONull(l.lMagDestinazione),
+            chiaveONull(l.lControparte),
+            chiaveONull(chiavePagamento(doc)),
+            chiaveONull(h.banca.lRid),
+            h.sRiferimenti,
+            sCodPartita,
+            s.sVia,
+            s.sCivico,
+            s.sCitta,
+            s.sProvincia,
+            s.sCAP,
+            s.sTelefono,
+            s.sFAX,
+            consegna.isValid() ? QVariant(consegna) : QVariant(QMetaType::fromType<QDate>()),
+            s.vOraConsegna.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s.vOraConsegna.toString()),
+            quantitaDecimale(s.sngPeso),
+            int(s.iColli),
+            chiaveONull(s.lIdAspetto),
+            chiaveONull(s.lIdCausaleTrasp),
+            chiaveONull(s.lIdSpedizione),
+            soldi(doc.totali.imponibile),
+            soldi(doc.totali.iva),
+            numeroV(h.rdaPerc),
+            numeroV(h.rdaPercSu),
+            soldi(doc.totali.rda),
+            soldi(doc.totali.totale),
+            h.bPrezziIva ? 1 : 0,
+            lProgElenco,
+            s.sDestElencoSpeciale,
+            s.sDocumElencoSpeciale,
+            s.sAutElencoSpeciale};
+}
+
+// One run of the save: everything between begin and commit. bAggiornaPN is
+// the answer to the journal question asked before.
+bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
+{
+    const QString src = origine("saveRecord");
+    cAdoSqlServer& db = ado();
+    const cIntestazione& h = doc.intestazione;
+    const qint32 lTipo = h.tipoDocumento.lRid;
+    const bool bNuovo = h.lRid <= 0;
+    const QString sImpossibile = QStringLiteral("Impossibile salvare il documento:") + CR;
+    const QString sMsgData = sImpossibile + QStringLiteral("La data è inferiore a quella del documento che lo precede!");
+    e = EsitoSalva();
+    e.lProgElencoSpeciale = h.lProgElencoSpeciale;
+
+    QString sNumero;
+    if (!bNuovo) {
+        e.lRid = h.lRid;
+        e.lNumero = h.lProgressivo;
+        if (!checkNumeroDocumento(lTipo, h.data, e.lNumero, e.lRid)) {
+            e.sMessaggio = sImpossibile + QStringLiteral("Il numero è gia stato assegnato ad un altro documento!");
+            return false;
+        }
+        if (!getFlexCounter(lTipo) && !checkNumeroData(lTipo, h.data, e.lNumero, e.lRid)) {
+            e.sMessaggio = sMsgData;
+            return false;
+        }
+        QStringList coppie;
+        for (const QString& c : QString::fromLatin1(kColonneTestata).split(QStringLiteral(", ")))
+            coppie << c + QStringLiteral(" = ?");
+        QVariantList p = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
+        p << e.lRid;
+        if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET ") + coppie.join(QStringLiteral(", "))
+                               + QStringLiteral(" WHERE RID = ?"),
+                           p, src))
+            return false;
+        sNumero = numeroFormattato(e.lNumero, 5);
+    } else {
+        const QString sAnno = QString::number(h.iAnno);
+        // A counter that hands out no number refuses the save: number 0
+        // would be stored otherwise.
+        e.lNumero = getNewNumeratoreAnnuale(doc.stato.lNContatore, sAnno);
+        if (e.lNumero <= 0)
+            return false;
+        if (!getFlexCounter(lTipo) && !checkNumeroData(lTipo, h.data, e.lNumero, -1)) {
+            e.sMessaggio = sMsgData;
+            return false;
+        }
+        if (doc.stato.bStampaElencoSpeciale && verificaPresenzaProdottiElencoSpeciale(doc)) {
+            e.lProgElencoSpeciale = getNewNumeratoreAnnuale(gNumeratoreElencoSpeciale, sAnno);
+            if (e.lProgElencoSpeciale <= 0)
+                return false;
+        }
+        QStringList segni;
+        for (int i = 0; i < 38; ++i)
+            segni << QStringLiteral("?");
+        e.lRid = db.getIDByInsert(QStringLiteral("INSERT INTO Movimenti (") + QLatin1String(kColonneTestata)
+                                      + QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + u')',
+                                  valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale), src, QStringLiteral("RID"),
+                                  QStringLiteral("Movimenti"));
+        if (e.lRid <= 0)
+            return false;
+        sNumero = numeroFormattato(e.lNumero, 4);
+    }
+
+    if (!saveDettagli(doc, e.lRid, e.sMessaggio))
+        return false;
+
+    // The journal entry.
+    const Lati l = lati(doc);
+    const qint32 lPagamento = chiavePagamento(doc);
+    const Currency totale = doc.totali.totale;
+    qint32 lEntry = 0;
+    if (l.lControparte > 0 && doc.stato.bGeneraPN) {
+        if (bAggiornaPN) {
+            const QDate valuta = h.dataOriginale.isValid() ? h.dataOriginale : h.data;
+            QString sDescrizione =
+                h.tipoDocumento.sCodice + QStringLiteral(" N.") + sNumero + QStringLiteral(" DEL ") + dataTesto(h.data);
+            if (gDescPN != 0 && !h.sNumeroOriginale.trimmed().isEmpty())
+                sDescrizione = h.tipoDocumento.sCodice + QStringLiteral(" N.") + h.sNumeroOriginale
+                    + QStringLiteral(" DEL ") + dataTesto(h.dataOriginale);
+            const cEsitoRegola pn = salvaPrimaNota(h.lIdPrimaNota, doc.stato.lIdCausale, l.lControparte, sDescrizione,
+                                                   h.sRiferimenti, totale, h.data, valuta, doc.totali.iva,
+                                                   doc.totali.rda, lPagamento, h.sCodPartita, h.sNumeroOriginale);
+            if (!pn.ok()) {
+                e.sMessaggio = pn.messaggio();
+                return false;
+            }
+            lEntry = pn.chiave();
+            if (h.lIdPNPagamento > 0) {
+                const cEsitoRegola m =
+                    modificaImportoPrimaNota(h.lIdPNPagamento, totale, doc.totali.iva, doc.totali.rda);
+                if (!m.ok()) {
+                    e.sMessaggio = m.messaggio();
+                    return false;
+                }
+            }
+        } else {
+            lEntry = h.lIdPrimaNota;
+        }
+        if (lEntry < 0)
+            return false;
+    }
+    e.lPrimaNota = lEntry > 0 ? lEntry : h.lIdPrimaNota;
+    if (lEntry > 0 && lEntry != h.lIdPrimaNota
+        && !db.executeSQL(QStringLiteral("UPDATE Movimenti SET FK_PRIMANOTA = ? WHERE RID = ?"), {lEntry, e.lRid},
+                          src))
+        return false;
+    if (lEntry > 0 && doc.stato.bGeneraScad
+        && !generaScadenzePagamento(lEntry, lPagamento, totale, h.data, doc.stato.bScadenzeNegative))
+        return false;
+    return true;
+}
+
+// The stored lines of a document as the deletion gives their stock back.
+struct RigaSalvata {
+    qint32 lRid = 0;
+    qint32 lProdotto = 0;
+    QString sCodice;
+    double dQuantita = 0;
+    Currency taglio;
+};
+
+bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrigine, qint32 lMagDestinazione,
+                       QString& sMessaggio)
+{
+    const QString src = origine("deleteAllDettagli");
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT RID, FK_PRODOTTO, CODPRODOTTO, QUANTITA, TAGLIO FROM DettagliMovimento "
+                           "WHERE FK_MOVIMENTO = ? ORDER BY RID"),
+            {lDocumento}, src);
+        if (!rs)
+            return false;
+        QList<RigaSalvata> righe;
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            RigaSalvata r;
+            r.lRid = intero(rs->value(0));
+            r.lProdotto = intero(rs->value(1));
+            r.sCodice = rs->value(2).isNull() ? QString() : rs->value(2).toString();
+            r.dQuantita = rs->value(3).toDouble();
+            r.taglio = getValoreCurrency(rs->value(4));
+            righe << r;
+        }
+        chiudiRecordset(rs);
+        for (const RigaSalvata& r : std::as_const(righe)) {
+            // Kit lines move no stock; they go with the rest below.
+            if (rigaDistinta(r.sCodice))
+                continue;
+            if (!db.executeSQL(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid}, src))
+                return false;
+            if (doc.stato.bOperazione && r.lProdotto > 0 && getAggiornamentoGiacenzeByProdotto(r.lProdotto)) {
+                Currency taglio = r.taglio;
+                Currency taglioOld(-1);
+                qint32 lRiga = -1;
+                const float q = float(r.dQuantita);
+                const cEsitoRegola esito = aggiornaGiacenze(q, q, taglio, r.lProdotto, AzioneCancellazione, lMagOrigine,
+                                                            lMagDestinazione, r.sCodice, taglioOld, lRiga);
+                if (!esito.ok()) {
+                    sMessaggio = esito.messaggio();
+                    return false;
+                }
+            }
+        }
+        return true;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("deleteAllDettagli"));
+        return false;
+    }
+}
+
+bool unitaElimina(const cDocumento& doc, QString& sMessaggio)
+{
+    const QString src = origine("deleteRecord");
+    cAdoSqlServer& db = ado();
+    const qint32 K = doc.intestazione.lRid;
+    sMessaggio.clear();
+    // The header as stored: the warehouses its lines moved stock between
+    // and its journal entries.
+    qint32 lOrig = -1, lDest = -1;
+    qint32 E = doc.intestazione.lIdPrimaNota, P = doc.intestazione.lIdPNPagamento;
+    {
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT FK_ORIGINE, FK_DESTINAZIONE, FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?"),
+            {K}, src);
+        if (!rs)
+            return false;
+        if (!rs->isEOF()) {
+            lOrig = intero(rs->value(0));
+            lDest = intero(rs->value(1));
+            E = intero(rs->value(2));
+            P = intero(rs->value(3));
+        }
+        chiudiRecordset(rs);
+    }
+    if (lOrig <= 0)
+        lOrig = -1;
+    if (lDest <= 0)
+        lDest = -1;
+    E = qMax(E, 0);
+    P = qMax(P, 0);
+    const QString sEntries =
+        QStringLiteral("SELECT RID FROM PrimaNota WHERE RID = ? OR RID = ? OR RifMovimento = ?");
+    return db.executeSQL(QStringLiteral("DELETE FROM DocGenerati WHERE FK_MOVDESTINAZIONE = ?"), {K}, src)
+        && db.executeSQL(QStringLiteral("DELETE FROM Scadenze WHERE FK_PrimaNota = ?"), {E}, src)
+        && deleteAllDettagli(doc, K, lOrig, lDest, sMessaggio)
+        && db.executeSQL(QStringLiteral("DELETE FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"), {K}, src)
+        && db.executeSQL(QStringLiteral("DELETE FROM Movimenti WHERE RID = ?"), {K}, src)
+        && db.executeSQL(QStringLiteral("DELETE FROM PrimaNotaDettagli WHERE FK_PrimaNota IN (") + sEntries + u')',
+                         {E, P, K}, src)
+        && db.executeSQL(QStringLiteral("DELETE FROM Scadenze WHERE FK_PrimaNota IN (") + sEntries + u')', {E, P, K},
+                         src)
+        && db.executeSQL(QStringLiteral("DELETE FROM PrimaNota WHERE RID = ? OR RID = ? OR RifMovimento = ?"),
+                         {E, P, K}, src);
+}
+
+} // namespace
+
+// --- Checks --------------------------------------------------------------------
+
+QString codicePartitaGenerato(const QString& sCodiceTipo, qint32 lNumero, qint32 iAnno)
+{
+    return sCodiceTipo + numeroFormattato(lNumero, 4) + u'/' + QString::number(iAnno);
+}
+
+bool checkNumeroDocumento(qint32 lTipo, const QDate& dData, qint32 lNumero, qint32 lRid)
+{
+    if (!dData.isValid())
+        return false;
+    const QString src = origine("checkNumeroDocumento");
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE ANNO = ? AND FK_TIPODOCUMENTO = ? "
+                           "AND PROGRESSIVO = ? AND RID <> ?"),
+            {dData.year(), lTipo, lNumero, lRid}, src);
+        const bool ok = rs && !rs->isEOF() && intero(rs->value(0)) <= 0;
+        chiudiRecordset(rs);
+        db.disconnect();
+        return ok;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("checkNumeroDocumento"));
+        return false;
+    }
+}
+
+bool checkNumeroData(qint32 lTipo, const QDate& dData, qint32 lNumero, qint32 lRid)
+{
+    if (!dData.isValid())
+        return false;
+    const QString src = origine("checkNumeroData");
+    bool result = false;
+    try {
+        cAdoSqlServer& db = ado();
+        // The day is a range: documents of the same day bound neither side.
+        auto vicino = [&](bool bPrima, bool* pLetto) -> std::optional<qint32> {
+            QString sql = QStringLiteral("SELECT TOP 1 PROGRESSIVO, DATA FROM Movimenti WHERE ANNO = ? "
+                                         "AND FK_TIPODOCUMENTO = ? AND DATA ")
+                + (bPrima ? QStringLiteral("< ?") : QStringLiteral(">= ?"));
+            QVariantList p{dData.year(), lTipo, bPrima ? dData : dData.addDays(1)};
+            if (lRid > 0) {
+                sql += QStringLiteral(" AND RID <> ?");
+                p << lRid;
+            }
+            sql += bPrima ? QStringLiteral(" ORDER BY PROGRESSIVO DESC") : QStringLiteral(" ORDER BY PROGRESSIVO");
+            RecordsetPtr rs = db.getNewRecordset(sql, p, src);
+            *pLetto = bool(rs);
+            std::optional<qint32> n;
+            if (rs && !rs->isEOF())
+                n = intero(rs->value(0));
+            chiudiRecordset(rs);
+            db.disconnect();
+            return n;
+        };
+        bool letto = false;
+        const std::optional<qint32> inferiore = vicino(true, &letto);
+        if (!letto)
+            return false;
+        result = inferiore.value_or(0) < lNumero;
+        if (result) {
+            // No later document: no upper bound.
+            const std::optional<qint32> superiore = vicino(false, &letto);
+            if (superiore)
+                result = *superiore > lNumero;
+        }
+        return result;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("checkNumeroData"));
+        return result;
+    }
+}
+
+bool controllaDataStampa(const cDocumento& doc)
+{
+    if (!doc.intestazione.dataStampa.isValid())
+        return true;
+    return MsgBox(QStringLiteral("Attenzione! Il documento selezionato risulta gia stampato in data ")
+                      + dataTesto(doc.intestazione.dataStampa) + u'.' + CR
+                      + QStringLiteral("Sicuri di voler continuare con le modifiche?"),
+                  MsgButtons::YesNo, MsgIcon::Exclamation)
+        == MsgResult::Yes;
+}
+
+bool checkGriglia(const cDocumento& doc)
+{
+    for (const cRigaDocumento& r : doc.righe)
+        if (r.stato != StatoRiga::Eliminata)
+            return true;
+    return false;
+}
+
+bool verificaPresenzaProdottiElencoSpeciale(const cDocumento& doc)
+{
+    for (const cRigaDocumento& r : doc.righe)
+        if (r.stato != StatoRiga::Eliminata && r.iElencoSpeciale != 0)
+            return true;
+    return false;
+}
+
+QString testoControllaInserimento(const cDocumento& doc)
+{
+    const cIntestazione& h = doc.intestazione;
+    QString s;
+    auto riga = [&s](const QString& t) { s += t + CR; };
+    auto campo = [&riga](const QString& c) { riga(QStringLiteral(" - Campo [") + c + QStringLiteral("] Obbligatorio.")); };
+    if (h.tipoDocumento.lRid < 0)
+        campo(QStringLiteral("Tipo Documento"));
+    if (h.origine.bAbilitato && h.origine.campo.lRid <= 0)
+        campo(h.origine.sCaption);
+    if (h.destinazione.bAbilitato && h.destinazione.campo.lRid <= 0)
+        campo(h.destinazione.sCaption);
+    // A date that is no date is a missing date.
+    if (!h.data.isValid())
+        campo(QStringLiteral("Data"));
+    if (h.iAnno <= 0)
+        campo(QStringLiteral("Anno"));
+    else if (h.data.isValid() && h.data.year() != h.iAnno)
+        riga(QStringLiteral(" - Campo [Anno] e Campo [Data] Incongruenti."));
+    if (!h.sNumeroOriginale.isEmpty() && !h.dataOriginale.isValid())
+        campo(QStringLiteral("Data Originale"));
+    if (h.pagamento.lRid < 0 && doc.stato.bGeneraScad)
+        campo(QStringLiteral("Tipo Pagamento"));
+    if (!checkGriglia(doc))
+        riga(QStringLiteral(" - Inserire almento un prodotto."));
+    return s;
+}
+
+bool controllaInserimento(const cDocumento& doc)
+{
+    const QString s = testoControllaInserimento(doc);
+    if (s.isEmpty())
+        return true;
+    MsgBox(QStringLiteral("Attenzione:") + CR + s, MsgButtons::Ok, MsgIcon::Exclamation);
+    return false;
+}
+
+// --- Statistics ------------------------------------------------------------------
+
+namespace {
+
+bool aggiornaStatistica(const char* routine, const char* colData, const QString& sSet, qint32 lProdotto,
+                        const QDate& dData, QVariantList valori)
+{
+    const QString src = origine(routine);
+    bool result = true;
+    try {
+        cAdoSqlServer& db = ado();
+        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + QLatin1String(colData)
+                                                 + QStringLiteral(" FROM Prodotti WHERE RID = ?"),
+                                             {lProdotto}, src);
+        if (rs && !rs->isEOF()) {
+            const QVariant v = rs->value(0);
+            const QDate registrata = v.isNull() ? QDate() : v.toDateTime().date().isValid()
+                    ? v.toDateTime().date()
+                    : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
+            chiudiRecordset(rs);
+            // An equal date counts as not later: the later save wins.
+            if (!registrata.isValid() || registrata <= dData) {
+                valori << lProdotto;
+                result = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + sSet + QStringLiteral(" WHERE RID = ?"),
+                                       valori, src);
+            }
+        }
+        chiudiRecordset(rs);
+        db.disconnect();
+    } catch (...) {
+        segnalaEccezione(kModulo, QLatin1String(routine));
+    }
+    return result;
+}
+
+} // namespace
+
+bool aggiornaStatisticaCarico(qint32 lProdotto, Currency prezzo, qint32 lControparte, const QDate& dData)
+{
+    const QVariant n = ado().getValueBySQL(
+        QStringLiteral("SELECT COUNT(*) FROM Anagrafiche WHERE TIPO = 'F' AND RID = ?"), {lControparte},
+        origine("aggiornaStatisticaCarico"));
+    ado().disconnect();
+    if (intero(n) <= 0)
+        return true;
+    return aggiornaStatistica("aggiornaStatisticaCarico", "DATAULTIMOCARICO",
+                              QStringLiteral("FK_ULTIMOFORNITORE = ?, DATAULTIMOCARICO = ?, PREZZOULTIMOCARICO = ?"),
+                              lProdotto, dData, {lControparte, dData, soldi(prezzo)});
+}
+
+bool aggiornaStatisticaScarico(qint32 lProdotto, Currency prezzo, const QDate& dData)
+{
+    return aggiornaStatistica("aggiornaStatisticaScarico", "DATAULTIMOSCARICO",
+                              QStringLiteral("DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = ?"), lProdotto, dData,
+                              {dData, soldi(prezzo)});
+}
+
+// --- Save and delete ------------------------------------------------------------
+
+bool saveRecord(cDocumento& doc, bool bRicarica)
+{
+    try {
+        doc.calcolaTotali();
+        const cIntestazione& h = doc.intestazione;
+
+        // The questions, before anything is locked.
+        if (doc.stato.iDestinazione == LatoCliente && h.destinazione.campo.lRid > 0) {
+            bool bControlla = false;
+            const Currency disponibile = controllaFuoriFido(h.destinazione.campo.lRid, bControlla);
+            if (const std::optional<Currency> scoperto = scopertoFuoriFido(bControlla, disponibile, doc.totali.totale)) {
+                if (MsgBox(testoFuoriFido(*scoperto, true), MsgButtons::YesNo, MsgIcon::Exclamation, QString(),
+                           MsgResult::No)
+                    != MsgResult::Yes)
+                    return false;
+            }
+        }
+        if (!controllaInserimento(doc))
+            return false;
+        if (!controllaDataStampa(doc))
+            return false;
+        bool bAggiornaPN = true;
+        if (gBloccoPN == 1 && h.lRid > 0 && lati(doc).lControparte > 0 && doc.stato.bGeneraPN)
+            bAggiornaPN = MsgBox(QStringLiteral("Si desidera aggiornare i movimenti di Prima Nota collegati al "
+                                                "presente Documento?"),
+                                 MsgButtons::YesNo, MsgIcon::Question)
+                == MsgResult::Yes;
+
+        EsitoSalva esito;
+        const bool ok = eseguiTransazione(ado(), origine("saveRecord"),
+                                          [&]() -> bool { return unitaSalva(doc, bAggiornaPN, esito); });
+        if (!ok) {
+            // The transaction is over: only now is the user told.
+            if (!esito.sMessaggio.isEmpty())
+                msgErrore(esito.sMessaggio);
+            return false;
+        }
+        doc.bEdit = false;
+        if (bRicarica) {
+            doc.intestazione.lRid = esito.lRid;
+            doc.refreshRecord();
+        } else {
+            cIntestazione& w = doc.intestazione;
+            w.lRid = esito.lRid;
+            w.lProgressivo = esito.lNumero;
+            w.bProgressivoBloccato = true;
+            w.lIdPrimaNota = esito.lPrimaNota;
+            w.lProgElencoSpeciale = esito.lProgElencoSpeciale;
+        }
+        return true;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("saveRecord"));
+        return false;
+    }
+}
+
+bool deleteRecord(cDocumento& doc)
+{
+    try {
+        if (doc.intestazione.lRid <= 0) {
+            RispostaSalva risposta = RispostaSalva::No;
+            if (doc.bEdit) {
+                switch (MsgBox(QStringLiteral("Salvare le modifiche al Documento corrente?"), MsgButtons::YesNoCancel,
+                               MsgIcon::Question)) {
+                case MsgResult::Yes: risposta = RispostaSalva::Si; break;
+                case MsgResult::No: risposta = RispostaSalva::No; break;
+                default: risposta = RispostaSalva::Annulla; break;
+                }
+            }
+            doc.newRecord(risposta, [&doc] { return saveRecord(doc, false); });
+            return false;
+        }
+        if (MsgBox(QStringLiteral("Eliminare il documento [") + doc.intestazione.tipoDocumento.sDescrizione
+                       + QStringLiteral("] con progressivo ") + numeroFormattato(doc.intestazione.lProgressivo, 5)
+                       + QStringLiteral("?") + CR + CR
+                       + QStringLiteral("Saranno eliminati tutti i movimenti di Prima Nota direttamente collegati."),
+                   MsgButtons::YesNo, MsgIcon::Information)
+            != MsgResult::Yes)
+            return false;
+
+        QString sMessaggio;
+        const bool ok = eseguiTransazione(ado(), origine("deleteRecord"),
+                                          [&]() -> bool { return unitaElimina(doc, sMessaggio); });
+        if (!ok) {
+            if (!sMessaggio.isEmpty())
+                msgErrore(sMessaggio);
+            return false;
+        }
+        // The deleted document is not offered for saving.
+        doc.bEdit = false;
+        doc.newRecord();
+        return true;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("deleteRecord"));
+        return false;
+    }
+}
