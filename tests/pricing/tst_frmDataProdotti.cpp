@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -89,7 +90,9 @@ private Q_SLOTS:
 
         // A typed value, left with the arrow down.
         QTest::keyClick(f.lswElenco, Qt::Key_7);
+        QVERIFY(f.inModifica());
         QTest::keyClicks(f.txtGrid, QStringLiteral(",5"));
+        QCOMPARE(f.txtGrid->text(), QStringLiteral("7,5"));
         QTest::keyClick(f.txtGrid, Qt::Key_Down);
         QCOMPARE(cella(f, 1, colPAcquisto), QStringLiteral("7,50"));
         QVERIFY(f.rowChanged(1));

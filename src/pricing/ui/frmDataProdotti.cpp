@@ -596,8 +596,7 @@ bool frmDataProdotti::accettaModifica()
     m_modello->aggiornaRiga(row);
     m_rigaModifica = -1;
     m_colModifica = -1;
-    txtGrid->hide();
-    lswElenco->setFocus(Qt::OtherFocusReason);
+    nascondiBox();
     return true;
 }
 
@@ -607,9 +606,16 @@ void frmDataProdotti::annullaModifica()
         return;
     m_rigaModifica = -1;
     m_colModifica = -1;
-    txtGrid->hide();
-    if (isVisible())
+    nascondiBox();
+}
+
+void frmDataProdotti::nascondiBox()
+{
+    // The list takes the focus before the box goes: a focused box that is
+    // hidden hands the focus on as a Tab would, which moves the current cell.
+    if (txtGrid->hasFocus())
         lswElenco->setFocus(Qt::OtherFocusReason);
+    txtGrid->hide();
 }
 
 void frmDataProdotti::spostaCella(int dr, int dc)

@@ -118,6 +118,7 @@ private:
     void ordina(int column);
     void avanzamento(int pct);
     void spostaCella(int dr, int dc);
+    void nascondiBox();
 
     QPointer<QMdiArea> m_mdi;
     cModelloVariazione* m_modello;
