@@ -93,8 +93,8 @@ cSqlConParametri sqlConteggio(const cSqlConParametri& condizione)
 cSqlConParametri sqlRighe(const cSqlConParametri& condizione, qint32 dopoRid, int nMax)
 {
     cSqlConParametri s;
-    s.sql = QStringLiteral("SELECT TOP %1 P.RID, P.CODICE, P.DESCRIZIONE, P.DISABILITATO, "
-                           "P.FK_MARCA, M.CODICE AS CODMARCA, M.DESCRIZIONE AS DESCMARCA, "
+    // Only the columns the list shows.
+    s.sql = QStringLiteral("SELECT TOP %1 P.RID, P.CODICE, P.DESCRIZIONE, M.CODICE AS CODMARCA, "
                            "P.PREZZOACQUISTO, P.LISTINO1, P.LISTINO2, P.LISTINO3, P.LISTINO4, "
                            "P.PLISTINO, P.DATALISTINO, P.GIACENZA, P.FK_CatScoAcq, P.FK_CatScoVen, "
                            "CSA.CODICE AS CATSCA, CSV.CODICE AS CATSCV, P.DATAULTIMAMODIFICA "
@@ -114,6 +114,22 @@ QDate giornoDi(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QString) {
+        // The stored form "YYYY-MM-DD HH:MM:SS", read without the general
+        // date parser: a list of many thousand rows reads one per row.
+        const QString s = v.toString();
+        if (s.size() >= 10 && s.at(4) == u'-' && s.at(7) == u'-') {
+            bool a = false, m = false, g = false;
+            const QDate d(QStringView(s).mid(0, 4).toInt(&a), QStringView(s).mid(5, 2).toInt(&m),
+                          QStringView(s).mid(8, 2).toInt(&g));
+            if (a && m && g && d.isValid())
+                return d;
+        }
+    }
     const auto d = leggiDataOra(v);
     return d ? d->date() : QDate();
 }
@@ -172,7 +188,7 @@ bool caricaProdotti(const cFiltroProdotti& f, QList<cRigaPrezzi>& righe, const Q
             r.segno = r.dataUltimaModifica.isValid() && r.dataUltimaModifica == oggi ? SegnoRiga::ModificataOggi
                                                                                       : SegnoRiga::NonModificata;
             ultimo = r.rid;
-            righe << r;
+            righe.append(std::move(r));
             ++letti;
             av.passo(righe.size());
         }
