@@ -140,6 +140,50 @@ private Q_SLOTS:
         QVERIFY(!f.isVisible());
     }
 
+    // The look-ups: a code that exists gives its key and description; one
+    // that does not is reported, comes back empty with the key 0 and is no
+    // criterion; F3 opens the search, whose choice fills the field.
+    void lookup()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        prodotti();
+        const qint32 gruppo = inserisci(QStringLiteral("INSERT INTO Gruppi (CODICE, DESCRIZIONE) VALUES ('G1', 'Gruppo 1')"));
+        frmDataProdotti f;
+        f.startMe();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.txtMarca->setFocus();
+        QTest::keyClicks(f.txtMarca, QStringLiteral("M1"));
+        f.txtCodice->setFocus();
+        QVERIFY(f.idMarca() > 0);
+        QCOMPARE(f.lblMarca->text(), QStringLiteral("Marca 1"));
+        f.txtMarca->setFocus();
+        f.txtMarca->setText(QStringLiteral("XX"));
+        QTest::keyClick(f.txtMarca, Qt::Key_F5);
+        QCOMPARE(f.idMarca(), 0);
+        QVERIFY(f.txtMarca->text().isEmpty());
+        QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Codice: XX inesistente!")});
+        f.cmdAction[0]->click();
+        QCOMPARE(env.msg().texts().last(), QStringLiteral("Selezionare almeno un criterio di ricerca."));
+        QString sql;
+        f.cerca = [&](const QString& s) {
+            sql = s;
+            return gruppo;
+        };
+        f.txtGruppo->setFocus();
+        QTest::keyClick(f.txtGruppo, Qt::Key_F3);
+        QCOMPARE(sql, QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Gruppi ORDER BY DESCRIZIONE "));
+        QCOMPARE(f.idGruppo(), gruppo);
+        QCOMPARE(f.txtGruppo->text(), QStringLiteral("G1"));
+        QTest::keyClick(f.txtGruppo, Qt::Key_F5);
+        QCOMPARE(f.modello()->rowCount(), 0);
+        QCOMPARE(f.lblTotRighe->text(), QStringLiteral("0"));
+        f.cmdAction[1]->click();
+        QCOMPARE(f.idGruppo(), -1);
+        QVERIFY(f.txtGruppo->text().isEmpty());
+    }
+
     // A net price of 1,2345 typed with DecimaliDopo 4 is kept as typed.
     void prezzoNettoDecimali()
     {

@@ -164,9 +164,13 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
     cmbSegno = new QComboBox;
     cmbSegno->setObjectName(QStringLiteral("cmbSegno"));
     cmbSegno->addItems({QStringLiteral("+"), QStringLiteral("-")});
+    cmbSegno->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     gv->addWidget(new QLabel(QStringLiteral("Valore")), 0, 0);
-    gv->addWidget(cmbSegno, 0, 1);
-    gv->addWidget(txtValore, 0, 2);
+    auto* rigaValore = new QHBoxLayout;
+    rigaValore->addWidget(cmbSegno);
+    rigaValore->addWidget(txtValore);
+    rigaValore->addStretch(1);
+    gv->addLayout(rigaValore, 0, 1, 1, 2);
     gv->addWidget(optPerc, 0, 3);
     gv->addWidget(optEuro, 0, 4);
     auto check = [&](const QString& nome, const QString& caption) {
@@ -232,6 +236,9 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
             else
                 lswElenco->setColumnWidth(c, larghezze[c] * 5 / 4);
         }
+        // Wide enough for its caption.
+        lswElenco->setColumnWidth(colDataUltimaModifica - 1,
+                                  fontMetrics().horizontalAdvance(QStringLiteral("Data Ultima Modifica")) + 16);
     }
     m_ordineDesc = QList<bool>(nColonne, false);
     connect(lswElenco->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordina(c); });
@@ -285,6 +292,11 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
 
     connect(cmdAction[0], &QPushButton::clicked, this, [this] {
         try {
+            // F5 in a look-up field the user has not left yet: the code is
+            // looked up first, as leaving the field would.
+            for (int i = 0; i < 3; ++i)
+                if (m_lookup[i]->hasFocus())
+                    esciDaLookup(i);
             if (!filtro().haCriterio()) {
                 MsgBox(QStringLiteral("Selezionare almeno un criterio di ricerca."), MsgButtons::Ok, MsgIcon::Information,
                        programTitle());
