@@ -2,6 +2,7 @@
 
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 
 #include <QLocale>
@@ -56,6 +57,39 @@ const cTipoRegole& regoleScontiAcquisto()
                                       QStringLiteral("FK_CatScAcquisto"), QStringLiteral("FK_Fornitore"), false,
                                       QStringLiteral("Controllare i Range per il fornitore: "));
     return t;
+}
+
+const cTipoRegole& regolePrezziAcquisto()
+{
+    static const cTipoRegole t = [] {
+        cTipoRegole r = tipo(QStringLiteral("CatScProdAcquisto"), QStringLiteral("CatScAcquistoProd"),
+                             QStringLiteral("FK_CatScProdAcquisto"), QStringLiteral("FK_Fornitore"), false,
+                             QStringLiteral("Controllare i Range per il fornitore: "));
+        r.sColOggetto = QStringLiteral("FK_Prodotto");
+        r.colValori = {QStringLiteral("Prezzo")};
+        r.bPrezzo = true;
+        return r;
+    }();
+    return t;
+}
+
+const cTipoRegole& regolePrezziVendita()
+{
+    static const cTipoRegole t = [] {
+        cTipoRegole r = tipo(QStringLiteral("CatScProdVendita"), QStringLiteral("CatScVenditaProd"),
+                             QStringLiteral("FK_CatScVenditeProd"), QStringLiteral("FK_Fascia"), true,
+                             QStringLiteral("Controllare i Range per la Fascia: "));
+        r.sColOggetto = QStringLiteral("FK_Prodotto");
+        r.colValori = {QStringLiteral("Prezzo")};
+        r.bPrezzo = true;
+        return r;
+    }();
+    return t;
+}
+
+int cTipoRegole::decimaliValori() const
+{
+    return bPrezzo ? qMax<int>(0, gDecimaliDopo) : 2;
 }
 
 const cTipoRegole& regoleScontiVendita()
@@ -149,7 +183,7 @@ bool cModelloRange::carica(qint32 idCategoria, qint32 idOggetto, const QString& 
             r.sA = testoLimite(rs->value(QStringLiteral("RangeMax")));
             r.valori.clear();
             for (const QString& c : t.colValori)
-                r.valori << formattaImporto(rs->value(c), 2);
+                r.valori << formattaImporto(rs->value(c), t.decimaliValori());
         }
         ++riga;
     }
@@ -266,8 +300,13 @@ cEsitoSalvataggio salvaRegole(const QList<cModelloRange*>& modelli, qint32 idCat
                 // fail on the reference: the save is rolled back whole.
                 for (const cRigaRange& r : b.righe) {
                     QVariantList p{idTestata, numeroCella(r.sDa), numeroCella(r.sA)};
-                    for (const QString& v : r.valori)
-                        p << numeroCella(v);
+                    for (const QString& v : r.valori) {
+                        // Net prices go to the database as the exact decimal typed.
+                        if (t.bPrezzo)
+                            p << QVariant::fromValue(Currency::fromString(cAdoSqlServer::getSqlNumberOrZero(v)));
+                        else
+                            p << numeroCella(v);
+                    }
                     if (!db.executeSQL(sqlRiga, p, sOrigine))
                         return false;
                 }

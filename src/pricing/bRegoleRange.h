@@ -26,15 +26,25 @@ struct cTipoRegole {
     QStringList colValori; // value columns of a range (Sconto1..3 or Prezzo)
     bool bFasce = false;  // parties are customer bands (FasceClienti), else suppliers
     QString sMessaggioParte; // "Controllare i Range per il fornitore: "
+    // Net prices (one value, shown with the DecimaliDopo decimals they are
+    // typed with); else discounts with two decimals.
+    bool bPrezzo = false;
+    // Decimals a value of this kind is shown and kept with.
+    int decimaliValori() const;
 };
 
 const cTipoRegole& regoleScontiAcquisto();
 const cTipoRegole& regoleScontiVendita();
+// The net prices of a category per product (FK_Prodotto, Null when saved
+// without one): CatScProdAcquisto/CatScAcquistoProd per supplier,
+// CatScProdVendita/CatScVenditaProd per customer band.
+const cTipoRegole& regolePrezziAcquisto();
+const cTipoRegole& regolePrezziVendita();
 
 struct cRigaRange {
     QString sDa;          // lower bound, as the cell shows it
     QString sA;           // upper bound
-    QStringList valori;   // values with two decimals ("0,00")
+    QStringList valori;   // values as the cells show them ("0,00")
 };
 
 struct cBloccoRange {

@@ -256,9 +256,14 @@ void cGrigliaRange::finisciModifica()
     } else if (col == 9) {
         r.sA = testo;
     } else {
-        testo = formattaImporto(cAdoSqlServer::getSqlNumber(testo).toDouble(), 2);
-        if (cAdoSqlServer::getSqlNumber(m_txtGrid->text()).compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+        // Net prices keep the decimals of DecimaliDopo they were typed with;
+        // discounts have two.
+        const int dec = m_modello.tipo().decimaliValori();
+        const QString numero = cAdoSqlServer::getSqlNumber(testo);
+        if (numero.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
             testo = QStringLiteral("0,00");
+        else
+            testo = formattaImporto(QVariant::fromValue(Currency::fromString(numero)), dec);
         r.valori[col - 10] = testo;
     }
     setTextMatrix(row, col, testo);

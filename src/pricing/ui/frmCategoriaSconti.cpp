@@ -1,5 +1,6 @@
 #include "frmCategoriaSconti.h"
 
+#include "frmRangePrezzi.h"
 #include "frmRangeSconti.h"
 
 #include "common/bErrori.h"
@@ -102,6 +103,8 @@ void frmCategoriaSconti::openConfigForm(bool bProdotto)
                 QStringLiteral("Selezionare un Prodotto"));
             if (apriRangePrezzi())
                 apriRangePrezzi()(idCategoria, qMax(id, 0));
+            else
+                ::apriRangePrezzi(idCategoria, qMax(id, 0));
         } else {
             id = cercaConfigurazione(QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Marche ORDER BY DESCRIZIONE "),
                                      QStringLiteral("Selezionare una Marca"));

@@ -36,8 +36,9 @@ public:
     // rules without brand or product).
     void openConfigForm(bool bProdotto);
 
-    // The net-price window is opened through this routine (installed by the
-    // window that owns it): category key and product key.
+    // The net-price window is opened through this routine when one is
+    // installed (category key and product key); without one the button opens
+    // frmRangePrezzi.
     static void impostaApriRangePrezzi(std::function<void(qint32, qint32)> f);
 
 protected:

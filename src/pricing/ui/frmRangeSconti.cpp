@@ -15,6 +15,7 @@
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
 #include "platform/cMessages.h"
+#include "products/ui/frmProdotto.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -30,8 +31,6 @@
 
 namespace {
 
-const QString kModulo = QStringLiteral("frmRangeSconti");
-
 // The busy pointer for the length of a block.
 struct Clessidra {
     Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -40,11 +39,15 @@ struct Clessidra {
 
 } // namespace
 
-frmRangeSconti::frmRangeSconti(QMdiArea* mdi)
-    : acquisti(regoleScontiAcquisto()), vendite(regoleScontiVendita()), m_mdi(mdi)
+frmRangeSconti::frmRangeSconti(QMdiArea* mdi) : frmRangeSconti(mdi, false) {}
+
+frmRangeSconti::frmRangeSconti(QMdiArea* mdi, bool bPrezzi)
+    : acquisti(bPrezzi ? regolePrezziAcquisto() : regoleScontiAcquisto()),
+      vendite(bPrezzi ? regolePrezziVendita() : regoleScontiVendita()), m_bPrezzi(bPrezzi),
+      m_sModulo(bPrezzi ? QStringLiteral("frmRangePrezzi") : QStringLiteral("frmRangeSconti")), m_mdi(mdi)
 {
-    setObjectName(kModulo);
-    setWindowTitle(QStringLiteral("Range Sconti"));
+    setObjectName(m_sModulo);
+    setWindowTitle(bPrezzi ? QStringLiteral("Configura Categoria di Sconto Prezzi Netti") : QStringLiteral("Range Sconti"));
 
     auto* corpo = new QVBoxLayout(this);
     auto* campi = new QGridLayout;
@@ -67,12 +70,15 @@ frmRangeSconti::frmRangeSconti(QMdiArea* mdi)
         txt->installEventFilter(this);
     };
     campo(0, QStringLiteral("Categoria Sconto"), txtCatSconto, lblCatSconto, cmdSfoglia[1], QStringLiteral("CatSconto"));
-    campo(1, QStringLiteral("Marca"), txtMarca, lblMarca, cmdSfoglia[0], QStringLiteral("Marca"));
+    if (bPrezzi)
+        campo(1, QStringLiteral("Prodotto"), txtMarca, lblMarca, cmdSfoglia[0], QStringLiteral("Prodotto"));
+    else
+        campo(1, QStringLiteral("Marca"), txtMarca, lblMarca, cmdSfoglia[0], QStringLiteral("Marca"));
     campi->setColumnStretch(3, 1);
     corpo->addLayout(campi);
 
-    flxRangeScAcquisti = new cGrigliaRange(acquisti, false, false);
-    flxRangeScVendite = new cGrigliaRange(vendite, true, false);
+    flxRangeScAcquisti = new cGrigliaRange(acquisti, false, bPrezzi);
+    flxRangeScVendite = new cGrigliaRange(vendite, true, bPrezzi);
     auto* fraAcq = new QGroupBox(QStringLiteral("Categoria Sconti Acquisti "));
     (new QVBoxLayout(fraAcq))->addWidget(flxRangeScAcquisti);
     auto* fraVen = new QGroupBox(QStringLiteral("Categoria Sconti Vendita"));
@@ -153,7 +159,7 @@ void frmRangeSconti::startMe(qint32 m_lIDCategoria, qint32 m_lIDMarca)
             ricaricaSeCambiato();
         }
     } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("startMe"));
+        segnalaEccezione(m_sModulo, QStringLiteral("startMe"));
     }
 }
 
@@ -161,13 +167,13 @@ void frmRangeSconti::showData()
 {
     try {
         Clessidra c;
-        const QString origine = kModulo + QStringLiteral(".showData ");
+        const QString origine = m_sModulo + QStringLiteral(".showData ");
         acquisti.carica(m_idCategoria, m_idMarca, origine);
         vendite.carica(m_idCategoria, m_idMarca, origine);
         flxRangeScAcquisti->mostraModello();
         flxRangeScVendite->mostraModello();
     } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("showData"));
+        segnalaEccezione(m_sModulo, QStringLiteral("showData"));
     }
 }
 
@@ -226,13 +232,13 @@ bool frmRangeSconti::saveRecord()
             Clessidra c;
             // The grids hold the rules of the pair loaded last.
             esito = salvaRegole({&acquisti, &vendite}, m_idCategoriaCaricata, m_idMarcaCaricata,
-                                kModulo + QStringLiteral(".saveRecord"));
+                                m_sModulo + QStringLiteral(".saveRecord"));
         }
         if (!esito.sMessaggio.isEmpty())
             MsgBox(esito.sMessaggio, MsgButtons::Ok, MsgIcon::Critical, programTitle());
         return esito.ok;
     } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("saveRecord"));
+        segnalaEccezione(m_sModulo, QStringLiteral("saveRecord"));
         return false;
     }
 }
@@ -242,12 +248,20 @@ void frmRangeSconti::riempiCampo(bool bMarca, qint32 lRid)
     QString codice, descrizione;
     qint32 rid = lRid;
     if (bMarca)
-        validaMarca(codice, descrizione, rid);
+        validaOggetto(codice, descrizione, rid);
     else
         validaCategoriaSconto(codice, descrizione, rid);
     (bMarca ? txtMarca : txtCatSconto)->setText(codice);
     (bMarca ? lblMarca : lblCatSconto)->setText(descrizione);
     (bMarca ? m_idMarca : m_idCategoria) = rid;
+}
+
+void frmRangeSconti::validaOggetto(QString& sCodice, QString& sDescrizione, qint32& lRid) const
+{
+    if (m_bPrezzi)
+        validaProdotto(sCodice, sDescrizione, lRid);
+    else
+        validaMarca(sCodice, sDescrizione, lRid);
 }
 
 void frmRangeSconti::esciDaCampo(bool bMarca)
@@ -263,7 +277,7 @@ void frmRangeSconti::esciDaCampo(bool bMarca)
             QString c = codice, descrizione;
             qint32 rid = codice.isEmpty() ? id : 0;
             if (bMarca)
-                validaMarca(c, descrizione, rid);
+                validaOggetto(c, descrizione, rid);
             else
                 validaCategoriaSconto(c, descrizione, rid);
             txt->setText(c);
@@ -272,7 +286,9 @@ void frmRangeSconti::esciDaCampo(bool bMarca)
         }
         ricaricaSeCambiato();
     } catch (...) {
-        segnalaEccezione(kModulo, bMarca ? QStringLiteral("txtMarca_LostFocus") : QStringLiteral("txtCatSconto_LostFocus"));
+        segnalaEccezione(m_sModulo, !bMarca ? QStringLiteral("txtCatSconto_LostFocus")
+                                    : m_bPrezzi ? QStringLiteral("txtProdotto_LostFocus")
+                                                : QStringLiteral("txtMarca_LostFocus"));
     }
 }
 
@@ -285,16 +301,21 @@ void frmRangeSconti::ricaricaSeCambiato()
 void frmRangeSconti::cercaCampo(bool bMarca)
 {
     try {
-        const QString sql = bMarca
-            ? QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Marche ORDER BY DESCRIZIONE ")
-            : QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM CategorieSconti ORDER BY DESCRIZIONE ");
+        const QString sql = !bMarca ? QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM CategorieSconti ORDER BY DESCRIZIONE ")
+            : m_bPrezzi             ? QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Prodotti ORDER BY DESCRIZIONE ")
+                                    : QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Marche ORDER BY DESCRIZIONE ");
         const qint32 rid = cerca(sql);
         if (rid > 0) {
             riempiCampo(bMarca, rid);
             (bMarca ? txtMarca : txtCatSconto)->setFocus(Qt::OtherFocusReason);
         } else if (rid < 0) {
             cEditorRecord* f = nullptr;
-            if (bMarca) {
+            if (bMarca && m_bPrezzi) {
+                // A new product is made on the product card, with all its
+                // checks; the card hands its key back when it closes.
+                f = apriProdotto(nullptr, -1, true);
+                mFrmMarca = f;
+            } else if (bMarca) {
                 f = apriTabella(nullptr, QStringLiteral("Marca"), QStringLiteral("Marca"), QStringLiteral("Marche"), false,
                                 true, -1);
                 mFrmMarca = f;
@@ -304,7 +325,7 @@ void frmRangeSconti::cercaCampo(bool bMarca)
             }
             connect(f, &cEditorRecord::evtUnloadWithRecord, this,
                     [this, bMarca](const QString& sElement, qint32 lRid) {
-                        if (lRid < 0 || (bMarca && sElement != QLatin1String("Marca")))
+                        if (lRid < 0 || (bMarca && !m_bPrezzi && sElement != QLatin1String("Marca")))
                             return;
                         riempiCampo(bMarca, lRid);
                         ricaricaSeCambiato();
@@ -312,7 +333,7 @@ void frmRangeSconti::cercaCampo(bool bMarca)
         }
         ricaricaSeCambiato();
     } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdSfoglia_Click"));
+        segnalaEccezione(m_sModulo, QStringLiteral("cmdSfoglia_Click"));
     }
 }
 

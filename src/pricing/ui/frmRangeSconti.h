@@ -61,9 +61,14 @@ public:
     qint32 idMarca() const { return m_idMarca; }
 
 protected:
+    // bPrezzi: the net-price window (frmRangePrezzi), a product in place of
+    // the brand and one price in place of the three discounts.
+    frmRangeSconti(QMdiArea* mdi, bool bPrezzi);
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QString modulo() const { return m_sModulo; }
 
 private:
+    void validaOggetto(QString& sCodice, QString& sDescrizione, qint32& lRid) const;
     void showData();
     void esciDaCampo(bool bMarca);
     void cercaCampo(bool bMarca);
@@ -71,6 +76,8 @@ private:
     void ricaricaSeCambiato();
     void mostra();
 
+    const bool m_bPrezzi;
+    const QString m_sModulo;
     QPointer<QMdiArea> m_mdi;
     qint32 m_idCategoria = -1;        // txtCatSconto.Tag
     qint32 m_idMarca = -1;            // txtMarca.Tag
@@ -78,7 +85,7 @@ private:
     qint32 m_idMarcaCaricata = 0;     // lblMarca.Tag
     bool m_bMostrato = false;
     QPointer<cEditorRecord> mFrmCategoria;
-    QPointer<cEditorRecord> mFrmMarca;
+    QPointer<cEditorRecord> mFrmMarca;  // mFrmProdotto in the net-price window
 };
 
 // Opens a new window on the category and brand (the discount-category
