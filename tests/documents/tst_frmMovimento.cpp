@@ -326,7 +326,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Movimento non trovato!")});
         QCOMPARE(f->txtProgressivo->text(), QStringLiteral("00007"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f->txtProgressivo));
-        QCOMPARE(f->txtProgressivo->selectedText(), QStringLiteral("00007"));
+        QTRY_COMPARE(f->txtProgressivo->selectedText(), QStringLiteral("00007"));
         QCOMPARE(f->lblRID->text(), QStringLiteral("901"));
     }
 
