@@ -77,7 +77,7 @@ QLabel* descrizione()
 {
     auto* l = new QLabel;
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(160);
+    l->setMinimumWidth(60);
     l->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     return l;
 }
@@ -190,6 +190,7 @@ void frmMovimento::costruisci()
     txtBanca->setMaximumWidth(100);
     lblBanca = descrizione();
     txtRiferimenti = linea(QStringLiteral("txtRiferimenti"));
+    txtRiferimenti->setMaximumWidth(200);
     txtCodPartita = linea(QStringLiteral("txtCodPartita"));
     txtCodPartita->setMaximumWidth(120);
     chkPrezziIva = new QCheckBox(QStringLiteral("Usa prezzi con I.V.A."));
@@ -267,13 +268,16 @@ void frmMovimento::costruisci()
     l1->addWidget(chkAnteprima);
     comandi->addWidget(Frame1);
     comandi->addStretch(1);
+    auto* derivati = new QHBoxLayout;
+    generale->addLayout(derivati);
     auto* Frame2 = new QFrame;
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* l2 = new QHBoxLayout(Frame2);
     l2->setContentsMargins(0, 0, 0, 0);
     for (int i = 6; i < 12; ++i)
         l2->addWidget(cmdCommand[i]);
-    comandi->addWidget(Frame2);
+    derivati->addWidget(Frame2);
+    derivati->addStretch(1);
     cmdCommand[6]->setToolTip(QStringLiteral("Visualizza l'elenco dei movimenti di Prima Nota relativi al movimento selezionato"));
     cmdCommand[7]->setToolTip(QStringLiteral("Genera un movimento di Prima Nota dal movimento selezionato"));
     cmdCommand[8]->setToolTip(QStringLiteral("Genera la lista dei codici a barre per il movimento selezionato"));
