@@ -248,11 +248,16 @@ void cDocumento::applicaTipoDocumento()
         intestazione.lUltimoTipo = lRid;
     }
     intestazione.bPrezziIva = bUsaPrezziIva;
+    intestazione.bUsaPrezziIva = bUsaPrezziIva;
     getInfoDocumento(lRid);
     intestazione.bMostraPrezzi = !(stato.iOrigine == LatoMagazzino && stato.iDestinazione == LatoMagazzino);
     if (bUsaRDA) {
         intestazione.rdaPerc = tondo(Decimale::fromDouble(double(sngRDA1)), 2);
         intestazione.rdaPercSu = tondo(Decimale::fromDouble(double(sngRDA2)), 2);
+    } else {
+        // A type without withholding shows both rates as zero.
+        intestazione.rdaPerc = Decimale::fromInt(0);
+        intestazione.rdaPercSu = Decimale::fromInt(0);
     }
 }
 

@@ -84,6 +84,7 @@ struct cIntestazione {
     QString sRiferimenti;
     QString sCodPartita;
     bool bPrezziIva = false;
+    bool bUsaPrezziIva = false;   // the type allows prices with VAT
     Decimale rdaPerc;             // withholding rate, percent, 2 decimals
     Decimale rdaPercSu;           // share of the taxable amount, percent
     qint32 lIdPrimaNota = -1;

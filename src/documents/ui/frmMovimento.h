@@ -1,0 +1,226 @@
+#pragma once
+// The document window: one window per open document, a thin view of the
+// document model (cDocumento). Its fields show the model and write what
+// the user enters into it; the questions, focus moves, locks, panels and
+// layout are the window's own.
+//
+// Keys go through one window-level filter (F2 new, F4 prefix search on or
+// off, F5 save, F6/F8/F9 line commands, F7 delete, F11 reload, F12 print,
+// Esc close). Before a key's command runs, the focused field is left (its
+// leave handling runs), as a click on a button would do.
+//
+// Commands that other parts of the program provide (saving, deleting,
+// printing, shipping details, the look-ups, the line commands, the derived
+// documents) are replaceable members: a window calls whatever is installed
+// and does nothing when nothing is. Saving comes from the program-wide
+// impostaSalvaDocumento unless a window has its own comandoSalva.
+
+#include "documents/cDocumento.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QScrollArea;
+class QTableView;
+class QToolButton;
+class cCheckBox;
+class cModelloRighe;
+class cTextBox;
+
+class frmMovimento : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmMovimento(QMdiArea* mdi = nullptr);
+    ~frmMovimento() override;
+
+    // Opens the window: a key above 0 loads that document, otherwise a new
+    // one; bGeneraNuovo then always ends on a new document; a type above 0
+    // is preset for every new document of the window. bNuovo, bMinuscolo
+    // and sName are accepted from the callers and change nothing.
+    void startMe(qint32 lRid = -1, bool bNuovo = false, qint32 bMinuscolo = -1, const QString& sName = QString(),
+                 qint32 lRowSel = 0, qint16 iTipoDoc = 0, bool bGeneraNuovo = false);
+
+    // --- Replaceable commands -------------------------------------------
+    // Saves the document of the model; true when saved.
+    std::function<bool()> comandoSalva;
+    std::function<void()> comandoElimina;     // cmdCommand(2), F7
+    std::function<void()> comandoStampa;      // cmdCommand(5), F12
+    std::function<void()> comandoSpedizione;  // cmdCommand(4)
+    std::function<void(int)> comandoDocumento; // cmdCommand(6) to (11)
+    std::function<void(int)> comandoRiga;      // cmdAction(0) to (5); F6, F8, F9 press 0, 1, 2
+    std::function<void(int)> comandoSfoglia;   // cmdSfoglia(0) to (8)
+
+    // The save every new window gets (the window-free saving of the
+    // document model).
+    static void impostaSalvaDocumento(std::function<bool(cDocumento&)> salva);
+
+    // --- Operations ---------------------------------------------------------
+    // New document; the save question first when the document changed.
+    bool newRecord();
+    // Saves through comandoSalva, then reloads the saved document.
+    bool saveRecord();
+    // Loads by key (or by number in the year and type shown); the save
+    // question first when changed. False when nothing was loaded.
+    bool showData(qint32 lRid, qint32 lNumero = 0);
+    void refreshRecord();
+    void caricaMovimento(qint32 lTipo);
+    // The model into the fields and the grid.
+    void mostraDocumento();
+
+    void txtTipoDocumento_LostFocus();
+    void txtProgressivo_LostFocus();
+    void txtOrigine_LostFocus();
+    void txtDestinazione_LostFocus();
+    void txtPagamento_LostFocus();
+    void txtBanca_LostFocus();
+    void checkProgressivo();
+    void impostaRDA();
+    void pulisciPagamento();
+    void pulisciBanca();
+    void pulisciOrigineDestinazione(int iQuale);
+    // Selects a grid line (index into the model's lines) and shows it.
+    void selFlexRow(int iRiga);
+
+    cDocumento& documento() { return m_doc; }
+    const cDocumento& documento() const { return m_doc; }
+    bool bEdit() const { return m_doc.bEdit; }
+    void setBEdit(bool b) { m_doc.bEdit = b; }
+    cModelloRighe* modelloRighe() const { return m_righe; }
+
+    // Window values.
+    QString m_sNomeModulo;
+    QString m_sCaption;
+    qint32 m_lRid = -1;
+    int lAltezzaRiga = 30;
+    bool bControlPressed = false;
+    bool BShiftPressed = false;
+    bool m_bFocusGriglia = false;
+
+    // --- Controls -------------------------------------------------------
+    QScrollArea* TXPanelContainer1;
+    QWidget* picCont;
+    QGroupBox* fraGenerale;
+    QLineEdit* txtProgressivo;
+    QLineEdit* txtAnno;
+    QLineEdit* txtData;
+    QLineEdit* txtTipoDocumento;
+    QLabel* lblTipoDocumento;
+    QLabel* lblOrigineCaption;
+    QLineEdit* txtOrigine;
+    QLabel* lblOrigine;
+    QLabel* lblDestinazioneCaption;
+    QLineEdit* txtDestinazione;
+    QLabel* lblDestinazione;
+    QLineEdit* txtPagamento;
+    QLabel* lblPagamento;
+    QLineEdit* txtBanca;
+    QLabel* lblBanca;
+    QLineEdit* txtRiferimenti;
+    QLineEdit* txtCodPartita;
+    QCheckBox* chkPrezziIva;
+    QLineEdit* txtNumeroOriginale;
+    QLineEdit* txtDataOriginale;
+    QLabel* lblRID;
+    QLabel* lblStampato;
+    QLabel* lblDataStampa;
+    QLabel* lblPrimaNota;
+    QToolButton* cmdSfoglia[9];
+    QPushButton* cmdCommand[12];
+    QCheckBox* chkAnteprima;
+
+    QGroupBox* fraDettagli;
+    QLineEdit* txtProdotto;
+    QLineEdit* txtDescProdotto;
+    QLabel* lblMarca;
+    QCheckBox* chkLike;
+    QLineEdit* txtQuantita;
+    QLabel* lblGiacenzaCaption;
+    QLabel* lblGiacenza;
+    QFrame* pctPrezziSconti;
+    QLineEdit* txtPrezzoListino;
+    QLineEdit* txtSconto1;
+    QLineEdit* txtSconto2;
+    QLineEdit* txtSconto3;
+    QLineEdit* txtPrezzoNetto;
+    QLineEdit* txtPrezzoIvaInclusa;
+    QLineEdit* txtIva;
+    QLabel* lblIva;
+    QFrame* pctTotRiga;
+    QLabel* lblTotRigaImponibile;
+    QFrame* pctMessage;
+    QCheckBox* chkAddPrev;
+    QPushButton* cmdAction[6];
+    QTableView* flxElement;
+    QLineEdit* txtGrid;
+    QLabel* lblPos;
+
+    QFrame* pctBottom;
+    QLabel* lblTotQuantita;
+    QLabel* lblTotRighe;
+    QLabel* lblTotaleImponibile;
+    QLabel* lblTotaleIva;
+    QLabel* lblTotaleImporto;
+    QLabel* lblRDAPerc;
+    QLabel* lblRDAPercSu;
+    QLabel* lblTotRDA;
+    QLabel* lblTotPagare;
+    QWidget* rigaRDA;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void costruisci();
+    void inizializzaControlli();
+    void formattaGriglia();
+    void impostaCaption();
+    void mostraIntestazione();
+    void mostraTotali();
+    void mostraRighe();
+    void aggiornaDidascalia();
+    // The free header fields into the model.
+    void leggiCampi();
+    // The save question; true to go on, with the answer for the model.
+    bool chiediSalvataggio(RispostaSalva& risposta);
+    cDocumento::Salvataggio salvataggio();
+    // Leaves the focused field so that its leave handling runs before a
+    // key's command.
+    void esciDalCampo();
+    bool tastoGiu(QWidget* campo, QKeyEvent* k);
+    void frecciaFuoriGriglia(bool bGiu);
+    void premiComando(int i);
+    void premiAzione(int i);
+    void modificato();
+    void chiudi();
+    void salvaImpostazioni();
+
+    cDocumento m_doc;
+    cModelloRighe* m_righe;
+    QPointer<QMdiArea> m_mdi;
+    QList<QPointer<cTextBox>> m_wrapper;
+    QList<QPointer<cCheckBox>> m_wrapperCheck;
+    bool m_bMostrato = false;
+    bool m_bChiuso = false;
+    bool m_bImpostazioniSalvate = false;
+    // Set while the window writes into its fields itself.
+    bool m_bRiempimento = false;
+};
+
+// The document window from the main window's "Movimenti" command: a new
+// window each time, on a new document without type.
+frmMovimento* apriMovimento(QMdiArea* mdi = nullptr);
+// A new window on a new document of the type (the document-type menu).
+frmMovimento* apriMovimentoTipo(qint32 lTipo, QMdiArea* mdi = nullptr);
+// A new window on a stored document, with a line of it selected (0: the
+// first).
+frmMovimento* apriDocumento(qint32 lRid, qint32 lRowSel = 0, QMdiArea* mdi = nullptr);
