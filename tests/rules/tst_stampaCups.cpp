@@ -1,6 +1,7 @@
 // The print a shop uses: a saved document sent by F12 (no preview) to the
 // printer set for its document type, a real CUPS queue, through Qt's
-// printing; the PDF its backend writes is read back. scripts/test starts
+// printing; the PDF its backend writes is checked and the job the queue
+// received is read back. scripts/test starts
 // the private CUPS server and its queue; where it could not, this test
 // fails with the reason.
 
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 class tst_stampaCups : public QObject
@@ -88,11 +91,23 @@ private Q_SLOTS:
                 QTest::qWait(250);
         }
         QVERIFY2(!pdf.isEmpty(), "nessun PDF scritto dalla coda");
-        QString testo;
-        for (int i = 0; i < 40 && !testo.contains(QStringLiteral("Pag. 1 di 1")); ++i) {
+        // The backend's file is the document redrawn by Ghostscript, one
+        // page; its fonts carry no text mapping, so the text is read from
+        // the job as the queue received it (kept in the spool folder).
+        QString info;
+        for (int i = 0; i < 40 && !info.contains(QStringLiteral("Pages:")); ++i) {
             QTest::qWait(250);
-            testo = testoPdf(pdf);
+            QProcess p;
+            p.start(QStringLiteral("pdfinfo"), {pdf});
+            p.waitForFinished(30000);
+            info = QString::fromUtf8(p.readAllStandardOutput());
         }
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages: +1\\b"))), qPrintable(info));
+        const QString spool = qEnvironmentVariable("QUARNELO_TEST_CUPS_SPOOL");
+        const QStringList lavori =
+            QDir(spool).entryList({QStringLiteral("d*-001")}, QDir::Files, QDir::Time);
+        QVERIFY2(!lavori.isEmpty(), qPrintable(spool));
+        const QString testo = testoPdf(spool + u'/' + lavori.first());
         for (const char* e : {"FATTURA IMMEDIATA", "Ferramenta dell'Isola", "Vite inox M4", "Dado autobloccante",
                               "Totale documento", "30,50", "Pag. 1 di 1"})
             QVERIFY2(testo.contains(QString::fromUtf8(e)), qPrintable(QString::fromUtf8(e) + u'\n' + testo));
