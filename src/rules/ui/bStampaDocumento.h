@@ -1,0 +1,68 @@
+#pragma once
+// Printing a document, shared by both programs. A document report never
+// reads the company database: before each print preparaDocumentoStampa
+// makes a print database of its own (an SQLite file with a name of its
+// own, so that two prints on one machine never share a file) and fills it,
+// in one transaction, with the header, the printed lines (bills of
+// materials folded by the option TipoStampaDistinta), the due dates and the
+// logo row. The report then reads that file alone ("DSN=" + file).
+//
+// The document window wires its commands to printRecord and
+// printElencoSpeciale; the counter-sales client calls
+// preparaDocumentoStampa with the parent-folder flag and the sub-number of
+// a sale.
+
+#include <QDate>
+#include <QString>
+#include <QtGlobal>
+
+class cAdoSqlServer;
+class cDatabaseFile;
+class cRecordset;
+class QMdiArea;
+
+// Builds the print database of the documents that satisfy the condition on
+// the header alias M ("M.RID = 12"). bCartellaPadre puts the file in the
+// parent folder of the program folder (the client beside the back office);
+// iSottoNumero > 0 keeps only the lines of that sub-number (EXTRAPROG),
+// header and due dates stay whole. On success *sFileStampa is the new file,
+// which the caller removes with rimuoviFileStampa when its report is done.
+// False when the file cannot be made (the message "Si è verificato un
+// errore durante la creazione del Documento di Stampa. [Rif: Creazione
+// TEMP_DB]." has been shown) or a step failed (reported): no file is left.
+bool preparaDocumentoStampa(const QString& sCondizione, bool bCartellaPadre, qint32 iSottoNumero,
+                            QString* sFileStampa);
+
+// The steps, each on the print database's access object inside the
+// transaction preparaDocumentoStampa holds. True on success.
+bool preparaIntestazioneStampa(cDatabaseFile& stampa, const QString& sCondizione);
+bool preparaCorpoStampa(cDatabaseFile& stampa, const QString& sCondizioneRighe);
+bool preparaScadenze(cDatabaseFile& stampa, const QString& sCondizione);
+bool preparaLogo(cDatabaseFile& stampa);
+// One row each: the header row, the parenthesised 28 values of a printed
+// line, the instalment row.
+bool scriviIntoMovimentiNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
+bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori);
+bool scriviIntoScadenzeNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
+
+// Removes a print database made by preparaDocumentoStampa (with the
+// journal files SQLite may leave beside it).
+void rimuoviFileStampa(const QString& sFileStampa);
+
+// The print of a saved document (F12 of the document window): its print
+// database, then the report of its document type (TipoDocumenti.REPORT),
+// shown in a preview (bNonMostrareAnteprima false, the window's check box
+// "Non mostrare Anteprima" unticked) or sent at once to the printer set for
+// the type. A key of 0 or less does nothing. The first print records its
+// date (DATASTAMPA); the result is the document's print date after the
+// call, invalid when the document was not printed or the date could not be
+// recorded. The preview opens in mdi (the main window's area when null).
+QDate printRecord(qint32 lRid, bool bNonMostrareAnteprima, QMdiArea* mdi = nullptr);
+// The special list of the same document ("Stampa Elenco Speciale"): only
+// the lines of products marked for it, with the report of the option
+// ReportElencoSpeciale. It records no print date.
+void printElencoSpeciale(qint32 lRid, bool bNonMostrareAnteprima, QMdiArea* mdi = nullptr);
+// Records today as the print date of a document never printed; a date
+// already recorded stays. The document's print date after the call,
+// invalid when the update failed (reported).
+QDate updateDataStampa(qint32 lRid);
