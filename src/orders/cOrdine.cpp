@@ -81,6 +81,10 @@ qint32 chiaveLetta(const cRecordset& rs, const QString& colonna)
 // drew is found taken.
 constexpr int kTentativiNumero = 5;
 
+// The named lock of MariaDB that queues the takers of an order number,
+// after the name of the database (a server may hold several companies).
+const QString kLucchetto = QStringLiteral(".Ordini.NUMERO");
+
 } // namespace
 
 QString cOrdine::colonnaRiferimento(int i)
@@ -202,19 +206,12 @@ std::optional<qint32> cOrdine::getProgressivo(const QString& sModulo)
     try {
         cAdoSqlServer& db = ado();
         QString sql = QStringLiteral("SELECT MAX(NUMERO) FROM Ordini");
-        if (db.inTransaction()) {
-            // The read that serialises the takers of a number until their
-            // transaction ends. On MariaDB a locking read also reads the
-            // latest committed rows, not the transaction's snapshot; MAX
-            // would be answered from the index without a lock, so the
-            // greatest row itself is read and locked (with the gap after
-            // it, where the next number goes).
-            if (db.TipoServer() == cAdoSqlServer::MySql)
-                sql = QStringLiteral("SELECT NUMERO FROM Ordini WHERE NUMERO IS NOT NULL "
-                                     "ORDER BY NUMERO DESC LIMIT 1 FOR UPDATE");
-            else if (db.TipoServer() == cAdoSqlServer::SqlServer)
-                sql = QStringLiteral("SELECT MAX(NUMERO) FROM Ordini WITH (UPDLOCK, HOLDLOCK)");
-        }
+        // Inside a save on SQL Server the read locks the range until the
+        // transaction ends. (The embedded kind's write transaction holds
+        // the database from its start; on MariaDB the save holds the
+        // orders' named lock, see inserisci.)
+        if (db.inTransaction() && db.TipoServer() == cAdoSqlServer::SqlServer)
+            sql = QStringLiteral("SELECT MAX(NUMERO) FROM Ordini WITH (UPDLOCK, HOLDLOCK)");
         RecordsetPtr rs = db.getNewRecordset(sql, src);
         if (!rs) {
             db.disconnect();
@@ -248,34 +245,70 @@ qint32 cOrdine::inserisci(const QString& sModulo)
         segnaposti << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO Ordini (") + colonne().join(QStringLiteral(", "))
         + QStringLiteral(") VALUES (") + segnaposti.join(QStringLiteral(", ")) + u')';
+    // On MariaDB the takers of a number queue on a named lock of the
+    // session, taken inside the transaction before anything of Ordini is
+    // read (so that the transaction's snapshot starts after the last
+    // taker's commit) and released after the commit. A locking read of the
+    // greatest number would do the same, but two takers waiting on the gap
+    // after it deadlock the first one's insert.
+    const bool bNominato = db.TipoServer() == cAdoSqlServer::MySql;
+    bool bPreso = false;
+    struct Rilascio {
+        cAdoSqlServer& db;
+        bool& bPreso;
+        const QString& src;
+        ~Rilascio()
+        {
+            if (bPreso)
+                db.getValueBySQL(QStringLiteral("SELECT RELEASE_LOCK(CONCAT(DATABASE(), ?))"), {kLucchetto}, src);
+            bPreso = false;
+        }
+    };
     for (int tentativo = 0; tentativo < kTentativiNumero; ++tentativo) {
         qint32 chiave = 0;
         qint32 preso = 0;
         bool occupato = false;
-        const bool fatto = eseguiTransazione(db, src, [&] {
-            chiave = 0;
-            occupato = false;
-            const std::optional<qint32> n = getProgressivo(sModulo);
-            if (!n)
-                return false;
-            // Under the lock no other program can take the number; should
-            // it be taken all the same (a number typed over an order's
-            // number, committed in between), it is drawn again in a new
-            // transaction, which reads the latest orders.
-            const QVariant c = db.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Ordini WHERE NUMERO = ?"), {*n}, src);
-            if (!c.isValid())
-                return false;
-            if (c.toLongLong() > 0) {
-                occupato = true;
-                return false;
-            }
-            const qint32 k = db.getIDByInsert(sql, valoriDaScrivere(*n), src, QStringLiteral("RID"), QStringLiteral("Ordini"));
-            if (k < 1)
-                return false;
-            chiave = k;
-            preso = *n;
-            return true;
-        });
+        bool fatto = false;
+        {
+            Rilascio rilascio{db, bPreso, src};
+            fatto = eseguiTransazione(db, src, [&] {
+                chiave = 0;
+                occupato = false;
+                if (bNominato && !bPreso) {
+                    const QVariant l = db.getValueBySQL(QStringLiteral("SELECT GET_LOCK(CONCAT(DATABASE(), ?), ?)"), {kLucchetto, 60}, src);
+                    if (!l.isValid())
+                        return false;
+                    if (l.toInt() != 1) {
+                        segnalaErrore(9996, QStringLiteral("Numerazione degli ordini occupata da un'altra postazione."),
+                                      src, sModulo, QStringLiteral("saveRecord"));
+                        return false;
+                    }
+                    bPreso = true;
+                }
+                const std::optional<qint32> n = getProgressivo(sModulo);
+                if (!n)
+                    return false;
+                // The takers are serialised; should the number be taken all
+                // the same (a number typed over an order's number, committed
+                // in between), it is drawn again in a new transaction, which
+                // reads the latest orders.
+                const QVariant c =
+                    db.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Ordini WHERE NUMERO = ?"), {*n}, src);
+                if (!c.isValid())
+                    return false;
+                if (c.toLongLong() > 0) {
+                    occupato = true;
+                    return false;
+                }
+                const qint32 k =
+                    db.getIDByInsert(sql, valoriDaScrivere(*n), src, QStringLiteral("RID"), QStringLiteral("Ordini"));
+                if (k < 1)
+                    return false;
+                chiave = k;
+                preso = *n;
+                return true;
+            });
+        }
         if (fatto) {
             lRid = chiave;
             numero = preso;
