@@ -80,8 +80,8 @@ void aggiungiProdotti(Schema& s)
     const QString finestraInUso = tabellaInUso.arg(QStringLiteral("a window format"));
     s.table(QStringLiteral("Ordini"), QStringLiteral("Customer orders of the paper-converting shop."))
         .key()
-        .integer(QStringLiteral("NUMERO")).index()
-            .note(QStringLiteral("greatest + 1 over all orders; not unique by rule"))
+        .integer(QStringLiteral("NUMERO")).unique()
+            .note(QStringLiteral("greatest + 1 over all orders, drawn and inserted in one transaction"))
         .date(QStringLiteral("DATA"))
         .integer(QStringLiteral("FK_DITTA")).notNull()
             .references(QStringLiteral("Anagrafiche"),
