@@ -495,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(barra, (QStringList{"mnuFile", "mnuTabelle", "mnuContabilita", "mnuRiepiloghi", "mnuStrumenti",
                                      "mnuGuida"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
+                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuMovimenti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
                               "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
                               "mnuCollezioni", "-", "mnuListini", "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         QStringList altre;
@@ -503,14 +503,14 @@ private Q_SLOTS:
             altre << QStringLiteral("mnuTab%1").arg(i);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuAltreTab"))), altre);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuContabilita"))),
-                 (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali"}));
+                 (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali", "mnuDocumenti"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
                  (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "mnuDiagnostica", "-",
-                              "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                              "mnuDiagnostica", "-", "mnuCambiaPW"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
                  (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
                               "mnuUpdateDB", "mnuQuery", "mnuPatch"}));
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
@@ -535,7 +535,7 @@ private Q_SLOTS:
         w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         w.impostaComando(QStringLiteral("Movimenti"), [] {});
         QCOMPARE(barraStrumenti(w, true),
                  (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota",
@@ -565,13 +565,13 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuRicalcoloGiacenze", "mnuDiagnostica", "mnuProva", "-",
-                              "mnuCambiaPW"}));
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                              "mnuDiagnostica", "mnuProva", "-", "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
     }
@@ -591,9 +591,10 @@ private Q_SLOTS:
         int cercati = 0;
         int guidati = 0;
         QMenu* doc = w.menu(QStringLiteral("mnuDocumenti"));
-        // Until the document window installs its opener nothing is offered.
-        QVERIFY(!doc->menuAction()->isVisible());
-        QVERIFY(!w.voce(QStringLiteral("Movimenti"))->isVisible());
+        // The main window installs the document window's opener: the menus
+        // are offered from the start.
+        QVERIFY(doc->menuAction()->isVisible());
+        QVERIFY(w.voce(QStringLiteral("Movimenti"))->isVisible());
         w.impostaApriDocumento([&](qint32 t) { aperti << t; });
         w.impostaComando(QStringLiteral("mnudocumento(0)"), [&] { ++guidati; });
         w.impostaComando(QStringLiteral("mnudocumento(1)"), [&] { ++cercati; });
@@ -711,6 +712,9 @@ private Q_SLOTS:
         QTest::newRow("pulsante rubrica") << "Rubrica" << "frmRubrica" << 2;
         QTest::newRow("pulsante prima nota") << "PrimaNota" << "frmPrimaNota" << 2;
         QTest::newRow("scadenze") << "mnuRiepilogoScadenze" << "frmRiepilogoScadenze" << 2;
+        QTest::newRow("movimenti") << "mnuMovimenti" << "frmMovimento" << 2;
+        QTest::newRow("pulsante movimenti") << "Movimenti" << "frmMovimento" << 2;
+        QTest::newRow("variazione prezzi") << "mnuVariazionePrezziProdotti" << "frmDataProdotti" << 1;
     }
     void comandiApronoLeFinestre()
     {

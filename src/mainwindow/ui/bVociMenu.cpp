@@ -7,12 +7,16 @@
 #include "common/ui/frmSimpleForm.h"
 #include "common/ui/frmVenditore.h"
 #include "doctypes/ui/frmCausali.h"
+#include "documents/cSalvaDocumento.h"
+#include "documents/ui/frmMovimento.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "accounting/ui/frmPrimaNota.h"
 #include "accounting/ui/frmRiepilogoScadenze.h"
 #include "frmMain.h"
 #include "pricing/ui/frmCategoriaSconti.h"
+#include "pricing/ui/frmDataProdotti.h"
+#include "pricing/ui/frmRangePrezzi.h"
 #include "pricing/ui/frmScontiImmediati.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmListini.h"
@@ -347,6 +351,18 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("PrimaNota"), [w] { apriPrimaNota(w->mdiArea()); });
     // The due-dates summary: a new window each time, from the menu without
     // a search, from a customer or supplier card on that party.
+    // The document window: a new window per command; the document-type
+    // menus open a new document of their type. Every window saves through
+    // the document save.
+    frmMovimento::impostaSalvaDocumento([](cDocumento& d) { return saveRecord(d); });
+    w->impostaComando(QStringLiteral("mnuMovimenti"), [w] { apriMovimento(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("Movimenti"), [w] { apriMovimento(w->mdiArea()); });
+    w->impostaApriDocumento([w](qint32 lTipo) { apriMovimentoTipo(lTipo, w->mdiArea()); });
+    // The bulk price variation (one shared window) and the pricing windows
+    // of the product card and of the discount categories.
+    installaFinestrePrezzi();
+    w->impostaComando(QStringLiteral("mnuVariazionePrezziProdotti"),
+                      [w] { apriVariazionePrezziProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuRiepilogoScadenze"), [w] { apriRiepilogoScadenze(w->mdiArea()); });
     frmAnagrafica::setApriScadenze([w](qint32 lRid) {
         auto* f = new frmRiepilogoScadenze(w->mdiArea());
