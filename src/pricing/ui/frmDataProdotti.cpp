@@ -293,10 +293,11 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
     connect(cmdAction[0], &QPushButton::clicked, this, [this] {
         try {
             // F5 in a look-up field the user has not left yet: the code is
-            // looked up first, as leaving the field would.
+            // looked up first, as leaving the field would; a code that does
+            // not exist has been reported and the search does not run.
             for (int i = 0; i < 3; ++i)
-                if (m_lookup[i]->hasFocus())
-                    esciDaLookup(i);
+                if (m_lookup[i]->hasFocus() && !esciDaLookup(i))
+                    return;
             if (!filtro().haCriterio()) {
                 MsgBox(QStringLiteral("Selezionare almeno un criterio di ricerca."), MsgButtons::Ok, MsgIcon::Information,
                        programTitle());
@@ -645,14 +646,14 @@ void frmDataProdotti::spostaCella(int dr, int dc)
 
 // --- Look-ups ---------------------------------------------------------------
 
-void frmDataProdotti::esciDaLookup(int i)
+bool frmDataProdotti::esciDaLookup(int i)
 {
     try {
         const QString codice = m_lookup[i]->text();
         if (codice.isEmpty()) {
             m_id[i] = -1;
             m_lblLookup[i]->clear();
-            return;
+            return true;
         }
         QString c = codice, descrizione;
         qint32 rid = 0;
@@ -664,9 +665,11 @@ void frmDataProdotti::esciDaLookup(int i)
         m_lookup[i]->setText(c);
         m_id[i] = c.isEmpty() ? 0 : rid;
         m_lblLookup[i]->setText(c.isEmpty() ? QString() : descrizione);
+        return !c.isEmpty();
     } catch (...) {
         static const char* const nomi[3] = {"txtCategoria_LostFocus", "txtMarca_LostFocus", "txtGruppo_LostFocus"};
         segnalaEccezione(kModulo, QLatin1String(nomi[i]));
+        return false;
     }
 }
 

@@ -113,7 +113,7 @@ protected:
 private:
     void mostra();
     cFiltroProdotti filtro() const;
-    void esciDaLookup(int i);
+    bool esciDaLookup(int i);
     void cercaLookup(int i);
     void ordina(int column);
     void avanzamento(int pct);
