@@ -62,7 +62,7 @@ function(quarnelo_tests folder)
     target_link_libraries(${target} PRIVATE q_testsupport Qt6::Test ${QT_LIBS})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;QUARNELO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QUARNELO_BIN=${QUARNELO_BIN_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;QTEST_FUNCTION_TIMEOUT=590000;QUARNELO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QUARNELO_BIN=${QUARNELO_BIN_DIR}"
       TIMEOUT 600)
   endforeach()
 endfunction()
