@@ -3,7 +3,16 @@
 // the access object from an SQLite file, laid out and written to PDF.
 // Prints the time of each step and pages per second.
 //
-//   build/bench/bench_report [rows] [pdf-file]
+// Beside it, the floor: a bare loop that reads the same rows with one
+// query and draws them with QPdfWriter and QPainter (same page, fonts,
+// group bands, sums and "Pag. N di M"), with no definition, no formulas
+// and no pages kept. Each side runs in a process of its own so that its
+// peak memory is its own; the default run compares both at 10,000 and
+// 100,000 rows.
+//
+//   build/bench/bench_report                      both sides, 10,000 and 100,000 rows
+//   build/bench/bench_report rows [pdf-file]      the layer alone, with its steps
+//   build/bench/bench_report --lato layer|nudo rows   one side (used by the default run)
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
@@ -15,7 +24,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,16 +78,8 @@ double ms(QElapsedTimer& t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-}
-
-int main(int argc, char** argv)
+void riempi(int rows)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
-    cTestEnv env;
-    env.useSqlite();
     ado().executeSQL(QStringLiteral("CREATE TABLE BenchCategorie (RID INTEGER PRIMARY KEY, DESCRIZIONE TEXT)"));
     ado().executeSQL(QStringLiteral("CREATE TABLE BenchProdotti (RID INTEGER PRIMARY KEY, CODICE TEXT, DESCRIZIONE TEXT, "
                                     "FK_CATEGORIA INTEGER, GIACENZA REAL, COSTO NUMERIC(19,4))"));
@@ -83,14 +95,171 @@ int main(int argc, char** argv)
                               double((i * 13) % 200 - 20) / 2.0, double((i * 31) % 10000) / 100.0});
         t.commit();
     }
+}
+
+// Processor time of this process, in ms: the comparison holds on a busy
+// machine, where the wall-clock times also count the waiting.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+long piccoKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The bare loop: the rows in the report's order, bands drawn as they come,
+// a page break when the next band does not fit above the page footer. The
+// page count of "di M" comes from a first pass over the band heights, as a
+// hand-written program would do it.
+int stampaNuda(const QString& pdf, double* msTotale)
+{
+    QElapsedTimer t;
+    t.start();
+    struct Riga {
+        QString categoria, codice, descrizione;
+        double giacenza, costo;
+    };
+    std::vector<Riga> righe;
+    {
+        QSqlQuery q(ado().currentDatabase());
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT C.DESCRIZIONE, P.CODICE, P.DESCRIZIONE, P.GIACENZA, P.COSTO FROM BenchProdotti P "
+                              "LEFT JOIN BenchCategorie C ON C.RID = P.FK_CATEGORIA ORDER BY C.DESCRIZIONE, P.CODICE"));
+        while (q.next())
+            righe.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble(),
+                             q.value(4).toDouble()});
+    }
+    const double mmAlto = 277, testata = 14, piede = 6, gTestata = 7, gPiede = 8, dettaglio = 4.5, fine = 8;
+    const double utile = mmAlto - testata - piede;
+    // First pass: the pages.
+    int pagine = 1;
+    {
+        double y = 0;
+        auto spazio = [&](double h) {
+            if (y + h > utile) {
+                ++pagine;
+                y = 0;
+            }
+            y += h;
+        };
+        for (size_t i = 0; i < righe.size(); ++i) {
+            if (i == 0 || righe[i].categoria != righe[i - 1].categoria)
+                spazio(gTestata);
+            spazio(dettaglio);
+            if (i + 1 == righe.size() || righe[i + 1].categoria != righe[i].categoria)
+                spazio(gPiede);
+        }
+        spazio(fine);
+    }
+    QFile out(pdf);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QPdfWriter w(&out);
+    w.setResolution(int(cReportDocument::kLayoutDpi));
+    w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                                QPageLayout::Millimeter));
+    QPainter p(&w);
+    const double k = cReportDocument::kLayoutDpi / 25.4;
+    auto font = [](double size, bool bold) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(size);
+        f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setKerning(false);
+        return f;
+    };
+    const QFont normale = font(8, false), grassetto = font(8, true), titolo = font(12, true);
+    auto testo = [&](double x, double y, double wmm, double h, const QString& s, Qt::Alignment a = Qt::AlignLeft) {
+        p.drawText(QRectF(x * k, y * k, wmm * k, h * k), int(a | Qt::AlignVCenter), s);
+    };
+    auto numero = [](double v, int dec) { return QLocale(QLocale::Italian).toString(v, 'f', dec); };
+    int pagina = 1;
+    double y = 0;
+    auto testataPagina = [&] {
+        p.setFont(titolo);
+        testo(0, 0, 120, 6, QStringLiteral("Elenco prodotti per categoria"));
+        p.setFont(normale);
+        testo(0, 6, 190, 5, QStringLiteral("Tutte le categorie"));
+        p.drawLine(QPointF(0, 13 * k), QPointF(190 * k, 13 * k));
+        y = testata;
+    };
+    auto piedePagina = [&] {
+        p.setFont(normale);
+        testo(150, mmAlto - piede, 40, 5, QStringLiteral("Pag. %1 di %2").arg(pagina).arg(pagine), Qt::AlignRight);
+    };
+    auto spazio = [&](double h) {
+        if (y + h > testata + utile) {
+            piedePagina();
+            w.newPage();
+            ++pagina;
+            testataPagina();
+        }
+    };
+    testataPagina();
+    double sommaGiacenza = 0, sommaValore = 0, totale = 0;
+    int conta = 0;
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const Riga& r = righe[i];
+        if (i == 0 || r.categoria != righe[i - 1].categoria) {
+            spazio(gTestata);
+            p.fillRect(QRectF(0, (y + 0.5) * k, 190 * k, 6 * k), QColor(0xe8, 0xe8, 0xe8));
+            p.setFont(grassetto);
+            testo(1, y + 1, 150, 5, QStringLiteral("Categoria: ") + r.categoria);
+            y += gTestata;
+            sommaGiacenza = sommaValore = 0;
+            conta = 0;
+        }
+        spazio(dettaglio);
+        const double valore = r.giacenza * r.costo;
+        p.setFont(normale);
+        testo(0, y, 25, dettaglio, r.codice);
+        testo(27, y, 70, dettaglio, r.descrizione);
+        testo(100, y, 30, dettaglio, numero(r.giacenza, 2), Qt::AlignRight);
+        testo(132, y, 26, dettaglio, numero(r.costo, 4), Qt::AlignRight);
+        if (valore < 0)
+            p.setPen(QColor(0xc0, 0, 0));
+        testo(160, y, 30, dettaglio, numero(valore, 2), Qt::AlignRight);
+        p.setPen(Qt::black);
+        y += dettaglio;
+        sommaGiacenza += r.giacenza;
+        sommaValore += valore;
+        totale += valore;
+        ++conta;
+        if (i + 1 == righe.size() || righe[i + 1].categoria != r.categoria) {
+            spazio(gPiede);
+            p.drawLine(QPointF(100 * k, (y + 0.5) * k), QPointF(190 * k, (y + 0.5) * k));
+            testo(0, y + 1, 100, 5, QStringLiteral("Prodotti: %1").arg(conta));
+            testo(100, y + 1, 30, 5, numero(sommaGiacenza, 2), Qt::AlignRight);
+            p.setFont(grassetto);
+            testo(160, y + 1, 30, 5, numero(sommaValore, 2), Qt::AlignRight);
+            y += gPiede;
+        }
+    }
+    spazio(fine);
+    p.setFont(grassetto);
+    testo(100, y + 1, 90, 5, QStringLiteral("Valore totale ") + numero(totale, 2), Qt::AlignRight);
+    piedePagina();
+    p.end();
+    out.close();
+    *msTotale = ms(t);
+    return pagine;
+}
+
+// The layer's side: definition, data, layout and PDF, as stampaReport
+// does them. Returns the page count, 0 on failure.
+int stampaLayer(cTestEnv& env, const QString& pdf, double* tData, double* tLayout, double* tPdf, int* rowsRead)
+{
     const QString def = env.programFolder() + QStringLiteral("/ElencoProva.qrp");
     {
         QFile f(def);
         f.open(QIODevice::WriteOnly);
         f.write(kElenco);
     }
-    const QString pdf = argc > 2 ? QString::fromLocal8Bit(argv[2]) : env.dir() + QStringLiteral("/elenco.pdf");
-
     QElapsedTimer t;
     t.start();
     QString error;
@@ -99,30 +268,118 @@ int main(int argc, char** argv)
                                        false, QString(), connessioneReport(QString()), &error, &reported);
     if (!r.run) {
         std::fprintf(stderr, "preparazione non riuscita: %s\n", qPrintable(error));
-        return 1;
+        return 0;
     }
-    const double tData = ms(t);
+    *tData = ms(t);
     t.restart();
     auto doc = cReportRenderer::layout(*r.run, 0, &error);
     if (!doc) {
         std::fprintf(stderr, "impaginazione non riuscita: %s\n", qPrintable(error));
-        return 1;
+        return 0;
     }
-    const double tLayout = ms(t);
+    *tLayout = ms(t);
     t.restart();
     if (!doc->writePdf(pdf, &error)) {
         std::fprintf(stderr, "PDF non scritto: %s\n", qPrintable(error));
-        return 1;
+        return 0;
     }
-    const double tPdf = ms(t);
+    *tPdf = ms(t);
+    *rowsRead = int(r.run->rows().rows.size());
+    return doc->pageCount();
+}
+
+// Runs one side in a process of its own; its last line is
+// "pages wall-ms cpu-ms peak-kb".
+bool lato(const QString& quale, int rows, int* pagine, double* msTot, double* msCpu, long* kb)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--lato"), quale, QString::number(rows)});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return false;
+    const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(u'\n').last().split(u' ');
+    if (v.size() != 4)
+        return false;
+    *pagine = v[0].toInt();
+    *msTot = v[1].toDouble();
+    *msCpu = v[2].toDouble();
+    *kb = v[3].toLong();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 1) {
+        std::printf("%7s %11s %10s %10s %6s %10s %10s %6s %9s %9s\n", "righe", "pagine", "layer ms", "nudo ms", "x",
+                    "layer cpu", "nudo cpu", "x", "layer MB", "nudo MB");
+        for (int rows : {10000, 100000}) {
+            int pl = 0, pn = 0;
+            double ml = 0, mn = 0, cl = 0, cn = 0;
+            long kl = 0, kn = 0;
+            // The best of three for the times; the peak memory of the last.
+            double bl = 1e300, bn = 1e300, bcl = 1e300, bcn = 1e300;
+            for (int giro = 0; giro < 3; ++giro) {
+                if (!lato(QStringLiteral("layer"), rows, &pl, &ml, &cl, &kl)
+                    || !lato(QStringLiteral("nudo"), rows, &pn, &mn, &cn, &kn)) {
+                    std::fprintf(stderr, "esecuzione non riuscita\n");
+                    return 1;
+                }
+                bl = std::min(bl, ml);
+                bn = std::min(bn, mn);
+                bcl = std::min(bcl, cl);
+                bcn = std::min(bcn, cn);
+            }
+            std::printf("%7d %5d/%-5d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9.1f %9.1f\n", rows, pl, pn, bl, bn, bl / bn,
+                        bcl, bcn, bcl / bcn, kl / 1024.0, kn / 1024.0);
+        }
+        return 0;
+    }
+    if (args.size() >= 4 && args[1] == QLatin1String("--lato")) {
+        const int rows = args[3].toInt();
+        cTestEnv env;
+        env.useSqlite();
+        riempi(rows);
+        const QString pdf = env.dir() + QStringLiteral("/elenco.pdf");
+        double tot = 0;
+        int pagine = 0;
+        const double cpu0 = cpuMs();
+        if (args[2] == QLatin1String("nudo")) {
+            pagine = stampaNuda(pdf, &tot);
+        } else {
+            double d = 0, l = 0, w = 0;
+            int letti = 0;
+            pagine = stampaLayer(env, pdf, &d, &l, &w, &letti);
+            tot = d + l + w;
+        }
+        if (pagine <= 0)
+            return 1;
+        std::printf("%d %.1f %.1f %ld\n", pagine, tot, cpuMs() - cpu0, piccoKb());
+        return 0;
+    }
+    const int rows = args[1].toInt();
+    cTestEnv env;
+    env.useSqlite();
+    riempi(rows);
+    const QString pdf = args.size() > 2 ? args[2] : env.dir() + QStringLiteral("/elenco.pdf");
+    double tData = 0, tLayout = 0, tPdf = 0;
+    int letti = 0;
+    const int pagine = stampaLayer(env, pdf, &tData, &tLayout, &tPdf, &letti);
+    if (pagine <= 0)
+        return 1;
     const double total = tData + tLayout + tPdf;
-    std::printf("righe                         %8d\n", int(r.run->rows().rows.size()));
-    std::printf("pagine                        %8d\n", doc->pageCount());
+    std::printf("righe                         %8d\n", letti);
+    std::printf("pagine                        %8d\n", pagine);
     std::printf("dati (query, filtro, ordine)  %8.1f ms\n", tData);
     std::printf("impaginazione                 %8.1f ms\n", tLayout);
     std::printf("scrittura PDF                 %8.1f ms\n", tPdf);
     std::printf("totale                        %8.1f ms\n", total);
-    std::printf("pagine al secondo             %8.1f\n", doc->pageCount() / (total / 1000.0));
+    std::printf("pagine al secondo             %8.1f\n", pagine / (total / 1000.0));
     std::printf("PDF                           %lld byte\n", static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
 }
