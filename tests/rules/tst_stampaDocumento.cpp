@@ -12,6 +12,7 @@
 #include "platform/cPaths.h"
 #include "platform/ui/cReportPrinter.h"
 #include "rules/ui/bStampaDocumento.h"
+#include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 #include "support/cTestEnv.h"
 
@@ -66,10 +67,13 @@ QStringList fileStampa(const QString& cartella)
 
 } // namespace
 
+// Each case on a new database of the kind: the print database is always a
+// file of its own, the company database either kind.
 class tst_stampaDocumento : public QObject
 {
     Q_OBJECT
 
+    TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
     cStampantiPdf* m_stampanti = nullptr;
     std::unique_ptr<cReportPrinters> m_salvate;
@@ -140,11 +144,16 @@ class tst_stampaDocumento : public QObject
 
     int finestreErrore() const { return m_env->msg().count(cScriptedCall::ErrorWindow); }
 
+public:
+    explicit tst_stampaDocumento(TipoDb tipo) : m_tipo(tipo) {}
+
 private Q_SLOTS:
+    void initTestCase() { qInfo("Database: %s", nomeTipoDb(m_tipo)); }
+
     void init()
     {
         m_env = std::make_unique<cTestEnv>();
-        m_env->useSqlite();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
         auto p = std::make_unique<cStampantiPdf>();
         p->folder = m_env->dir();
         m_stampanti = p.get();
@@ -392,8 +401,8 @@ private Q_SLOTS:
         QCOMPARE(printRecord(2, true), QDate::currentDate());
         QCOMPARE(printRecord(2, true), QDate::currentDate());
         QCOMPARE(m_stampanti->pdfs.size(), 3);
-        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT DATASTAMPA FROM Movimenti WHERE RID = 1")).toString(),
-                 QStringLiteral("2024-03-10 00:00:00"));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT DATASTAMPA FROM Movimenti WHERE RID = 1")).toDateTime(),
+                 QDateTime(QDate(2024, 3, 10), QTime(0, 0)));
         // A key of 0 or less prints nothing.
         QVERIFY(printRecord(0, true).isNull());
         QCOMPARE(m_stampanti->pdfs.size(), 3);
@@ -461,5 +470,24 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_stampaDocumento)
+// Every case on SQLite; on MariaDB, where each case costs a schema of its
+// own, the cases that read the company database in ways the kinds could
+// tell apart (header, lines and kits, sub-number, the print and its date),
+// unless the command line names its own.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int rc = 0;
+    {
+        tst_stampaDocumento t(TipoDb::Sqlite);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    QStringList args = app.arguments();
+    if (std::none_of(args.begin() + 1, args.end(), [](const QString& a) { return !a.startsWith(u'-'); }))
+        args << QStringLiteral("intestazione") << QStringLiteral("righeDistinta") << QStringLiteral("sottoNumero")
+             << QStringLiteral("stampaDiretta") << QStringLiteral("primaDataResta");
+    tst_stampaDocumento t(TipoDb::MySql);
+    rc |= QTest::qExec(&t, args);
+    return rc;
+}
 #include "tst_stampaDocumento.moc"
