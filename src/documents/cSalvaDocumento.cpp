@@ -197,6 +197,9 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
             return b;
         };
 
+        QHash<qint32, Currency> ultimoPrezzo;
+        QList<qint32> ordineProdotti;
+
         int iPos = 0;
         for (int i = 0; i < doc.righe.size(); ++i) {
             cRigaDocumento r = doc.righe.at(i);
@@ -293,15 +296,22 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                 break;
             }
 
-            if (!kit && !libera) {
-                const Currency prezzo = doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo);
-                if (bCarico
-                    && !aggiornaStatisticaCarico(r.lIdProdotto, prezzo, l.lControparte, doc.intestazione.data))
-                    return false;
-                if (bVendita && !aggiornaStatisticaScarico(r.lIdProdotto, prezzo, doc.intestazione.data))
-                    return false;
+            if (!kit && !libera && (bCarico || bVendita)) {
+                // One update per product after the lines: its last line's
+                // price is the one the statistics keep.
+                if (!ultimoPrezzo.contains(r.lIdProdotto))
+                    ordineProdotti << r.lIdProdotto;
+                ultimoPrezzo.insert(r.lIdProdotto, doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo));
             }
         }
+        if (bCarico)
+            for (qint32 p : std::as_const(ordineProdotti))
+                if (!aggiornaStatisticaCarico(p, ultimoPrezzo.value(p), l.lControparte, doc.intestazione.data))
+                    return false;
+        if (bVendita)
+            for (qint32 p : std::as_const(ordineProdotti))
+                if (!aggiornaStatisticaScarico(p, ultimoPrezzo.value(p), doc.intestazione.data))
+                    return false;
         for (const auto& [lRiga, iKit] : std::as_const(daCollegare)) {
             if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET IK_DETTAGLIOMOVIMENTO = ? WHERE RID = ?"),
                                {chiaveONull(chiaviKit.value(iKit)), lRiga}, src))
@@ -731,6 +741,9 @@ bool controllaInserimento(const cDocumento& doc)
 
 namespace {
 
+// One statement: the product's last load or sale is rewritten unless it
+// already records a later day (an equal day counts as not later: the
+// later save wins).
 bool aggiornaStatistica(const char* routine, const char* colData, const QString& sSet, qint32 lProdotto,
                         const QDate& dData, QVariantList valori)
 {
@@ -738,23 +751,11 @@ bool aggiornaStatistica(const char* routine, const char* colData, const QString&
     bool result = true;
     try {
         cAdoSqlServer& db = ado();
-        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + QLatin1String(colData)
-                                                 + QStringLiteral(" FROM Prodotti WHERE RID = ?"),
-                                             {lProdotto}, src);
-        if (rs && !rs->isEOF()) {
-            const QVariant v = rs->value(0);
-            const QDate registrata = v.isNull() ? QDate() : v.toDateTime().date().isValid()
-                    ? v.toDateTime().date()
-                    : QDate::fromString(v.toString().left(10), QStringLiteral("yyyy-MM-dd"));
-            chiudiRecordset(rs);
-            // An equal date counts as not later: the later save wins.
-            if (!registrata.isValid() || registrata <= dData) {
-                valori << lProdotto;
-                result = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + sSet + QStringLiteral(" WHERE RID = ?"),
-                                       valori, src);
-            }
-        }
-        chiudiRecordset(rs);
+        const QString col = QLatin1String(colData);
+        valori << lProdotto << dData.addDays(1);
+        result = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + sSet + QStringLiteral(" WHERE RID = ? AND (") + col
+                                   + QStringLiteral(" IS NULL OR ") + col + QStringLiteral(" < ?)"),
+                               valori, src);
         db.disconnect();
     } catch (...) {
         segnalaEccezione(kModulo, QLatin1String(routine));

@@ -290,6 +290,31 @@ private Q_SLOTS:
 
     void cleanup() { QVERIFY(stratiQuadrano()); }
 
+    // The last sale is rewritten unless the product records a later day; a
+    // time of day on the stored date does not make the same day later.
+    void statisticaUltimaVendita_data()
+    {
+        QTest::addColumn<QString>("registrata");
+        QTest::addColumn<bool>("riscritta");
+        QTest::newRow("nessuna") << QString() << true;
+        QTest::newRow("giorno prima") << QStringLiteral("2026-03-14 10:00:00") << true;
+        QTest::newRow("stesso giorno, ora dopo") << QStringLiteral("2026-03-15 18:30:00") << true;
+        QTest::newRow("giorno dopo") << QStringLiteral("2026-03-16 00:00:00") << false;
+    }
+
+    void statisticaUltimaVendita()
+    {
+        QFETCH(QString, registrata);
+        QFETCH(bool, riscritta);
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Prodotti SET DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = 1 WHERE RID = 2"),
+                                 {registrata.isEmpty() ? QVariant(QMetaType(QMetaType::QDateTime))
+                                                       : QVariant(QDateTime::fromString(registrata, Qt::ISODate))},
+                                 QStringLiteral("test")));
+        QVERIFY(aggiornaStatisticaScarico(2, eur("7.5"), QDate(2026, 3, 15)));
+        QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT PREZZOULTIMOSCARICO FROM Prodotti WHERE RID = 2"))),
+                 riscritta ? eur("7.5") : eur("1"));
+    }
+
     void venditaConDistintaRitenutaEScadenze()
     {
         cDocumento d = vendita();
