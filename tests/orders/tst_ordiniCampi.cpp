@@ -451,7 +451,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("testo");
         QTest::addColumn<bool>("caricato"); // the card starts on order 12
-        QTest::addColumn<QString>("risultato"); // "12" order 12, "nuovo", "invariato"
+        QTest::addColumn<QString>("risultato"); // the order number loaded, "nuovo" or "invariato"
         QTest::newRow("esistente") << "12" << false << "12";
         QTest::newRow("con zeri e spazi") << " 0012 " << false << "12";
         QTest::newRow("inesistente") << "99" << false << "nuovo";
@@ -460,25 +460,30 @@ private Q_SLOTS:
         QTest::newRow("12a") << "12a" << false << "12";
         QTest::newRow("zero") << "0" << false << "invariato";
         QTest::newRow("ricarica") << "" << true << "12";
+        // The field groups thousands when it is left: 1005 is never read
+        // as 1.005, order 1.
+        QTest::newRow("migliaia") << "1005" << false << "1005";
+        QTest::newRow("migliaia col punto") << "1.005" << false << "1005";
     }
     void campoNumero()
     {
         QFETCH(QString, testo);
         QFETCH(bool, caricato);
         QFETCH(QString, risultato);
-        const qint32 k = ordine(12, QStringLiteral("Buste dell'anno"));
-        ordine(13, QStringLiteral("Altro"));
+        QMap<QString, qint32> ordini;
+        for (int n : {1, 12, 1005})
+            ordini[QString::number(n)] = ordine(n, QStringLiteral("Ordine %1").arg(n));
         cOrdiniProva* f = apri();
         if (caricato) {
-            f->showData(k, 0);
-            QCOMPARE(f->chiave(), k);
+            f->showData(ordini[QStringLiteral("12")], 0);
+            QCOMPARE(f->chiave(), ordini[QStringLiteral("12")]);
         }
         f->txtDescrizione->setText(QStringLiteral("non salvata"));
         const qint32 prima = f->chiave();
         lascia(f->txtNumero, testo.isEmpty() ? f->txtNumero->text() : testo);
-        if (risultato == QLatin1String("12")) {
-            QCOMPARE(f->chiave(), k);
-            QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Buste dell'anno"));
+        if (ordini.contains(risultato)) {
+            QCOMPARE(f->chiave(), ordini[risultato]);
+            QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Ordine ") + risultato);
         } else if (risultato == QLatin1String("nuovo")) {
             QCOMPARE(f->chiave(), -1);
             QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
