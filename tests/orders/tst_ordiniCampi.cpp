@@ -69,6 +69,21 @@ void attiva(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
+// Counts the F3 presses that reach a field.
+class cContaF3 : public QObject
+{
+public:
+    int n = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F3)
+            ++n;
+        return false;
+    }
+};
+
 // The order window with its search dialog scripted: each search takes the
 // next planned answer (0, nothing chosen, when none is left) and is kept.
 class cOrdiniProva : public frmOrdini
@@ -212,7 +227,11 @@ private Q_SLOTS:
         f->cmdSfogliaCampo[10]->click();
         QCOMPARE(f->ricerche.last().first, f->ricerche[10].first);
         f->txtTipoCarta->setFocus();
+        cContaF3 conta;
+        f->txtTipoCarta->installEventFilter(&conta);
         QTest::keyClick(f->txtTipoCarta, Qt::Key_F3);
+        f->txtTipoCarta->removeEventFilter(&conta);
+        QCOMPARE(conta.n, 1);
         QCOMPARE(f->ricerche.size(), 15);
         QCOMPARE(f->ricerche.last().first, f->ricerche[2].first);
         // The order list by F3 in the number, a chosen order loaded.
