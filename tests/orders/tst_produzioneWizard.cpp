@@ -551,6 +551,30 @@ private Q_SLOTS:
         QCOMPARE(messaggi(), QStringList());
     }
 
+    // The price fields show the program's decimals as they are when the
+    // dialog is loaded, and the answer is rounded to them.
+    void decimaliAlCaricamento()
+    {
+        cWizardProva w;
+        QString mostrato;
+        gDecimaliDopo = 3;
+        const cDatiProduzione d = esegui(w, false, [&](cWizardProva* f) {
+            compila(f);
+            lascia(f, f->txtPVendita, QStringLiteral("1,23456"));
+            mostrato = f->txtPVendita->text();
+            f->cmdSalva_Click();
+        });
+        w.scarica();
+        gDecimaliDopo = 2;
+        QCOMPARE(mostrato, QStringLiteral("1,235"));
+        QCOMPARE(d.curPVendita.toString(4), QStringLiteral("1.2350"));
+        esegui(w, false, [&](cWizardProva* f) {
+            lascia(f, f->txtPVendita, QStringLiteral("1,23456"));
+            mostrato = f->txtPVendita->text();
+        });
+        QCOMPARE(mostrato, QStringLiteral("1,23"));
+    }
+
     // Cancelling in every way leaves bCancel True; the close box unloads
     // the dialog at once (prices 0, keys -1).
     void annullamenti_data()

@@ -295,10 +295,19 @@ cDatiProduzione frmProduzioneWizard::startMe(bool bContoLavorazione)
     return m_dati;
 }
 
-void frmProduzioneWizard::scarica()
+void frmProduzioneWizard::Form_Unload()
 {
+    // The wrappers go with the loaded dialog; the next load binds them
+    // again, with the decimals the program has then.
+    qDeleteAll(m_wrapper);
+    m_wrapper.clear();
     m_dati.azzera();
     m_bCaricato = false;
+}
+
+void frmProduzioneWizard::scarica()
+{
+    Form_Unload();
     if (isVisible())
         done(QDialog::Rejected);
 }
@@ -307,8 +316,7 @@ void frmProduzioneWizard::closeEvent(QCloseEvent* e)
 {
     // The close box unloads the dialog at once: the caller sees a
     // cancellation.
-    m_dati.azzera();
-    m_bCaricato = false;
+    Form_Unload();
     e->accept();
     if (isVisible())
         done(QDialog::Rejected);

@@ -111,6 +111,7 @@ private:
     QLabel* etichetta(int iCampo) const;
 
     void Form_Load();
+    void Form_Unload();
     void clearFields();
     void setClassReferences();
     void preimposta(int iCampo, qint32 lRid, const QString& sProcedura);
