@@ -3,6 +3,7 @@
 #include "common/bEditori.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
+#include "common/bValida.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
@@ -10,6 +11,9 @@
 #include "common/ui/cComboBox.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmPreview.h"
+#include "common/ui/frmRicerca.h"
+#include "common/ui/frmSimpleForm.h"
+#include "parties/ui/frmAnagrafica.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,6 +73,48 @@ QString numeroStampato(const QVariant& v, int n)
     if (!v.isValid() || v.isNull())
         return QString();
     return cifre(QString::number(v.toLongLong()), n);
+}
+
+// The code field of each look-up button from 1 on: its reference, its
+// look-up, and the table, element name and caption of its "&Nuovo" editor
+// (the customer's is the customer card).
+struct cCampoOrdine {
+    int iRif;
+    void (*valida)(QString&, QString&, qint32&);
+    const char* sTabella;
+    const char* sElemento;
+    const char* sTitolo;
+};
+
+const cCampoOrdine& campoOrdine(int iSfoglia)
+{
+    static const cCampoOrdine campi[13] = {
+        {-1, nullptr, "", "", ""},
+        {kRifDitta, validaAnagrafe, "Anagrafiche", "Ditta", ""},
+        {kRifTipoCarta, validaColore, "Colori", "Tipo Carta", "Colore Tipo Carta"},
+        {kRifFormatoCarta, validaFormatoCarta, "FormatoCarta", "Formato Carta", "Formato Carta"},
+        {kRifStampaInterna, validaColore, "Colori", "Stampa Interna", "Colore Stampa Interna"},
+        {kRifColore1, validaColore, "Colori", "Colore1", "Colore1"},
+        {kRifColore2, validaColore, "Colori", "Colore2", "Colore2"},
+        {kRifColore3, validaColore, "Colori", "Colore3", "Colore3"},
+        {kRifColore4, validaColore, "Colori", "Colore4", "Colore4"},
+        {kRifFinestra, validaFinestra, "FormatoFinestra", "Formato Finestra", "Formato Finestra"},
+        {kRifConfezione, validaConfezione, "Confezioni", "Confezioni", "Confezioni"},
+        {kRifFinestra2, validaFinestra, "FormatoFinestra", "Formato Finestra2", "Formato Finestra"},
+        {kRifFinestra3, validaFinestra, "FormatoFinestra", "Formato Finestra3", "Formato Finestra"},
+    };
+    return campi[iSfoglia];
+}
+
+constexpr int kUltimoSfoglia = 12;
+
+QString sqlSfoglia(int iSfoglia)
+{
+    if (iSfoglia == 1)
+        return QStringLiteral("SELECT RID, Numero, Denominazione AS `Ragione Sociale`, CFiscale, PIVA AS `Partita Iva` "
+                              "FROM Anagrafiche WHERE TIPO = \u00A4C\u00A4 ORDER BY DENOMINAZIONE");
+    return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM ") + QLatin1String(campoOrdine(iSfoglia).sTabella)
+        + QStringLiteral(" ORDER BY DESCRIZIONE");
 }
 
 QLabel* etichettaDescrizione(const QString& nome)
@@ -223,6 +269,16 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
     for (int i = 0; i < 4; ++i) {
         m_campo[kRifColore1 + i] = txtColore[i];
         m_etichetta[kRifColore1 + i] = lblColore[i];
+    }
+    for (int i = 1; i <= kUltimoSfoglia; ++i) {
+        connect(cmdSfogliaCampo[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
+        // Leaving a code field is watched before its wrapper is bound
+        // (startMe), so that the wrapper has put the text in form when the
+        // field is looked up.
+        m_campo[campoOrdine(i).iRif]->installEventFilter(new cUscitaCampo(this, [this, i](QLineEdit*) {
+            if (!isChiuso() && isVisible())
+                esciDaRiferimento(i);
+        }));
     }
 
     // The command buttons from left to right 0, 1, 2, 4, 3, then the
@@ -608,13 +664,177 @@ void frmOrdini::cmdCommand_Click(int index)
     }
 }
 
-bool frmOrdini::tastoEditor(QWidget*, QKeyEvent* k)
+bool frmOrdini::tastoEditor(QWidget* campo, QKeyEvent* k)
 {
     if (k->type() == QEvent::KeyPress && k->key() == Qt::Key_F12) {
         cmdCommand[4]->click();
         return true;
     }
+    // F3 in a code field opens its list and still reaches the field; in
+    // the number field the frame opens the order list.
+    if (k->type() == QEvent::KeyPress && k->key() == Qt::Key_F3 && !k->isAutoRepeat()) {
+        for (int i = 1; i <= kUltimoSfoglia; ++i)
+            if (campo == m_campo[campoOrdine(i).iRif]) {
+                cmdSfoglia_Click(i);
+                break;
+            }
+    }
     return false;
+}
+
+// ---------------------------------------------------------------------------
+// Look-ups and code fields
+
+QMdiArea* frmOrdini::areaMdi() const
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return sub->mdiArea();
+    return nullptr;
+}
+
+qint32 frmOrdini::cerca(const QString& sSql, bool bVisualizzaNuovo)
+{
+    frmRicerca f(this);
+    f.startMe(sSql, 0, false, bVisualizzaNuovo, 2, QString(), QString(), false);
+    return f.RID();
+}
+
+qint32 frmOrdini::cercaRecord(const QString& sSql)
+{
+    // The order list: no "&Nuovo".
+    const qint32 lRid = cerca(sSql, false);
+    return lRid > 0 ? lRid : 0;
+}
+
+void frmOrdini::mostraRiferimento(int iSfoglia, const QString& sCodice, qint32 lRid, const QString& sDescrizione)
+{
+    const int r = campoOrdine(iSfoglia).iRif;
+    m_campo[r]->setText(r == kRifDitta ? cifre(sCodice, 4) : sCodice);
+    setTag(m_campo[r], QString::number(lRid));
+    m_etichetta[r]->setText(sDescrizione);
+}
+
+void frmOrdini::cmdSfoglia_Click(int index)
+{
+    try {
+        if (index == 0) {
+            // The order list: a chosen order is loaded.
+            sfoglia();
+            return;
+        }
+        if (index < 1 || index > kUltimoSfoglia)
+            return;
+        const cCampoOrdine& c = campoOrdine(index);
+        const qint32 lRid = cerca(sqlSfoglia(index), true);
+        if (lRid > 0) {
+            QString sCodice, sDescrizione;
+            qint32 lChiave = lRid;
+            c.valida(sCodice, sDescrizione, lChiave);
+            mostraRiferimento(index, sCodice, lChiave, sDescrizione);
+            m_campo[c.iRif]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (lRid == 0)
+            return;
+        // "&Nuovo": a new editor, which replaces the one heard before; the
+        // field waits for the record it saves.
+        if (index == 1) {
+            if (mFrmDitta)
+                disconnect(mFrmDitta, nullptr, this, nullptr);
+            auto* f = new frmAnagrafica(areaMdi());
+            mFrmDitta = f;
+            connect(f, &cEditorRecord::evtUnloadWithRecord, this, &frmOrdini::mFrmDitta_evtUnloadWithRecord);
+            f->startMe(-1, true, -1, QString::fromUtf8(c.sElemento), QString());
+            if (!f->parentWidget())
+                f->setAttribute(Qt::WA_DeleteOnClose);
+        } else {
+            if (mFrmSimple)
+                disconnect(mFrmSimple, nullptr, this, nullptr);
+            auto* f = new frmSimpleForm(areaMdi());
+            mFrmSimple = f;
+            connect(f, &cEditorRecord::evtUnloadWithRecord, this, &frmOrdini::mFrmSimple_evtUnloadWithRecord);
+            f->startMe(QString::fromUtf8(c.sElemento), QString::fromUtf8(c.sTitolo), QString::fromUtf8(c.sTabella),
+                       false, true, -1);
+            if (!f->parentWidget())
+                f->setAttribute(Qt::WA_DeleteOnClose);
+        }
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("cmdSfoglia_Click"));
+    }
+}
+
+void frmOrdini::mFrmDitta_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (isChiuso() || sElement != QLatin1String("Ditta") || lRid < 1)
+            return;
+        QString sCodice, sDescrizione;
+        qint32 lChiave = lRid;
+        validaAnagrafe(sCodice, sDescrizione, lChiave);
+        mostraRiferimento(1, sCodice, lRid, sDescrizione);
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("mFrmDitta_evtUnloadWithRecord"));
+    }
+}
+
+void frmOrdini::mFrmSimple_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (isChiuso() || lRid < 0)
+            return;
+        for (int i = 2; i <= kUltimoSfoglia; ++i) {
+            const cCampoOrdine& c = campoOrdine(i);
+            if (sElement != QString::fromUtf8(c.sElemento))
+                continue;
+            QString sCodice, sDescrizione;
+            qint32 lChiave = lRid;
+            c.valida(sCodice, sDescrizione, lChiave);
+            mostraRiferimento(i, sCodice, lChiave, sDescrizione);
+            m_campo[c.iRif]->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("mFrmSimple_evtUnloadWithRecord"));
+    }
+}
+
+void frmOrdini::esciDaRiferimento(int iSfoglia)
+{
+    const cCampoOrdine& c = campoOrdine(iSfoglia);
+    QLineEdit* box = m_campo[c.iRif];
+    try {
+        // Looked up every time, also when the text did not change.
+        const QString sTesto = box->text();
+        if (sTesto.isEmpty()) {
+            setTag(box, QStringLiteral("-1"));
+            m_etichetta[c.iRif]->clear();
+            return;
+        }
+        QString sCodice = sTesto, sDescrizione;
+        qint32 lRid = 0;
+        c.valida(sCodice, sDescrizione, lRid);
+        mostraRiferimento(iSfoglia, sCodice, lRid, sDescrizione);
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, box->objectName() + QStringLiteral("_LostFocus"));
+    }
+}
+
+void frmOrdini::esciDaCodice()
+{
+    try {
+        // The number typed, with four digits; a text that starts with a
+        // number loads the order with that number (grouping marks dropped,
+        // as the save reads the field). Anything else, "(Auto)" among them,
+        // loads nothing.
+        const QString sNumero = cifre(txtNumero->text().trimmed(), 4);
+        if (sNumero != txtNumero->text())
+            txtNumero->setText(sNumero);
+        const qint32 lNumero = numeroOrdineDaTesto(sNumero);
+        if (lNumero > 0)
+            showData(0, lNumero);
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("txtNumero_LostFocus"));
+    }
 }
 
 frmOrdini* apriOrdini(QMdiArea* mdi)

@@ -6,9 +6,21 @@
 // window keeps no unsaved-changes flag: closing it, a new order or a reload
 // drops what was typed, without a question.
 //
-// Keys: F2 new, F5 save, F7 delete, F11 reload, F12 print, Esc closes.
+// Keys: F2 new, F5 save, F7 delete, F11 reload, F12 print, Esc closes;
+// F3 in a code field or in the number opens its list.
 // The order itself is a cOrdine; the window forms it from its fields and
 // shows it.
+//
+// Code fields (the customer and the eleven code-table rows): a typed code
+// is looked up every time the field is left, also when it did not change
+// (the customer by his number among all parties, shown with four digits);
+// a code not found leaves the field empty with key 0, an emptied field has
+// key -1. The lists offer "&Nuovo", which opens the customer card or the
+// code-table editor on a new record; the record saved there comes back
+// into the field when that editor closes. Only the last editor of each
+// kind is heard. Leaving the number field loads the order with the number
+// typed (the number a text starts with: "12a" loads order 12), so edits
+// not yet saved are dropped.
 
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/frmPreview.h"
@@ -23,6 +35,8 @@ class QLineEdit;
 class QPushButton;
 class cCheckBox;
 class cComboBox;
+class frmAnagrafica;
+class frmSimpleForm;
 
 class frmOrdini : public cEditorRecord
 {
@@ -49,6 +63,17 @@ public:
 
     bool saveRecord() override;
     void refreshRecord() override;
+
+    // The look-up buttons: 0 the orders, 1 the customers, 2 to 12 the code
+    // tables (see cmdSfogliaCampo); any other index does nothing.
+    void cmdSfoglia_Click(int index);
+    // The editors opened with "&Nuovo" hand back the record they saved
+    // (element name, key; a key below 1: nothing was saved).
+    void mFrmDitta_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmSimple_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    // The last customer card and code-table editor opened for a new record.
+    QPointer<frmAnagrafica> mFrmDitta;
+    QPointer<frmSimpleForm> mFrmSimple;
 
     // The preview the last print opened (none yet, or closed).
     frmPreview* anteprima() const { return m_anteprima; }
@@ -109,8 +134,19 @@ protected:
     void printRecord() override;
     QString didascalia(const QString& sDescrizione) const override;
     bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
+    void esciDaCodice() override;
+    qint32 cercaRecord(const QString& sSql) override;
+    // The search dialog over the statement: the chosen key, -1 for
+    // "&Nuovo", 0 when nothing was chosen.
+    virtual qint32 cerca(const QString& sSql, bool bVisualizzaNuovo);
 
 private:
+    // Leaving the code field of the look-up button iSfoglia.
+    void esciDaRiferimento(int iSfoglia);
+    // Shows a reference looked up: the code (the customer's with four
+    // digits), the key and the description.
+    void mostraRiferimento(int iSfoglia, const QString& sCodice, qint32 lRid, const QString& sDescrizione);
+    QMdiArea* areaMdi() const;
     void setClassReferences();
     void impostaCaption();
     void mostraOrdine(const cOrdine& o);
