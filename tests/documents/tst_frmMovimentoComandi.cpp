@@ -189,6 +189,56 @@ private Q_SLOTS:
         QVERIFY(msg().calls().isEmpty());
     }
 
+    void anno_data()
+    {
+        QTest::addColumn<QString>("sAnnoCorrente");
+        QTest::addColumn<QString>("sTesto");
+        QTest::addColumn<int>("risposta"); // 0 none asked, 1 Yes, 2 No
+        QTest::addColumn<QString>("sAtteso");
+        const QString oggi = QString::number(QDate::currentDate().year());
+        QTest::newRow("emptied: the calendar year") << oggi << "" << 0 << oggi;
+        QTest::newRow("other year, Yes keeps it") << oggi << "2019" << 1 << "2019";
+        QTest::newRow("other year, No empties it") << oggi << "2019" << 2 << "";
+        QTest::newRow("emptied, calendar year not the working one, No") << "1999" << "" << 2 << "";
+    }
+
+    void anno()
+    {
+        QFETCH(QString, sAnnoCorrente);
+        QFETCH(QString, sTesto);
+        QFETCH(int, risposta);
+        QFETCH(QString, sAtteso);
+        gAnnoCorrente = sAnnoCorrente;
+        frmMovimento f;
+        f.startMe(-1, false, -1, QString(), 0, 1);
+        if (risposta > 0)
+            msg().answer(risposta == 1 ? MsgResult::Yes : MsgResult::No);
+        f.txtAnno->setText(sTesto);
+        f.txtAnno_LostFocus();
+        QCOMPARE(f.txtAnno->text(), sAtteso);
+        QCOMPARE(msg().calls().size(), risposta > 0 ? 1 : 0);
+        if (risposta > 0)
+            QCOMPARE(msg().calls().at(0).text,
+                     QStringLiteral("Attenzione! Il valore dell'Anno selezionato è diverso dall'anno in corso.\r"
+                                    "Si desidera continuare?"));
+    }
+
+    // A saved document's type is locked: its search does not open.
+    void tipoBloccato()
+    {
+        frmMovimento f;
+        f.startMe(801);
+        QVERIFY(f.txtTipoDocumento->isReadOnly());
+        bool fatto = false;
+        rispondiRicerca(QStringLiteral("DDT"), &fatto);
+        f.cmdSfoglia[1]->click();
+        QTest::qWait(50);
+        QVERIFY(!fatto);
+        // Stop the waiting answer.
+        f.cmdSfoglia[4]->click();
+        QVERIFY(fatto);
+    }
+
     void eliminaF7()
     {
         QVERIFY(esegui(QStringLiteral(
