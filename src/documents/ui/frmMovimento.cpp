@@ -511,7 +511,6 @@ void frmMovimento::costruisci()
     chkAnteprima->setChecked(
         valTesto(cSettings::GetSetting(kAppOpzioni, kSezioneOptions, kChiaveAnteprima, QStringLiteral("0"))) != 0);
     impostaRDA();
-    collegaIntestazione();
 }
 
 void frmMovimento::impostaCaption()

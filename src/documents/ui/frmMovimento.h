@@ -264,7 +264,6 @@ private:
     // Set while the window writes into its fields itself.
     bool m_bRiempimento = false;
     // Header fields and look-ups (frmMovimentoIntestazione.cpp).
-    void collegaIntestazione();
     void esitoCampo(QLineEdit* t, bool bFocus);
     void recordDaEditore(const QString& sElement, qint32 lRid);
     bool intestazionePerProdotti();

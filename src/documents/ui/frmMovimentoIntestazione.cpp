@@ -74,11 +74,6 @@ frmMovimento::cAperture& frmMovimento::aperture()
     return a;
 }
 
-void frmMovimento::collegaIntestazione()
-{
-    cmdCommand[4]->setToolTip(QStringLiteral("Dettagli Spedizione"));
-}
-
 void frmMovimento::esitoCampo(QLineEdit* t, bool bFocus)
 {
     mostraIntestazione();
