@@ -239,6 +239,21 @@ private Q_SLOTS:
         QVERIFY(fatto);
     }
 
+    // F3 in the bank field opens its search; the bank chosen fills the
+    // field and marks the document changed.
+    void f3Banca()
+    {
+        frmMovimento f;
+        f.startMe(-1, false, -1, QString(), 0, 1);
+        bool fatto = false;
+        rispondiRicerca(QStringLiteral("Banca Uno"), &fatto);
+        QTest::keyClick(f.txtBanca, Qt::Key_F3);
+        QVERIFY(fatto);
+        QCOMPARE(f.txtBanca->text(), QStringLiteral("B1"));
+        QCOMPARE(f.lblBanca->text(), QStringLiteral("Banca Uno"));
+        QVERIFY(f.bEdit());
+    }
+
     void eliminaF7()
     {
         QVERIFY(esegui(QStringLiteral(
