@@ -156,6 +156,8 @@ void frmMovimento::costruisci()
         connect(b, &QToolButton::clicked, this, [this, i] {
             if (comandoSfoglia)
                 comandoSfoglia(i);
+            else
+                cmdSfoglia_Click(i);
         });
         return b;
     };
@@ -285,26 +287,8 @@ void frmMovimento::costruisci()
     cmdCommand[10]->setToolTip(QStringLiteral("Visualizza le giacenze per i prodotti elencati"));
     cmdCommand[11]->setToolTip(QStringLiteral("Stampa Elenco Speciale"));
 
-    connect(cmdCommand[0], &QPushButton::clicked, this, [this] { newRecord(); });
-    connect(cmdCommand[1], &QPushButton::clicked, this, [this] { saveRecord(); });
-    connect(cmdCommand[2], &QPushButton::clicked, this, [this] {
-        if (comandoElimina)
-            comandoElimina();
-    });
-    connect(cmdCommand[3], &QPushButton::clicked, this, [this] { refreshRecord(); });
-    connect(cmdCommand[4], &QPushButton::clicked, this, [this] {
-        if (comandoSpedizione)
-            comandoSpedizione();
-    });
-    connect(cmdCommand[5], &QPushButton::clicked, this, [this] {
-        if (comandoStampa)
-            comandoStampa();
-    });
-    for (int i = 6; i < 12; ++i)
-        connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] {
-            if (comandoDocumento)
-                comandoDocumento(i);
-        });
+    for (int i = 0; i < 12; ++i)
+        connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] { cmdCommand_Click(i); });
 
     // --- Line editor ------------------------------------------------------
     fraDettagli = new QGroupBox(QStringLiteral("Dettagli"));
@@ -510,7 +494,8 @@ void frmMovimento::costruisci()
     uscita(txtDestinazione, &frmMovimento::txtDestinazione_LostFocus);
     uscita(txtPagamento, &frmMovimento::txtPagamento_LostFocus);
     uscita(txtBanca, &frmMovimento::txtBanca_LostFocus);
-    for (QLineEdit* t : {txtData, txtAnno, txtNumeroOriginale, txtDataOriginale, txtRiferimenti, txtCodPartita})
+    uscita(txtAnno, &frmMovimento::txtAnno_LostFocus);
+    for (QLineEdit* t : {txtData, txtNumeroOriginale, txtDataOriginale, txtRiferimenti, txtCodPartita})
         uscita(t, &frmMovimento::leggiCampi);
 
     // Load of the window: grid, captions and the two kept check boxes.
@@ -934,94 +919,6 @@ void frmMovimento::pulisciOrigineDestinazione(int iQuale)
     // a change of type.
     if (iQuale == 1 || iQuale == 2)
         m_doc.intestazione.lUltimoTipo = -1;
-    mostraIntestazione();
-}
-
-void frmMovimento::txtOrigine_LostFocus()
-{
-    cLatoDocumento& lato = m_doc.intestazione.origine;
-    const qint16 kind = m_doc.stato.iOrigine;
-    if (!lato.bAbilitato)
-        return;
-    const QString s = txtOrigine->text().trimmed();
-    if (s == lato.campo.sCodice && (lato.campo.lRid > 0 || s.isEmpty()))
-        return;
-    if (s.isEmpty()) {
-        lato.campo.pulisci();
-    } else {
-        QString c = s, d;
-        qint32 rid = 0;
-        switch (kind) {
-        case LatoCliente: validaCliente(c, d, rid); break;
-        case LatoFornitore: validaFornitore(c, d, rid); break;
-        case LatoMagazzino: validaMagazzino(c, d, rid); break;
-        default: return;
-        }
-        lato.campo = {rid > 0 ? c : QString(), rid > 0 ? rid : -1, rid > 0 ? d : QString()};
-        if ((kind == LatoCliente || kind == LatoFornitore) && rid > 0)
-            m_doc.intestazione.sDenominazione = d;
-    }
-    mostraIntestazione();
-}
-
-void frmMovimento::txtDestinazione_LostFocus()
-{
-    cLatoDocumento& lato = m_doc.intestazione.destinazione;
-    const qint16 kind = m_doc.stato.iDestinazione;
-    if (!lato.bAbilitato)
-        return;
-    const QString s = txtDestinazione->text().trimmed();
-    if (s == lato.campo.sCodice && (lato.campo.lRid > 0 || s.isEmpty()))
-        return;
-    if (s.isEmpty()) {
-        lato.campo.pulisci();
-    } else {
-        QString c = s, d;
-        qint32 rid = 0;
-        switch (kind) {
-        case LatoCliente: validaCliente(c, d, rid); break;
-        case LatoFornitore: validaFornitore(c, d, rid); break;
-        case LatoMagazzino: validaMagazzino(c, d, rid); break;
-        default: return;
-        }
-        lato.campo = {rid > 0 ? c : QString(), rid > 0 ? rid : -1, rid > 0 ? d : QString()};
-        if ((kind == LatoCliente || kind == LatoFornitore) && rid > 0)
-            m_doc.intestazione.sDenominazione = d;
-    }
-    mostraIntestazione();
-}
-
-void frmMovimento::txtPagamento_LostFocus()
-{
-    cCampoCodice& p = m_doc.intestazione.pagamento;
-    const QString s = txtPagamento->text().trimmed();
-    if (s == p.sCodice && (p.lRid > 0 || s.isEmpty()))
-        return;
-    if (s.isEmpty()) {
-        pulisciPagamento();
-        return;
-    }
-    QString c = s, d;
-    qint32 rid = 0;
-    validaPagamento(c, d, rid);
-    p = {rid > 0 ? c : QString(), rid > 0 ? rid : -1, rid > 0 ? d : QString()};
-    mostraIntestazione();
-}
-
-void frmMovimento::txtBanca_LostFocus()
-{
-    cCampoCodice& b = m_doc.intestazione.banca;
-    const QString s = txtBanca->text().trimmed();
-    if (s == b.sCodice && (b.lRid > 0 || s.isEmpty()))
-        return;
-    if (s.isEmpty()) {
-        pulisciBanca();
-        return;
-    }
-    QString c = s, d;
-    qint32 rid = 0;
-    validaBanca(c, d, rid);
-    b = {rid > 0 ? c : QString(), rid > 0 ? rid : -1, rid > 0 ? d : QString()};
     mostraIntestazione();
 }
 

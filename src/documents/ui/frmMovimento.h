@@ -15,11 +15,15 @@
 // and does nothing when nothing is. Saving comes from the program-wide
 // impostaSalvaDocumento unless a window has its own comandoSalva.
 
+#include "documents/bComandiDocumento.h"
 #include "documents/cDocumento.h"
+
+#include "platform/Currency.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -175,6 +179,51 @@ public:
     QLabel* lblTotPagare;
     QWidget* rigaRDA;
 
+    // --- Header fields, look-ups and document commands ---------------------
+    // (frmMovimentoIntestazione.cpp)
+    void cmdCommand_Click(int Index);
+    void cmdSfoglia_Click(int Index);
+    void txtAnno_Validate();
+    void txtAnno_LostFocus();
+    void showDettagliSpedizione();
+    // The derived document in a new window (none when cancelled).
+    frmMovimento* creaNuovoMovimento();
+    void getGiacenzeProdotti();
+    void generaBarCode();
+    void generaPrimaNota();
+    void showPrimaNota();
+    // Delete (F7) and print (F12) when no comandoElimina / comandoStampa is
+    // installed.
+    void deleteRecord();
+    void printRecord();
+    void printElencoSpeciale();
+    // A record created in an editor opened by a search's "&Nuovo".
+    void mFrmAnagrafe_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmSimple_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmTipoDocumento_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmTipoPagamento_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    // The chosen products of the product search, for the line editor.
+    std::function<void(const QStringList&)> comandoMultiselezione;
+    // The counterpart's discount, for the discount proposal of the lines.
+    Currency m_cyScontoControparte;
+
+    // Windows of other parts of the program that the commands open. Each
+    // is installed once for every window; nothing installed, the command
+    // ends after computing what it would hand over.
+    struct cAperture {
+        // The choice of type and sides for a derived document (empty:
+        // cancelled); nothing installed, this document's own.
+        std::function<std::optional<cSceltaGeneraMovimento>(frmMovimento&)> sceltaGeneraMovimento;
+        std::function<void(const QString& sINProdotti)> giacenze;
+        std::function<void(const QString& sLista)> barCode;
+        std::function<void(const cPrimaNotaDaDocumento&)> nuovaPrimaNota;
+        std::function<void(qint32 lIdPrimaNota)> primaNota;
+        // The windows of the editors opened by "&Nuovo": the element name
+        // tells the caller what to open.
+        std::function<void(frmMovimento&, const QString& sElement)> nuovoRecord;
+    };
+    static cAperture& aperture();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -214,6 +263,11 @@ private:
     bool m_bImpostazioniSalvate = false;
     // Set while the window writes into its fields itself.
     bool m_bRiempimento = false;
+    // Header fields and look-ups (frmMovimentoIntestazione.cpp).
+    void esitoCampo(QLineEdit* t, bool bFocus);
+    void recordDaEditore(const QString& sElement, qint32 lRid);
+    bool intestazionePerProdotti();
+    void apriEditorNuovo(const QString& sElement);
 };
 
 // The document window from the main window's "Movimenti" command: a new
