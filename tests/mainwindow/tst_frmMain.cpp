@@ -670,7 +670,7 @@ private Q_SLOTS:
             QVERIFY(segnaposto->isVisible());
             QVERIFY(!segnaposto->isEnabled());
             QCOMPARE(segnaposto->text(), QStringLiteral("(Nessun Documento)"));
-            QCOMPARE(nomiVisibili(doc), QStringList{"mnudocumento(3)"});
+            QCOMPARE(nomiVisibili(doc), (QStringList{"mnudocumento(1)", "-", "mnudocumento(3)"}));
             QCOMPARE(w.menuMovimenti()->actions().size(), 1);
             QVERIFY(w.menuMovimenti()->actions().first()->isVisible()); // the finder
         }
