@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     f.sNumeratore = f.sTipoDocumento = f.sContropartita = QStringLiteral("-1");
     const QueryDocumenti qd = queryDocumenti(f);
 
-    std::vector<double> tRicerca, tNudo;
+    std::vector<double> tRicerca, tNudo, tLettura;
     qsizetype righe = 0;
     cModelloDocumenti modello;
     for (int giro = 0; giro < 5; ++giro) {
@@ -110,6 +110,15 @@ int main(int argc, char** argv)
         }
         tRicerca.push_back(t.nsecsElapsed() / 1e6);
         righe = modello.rowCount();
+
+        // The access object's read alone: the materialised recordset.
+        t.restart();
+        {
+            RecordsetPtr rs = ado().getNewRecordset(qd.sSql, qd.parametri, QStringLiteral("bench"));
+            chiudiRecordset(rs);
+            ado().disconnect();
+        }
+        tLettura.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
         QSqlQuery q(ado().currentDatabase());
@@ -137,5 +146,6 @@ int main(int argc, char** argv)
     std::printf("Cinque anni: %lld documenti\n", qlonglong(righe));
     std::printf("  ricerca          %9.1f ms\n  SELECT + SUM     %9.1f ms\n  rapporto         %9.2fx (obiettivo 2x)\n",
                 a, b, a / b);
+    std::printf("  (lettura del solo recordset %9.1f ms)\n", mediana(tLettura));
     return 0;
 }

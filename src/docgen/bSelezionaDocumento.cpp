@@ -20,7 +20,8 @@ QDate dataDaValore(const QVariant& v)
     if (v.isNull() || !v.isValid())
         return QDate();
     if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
+        const QString s = v.toString();
+        const QStringView t(s);
         if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
             bool a = false, b = false, c = false;
             const QDate d(t.left(4).toInt(&a), t.mid(5, 2).toInt(&b), t.mid(8, 2).toInt(&c));
