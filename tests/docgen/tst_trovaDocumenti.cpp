@@ -11,6 +11,7 @@
 #include "common/ui/bStampa.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/frmPreview.h"
+#include "common/ui/frmRicerca.h"
 #include "docgen/bElencoDocGenerati.h"
 #include "docgen/bSelezionaDocumento.h"
 #include "docgen/cModelloDocumenti.h"
@@ -31,6 +32,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -84,6 +87,38 @@ QStringList campiCsv(const QString& riga)
         }
     }
     return campi;
+}
+
+// Answers the next search dialog: keeps the texts of its rows (first two
+// columns, "code|description"), then picks the row whose description is
+// scelta, or presses "&Nuovo" when scelta is empty.
+void rispondiRicerca(const QString& scelta, QStringList* visti)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, scelta, visti] {
+        auto* r = qobject_cast<frmRicerca*>(QApplication::activeModalWidget());
+        if (!r)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        auto* lista = r->findChild<cListView*>(QStringLiteral("lswMain"));
+        visti->clear();
+        for (int i = 0; lista && i < lista->rowCount(); ++i)
+            *visti << lista->text(i, 0) + u'|' + lista->text(i, 1);
+        if (scelta.isEmpty()) {
+            r->findChild<QPushButton*>(QStringLiteral("cmdNuovo"))->click();
+            return;
+        }
+        for (int i = 0; lista && i < lista->rowCount(); ++i)
+            if (lista->text(i, 1) == scelta) {
+                lista->setCurrentItem(lista->row(i));
+                r->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                return;
+            }
+        r->reject();
+    });
+    timer->start();
 }
 
 QString ggmmaaaa(const QDate& d)
@@ -499,6 +534,43 @@ private Q_SLOTS:
         QCOMPARE(f->lblContropartita->text(), QStringLiteral("Fornitore; \"Uno\""));
         f->eseguiRicerca();
         QCOMPARE(descrivi(f->modello), (QStringList{"FA 00002", "FA 00001"}));
+        delete f;
+    }
+
+    // The three browse buttons: the counter, the type (types hidden from
+    // searches not offered; F3 in the box) and the counterpart, whose
+    // "&Nuovo" changes nothing.
+    void sfoglia()
+    {
+        auto* f = new frmSelezionaDocumento;
+        f->startMe();
+        QStringList visti;
+        rispondiRicerca(QStringLiteral("Acquisti"), &visti);
+        f->cmdSfoglia[0]->click();
+        QCOMPARE(visti, (QStringList{"|Acquisti", "|Vendite"}));
+        QCOMPARE(f->lblNumeratore->text(), QStringLiteral("Acquisti"));
+        QCOMPARE(tag(f->lblNumeratore), QString::number(m_numAcquisti));
+
+        rispondiRicerca(QStringLiteral("Fattura acquisto"), &visti);
+        QTest::keyClick(f->txtTipoDocumento, Qt::Key_F3);
+        QCOMPARE(visti, (QStringList{"FT|Fattura", "FA|Fattura acquisto", "NR|Nota senza stampa"}));
+        QCOMPARE(f->txtTipoDocumento->text(), QStringLiteral("FA"));
+        QCOMPARE(tag(f->txtTipoDocumento), QString::number(m_fa));
+        QCOMPARE(f->lblTipoDocumento->text(), QStringLiteral("Fattura acquisto"));
+
+        rispondiRicerca(QString(), &visti);
+        f->cmdSfoglia[2]->click();
+        QCOMPARE(visti.size(), 3);
+        QCOMPARE(tag(f->txtContropartita), QStringLiteral("-1"));
+        QCOMPARE(f->txtContropartita->text(), QString());
+        rispondiRicerca(QStringLiteral("Fornitore; \"Uno\""), &visti);
+        QTest::keyClick(f->txtContropartita, Qt::Key_F3);
+        QCOMPARE(f->txtContropartita->text(), QStringLiteral("00009"));
+        QCOMPARE(tag(f->txtContropartita), QString::number(m_fornitore));
+
+        f->cmdAction[0]->click();
+        QCOMPARE(descrivi(f->modello), (QStringList{"FA 00002", "FA 00001"}));
+        QVERIFY2(m_env->msg().texts().isEmpty(), qPrintable(m_env->msg().texts().join(u'|')));
         delete f;
     }
 
