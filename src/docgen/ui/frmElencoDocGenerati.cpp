@@ -141,9 +141,15 @@ void frmElencoDocGenerati::formattaLista()
 {
     try {
         lswElenco->clearRows();
-        lswElenco->setColumnCount(0);
-        for (const ColonnaDocGenerati& c : kColonneDocGenerati)
-            lswElenco->addColumn(QString::fromUtf8(c.caption), twips(c.larghezza));
+        // The columns are made once and put back to their widths: the
+        // list keeps the widths of the columns it was given.
+        if (lswElenco->columnCount() == 0) {
+            for (const ColonnaDocGenerati& c : kColonneDocGenerati)
+                lswElenco->addColumn(QString::fromUtf8(c.caption), twips(c.larghezza));
+        } else {
+            for (int c = 0; c < kNumColonneDocGenerati; ++c)
+                lswElenco->setColumnWidth(c, twips(kColonneDocGenerati[c].larghezza));
+        }
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("formattaLista"));
     }
