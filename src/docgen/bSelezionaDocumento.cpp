@@ -183,7 +183,7 @@ std::optional<EsitoRicerca> cercaDocumenti(const FiltroDocumenti& f)
     EsitoRicerca e;
     e.righe.reserve(rs->RecordCount());
     for (const QVector<QVariant>& row : rs->rows()) {
-        RigaDocumento r;
+        RigaDocumento& r = e.righe.emplace_back();
         r.lRid = qint32(row.at(k[cRid]).toLongLong());
         r.lProgressivo = row.at(k[cProg]).toLongLong();
         r.sFamiglia = testoDaValore(row.at(k[cFam]));
@@ -198,7 +198,6 @@ std::optional<EsitoRicerca> cercaDocumenti(const FiltroDocumenti& f)
         e.totImponibile += r.imponibile;
         e.totImposta += r.imposta;
         e.totDocumento += r.totale;
-        e.righe << std::move(r);
     }
     chiudiRecordset(rs);
     ado().disconnect();

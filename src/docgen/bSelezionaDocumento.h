@@ -48,6 +48,9 @@ struct RigaDocumento {
     QString testo(int c, int iDecimali) const;
 };
 
+// Its members move as bytes: a long list grows and sorts without copying.
+Q_DECLARE_TYPEINFO(RigaDocumento, Q_RELOCATABLE_TYPE);
+
 // The list's columns: key, caption, width in twips, alignment (0 left,
 // 1 right, 2 centre).
 struct ColonnaDocumenti {
