@@ -670,9 +670,9 @@ private Q_SLOTS:
             QVERIFY(segnaposto->isVisible());
             QVERIFY(!segnaposto->isEnabled());
             QCOMPARE(segnaposto->text(), QStringLiteral("(Nessun Documento)"));
-            QCOMPARE(nomiVisibili(doc), QStringList{"mnudocumento(3)"});
+            QCOMPARE(nomiVisibili(doc), (QStringList{"mnudocumento(1)", "-", "mnudocumento(3)"}));
             QCOMPARE(w.menuMovimenti()->actions().size(), 1);
-            QVERIFY(!w.menuMovimenti()->actions().first()->isVisible()); // no finder yet
+            QVERIFY(w.menuMovimenti()->actions().first()->isVisible()); // the finder
         }
         aggiornaMenuDocumenti();
         QCOMPARE(env.msg().calls().size(), 0);
@@ -715,6 +715,7 @@ private Q_SLOTS:
         QTest::newRow("movimenti") << "mnuMovimenti" << "frmMovimento" << 2;
         QTest::newRow("pulsante movimenti") << "Movimenti" << "frmMovimento" << 2;
         QTest::newRow("variazione prezzi") << "mnuVariazionePrezziProdotti" << "frmDataProdotti" << 1;
+        QTest::newRow("seleziona documento") << "mnudocumento(1)" << "frmSelezionaDocumento" << 2;
     }
     void comandiApronoLeFinestre()
     {

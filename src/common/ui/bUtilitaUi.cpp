@@ -21,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeView>
+#include <functional>
 #include <QUrl>
 
 namespace {
@@ -78,10 +80,13 @@ QString campoEsportato(const QString& testo)
     return u'"' + QString(testo).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
 }
 
-void esportaListView(cListView* lsw, const QString& sFilter)
+namespace {
+
+// The export of a list: the captions of its shown columns and the texts of
+// its rows, asked for one row at a time.
+void esportaRighe(const QStringList& intestazioni, int iRighe, const std::function<QStringList(int)>& riga,
+                  const QString& sFilter)
 {
-    if (!lsw)
-        return;
     const QString file = showFileDialog(false, sFilter, true);
     if (file.isEmpty())
         return;
@@ -94,19 +99,14 @@ void esportaListView(cListView* lsw, const QString& sFilter)
     QString errore;
     {
         cClessidra clessidra;
-        QList<int> colonne;
-        for (int c = 0; c < lsw->columnCount(); ++c)
-            if (lsw->columnWidth(c) > 0)
-                colonne << c;
         const QString crlf = QStringLiteral("\r\n");
         QString testo;
-        for (int c : colonne)
-            testo += campoEsportato(lsw->columnCaption(c)) + u';';
+        for (const QString& c : intestazioni)
+            testo += campoEsportato(c) + u';';
         testo += crlf;
-        for (int r = 0; r < lsw->rowCount(); ++r) {
-            const QTreeWidgetItem* item = lsw->row(r);
-            for (int c : colonne)
-                testo += campoEsportato(item->text(c)) + u';';
+        for (int r = 0; r < iRighe; ++r) {
+            for (const QString& c : riga(r))
+                testo += campoEsportato(c) + u';';
             testo += crlf;
         }
         QFile f(file);
@@ -126,6 +126,48 @@ void esportaListView(cListView* lsw, const QString& sFilter)
         return;
     }
     msgInformazione(QStringLiteral("Esportazione Completata."));
+}
+
+} // namespace
+
+void esportaListView(cListView* lsw, const QString& sFilter)
+{
+    if (!lsw)
+        return;
+    QList<int> colonne;
+    QStringList intestazioni;
+    for (int c = 0; c < lsw->columnCount(); ++c)
+        if (lsw->columnWidth(c) > 0) {
+            colonne << c;
+            intestazioni << lsw->columnCaption(c);
+        }
+    esportaRighe(intestazioni, lsw->rowCount(), [&](int r) {
+        QStringList t;
+        const QTreeWidgetItem* item = lsw->row(r);
+        for (int c : colonne)
+            t << item->text(c);
+        return t;
+    }, sFilter);
+}
+
+void esportaListView(QTreeView* lsw, const QString& sFilter)
+{
+    if (!lsw || !lsw->model())
+        return;
+    const QAbstractItemModel* m = lsw->model();
+    QList<int> colonne;
+    QStringList intestazioni;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!lsw->isColumnHidden(c) && lsw->columnWidth(c) > 0) {
+            colonne << c;
+            intestazioni << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+    esportaRighe(intestazioni, m->rowCount(), [&](int r) {
+        QStringList t;
+        for (int c : colonne)
+            t << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        return t;
+    }, sFilter);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QComboBox;
+class QTreeView;
 class QWidget;
 class cGrid;
 class cListView;
@@ -19,6 +20,9 @@ class cListView;
 // or a line break is written between double quotes with its quotes doubled.
 // An existing file is replaced only after the user agrees.
 void esportaListView(cListView* lsw, const QString& sFilter);
+// The same for a list shown through a model: the shown columns (not hidden,
+// width above 0) in model order, the rows in the model's order.
+void esportaListView(QTreeView* lsw, const QString& sFilter);
 // A field of an exported ";"-separated line: between double quotes, its
 // quotes doubled, when it holds ";", a double quote or a line break; any
 // other text exactly as it is.

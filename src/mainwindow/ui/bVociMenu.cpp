@@ -7,6 +7,7 @@
 #include "common/ui/frmSimpleForm.h"
 #include "common/ui/frmVenditore.h"
 #include "doctypes/ui/frmCausali.h"
+#include "docgen/ui/frmSelezionaDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "documents/ui/frmMovimento.h"
 #include "doctypes/ui/frmPianoConti.h"
@@ -358,6 +359,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuMovimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Movimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaApriDocumento([w](qint32 lTipo) { apriMovimentoTipo(lTipo, w->mdiArea()); });
+    // The document finder: a new window each time.
+    w->impostaComando(QStringLiteral("mnudocumento(1)"), [w] { apriSelezionaDocumento(w->mdiArea()); });
     // The bulk price variation (one shared window) and the pricing windows
     // of the product card and of the discount categories.
     installaFinestrePrezzi();

@@ -1,0 +1,34 @@
+#include "bStampaElenco.h"
+
+#include "common/bGlobali.h"
+#include "common/ui/bStampa.h"
+#include "common/ui/frmPreview.h"
+#include "docgen/bSelezionaDocumento.h"
+#include "platform/cPaths.h"
+#include "platform/ui/cReportPrinter.h"
+#include "rules/ui/bStampaDocumento.h"
+
+EsitoStampaElenco stampaDocumentoElenco(qint32 lRid, bool bStampanteTipo, const QString& sModulo)
+{
+    const QString sChiave = QString::number(lRid);
+    QString file;
+    if (!preparaDocumentoStampa(QStringLiteral("M.RID = ") + sChiave, false, -1, &file))
+        return EsitoStampaElenco::DatabaseNonCreato;
+    QString sCodiceTipo;
+    const QString sReport = getNomeReportFromTipoDocumento(lRid, &sCodiceTipo, sModulo);
+    if (sReport.isEmpty()) {
+        rimuoviFileStampa(file);
+        return EsitoStampaElenco::SenzaReport;
+    }
+    if (bStampanteTipo)
+        setStampante(getStampanteDocumento(sCodiceTipo));
+    // The report reads this document's own print database and nothing else.
+    const QString corrente = stampanteCorrente();
+    stampaReport(kDestinazioneStampante, cPaths::join(gReportPath, sReport),
+                 QStringLiteral("{Movimenti.RID}=") + sChiave, QString(), true, QString(), QStringLiteral("DSN=") + file,
+                 corrente, portaStampante(corrente), 1, -1, -1);
+    if (bStampanteTipo)
+        setStampante(gStampantePredefinita.isEmpty() ? reportPrinters().defaultPrinterName() : gStampantePredefinita);
+    rimuoviFileStampa(file);
+    return EsitoStampaElenco::Stampato;
+}
