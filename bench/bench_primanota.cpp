@@ -145,7 +145,7 @@ int main(int argc, char** argv)
             7, 5,
             [&] {
                 if (!testo.isEmpty())
-                    nudo.bindValue(0, testo + u'%');
+                    nudo.bindValue(0, QString(testo + u'%'));
                 nudo.exec();
                 righeNudo = leggiTutto(nudo);
             },
