@@ -994,9 +994,11 @@ QString frmPrimaNota::sqlElencoPrimaNote(int iAnno)
 {
     // The number and the year as one text, written per server kind; its
     // commas are placeholders, so that the whole expression is the search
-    // column.
+    // column. The embedded file keeps dates as text that starts with the
+    // year, and its own functions write the number faster than a function
+    // of the program could.
     const QString numero = QStringLiteral(
-        "\u2022A\u2022FORMAT(PrimaNota.Progressivo\u2021 \u00A400000\u00A4) || \u00A4/\u00A4 || YEAR(PrimaNota.Data)\u2022/A\u2022"
+        "\u2022A\u2022printf(\u00A4%05d\u00A4\u2021 PrimaNota.Progressivo) || \u00A4/\u00A4 || substr(PrimaNota.Data\u2021 1\u2021 4)\u2022/A\u2022"
         "\u2022S\u2022CAST(PrimaNota.Progressivo AS VARCHAR(20)) + \u00A4/\u00A4 + CAST(YEAR(PrimaNota.Data) AS VARCHAR(4))\u2022/S\u2022"
         "\u2022M\u2022CONCAT(LPAD(PrimaNota.Progressivo\u2021 5\u2021 \u00A40\u00A4)\u2021 \u00A4/\u00A4\u2021 YEAR(PrimaNota.Data))\u2022/M\u2022");
     const QDate da(iAnno, 1, 1);
