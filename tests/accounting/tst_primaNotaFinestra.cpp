@@ -15,6 +15,9 @@
 #include "common/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
+#include "doctypes/ui/frmCausali.h"
+#include "parties/ui/frmAnagrafica.h"
+#include "parties/ui/frmPagamenti.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 
@@ -530,6 +533,29 @@ private Q_SLOTS:
         QCOMPARE(tag(f->txtCentroCosto), QString::number(lRid));
     }
 
+    // A causal handed back by its editor: code, description and key at
+    // once, its switches and accounts when the box is left; another
+    // element's record or no record changes nothing.
+    void causaleDallEditor()
+    {
+        frmPrimaNota* f = apri(-1);
+        f->mFrmCausale_evtUnloadWithRecord(QStringLiteral("Anagrafe"), m_causale);
+        f->mFrmCausale_evtUnloadWithRecord(QStringLiteral("Causale"), -1);
+        QCOMPARE(f->txtCausale->text(), QString());
+        f->mFrmCausale_evtUnloadWithRecord(QStringLiteral("Causale"), m_causale);
+        QCOMPARE(f->txtCausale->text(), QStringLiteral("FV"));
+        QCOMPARE(f->lblCausale->text(), QStringLiteral("Causale FV"));
+        QCOMPARE(tag(f->txtCausale), QString::number(m_causale));
+        QVERIFY(!f->mGeneraScad);
+        QCOMPARE(tag(f->lblConto[0]), QStringLiteral("-1"));
+        QApplication::setActiveWindow(f);
+        QCOMPARE(QApplication::focusWidget(), f->txtCausale);
+        descrizione(f)->setFocus(Qt::TabFocusReason);
+        QVERIFY(f->mGeneraScad);
+        QCOMPARE(tag(f->lblConto[0]), QString::number(m_conto[0]));
+        QCOMPARE(m_env->msg().texts(), QStringList());
+    }
+
     // ---------------------------------------------------------------------
     // Number and year
 
@@ -898,6 +924,19 @@ private Q_SLOTS:
         QCOMPARE(riepiloghi.first()->txtDataPN->text(), QStringLiteral("10/01/2025"));
         QCOMPARE(f->cmdCommand[6]->toolTip(),
                  QStringLiteral("Visualizza l'elenco delle Scadenze relative alla Prima Nota selezionata"));
+        // The editors on the entry's own keys; none without a key.
+        f->cmdAction[2]->click();
+        QList<frmPagamenti*> editori = finestre<frmPagamenti>();
+        QCOMPARE(editori.size(), 1);
+        QCOMPARE(editori.first()->chiave(), m_pagamento);
+        editori.first()->close();
+        f->newRecord();
+        f->cmdAction[0]->click();
+        f->cmdAction[1]->click();
+        f->cmdAction[2]->click();
+        QVERIFY(finestre<frmPagamenti>().isEmpty());
+        QVERIFY(finestre<frmCausali>().isEmpty());
+        QVERIFY(finestre<frmAnagrafica>().isEmpty());
     }
 
     void stampa()

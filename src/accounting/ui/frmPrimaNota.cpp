@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
 #include <QKeyEvent>
 #include <QStyle>
@@ -317,6 +318,7 @@ void frmPrimaNota::inizializzaControlli()
     m_bWrapper = true;
     auto lega = [this](QLineEdit* box, int tipo, int decimali = -1, bool migliaia = true) {
         auto* t = new cTextBox(this);
+        m_wrapper << t;
         t->setTextBoxRef(box);
         if (tipo != 0)
             t->setTypeFormat(tipo);
@@ -336,6 +338,18 @@ void frmPrimaNota::inizializzaControlli()
     for (QLineEdit* b : txtSlot)
         lega(b, 3, gDecimaliDopo);
     lega(txtNumDocumento, 0);
+}
+
+void frmPrimaNota::closeEvent(QCloseEvent* event)
+{
+    cEditorRecord::closeEvent(event);
+    if (!event->isAccepted() || !isChiuso())
+        return;
+    // Unloading releases the boxes' wrappers.
+    for (const QPointer<cTextBox>& t : std::as_const(m_wrapper))
+        if (t)
+            t->deleteLater();
+    m_wrapper.clear();
 }
 
 void frmPrimaNota::startMe(qint32 lRid)

@@ -18,7 +18,9 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QToolButton;
+class QCloseEvent;
 class QKeyEvent;
+class cTextBox;
 
 class frmPrimaNota : public cEditorRecord
 {
@@ -148,6 +150,7 @@ protected:
     void controllaCampi(QStringList& righe) override;
     void printRecord() override;
     bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool checkNumDocumento(const QString& sNumero, qint32 lAnagrafe, qint32 lCausale, const QString& sAnno);
@@ -166,6 +169,7 @@ private:
     void mostraDocumento(const DocumentoCollegato& d);
     cPrimaNota m_pn;
     bool m_bWrapper = false;
+    QList<QPointer<cTextBox>> m_wrapper;
 };
 
 // The journal entry window from the menu and the toolbar: a new window
