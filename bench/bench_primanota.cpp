@@ -131,11 +131,6 @@ int main(int argc, char** argv)
         "INNER JOIN Causali C ON P.FK_Causale = C.RID WHERE P.Data >= '2025-01-01 00:00:00' AND P.Data < '2026-01-01 00:00:00' ");
     const QString nudoOrdine = QStringLiteral(" ORDER BY P.Data DESC, P.Progressivo DESC LIMIT 500");
 
-    if (qEnvironmentVariableIsSet("BENCH_SQL")) {
-        QVariantList pp;
-        std::printf("%s\n", qPrintable(ado().prepareSQL(lookupSql::sqlRicerca(base, campo, QStringLiteral("0123"), false, 500,
-                                                                          ado().TipoServer(), false, &pp))));
-    }
     ado().Connect();
     for (const QString& testo : {QString(), QStringLiteral("0123")}) {
         QSqlQuery nudo(ado().currentDatabase());
