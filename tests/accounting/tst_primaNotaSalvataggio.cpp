@@ -716,19 +716,24 @@ private Q_SLOTS:
         if (!evento.isEmpty() && evento != QLatin1String("No"))
             QVERIFY(blocca(evento, condizione));
         m_env->msg().clear();
+        // The entry belongs to the documents: the user holds Shift and
+        // confirms the warning first.
+        f->mShift = true;
+        m_env->msg().answer(MsgResult::Yes);
         if (evento != QLatin1String("No"))
             m_env->msg().answer(MsgResult::Yes);
         QCOMPARE(f->deleteRecord(), riuscita);
-        QCOMPARE(m_env->msg().texts().value(0),
+        QVERIFY(m_env->msg().texts().value(0).startsWith(QStringLiteral("Attenzione!")));
+        QCOMPARE(m_env->msg().texts().value(1),
                  QStringLiteral("Eliminare il movimento di Prima Nota con progressivo 0001?"));
-        QCOMPARE(m_env->msg().calls().value(0).icon, MsgIcon::Information);
+        QCOMPARE(m_env->msg().calls().value(1).icon, MsgIcon::Information);
         if (!riuscita) {
             QCOMPARE(istantanea(), prima);
             QCOMPARE(f->chiave(), pn);
             f->close();
             return;
         }
-        QCOMPARE(m_env->msg().texts().size(), 1);
+        QCOMPARE(m_env->msg().texts().size(), 2);
         QCOMPARE(righeTabella(QStringLiteral("SELECT RID, FK_PRIMANOTA, FK_PNPagamento FROM Movimenti ORDER BY RID")),
                  QStringLiteral("%1|Null|Null\n%2|Null|Null").arg(doc1).arg(doc2));
         QCOMPARE(righeTabella(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), QStringLiteral("0"));
@@ -739,7 +744,7 @@ private Q_SLOTS:
         QVERIFY(!f->modificato());
         // On a new entry, delete only clears.
         QVERIFY(f->deleteRecord());
-        QCOMPARE(m_env->msg().texts().size(), 1);
+        QCOMPARE(m_env->msg().texts().size(), 2);
         f->close();
     }
 

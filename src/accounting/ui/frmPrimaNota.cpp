@@ -5,12 +5,26 @@
 #include "common/bErrori.h"
 #include "common/cAdoSqlServer.h"
 #include "common/bFormattazione.h"
+#include "common/bGlobali.h"
 #include "common/bOpzioni.h"
+#include "accounting/ui/frmRiepilogoScadenze.h"
+#include "common/bValida.h"
 #include "common/ui/cTextBox.h"
+#include "common/ui/frmPreview.h"
+#include "common/ui/frmRicerca.h"
+#include "common/ui/frmSimpleForm.h"
+#include "doctypes/ui/frmCausali.h"
+#include "parties/ui/frmAnagrafica.h"
+#include "parties/ui/frmPagamenti.h"
 #include "platform/cMessages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
+#include <QStyle>
+#include <limits>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +49,7 @@ cImpostazioniEditor impostazioniPrimaNota()
     imp.bCaricaDaCodice = false;
     imp.colonneUniche = {};
     imp.bDidascaliaConDescrizione = false;
+    imp.bPulsanteStampa = true;
     imp.bSfogliaConF3 = false;
     imp.bCodiceDigitato = false;
     imp.sEtichettaCodice = QStringLiteral("Progressivo");
@@ -96,7 +111,6 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     setAttribute(Qt::WA_DeleteOnClose);
     txtProgressivo = txtCodice;
     txtProgressivo->setObjectName(QStringLiteral("txtProgressivo"));
-    cmdSfoglia->hide();
     fraMain->setTitle(QStringLiteral("Prima Nota"));
 
     const int w = fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -107,18 +121,43 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
                   {QStringLiteral("Data Operaz."), txtData},
                   {QStringLiteral("Data Valuta"), txtDataValuta}});
 
+    // The number's lookup is the frame's browse button.
+    cmdSfoglia[0] = cEditorRecord::cmdSfoglia;
+    cmdSfoglia[0]->show();
+    cmdSfoglia[0]->setToolTip(QStringLiteral("Cerca [F3]"));
+    disconnect(cEditorRecord::cmdSfoglia, nullptr, this, nullptr);
+    for (int i = 0; i < 5; ++i)
+        cmdCommand[i] = cEditorRecord::cmdCommand[i];
+
     auto codice = [&](const char* nomeBox, const char* nomeLabel, QLineEdit*& box, QLabel*& lbl,
-                      const QString& sEtichetta) {
+                      const QString& sEtichetta, int iSfoglia, int iAction) {
         box = casella(nomeBox, w * 10);
         lbl = etichettaValore();
         lbl->setObjectName(QString::fromLatin1(nomeLabel));
-        aggiungiRiga({{sEtichetta, box}, {QString(), lbl}});
+        auto* sfoglia = new QToolButton;
+        sfoglia->setObjectName(QStringLiteral("cmdSfoglia%1").arg(iSfoglia));
+        sfoglia->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        sfoglia->setToolTip(QStringLiteral("Cerca [F3]"));
+        sfoglia->setFocusPolicy(Qt::ClickFocus);
+        cmdSfoglia[iSfoglia] = sfoglia;
+        QList<QPair<QString, QWidget*>> riga{{sEtichetta, box}, {QString(), sfoglia}};
+        if (iAction >= 0) {
+            auto* azione = new QToolButton;
+            azione->setObjectName(QStringLiteral("cmdAction%1").arg(iAction));
+            azione->setText(QStringLiteral("..."));
+            azione->setToolTip(QStringLiteral("Apri la scheda"));
+            azione->setFocusPolicy(Qt::ClickFocus);
+            cmdAction[iAction] = azione;
+            riga.append({QString(), azione});
+        }
+        riga.append({QString(), lbl});
+        aggiungiRiga(riga);
     };
-    codice("txtCausale", "lblCausale", txtCausale, lblCausale, QStringLiteral("Causale"));
+    codice("txtCausale", "lblCausale", txtCausale, lblCausale, QStringLiteral("Causale"), 1, 0);
     codice("txtContropartita", "lblContropartita", txtContropartita, lblContropartita,
-           QStringLiteral("Contropartita"));
-    codice("txtCentroCosto", "lblCentroCosto", txtCentroCosto, lblCentroCosto, QStringLiteral("Centro di Costo"));
-    codice("txtPagamento", "lblPagamento", txtPagamento, lblPagamento, QStringLiteral("Pagamento"));
+           QStringLiteral("Contropartita"), 2, 1);
+    codice("txtCentroCosto", "lblCentroCosto", txtCentroCosto, lblCentroCosto, QStringLiteral("Centro di Costo"), 4, -1);
+    codice("txtPagamento", "lblPagamento", txtPagamento, lblPagamento, QStringLiteral("Pagamento"), 3, 2);
 
     txtRiferimenti = casella("txtRiferimenti");
     txtRiferimenti->setMaxLength(255);
@@ -177,7 +216,8 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     auto* hm = new QHBoxLayout(pctMovimento);
     hm->setContentsMargins(4, 2, 4, 2);
     cmdMovimento = new QToolButton;
-    cmdMovimento->setObjectName(QStringLiteral("cmdMovimento"));
+    cmdMovimento->setObjectName(QStringLiteral("cmdCommand5"));
+    cmdCommand[5] = cmdMovimento;
     cmdMovimento->setText(QStringLiteral("..."));
     cmdMovimento->setToolTip(QStringLiteral("Visualizza il Movimento relativo alla Prima Nota selezionata"));
     hm->addWidget(cmdMovimento);
@@ -208,7 +248,20 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     lblShift->setObjectName(QStringLiteral("lblShift"));
     lblShift->hide();
 
+    // The entry's due dates.
+    Frame3 = new QFrame;
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    auto* h3 = new QHBoxLayout(Frame3);
+    h3->setContentsMargins(0, 0, 0, 0);
+    auto* cmdScadenze = new QToolButton;
+    cmdScadenze->setObjectName(QStringLiteral("cmdCommand6"));
+    cmdScadenze->setText(QStringLiteral("Scadenze"));
+    cmdScadenze->setToolTip(QStringLiteral("Visualizza l'elenco delle Scadenze relative alla Prima Nota selezionata"));
+    cmdCommand[6] = cmdScadenze;
+    h3->addWidget(cmdScadenze);
+
     auto* basso = new QHBoxLayout;
+    basso->addWidget(Frame3);
     basso->addWidget(pctMovimento, 1);
     basso->addWidget(lblShift);
     basso->addWidget(lblErrore);
@@ -226,9 +279,36 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     for (QLineEdit* b : txtSlot)
         b->installEventFilter(uscita);
 
+    // Leaving the boxes that look records up. Installed before the boxes'
+    // wrappers, like the amounts' above.
+    auto* uscitaCodici = new cUscitaCampo(this, [this](QLineEdit* box) {
+        if (isChiuso() || !isVisible())
+            return;
+        if (box == txtProgressivo)
+            txtProgressivo_LostFocus();
+        else if (box == txtAnno)
+            txtAnno_LostFocus();
+        else if (box == txtCausale)
+            txtCausale_LostFocus();
+        else if (box == txtContropartita)
+            txtContropartita_LostFocus();
+        else if (box == txtCentroCosto)
+            txtCentroCosto_LostFocus();
+        else if (box == txtPagamento)
+            txtPagamento_LostFocus();
+    });
+    for (QLineEdit* b : {txtProgressivo, txtAnno, txtCausale, txtContropartita, txtCentroCosto, txtPagamento})
+        b->installEventFilter(uscitaCodici);
+
+    for (int i = 5; i < 7; ++i)
+        connect(cmdCommand[i], &QAbstractButton::clicked, this, [this, i] { cmdCommand_Click(i); });
+    for (int i = 0; i < 5; ++i)
+        connect(cmdSfoglia[i], &QAbstractButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
+    for (int i = 0; i < 3; ++i)
+        connect(cmdAction[i], &QAbstractButton::clicked, this, [this, i] { cmdAction_Click(i); });
+
     // The window's load step.
     txtAnno->setText(gAnnoCorrente);
-    txtAnno->setReadOnly(true);
 }
 
 void frmPrimaNota::inizializzaControlli()
@@ -238,6 +318,7 @@ void frmPrimaNota::inizializzaControlli()
     m_bWrapper = true;
     auto lega = [this](QLineEdit* box, int tipo, int decimali = -1, bool migliaia = true) {
         auto* t = new cTextBox(this);
+        m_wrapper << t;
         t->setTextBoxRef(box);
         if (tipo != 0)
             t->setTypeFormat(tipo);
@@ -257,6 +338,18 @@ void frmPrimaNota::inizializzaControlli()
     for (QLineEdit* b : txtSlot)
         lega(b, 3, gDecimaliDopo);
     lega(txtNumDocumento, 0);
+}
+
+void frmPrimaNota::closeEvent(QCloseEvent* event)
+{
+    cEditorRecord::closeEvent(event);
+    if (!event->isAccepted() || !isChiuso())
+        return;
+    // Unloading releases the boxes' wrappers.
+    for (const QPointer<cTextBox>& t : std::as_const(m_wrapper))
+        if (t)
+            t->deleteLater();
+    m_wrapper.clear();
 }
 
 void frmPrimaNota::startMe(qint32 lRid)
@@ -365,7 +458,10 @@ void frmPrimaNota::mostraIntestazione()
     txtDescrizione->setText(p.sDescrizione);
     txtRiferimenti->setText(p.sRiferimenti);
     txtCodicePartita->setText(p.sCodicePartita);
-    txtImporto->setText(importoMostrato(p.importo.value_or(Currency())));
+    if (p.importo)
+        scriviImporto(txtImporto, *p.importo);
+    else
+        txtImporto->setText(importoMostrato(Currency()));
     lblRifMovimento->setText(p.lRifMovimento > 0 ? QString::number(p.lRifMovimento) : QString());
     txtNumDocumento->setText(p.sNumDocumento);
     setTag(txtNumDocumento, p.sNumDocumento);
@@ -397,8 +493,9 @@ void frmPrimaNota::mostraSlot(bool bImporti)
         }
         lblConto[i]->setText(s.sCodice + QStringLiteral(" - ") + s.sDescrizione);
         setTag(lblConto[i], QString::number(s.lConto));
+        m_esatti.remove(txtSlot[i]);
         if (bImporti)
-            txtSlot[i]->setText(importoMostrato(s.importo));
+            scriviImporto(txtSlot[i], s.importo);
         else
             txtSlot[i]->clear();
         txtSlot[i]->setReadOnly(false);
@@ -413,6 +510,7 @@ void frmPrimaNota::pulisciDettagli()
         txtSlot[i]->setReadOnly(true);
         lblConto[i]->clear();
         setTag(lblConto[i], QStringLiteral("-1"));
+        m_esatti.remove(txtSlot[i]);
     }
 }
 
@@ -437,6 +535,7 @@ void frmPrimaNota::pulisciCampi()
     txtRiferimenti->clear();
     txtCodicePartita->clear();
     txtImporto->clear();
+    m_esatti.clear();
     lblRifMovimento->clear();
     txtNumDocumento->clear();
     setTag(txtNumDocumento, QString());
@@ -493,7 +592,9 @@ cPrimaNota frmPrimaNota::daCampi() const
 {
     cPrimaNota pn = m_pn;
     pn.lRid = chiave();
-    pn.lProgressivo = txtProgressivo->text().trimmed().toInt();
+    // A stored entry keeps its number: the box may hold a number typed to
+    // find another entry.
+    pn.lProgressivo = pn.lRid > 0 ? m_pn.lProgressivo : txtProgressivo->text().trimmed().toInt();
     pn.dData = dataCampo(txtData);
     pn.dDataValuta = dataCampo(txtDataValuta);
     pn.lCausale = chiaveTag(txtCausale);
@@ -504,11 +605,7 @@ cPrimaNota frmPrimaNota::daCampi() const
     pn.sDescrizione = txtDescrizione->text();
     pn.sRiferimenti = txtRiferimenti->text();
     pn.sNumDocumento = txtNumDocumento->text();
-    const QString sImporto = cAdoSqlServer::getSqlNumber(txtImporto->text());
-    if (sImporto == QLatin1String("Null"))
-        pn.importo.reset();
-    else
-        pn.importo = Currency::fromString(sImporto);
+    pn.importo = importoCampo();
     const qint32 rif = lblRifMovimento->text().trimmed().toInt();
     pn.lRifMovimento = rif > 0 ? rif : -1;
     pn.bGeneraScad = mGeneraScad;
@@ -519,7 +616,7 @@ cPrimaNota frmPrimaNota::daCampi() const
         s.lConto = conto > 0 ? conto : -1;
         s.bUsabile = conto > 0;
         // An empty box, or one without a number, writes 0.
-        s.importo = getValoreCurrency(txtSlot[i]->text());
+        s.importo = valoreImporto(txtSlot[i]);
     }
     return pn;
 }
@@ -569,7 +666,7 @@ bool frmPrimaNota::saveRecord()
                       MsgButtons::YesNo, MsgIcon::Exclamation)
                 != MsgResult::Yes)
             return false;
-        if (!ctrlEliminazioneModifica())
+        if (ctrlEliminazioneModifica())
             return false;
         const qint32 lRid = scriviRecord(chiave());
         if (lRid <= 0)
@@ -599,7 +696,7 @@ bool frmPrimaNota::deleteRecord()
             newRecord();
             return true;
         }
-        if (!ctrlEliminazioneModifica())
+        if (ctrlEliminazioneModifica())
             return false;
         const QString numero =
             QStringLiteral("%1").arg(txtProgressivo->text().trimmed().toInt(), 4, 10, QLatin1Char('0'));
@@ -649,9 +746,9 @@ void frmPrimaNota::setImportoDareAvere()
         std::array<bool, 4> usabili{};
         for (int i = 0; i < 4; ++i)
             usabili[size_t(i)] = !txtSlot[i]->isReadOnly();
-        const QString importo = importoMostrato(getValoreCurrency(txtImporto->text()));
+        const Currency importo = valoreImporto(txtImporto);
         for (int i : slotPerImporto(usabili))
-            txtSlot[i]->setText(importo);
+            scriviImporto(txtSlot[i], importo);
     } catch (...) {
         segnalaEccezione(mNomeModulo, QStringLiteral("setImportoDareAvere"));
     }
@@ -667,9 +764,9 @@ void frmPrimaNota::controllaQuadratura()
             const QString t = txtSlot[i]->text().trimmed();
             if (t.isEmpty())
                 continue;
-            (i < 2 ? dare : avere) += getValoreCurrency(t);
+            (i < 2 ? dare : avere) += valoreImporto(txtSlot[i]);
         }
-        const Currency importo = getValoreCurrency(sImporto);
+        const Currency importo = valoreImporto(txtImporto);
         bErrore = dare != importo || avere != importo;
     }
     lblErrore->setVisible(bErrore);
@@ -711,4 +808,705 @@ frmPrimaNota* apriPrimaNota(QMdiArea* mdi)
     auto* f = new frmPrimaNota(mdi);
     f->startMe(-1);
     return f;
+}
+
+// ---------------------------------------------------------------------------
+// Amounts written by the window
+
+void frmPrimaNota::scriviImporto(QLineEdit* box, Currency c)
+{
+    const QString testo = importoMostrato(c);
+    box->setText(testo);
+    m_esatti.insert(box, {testo, c});
+}
+
+Currency frmPrimaNota::valoreImporto(const QLineEdit* box) const
+{
+    const auto it = m_esatti.constFind(box);
+    if (it != m_esatti.constEnd() && it->first == box->text())
+        return it->second;
+    return getValoreCurrency(box->text());
+}
+
+std::optional<Currency> frmPrimaNota::importoCampo() const
+{
+    const auto it = m_esatti.constFind(txtImporto);
+    if (it != m_esatti.constEnd() && it->first == txtImporto->text())
+        return it->second;
+    const QString sImporto = cAdoSqlServer::getSqlNumber(txtImporto->text());
+    if (sImporto == QLatin1String("Null"))
+        return std::nullopt;
+    return Currency::fromString(sImporto);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+namespace {
+
+// A key that types a character into a field (what reaches the window as a
+// typed character): not Enter, Tab or Esc, not a key without text.
+bool carattereDigitato(const QKeyEvent* k)
+{
+    if (k->text().isEmpty())
+        return false;
+    switch (k->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape: return false;
+    default: return true;
+    }
+}
+
+std::function<void(qint32)>& apriDocumentoInstallato()
+{
+    static std::function<void(qint32)> f;
+    return f;
+}
+
+} // namespace
+
+void frmPrimaNota::impostaApriDocumento(std::function<void(qint32)> f)
+{
+    apriDocumentoInstallato() = std::move(f);
+}
+
+bool frmPrimaNota::tastoEditor(QWidget* campo, QKeyEvent* k)
+{
+    if (k->type() == QEvent::KeyRelease) {
+        if (k->key() == Qt::Key_Shift && !k->isAutoRepeat()) {
+            mShift = false;
+            lblShift->hide();
+        }
+        return false;
+    }
+    if (k->type() != QEvent::KeyPress)
+        return false;
+    mShift = (k->modifiers() & Qt::ShiftModifier) || k->key() == Qt::Key_Shift;
+    if (mShift)
+        lblShift->show();
+    // A key the field did not take comes here again for the field's
+    // parents: the field is then the one with the focus.
+    QWidget* dove = campo;
+    QWidget* fuoco = QApplication::focusWidget();
+    if (fuoco && fuoco != campo && campo->isAncestorOf(fuoco))
+        dove = fuoco;
+    switch (k->key()) {
+    case Qt::Key_F3: {
+        const QLineEdit* caselle[5] = {txtProgressivo, txtCausale, txtContropartita, txtPagamento, txtCentroCosto};
+        for (int i = 0; i < 5; ++i)
+            if (dove == caselle[i]) {
+                cmdSfoglia_Click(i);
+                return true;
+            }
+        return false;
+    }
+    case Qt::Key_F12: return true;
+    default: break;
+    }
+    if (!modificato() && dove != txtProgressivo && carattereDigitato(k))
+        setModificato(true);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void frmPrimaNota::cmdCommand_Click(int Index)
+{
+    try {
+        switch (Index) {
+        case 0: newRecord(); break;
+        case 1: saveRecord(); break;
+        case 2: deleteRecord(); break;
+        case 3: refreshRecord(); break;
+        case 4: stampaPrimaNota(); break;
+        case 5: apriMovimento(); break;
+        case 6: apriScadenze(); break;
+        default: break;
+        }
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("cmdCommand_Click"));
+    }
+}
+
+void frmPrimaNota::printRecord()
+{
+    stampaPrimaNota();
+}
+
+void frmPrimaNota::stampaPrimaNota()
+{
+    const qint32 lRid = chiave();
+    if (lRid <= 0)
+        return;
+    auto* f = new frmPreview(areaMdiPrincipale());
+    f->startReport(QStringLiteral("PrimaNota.rpt"), QStringLiteral("{PrimaNota.RID}=") + QString::number(lRid),
+                   QStringLiteral("Stampa Prima Nota"));
+}
+
+void frmPrimaNota::apriMovimento()
+{
+    const qint32 lRid = tag(lblIDMovimento).trimmed().toInt();
+    if (lRid <= 0)
+        return;
+    if (apriDocumentoInstallato())
+        apriDocumentoInstallato()(lRid);
+}
+
+void frmPrimaNota::apriScadenze()
+{
+    const qint32 lProgressivo = txtProgressivo->text().trimmed().toInt();
+    const qint32 lAnagrafe = chiaveTag(txtContropartita);
+    if (lProgressivo < 1 || lAnagrafe <= 0)
+        return;
+    auto* f = new frmRiepilogoScadenze(areaMdiPrincipale());
+    f->startMe(lAnagrafe, lProgressivo, txtData->text());
+}
+
+void frmPrimaNota::cmdAction_Click(int Index)
+{
+    // A failing editor leaves the window as it was.
+    try {
+        QLineEdit* caselle[3] = {txtCausale, txtContropartita, txtPagamento};
+        if (Index < 0 || Index > 2)
+            return;
+        const qint32 lRid = chiaveTag(caselle[Index]);
+        if (lRid <= 0)
+            return;
+        QMdiArea* mdi = areaMdiPrincipale();
+        switch (Index) {
+        case 0: {
+            auto* e = new frmCausali(mdi);
+            e->setAttribute(Qt::WA_DeleteOnClose);
+            e->startMe(lRid);
+            break;
+        }
+        case 1: {
+            auto* e = new frmAnagrafica(mdi);
+            e->setAttribute(Qt::WA_DeleteOnClose);
+            e->startMe(lRid);
+            break;
+        }
+        default: {
+            auto* e = new frmPagamenti(mdi);
+            e->setAttribute(Qt::WA_DeleteOnClose);
+            e->startMe(lRid);
+            break;
+        }
+        }
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+QString frmPrimaNota::sqlElencoPrimaNote(int iAnno)
+{
+    // The number and the year as one text, written per server kind; its
+    // commas are placeholders, so that the whole expression is the search
+    // column. The embedded file keeps dates as text that starts with the
+    // year, and its own functions write the number faster than a function
+    // of the program could.
+    const QString numero = QStringLiteral(
+        "\u2022A\u2022printf(\u00A4%05d\u00A4\u2021 PrimaNota.Progressivo) || \u00A4/\u00A4 || substr(PrimaNota.Data\u2021 1\u2021 4)\u2022/A\u2022"
+        "\u2022S\u2022CAST(PrimaNota.Progressivo AS VARCHAR(20)) + \u00A4/\u00A4 + CAST(YEAR(PrimaNota.Data) AS VARCHAR(4))\u2022/S\u2022"
+        "\u2022M\u2022CONCAT(LPAD(PrimaNota.Progressivo\u2021 5\u2021 \u00A40\u00A4)\u2021 \u00A4/\u00A4\u2021 YEAR(PrimaNota.Data))\u2022/M\u2022");
+    const QDate da(iAnno, 1, 1);
+    return QStringLiteral("SELECT PrimaNota.RID, ") + numero
+        + QStringLiteral(" AS Numero, Anagrafiche.Denominazione AS Denominazione, PrimaNota.Data AS Data, "
+                         "Causali.Descrizione AS Causale, PrimaNota.Importo AS Importo, "
+                         "PrimaNota.DataValuta AS DataValuta "
+                         "FROM (PrimaNota LEFT JOIN Anagrafiche ON PrimaNota.FK_Anagrafe = Anagrafiche.RID) "
+                         "INNER JOIN Causali ON PrimaNota.FK_Causale = Causali.RID "
+                         "WHERE PrimaNota.Data >= ")
+        + ado().getSQLDate(da) + QStringLiteral(" AND PrimaNota.Data < ") + ado().getSQLDate(da.addYears(1))
+        + QStringLiteral(" ORDER BY PrimaNota.Data DESC, PrimaNota.Progressivo DESC");
+}
+
+void frmPrimaNota::cmdSfoglia_Click(int Index)
+{
+    try {
+        QString sql;
+        QString sLarghezze;
+        switch (Index) {
+        case 0: {
+            // The year typed in the year box; an empty or wrong box lists
+            // the year 0, which holds no entry.
+            const int iAnno = qBound(1, txtAnno->text().trimmed().toInt(), 9998);
+            sql = sqlElencoPrimaNote(iAnno);
+            sLarghezze = QStringLiteral("1000,2200,1000,2200,1000,1000,");
+            break;
+        }
+        case 1:
+            sql = QStringLiteral("SELECT RID, CODICE, Descrizione FROM Causali WHERE GENERAPN <> 0 ORDER BY DESCRIZIONE");
+            break;
+        case 2:
+            sql = QStringLiteral("SELECT RID, NUMERO AS CODICE, DENOMINAZIONE, Tipo, INDIRIZZO, CITTA, PROVINCIA "
+                                 "FROM Anagrafiche ORDER BY DENOMINAZIONE");
+            sLarghezze = QStringLiteral("800,3000,500,2000,2000,800,");
+            break;
+        case 3: sql = QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Pagamenti ORDER BY DESCRIZIONE"); break;
+        case 4: sql = QStringLiteral("SELECT RID, CODICE, Descrizione FROM CentriCosto ORDER BY DESCRIZIONE"); break;
+        default: return;
+        }
+        qint32 lRid = 0;
+        {
+            frmRicerca f(this);
+            // The entry list is searched on its number (its first shown
+            // column), the other lists on their description.
+            f.startMe(sql, 0, false, Index != 0, Index == 0 ? 1 : 2, QString(), sLarghezze, false);
+            lRid = f.RID();
+        }
+        if (lRid == -1) {
+            apriEditoreNuovo(Index);
+            return;
+        }
+        if (lRid < 1)
+            return;
+        QString sCodice;
+        QString sDescrizione;
+        qint32 lChiave = lRid;
+        switch (Index) {
+        case 0:
+            // The chosen entry and its key come together, by the load.
+            showData(lRid, 0);
+            break;
+        case 1: {
+            bool bGeneraScad = false;
+            bool bScadenzeNegative = false;
+            validaCausaleScadenze(sCodice, sDescrizione, lChiave, bGeneraScad, bScadenzeNegative);
+            txtCausale->setText(sCodice);
+            setTag(txtCausale, QString::number(lChiave));
+            lblCausale->setText(sDescrizione);
+            mGeneraScad = bGeneraScad;
+            mScadenzeNegative = bScadenzeNegative;
+            seguiCausale();
+            txtContropartita->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        case 2: {
+            validaAnagrafe(sCodice, sDescrizione, lChiave);
+            bool ok = false;
+            const qint64 n = sCodice.trimmed().toLongLong(&ok);
+            txtContropartita->setText(ok ? QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) : sCodice);
+            setTag(txtContropartita, QString::number(lChiave));
+            lblContropartita->setText(sDescrizione);
+            txtContropartita->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        case 3:
+            validaPagamento(sCodice, sDescrizione, lChiave);
+            txtPagamento->setText(sCodice);
+            setTag(txtPagamento, QString::number(lChiave));
+            lblPagamento->setText(sDescrizione);
+            txtPagamento->setFocus(Qt::OtherFocusReason);
+            break;
+        default:
+            validaCentroCosto(sCodice, sDescrizione, lChiave);
+            txtCentroCosto->setText(sCodice);
+            setTag(txtCentroCosto, QString::number(lChiave));
+            lblCentroCosto->setText(sDescrizione);
+            txtCentroCosto->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("cmdSfoglia_Click"));
+    }
+}
+
+void frmPrimaNota::apriEditoreNuovo(int Index)
+{
+    QMdiArea* mdi = areaMdiPrincipale();
+    switch (Index) {
+    case 1: {
+        auto* e = new frmCausali(mdi);
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        mFrmCausale = e;
+        connect(e, &cEditorRecord::evtUnloadWithRecord, this, &frmPrimaNota::mFrmCausale_evtUnloadWithRecord);
+        e->startMe(-1, true, QStringLiteral("Causale"));
+        break;
+    }
+    case 2: {
+        auto* e = new frmAnagrafica(mdi);
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        mFrmAnagrafe = e;
+        connect(e, &cEditorRecord::evtUnloadWithRecord, this, &frmPrimaNota::mFrmAnagrafe_evtUnloadWithRecord);
+        e->startMe(-1, true, -1, QStringLiteral("Anagrafe"), QString());
+        break;
+    }
+    case 3: {
+        auto* e = new frmPagamenti(mdi);
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        mFrmPagamento = e;
+        connect(e, &cEditorRecord::evtUnloadWithRecord, this, &frmPrimaNota::mFrmPagamento_evtUnloadWithRecord);
+        e->startMe(-1, true, -1, QStringLiteral("Pagamento"));
+        break;
+    }
+    case 4: {
+        auto* e = new frmSimpleForm(mdi);
+        e->setAttribute(Qt::WA_DeleteOnClose);
+        mFrmCentroDiCosto = e;
+        connect(e, &cEditorRecord::evtUnloadWithRecord, this,
+                &frmPrimaNota::mFrmCentroDiCosto_evtUnloadWithRecord);
+        e->startMe(QStringLiteral("CentriCosto"), QStringLiteral("Centri di Costo"), QStringLiteral("CentriCosto"),
+                   false, true, -1);
+        break;
+    }
+    default: break;
+    }
+}
+
+// A record created in an editor: looked up by its key into the code box,
+// which gets the focus (its leave rule runs when the user leaves it).
+void frmPrimaNota::mFrmAnagrafe_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (lRid < 0 || sElement != QLatin1String("Anagrafe") || isChiuso())
+            return;
+        QString sCodice, sDescrizione;
+        qint32 lChiave = lRid;
+        validaAnagrafe(sCodice, sDescrizione, lChiave);
+        txtContropartita->setText(sCodice);
+        setTag(txtContropartita, QString::number(lChiave));
+        lblContropartita->setText(sDescrizione);
+        txtContropartita->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("mFrmAnagrafe_evtUnloadWithRecord"));
+    }
+}
+
+void frmPrimaNota::mFrmCausale_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (lRid < 0 || sElement != QLatin1String("Causale") || isChiuso())
+            return;
+        QString sCodice, sDescrizione;
+        qint32 lChiave = lRid;
+        validaCausale(sCodice, sDescrizione, lChiave);
+        txtCausale->setText(sCodice);
+        setTag(txtCausale, QString::number(lChiave));
+        lblCausale->setText(sDescrizione);
+        txtCausale->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("mFrmCausale_evtUnloadWithRecord"));
+    }
+}
+
+void frmPrimaNota::mFrmCentroDiCosto_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (lRid < 0 || sElement != QLatin1String("CentriCosto") || isChiuso())
+            return;
+        QString sCodice, sDescrizione;
+        qint32 lChiave = lRid;
+        validaCentroCosto(sCodice, sDescrizione, lChiave);
+        txtCentroCosto->setText(sCodice);
+        setTag(txtCentroCosto, QString::number(lChiave));
+        lblCentroCosto->setText(sDescrizione);
+        txtCentroCosto->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("mFrmCentroDiCosto_evtUnloadWithRecord"));
+    }
+}
+
+void frmPrimaNota::mFrmPagamento_evtUnloadWithRecord(const QString& sElement, qint32 lRid)
+{
+    try {
+        if (lRid < 0 || sElement != QLatin1String("Pagamento") || isChiuso())
+            return;
+        QString sCodice, sDescrizione;
+        qint32 lChiave = lRid;
+        validaPagamento(sCodice, sDescrizione, lChiave);
+        txtPagamento->setText(sCodice);
+        setTag(txtPagamento, QString::number(lChiave));
+        lblPagamento->setText(sDescrizione);
+        txtPagamento->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("mFrmPagamento_evtUnloadWithRecord"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Leaving the boxes
+
+void frmPrimaNota::txtProgressivo_LostFocus()
+{
+    try {
+        // A locked box holds the number of the entry shown: nothing to find.
+        if (txtProgressivo->isReadOnly())
+            return;
+        QString s = txtProgressivo->text().trimmed();
+        bool bNumero = false;
+        const qint64 n = s.toLongLong(&bNumero);
+        if (bNumero)
+            s = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        txtProgressivo->setText(s);
+        // The whole number the text starts with.
+        qint64 iniziale = 0;
+        qsizetype i = 0;
+        bool bCifre = false;
+        while (i < s.size() && s.at(i).isDigit() && iniziale < 10000000000LL) {
+            iniziale = iniziale * 10 + s.at(i).digitValue();
+            bCifre = true;
+            ++i;
+        }
+        if (!bCifre || iniziale <= 0 || iniziale > std::numeric_limits<qint32>::max()) {
+            txtProgressivo->setText(QStringLiteral("(Auto)"));
+            return;
+        }
+        showData(0, qint32(iniziale));
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtProgressivo_LostFocus"));
+    }
+}
+
+void frmPrimaNota::txtAnno_LostFocus()
+{
+    try {
+        const QString s = txtAnno->text().trimmed();
+        if (s.isEmpty() || s.toLongLong() == gAnnoCorrente.trimmed().toLongLong())
+            return;
+        if (MsgBox(QStringLiteral("Attenzione! Il valore dell'Anno selezionato è diverso dall'anno in corso.") + u'\n'
+                       + QStringLiteral("Si desidera continuare?"),
+                   MsgButtons::YesNo, MsgIcon::Question)
+            == MsgResult::No)
+            txtAnno->clear();
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtAnno_LostFocus"));
+    }
+}
+
+void frmPrimaNota::txtCausale_LostFocus()
+{
+    try {
+        QString sCodice = txtCausale->text().trimmed();
+        if (sCodice.isEmpty()) {
+            setTag(txtCausale, QStringLiteral("-1"));
+            lblCausale->clear();
+            mGeneraScad = false;
+            mScadenzeNegative = false;
+            seguiCausale();
+            return;
+        }
+        QString sDescrizione;
+        qint32 lRid = 0;
+        bool bGeneraScad = false;
+        bool bScadenzeNegative = false;
+        validaCausaleScadenze(sCodice, sDescrizione, lRid, bGeneraScad, bScadenzeNegative);
+        txtCausale->setText(sCodice);
+        setTag(txtCausale, QString::number(lRid));
+        lblCausale->setText(sDescrizione);
+        mGeneraScad = bGeneraScad;
+        mScadenzeNegative = bScadenzeNegative;
+        seguiCausale();
+        if (lRid < 1)
+            txtCausale->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtCausale_LostFocus"));
+    }
+}
+
+void frmPrimaNota::txtContropartita_LostFocus()
+{
+    try {
+        QString sCodice = txtContropartita->text().trimmed();
+        bool bNumero = false;
+        const qint64 n = sCodice.toLongLong(&bNumero);
+        if (bNumero)
+            sCodice = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        txtContropartita->setText(sCodice);
+        if (sCodice.isEmpty()) {
+            setTag(txtContropartita, QStringLiteral("-1"));
+            lblContropartita->clear();
+            return;
+        }
+        QString sDescrizione;
+        qint32 lRid = 0;
+        if (mGeneraScad) {
+            qint32 lPagamento = 0;
+            validaAnagrafePagamento(sCodice, sDescrizione, lRid, lPagamento);
+            const qint64 v = sCodice.toLongLong(&bNumero);
+            txtContropartita->setText(bNumero ? QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0')) : sCodice);
+            setTag(txtContropartita, QString::number(lRid));
+            lblContropartita->setText(sDescrizione);
+            setTag(txtPagamento, QString::number(lPagamento));
+            txtPagamento_LostFocus();
+        } else {
+            validaAnagrafe(sCodice, sDescrizione, lRid);
+            const qint64 v = sCodice.toLongLong(&bNumero);
+            txtContropartita->setText(bNumero ? QStringLiteral("%1").arg(v, 5, 10, QLatin1Char('0')) : sCodice);
+            setTag(txtContropartita, QString::number(lRid));
+            lblContropartita->setText(sDescrizione);
+        }
+        if (lRid < 1)
+            txtContropartita->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtContropartita_LostFocus"));
+    }
+}
+
+void frmPrimaNota::txtCentroCosto_LostFocus()
+{
+    try {
+        QString sCodice = txtCentroCosto->text().trimmed();
+        if (sCodice.isEmpty()) {
+            setTag(txtCentroCosto, QStringLiteral("-1"));
+            lblCentroCosto->clear();
+            return;
+        }
+        QString sDescrizione;
+        qint32 lRid = 0;
+        validaCentroCosto(sCodice, sDescrizione, lRid);
+        txtCentroCosto->setText(sCodice);
+        setTag(txtCentroCosto, QString::number(lRid));
+        lblCentroCosto->setText(sDescrizione);
+        if (lRid < 1)
+            txtCentroCosto->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtCentroCosto_LostFocus"));
+    }
+}
+
+void frmPrimaNota::txtPagamento_LostFocus()
+{
+    try {
+        const qint32 lChiave = chiaveTag(txtPagamento);
+        QString sCodice;
+        QString sDescrizione;
+        if (lChiave >= 1) {
+            // The box shows the terms of its key, whatever was typed.
+            qint32 lRid = lChiave;
+            validaPagamento(sCodice, sDescrizione, lRid);
+            txtPagamento->setText(sCodice);
+            setTag(txtPagamento, QString::number(lRid));
+            lblPagamento->setText(sDescrizione);
+            return;
+        }
+        sCodice = txtPagamento->text().trimmed();
+        if (sCodice.isEmpty()) {
+            setTag(txtPagamento, QStringLiteral("-1"));
+            lblPagamento->clear();
+            return;
+        }
+        qint32 lRid = 0;
+        validaPagamento(sCodice, sDescrizione, lRid);
+        txtPagamento->setText(sCodice);
+        setTag(txtPagamento, QString::number(lRid));
+        lblPagamento->setText(sDescrizione);
+        if (lRid < 1)
+            txtPagamento->setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtPagamento_LostFocus"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The lock on entries that belong to a document
+
+bool frmPrimaNota::ctrlEliminazioneModifica()
+{
+    bool bCollegata = false;
+    try {
+        if (pctMovimento->isHidden())
+            return false;
+        bCollegata = true;
+        const QString sDocumento = lblDescrMovimento->text() + QStringLiteral(" Nr.") + lblProgMovimento->text()
+            + QStringLiteral(" del ") + lblDataMovimento->text();
+        if (gBloccoPN != 1 && !mShift) {
+            if (MsgBox(QStringLiteral("Impossibile modificare il movimento di PrimaNota!") + QStringLiteral("\n\n")
+                           + QStringLiteral("Vi sono relazioni con il seguente movimento: ") + sDocumento + u'\n'
+                           + QStringLiteral("Modificare quello di riferimento?"),
+                       MsgButtons::YesNo, MsgIcon::Exclamation)
+                    == MsgResult::Yes
+                && apriDocumentoInstallato())
+                apriDocumentoInstallato()(tag(lblIDMovimento).trimmed().toInt());
+            return true;
+        }
+        return MsgBox(QStringLiteral("Attenzione!") + QStringLiteral("\n\n")
+                          + QStringLiteral("Vi sono relazioni con il seguente movimento: ") + sDocumento + u'\n'
+                          + QStringLiteral("Si desidera continuare?"),
+                      MsgButtons::YesNo, MsgIcon::Exclamation, QString(), MsgResult::No)
+            != MsgResult::Yes;
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("ctrlEliminazioneModifica"));
+        return bCollegata;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A new entry from a document or an instalment
+
+void frmPrimaNota::startAdvanced(qint32 m_lRIDMovimento, qint32 m_lRIDCausale, qint32 m_lRIDAnagrafe,
+                                 qint32 m_lRIDPagamento, const QString& m_sDescrizione,
+                                 const QString& m_sRiferimenti, const QString& m_sPartita, Currency curImporto,
+                                 Currency curIva)
+{
+    try {
+        mNomeModulo = QStringLiteral("frmPrimaNota");
+        inizializzaControlli();
+        newRecord();
+        lblRifMovimento->setText(QString::number(m_lRIDMovimento));
+
+        // The causal, its switches and its accounts.
+        QString sCodice, sDescrizione;
+        qint32 lRid = m_lRIDCausale;
+        bool bGeneraScad = false;
+        bool bScadenzeNegative = false;
+        validaCausaleScadenze(sCodice, sDescrizione, lRid, bGeneraScad, bScadenzeNegative);
+        txtCausale->setText(sCodice);
+        lblCausale->setText(sDescrizione);
+        setTag(txtCausale, QString::number(lRid));
+        mGeneraScad = sCodice.isEmpty() ? false : bGeneraScad;
+        mScadenzeNegative = sCodice.isEmpty() ? false : bScadenzeNegative;
+        getConti();
+
+        // The counterpart.
+        sCodice.clear();
+        sDescrizione.clear();
+        lRid = m_lRIDAnagrafe;
+        validaAnagrafe(sCodice, sDescrizione, lRid);
+        txtContropartita->setText(sCodice);
+        lblContropartita->setText(sDescrizione);
+        setTag(txtContropartita, QString::number(lRid));
+
+        // The payment terms, only where the causal generates due dates.
+        if (mGeneraScad) {
+            sCodice.clear();
+            sDescrizione.clear();
+            lRid = m_lRIDPagamento;
+            validaPagamento(sCodice, sDescrizione, lRid);
+            txtPagamento->setText(sCodice);
+            lblPagamento->setText(sDescrizione);
+            setTag(txtPagamento, QString::number(lRid));
+        }
+
+        txtDescrizione->setText(m_sDescrizione);
+        txtRiferimenti->setText(m_sRiferimenti);
+        txtCodicePartita->setText(m_sPartita);
+        scriviImporto(txtImporto, curImporto);
+
+        // The amount over the slots: the VAT to the second account of one
+        // side, the net amount to the first account of that side, the whole
+        // amount to the first account of the other. The boxes keep the
+        // exact values; they show them with the decimals of the option.
+        const Currency netto = curImporto - curIva;
+        const bool bIvaDare = chiaveTag(lblConto[kDare2]) > 0;
+        const bool bIvaAvere = !bIvaDare && chiaveTag(lblConto[kAvere2]) > 0;
+        if (bIvaDare)
+            scriviImporto(txtSlot[kDare2], curIva);
+        else if (bIvaAvere)
+            scriviImporto(txtSlot[kAvere2], curIva);
+        scriviImporto(txtSlot[kDare1], bIvaDare ? netto : curImporto);
+        scriviImporto(txtSlot[kAvere1], bIvaAvere ? netto : curImporto);
+
+        apri(-1, false);
+        txtData->setFocus(Qt::OtherFocusReason);
+        setModificato(true);
+    } catch (...) {
+        segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("startAdvanced"));
+    }
 }

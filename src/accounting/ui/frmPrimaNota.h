@@ -7,13 +7,20 @@
 #include "accounting/cPrimaNota.h"
 #include "common/ui/cEditorRecord.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
+#include <functional>
 
+class QAbstractButton;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QToolButton;
+class QCloseEvent;
+class QKeyEvent;
+class cTextBox;
 
 class frmPrimaNota : public cEditorRecord
 {
@@ -29,6 +36,15 @@ public:
     void showData(qint32 lKey, qint32 lNumero);
     // Places the entry's lines in the four slots.
     void showDettagli(qint32 lKey);
+    // Opens the window on a new entry pre-filled from a document
+    // (m_lRIDMovimento above 0) or from an instalment: causal, counterpart,
+    // payment terms (only for a causal that generates due dates), texts and
+    // the amount spread over the causal's accounts. The entry is shown as
+    // changed, so that closing asks whether to save it.
+    void startAdvanced(qint32 m_lRIDMovimento, qint32 m_lRIDCausale, qint32 m_lRIDAnagrafe,
+                       qint32 m_lRIDPagamento = 0, const QString& m_sDescrizione = QString(),
+                       const QString& m_sRiferimenti = QString(), const QString& m_sPartita = QString(),
+                       Currency curImporto = Currency(), Currency curIva = Currency());
     bool newRecord() override;
     bool saveRecord() override;
     bool deleteRecord() override;
@@ -49,6 +65,36 @@ public:
     bool setRiferimentoMovimenti(qint32 lRidDocumento);
     void pulisciDettagli();
     void inizializzaControlli();
+    // True when the change or the deletion of the entry shown is refused:
+    // an entry linked to a document is locked unless the company allows it
+    // (BloccoPN 1) or Shift is held, and then only after the user confirms.
+    bool ctrlEliminazioneModifica();
+
+    // The window's commands and lookups, by the index of their button.
+    void cmdCommand_Click(int Index);
+    void cmdSfoglia_Click(int Index);
+    void cmdAction_Click(int Index);
+    void apriScadenze();
+    void apriMovimento();
+    void stampaPrimaNota();
+    // Leaving the boxes.
+    void txtProgressivo_LostFocus();
+    void txtAnno_LostFocus();
+    void txtCausale_LostFocus();
+    void txtContropartita_LostFocus();
+    void txtCentroCosto_LostFocus();
+    void txtPagamento_LostFocus();
+    // Records created by the editors started from the lookups' "&Nuovo".
+    void mFrmAnagrafe_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmCausale_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmCentroDiCosto_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+    void mFrmPagamento_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
+
+    // The statement of the entry list of the year (lookup 0).
+    static QString sqlElencoPrimaNote(int iAnno);
+    // Opens a document window on the document with the key; the main window
+    // installs it (nothing happens without one).
+    static void impostaApriDocumento(std::function<void(qint32)> f);
 
     const cPrimaNota& primaNota() const { return m_pn; }
 
@@ -81,6 +127,10 @@ public:
     QLineEdit* txtNumDocumento;
     QLabel* lblRifMovimento;
     QLabel* lblShift;
+    QAbstractButton* cmdCommand[7];
+    QAbstractButton* cmdSfoglia[5];
+    QAbstractButton* cmdAction[3];
+    QWidget* Frame3;
     QLabel* lblErrore;
     QLabel* lblConto[4];
     QLineEdit* txtSlot[4]; // txtDare1, txtDare2, txtAvere1, txtAvere2
@@ -98,12 +148,20 @@ protected:
     bool eliminaRecord(qint32 lRid) override;
     void pulisciCampi() override;
     void controllaCampi(QStringList& righe) override;
+    void printRecord() override;
+    bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     bool checkNumDocumento(const QString& sNumero, qint32 lAnagrafe, qint32 lCausale, const QString& sAnno);
-    // Whether the entry may still be changed or deleted (its documents'
-    // own rules); every entry may for now.
-    bool ctrlEliminazioneModifica() { return true; }
+    // An amount written into a box by the window keeps its exact value
+    // while the box shows the text written; a box the user changed is read
+    // from its text.
+    void scriviImporto(QLineEdit* box, Currency c);
+    Currency valoreImporto(const QLineEdit* box) const;
+    std::optional<Currency> importoCampo() const;
+    void apriEditoreNuovo(int Index);
+    QHash<const QLineEdit*, QPair<QString, Currency>> m_esatti;
     // The entry as the window's fields hold it.
     cPrimaNota daCampi() const;
     void mostraSlot(bool bImporti);
@@ -111,6 +169,7 @@ private:
     void mostraDocumento(const DocumentoCollegato& d);
     cPrimaNota m_pn;
     bool m_bWrapper = false;
+    QList<QPointer<cTextBox>> m_wrapper;
 };
 
 // The journal entry window from the menu and the toolbar: a new window

@@ -367,6 +367,15 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuVariazionePrezziProdotti"),
                       [w] { apriVariazionePrezziProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuRiepilogoScadenze"), [w] { apriRiepilogoScadenze(w->mdiArea()); });
+    // The payment entry of an instalment: a new, pre-filled journal entry
+    // window each time. The journal window opens the documents of its
+    // entries in a new document window.
+    frmRiepilogoScadenze::impostaAvvioPrimaNota([w](const AvvioPagamento& a) {
+        auto* f = new frmPrimaNota(w->mdiArea());
+        f->startAdvanced(a.lMovimento, a.lCausale, a.lAnagrafica, a.lPagamento, a.sDescrizione, a.sRiferimenti,
+                         a.sCodicePartita, a.importo, a.iva);
+    });
+    frmPrimaNota::impostaApriDocumento([w](qint32 lRid) { apriDocumento(lRid, 0, w->mdiArea()); });
     frmAnagrafica::setApriScadenze([w](qint32 lRid) {
         auto* f = new frmRiepilogoScadenze(w->mdiArea());
         f->startMe(lRid);
