@@ -604,6 +604,7 @@ private Q_SLOTS:
         f->show();
         scegliInRicerca(QString());
         QTest::keyClick(f->righe->txtProdotto, Qt::Key_F3);
+        QTRY_VERIFY(f->editoreProdotto());
         QPointer<cEditorRecord> ed = f->editoreProdotto();
         auto* p = qobject_cast<frmProdotto*>(ed.data());
         QVERIFY(p);

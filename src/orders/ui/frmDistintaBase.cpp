@@ -571,8 +571,22 @@ void frmDistintaBase::cmdSfoglia_Click(int Index)
         if (lRid == 0)
             return;
         if (lRid < 0) {
+            // Opened once the key that asked for the look-up has been
+            // handled: a new editor joins the program's key filters, and
+            // joining while a key is being filtered would hand that key to
+            // this window a second time.
             if (bNuovo)
-                apriNuovo(Index);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, Index] {
+                        try {
+                            if (!isChiuso())
+                                apriNuovo(Index);
+                        } catch (...) {
+                            segnalaEccezione(kModulo, QStringLiteral("cmdSfoglia_Click"));
+                        }
+                    },
+                    Qt::QueuedConnection);
             return;
         }
         QString c, d;
