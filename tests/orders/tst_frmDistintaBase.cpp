@@ -593,6 +593,38 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
+    // A bill chosen in the code's look-up replaces a changed card without
+    // asking; the columns of the look-up carry their titles.
+    void ricercaDistinta()
+    {
+        distinta(QStringLiteral("KIT5"), QStringLiteral("2000000000060"), QStringLiteral("EX5"), QStringLiteral("Kit cinque"));
+        frmDistintaBase* f = apri();
+        QTest::keyClicks(f->txtDescrizione, QStringLiteral("non salvato"));
+        QVERIFY(f->modificato());
+        QStringList colonne;
+        scegliInRicerca(QStringLiteral("Kit cinque"), &colonne);
+        QTest::keyClick(f->txtCodice, Qt::Key_F3);
+        QCOMPARE(colonne.mid(0, 4), (QStringList{"CODICE", "DESCRIZIONE", "Codice a Barre", "Codice Extra"}));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Kit cinque"));
+        QCOMPARE(f->righe->lswElenco->rowCount(), 2);
+        QVERIFY(!f->modificato());
+    }
+
+    // The barcode reader's header character is dropped in the barcode and
+    // product fields only.
+    void carattereLettore()
+    {
+        gLaserChar = QStringLiteral("$");
+        frmDistintaBase* f = apri();
+        QTest::keyClicks(f->txtBarCode, QStringLiteral("$800"));
+        QCOMPARE(f->txtBarCode->text(), QStringLiteral("800"));
+        QTest::keyClicks(f->righe->txtProdotto, QStringLiteral("$VI"));
+        QCOMPARE(f->righe->txtProdotto->text(), QStringLiteral("VI"));
+        QTest::keyClicks(f->txtDescrizione, QStringLiteral("a$b"));
+        QCOMPARE(f->txtDescrizione->text(), QStringLiteral("a$b"));
+    }
+
     // "&Nuovo" in the product look-up: the saved product fills the edit row
     // (code, description, unit, VAT) and the price arrives on leaving the
     // field.
