@@ -561,6 +561,31 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
+    // A new barcode typed on a stored bill names no other bill: the card
+    // stays changed and closing asks, instead of dropping the edit.
+    void barcodeCambiatoResta()
+    {
+        const qint32 k = distinta(QStringLiteral("KIT6"), QStringLiteral("2000000000077"), QString(),
+                                  QStringLiteral("Kit sei"));
+        frmDistintaBase* f = apri(k);
+        f->txtBarCode->clear();
+        QTest::keyClicks(f->txtBarCode, QStringLiteral("2000000000084"));
+        lascia(f->txtBarCode);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QVERIFY(f->modificato());
+        m_env->msg().answer(MsgResult::Cancel);
+        QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Salvare le modifiche alla Distinta Kit sei?")});
+        QVERIFY(!f->isChiuso());
+
+        // Passing over the bill's own barcode keeps what was typed.
+        f->refreshRecord();
+        QTest::keyClicks(f->txtDescrizione, QStringLiteral(" grande"));
+        lascia(f->txtBarCode);
+        QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Kit sei grande"));
+        QVERIFY(f->modificato());
+    }
+
     // A code typed on a new card loads the bill with that code when there is
     // one and leaves the card otherwise; closing right after asks nothing.
     void campoCodice_data()

@@ -416,6 +416,7 @@ void frmDistintaBase::mostraRecord(bool bPulisciRiga)
     righe->aggiornaLista();
     righe->calcolaTotali();
     if (bPulisciRiga) {
+        m_sBarcodeCaricato = m_d->txtBarCode;
         righe->pulisciRiga();
         m_sProdottoPrezzato.clear();
     }
@@ -868,8 +869,17 @@ void frmDistintaBase::esciDaCodice()
 bool frmDistintaBase::txtBarCode_Validate()
 {
     const QString t = txtBarCode->text();
+    // A barcode that names no other bill is this card's own edit: the card
+    // stays changed, or closing would drop a new barcode typed on a stored
+    // bill without asking.
+    const bool bModificato = modificato();
+    // Passing over the stored bill's own barcode is no search: reloading the
+    // bill would drop what was typed on its card.
+    if (chiave() > 0 && !t.isEmpty() && t == m_sBarcodeCaricato)
+        return true;
     if (!t.isEmpty() && showData(0, QString(), t))
         return true;
+    setModificato(bModificato);
     if (t.isEmpty()) {
         const std::optional<QString> b =
             distinte::barcodeGenerato(prodotti::adesso(), chiave(), origine(QStringLiteral("txtBarCode_Validate")));

@@ -119,6 +119,8 @@ private:
     std::unique_ptr<cDistintaBase> m_d;
     QPointer<cEditorRecord> mFrmIva, mFrmProdotto, mFrmSimple;
     QPointer<frmPreview> m_anteprima;
+    // The barcode of the bill as loaded or saved last.
+    QString m_sBarcodeCaricato;
     // The barcode generated last, while the box still shows it.
     QString m_sBarcodeGenerato;
     // The product (code and key) whose price the edit row already has: leaving
