@@ -312,6 +312,39 @@ private Q_SLOTS:
         QCOMPARE(cella(f, 2, cRigheDistinta::CO), QStringLiteral("/D"));
     }
 
+    // F2 on a changed card asks to save first (No drops the edits); F7 asks,
+    // deletes the bill with its product record and leaves a new card.
+    void nuovaEdElimina()
+    {
+        const qint32 k = distinta(QStringLiteral("KIT7"), QStringLiteral("2000000000091"), QString(),
+                                  QStringLiteral("Kit sette"));
+        ado().executeSQL(QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, DISTINTABASE) VALUES ('#KIT7', 'Kit sette', 1)"),
+                         kSrc);
+        frmDistintaBase* f = apri(k);
+        QTest::keyClicks(f->txtDescrizione, QStringLiteral("!"));
+        m_env->msg().answer(MsgResult::No);
+        QTest::keyClick(f->txtDescrizione, Qt::Key_F2);
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Salvare le modifiche alla Distinta Kit sette!?")});
+        QCOMPARE(m_env->msg().calls().first().buttons, MsgButtons::YesNo);
+        QCOMPARE(f->lblRID->text(), QStringLiteral("-1"));
+        QVERIFY(!f->txtCodice->isReadOnly());
+        QCOMPARE(f->righe->lswElenco->rowCount(), 0);
+        QVERIFY(!f->modificato());
+
+        m_env->msg().clear();
+        f->lblRID->setText(QString::number(k));
+        QTest::keyClick(f->txtDescrizione, Qt::Key_F11);
+        QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Kit sette"));
+        m_env->msg().answer(MsgResult::Yes);
+        QTest::keyClick(f->txtDescrizione, Qt::Key_F7);
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Eliminare la distinta [Kit sette]?")});
+        QCOMPARE(f->lblRID->text(), QStringLiteral("-1"));
+        QVERIFY(f->txtDescrizione->text().isEmpty());
+        QVERIFY(!f->txtCodice->isReadOnly());
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM DistintaBase")).toInt(), 0);
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE = '#KIT7'")).toInt(), 0);
+    }
+
     // A product line shows today's sale price of the default customer (list
     // 2 less 10%), whatever it was saved at; a free-text line its own price.
     // The amount has 2 decimals whatever the program's decimals.
