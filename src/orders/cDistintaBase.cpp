@@ -1,5 +1,6 @@
 #include "cDistintaBase.h"
 
+#include "orders/bBarcodeDistinta.h"
 #include "orders/bDistintaProdotto.h"
 
 #include "common/bEditori.h"
@@ -224,10 +225,22 @@ bool cDistintaBase::saveRecord()
                                    chiaveONull(interoDaTag(unitaMisura.sTag))};
         enum class Rifiuto { Nessuno, Duplicato, NonEsiste } rifiuto = Rifiuto::Nessuno;
         qint32 lRid = 0;
+        QString sBarcode = txtBarCode;
         cAdoSqlServer& db = ado();
         const bool ok = eseguiTransazione(db, src, [&]() -> bool {
             rifiuto = Rifiuto::Nessuno;
             lRid = 0;
+            sBarcode = txtBarCode;
+            if (bBarcodeGenerato) {
+                // Another bill made in the same second, here or on another
+                // workstation, may have stored this code since it was made.
+                const std::optional<QString> libero = distinte::barcodeLibero(txtBarCode, lRidCard, src);
+                if (!libero)
+                    return false;
+                sBarcode = *libero;
+            }
+            QVariantList testataSalvata = testata;
+            testataSalvata[0] = sBarcode;
             if (lRidCard > 0) {
                 // A bill deleted meanwhile on another workstation is not
                 // brought back, nor is its product record.
@@ -239,7 +252,7 @@ bool cDistintaBase::saveRecord()
                     rifiuto = Rifiuto::NonEsiste;
                     return false;
                 }
-                QVariantList v = testata;
+                QVariantList v = testataSalvata;
                 v << lRidCard;
                 if (!db.executeSQL(QStringLiteral("UPDATE DistintaBase SET BARCODE = ?, EXTRACOD = ?, DESCRIZIONE = ?, "
                                                   "FK_CATEGORIA = ?, FK_GRUPPO = ?, FK_UM = ? WHERE RID = ?"),
@@ -256,7 +269,7 @@ bool cDistintaBase::saveRecord()
                     rifiuto = Rifiuto::Duplicato;
                     return false;
                 }
-                QVariantList v = testata;
+                QVariantList v = testataSalvata;
                 v.prepend(sCodice);
                 lRid = db.getIDByInsert(QStringLiteral("INSERT INTO DistintaBase (CODICE, BARCODE, EXTRACOD, "
                                                        "DESCRIZIONE, FK_CATEGORIA, FK_GRUPPO, FK_UM) "
@@ -268,7 +281,7 @@ bool cDistintaBase::saveRecord()
             if (!saveDettagli(lRid))
                 return false;
             const cPesoColliDistinta pc = getTotPesoColliDistinta();
-            return salvaDistintaInProdotti(sCodice, txtBarCode, txtExtraCod, txtDescrizione,
+            return salvaDistintaInProdotti(sCodice, sBarcode, txtExtraCod, txtDescrizione,
                                            interoDaTag(categoria.sTag), interoDaTag(gruppo.sTag),
                                            interoDaTag(unitaMisura.sTag), lIva, pc.lColli, pc.fPeso);
         });
@@ -280,6 +293,8 @@ bool cDistintaBase::saveRecord()
             return false;
         }
         lblRID = QString::number(lRid);
+        txtBarCode = sBarcode;
+        bBarcodeGenerato = false;
         refreshRecord();
         return true;
     } catch (...) {
@@ -362,6 +377,7 @@ void cDistintaBase::clearFields()
     m_posCaricate.clear();
     sDidascalia = didascaliaBase();
     bModificato = false;
+    bBarcodeGenerato = false;
 }
 
 void cDistintaBase::refreshRecord()

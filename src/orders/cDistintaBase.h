@@ -73,6 +73,9 @@ public:
     cCampoCodiceDistinta unitaMisura;       // txtUnitaMisura / lblUnitaMisura
     QString sDidascalia = didascaliaBase(); // the window caption
     bool bModificato = false;               // the unsaved-changes flag
+    // The barcode was generated from the clock (not typed): a save moves it
+    // on to the next free code when another article took it meanwhile.
+    bool bBarcodeGenerato = false;
 
     cRigheDistinta& righe() { return *m_righe; }
     const cRigheDistinta& righe() const { return *m_righe; }

@@ -495,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(barra, (QStringList{"mnuFile", "mnuTabelle", "mnuContabilita", "mnuRiepiloghi", "mnuStrumenti",
                                      "mnuGuida"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuTabelle"))),
-                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuMovimenti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
+                 (QStringList{"mnuAnagrafica", "mnuProdotti", "mnuDistintaBase", "mnuMovimenti", "mnuPagamenti", "mnuBanche", "mnuVenditori", "-",
                               "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti", "mnuScontiImmediati",
                               "mnuCollezioni", "-", "mnuListini", "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
         QStringList altre;
@@ -519,7 +519,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
@@ -535,15 +535,15 @@ private Q_SLOTS:
         w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         w.impostaComando(QStringLiteral("Movimenti"), [] {});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota",
-                              "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-",
+                              "PrimaNota", "Rubrica"}));
         // A command taken away hides its item again.
         w.impostaComando(QStringLiteral("Pagamenti"), {});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "PrimaNota", "Rubrica"}));
         QVERIFY2(difettiBarra(w).isEmpty(), qPrintable(difettiBarra(w).join(u'\n')));
     }
 
@@ -571,7 +571,7 @@ private Q_SLOTS:
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
     }
@@ -703,6 +703,8 @@ private Q_SLOTS:
         QTest::newRow("causali") << "mnuCausali" << "frmCausali" << 2;
         QTest::newRow("pulsante anagrafica") << "Anagrafica" << "frmAnagrafica" << 2;
         QTest::newRow("pulsante prodotti") << "Prodotti" << "frmProdotto" << 2;
+        QTest::newRow("distinta base") << "mnuDistintaBase" << "frmDistintaBase" << 2;
+        QTest::newRow("pulsante distinta base") << "DistintaBase" << "frmDistintaBase" << 2;
         QTest::newRow("pulsante pagamenti") << "Pagamenti" << "frmPagamenti" << 2;
         QTest::newRow("categorie sconti") << "mnuCatSconti" << "frmCategoriaSconti" << 2;
         QTest::newRow("sconti immediati") << "mnuScontiImmediati" << "frmScontiImmediati" << 2;

@@ -23,6 +23,7 @@
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
 #include "parties/ui/frmPagamenti.h"
+#include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
 #include "rules/ui/frmRicalcoloGiacenze.h"
 #include "startup/ui/frmNumeratori.h"
@@ -331,6 +332,9 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Rubrica"), [w] { apriRubrica(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuProdotti"), [w] { apriProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
+    // Bills of materials: a new window on a new bill for each command.
+    w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     // Document types open a new editor each time; the chart and the causals
     // likewise open their own editor.
     w->impostaComando(QStringLiteral("mnuTipiDocumenti"), [w] { apriTipiDocumento(w->mdiArea()); });
