@@ -18,6 +18,7 @@
 #include "startup/bAggiornamenti.h"
 #include "startup/bImpostazioniServer.h"
 #include "startup/cModali.h"
+#include "documents/ui/frmMovimento.h"
 #include "support/cTestEnv.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -736,6 +738,34 @@ private Q_SLOTS:
         QCOMPARE(env.msg().calls().size(), 0);
         w->setAttribute(Qt::WA_DeleteOnClose);
         env.msg().answer(MsgResult::Yes);
+        w->close();
+    }
+
+    // "Genera P.N." of a document window opens a new, pre-filled journal
+    // entry window each time.
+    void primaNotaDalDocumento()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        auto* w = new frmMain;
+        w->show();
+        QVERIFY(frmMovimento::aperture().nuovaPrimaNota);
+        cPrimaNotaDaDocumento p;
+        p.sDescrizione = QStringLiteral("Fattura Nr.0001");
+        p.importo = Currency::fromString(QStringLiteral("122"));
+        p.iva = Currency::fromString(QStringLiteral("22"));
+        frmMovimento::aperture().nuovaPrimaNota(p);
+        frmMovimento::aperture().nuovaPrimaNota(p);
+        QCOMPARE(finestreFiglie(*w, QStringLiteral("frmPrimaNota")).size(), 2);
+        for (QMdiSubWindow* s : w->mdiArea()->subWindowList()) {
+            auto* box = s->widget()->findChild<QLineEdit*>(QStringLiteral("txtDescrizione"));
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Fattura Nr.0001"));
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        env.msg().answer(MsgResult::Yes);
+        env.msg().answer(MsgResult::No);
+        env.msg().answer(MsgResult::No);
         w->close();
     }
 

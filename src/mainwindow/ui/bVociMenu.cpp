@@ -380,6 +380,13 @@ void aggiungiVociMenu(frmMain* w)
                          a.sCodicePartita, a.importo, a.iva);
     });
     frmPrimaNota::impostaApriDocumento([w](qint32 lRid) { apriDocumento(lRid, 0, w->mdiArea()); });
+    // The document window's "Genera P.N.": a new journal entry window
+    // pre-filled from the saved document and the chosen causal.
+    frmMovimento::aperture().nuovaPrimaNota = [w](const cPrimaNotaDaDocumento& p) {
+        auto* f = new frmPrimaNota(w->mdiArea());
+        f->startAdvanced(p.lIdMovimento, p.lIdCausale, p.lIdAnagrafe, p.lIdPagamento, p.sDescrizione, p.sRiferimenti,
+                         p.sCodPartita, p.importo, p.iva);
+    };
     frmAnagrafica::setApriScadenze([w](qint32 lRid) {
         auto* f = new frmRiepilogoScadenze(w->mdiArea());
         f->startMe(lRid);
