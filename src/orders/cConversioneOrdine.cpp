@@ -160,23 +160,32 @@ std::optional<bool> verificaCodice(const QString& sCodice, qint32 lOrdine)
 {
     try {
         cAdoSqlServer& db = ado();
-        // Inside the write transaction on MariaDB the read locks, so that it
-        // sees a product another program has just committed (a plain read
-        // would answer from the transaction's snapshot).
+        // Inside the write transaction on MariaDB the reads lock, so that
+        // they see a product another program has just committed (a plain
+        // read answers from the transaction's snapshot). Each read goes by
+        // its own index, so that only those entries are locked, never the
+        // whole table.
         const QString sBlocco = db.inTransaction() && db.TipoServer() == cAdoSqlServer::MySql
             ? QStringLiteral(" FOR UPDATE")
             : QString();
-        RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT RID FROM Prodotti WHERE CODICE = ? OR FK_ORDINE = ?") + sBlocco,
-            {sCodice, lOrdine > 0 ? QVariant(lOrdine) : QVariant(QMetaType::fromType<int>())}, tag("verificaCodice"));
-        if (!rs) {
+        QList<QPair<QString, QVariant>> letture{{QStringLiteral("CODICE"), sCodice}};
+        if (lOrdine > 0)
+            letture.append({QStringLiteral("FK_ORDINE"), lOrdine});
+        for (const auto& [sColonna, vValore] : std::as_const(letture)) {
+            RecordsetPtr rs = db.getNewRecordset(
+                QStringLiteral("SELECT RID FROM Prodotti WHERE ") + sColonna + QStringLiteral(" = ?") + sBlocco,
+                {vValore}, tag("verificaCodice"));
+            if (!rs) {
+                db.disconnect();
+                return std::nullopt;
+            }
+            const bool bEsiste = !rs->isEOF();
+            chiudiRecordset(rs);
             db.disconnect();
-            return std::nullopt;
+            if (bEsiste)
+                return true;
         }
-        const bool bEsiste = !rs->isEOF();
-        chiudiRecordset(rs);
-        db.disconnect();
-        return bEsiste;
+        return false;
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("verificaCodice"));
         return std::nullopt;
