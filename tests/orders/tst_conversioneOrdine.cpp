@@ -455,6 +455,20 @@ private Q_SLOTS:
         }
     }
 
+    // The line's quantity (and the stock it moves) has two decimals; the
+    // amounts come from the quantity as read.
+    void quantitaDecimale()
+    {
+        cOrdineDaConvertire o = ordine();
+        o.quantita = Currency::fromString(QStringLiteral("2.345"));
+        const cEsitoConversione e = convertiOrdineInProdotto(o, dati(tipoDocumento(true, 0, 3, false, false)));
+        QVERIFY(e.ok());
+        QCOMPARE(valore(QStringLiteral("SELECT QUANTITA FROM DettagliMovimento")).toDouble(), 2.35);
+        QCOMPARE(valore(QStringLiteral("SELECT GIACENZA FROM Prodotti")).toDouble(), 2.35);
+        QCOMPARE(soldi(valore(QStringLiteral("SELECT TOTPREZZONETTO FROM DettagliMovimento"))),
+                 Currency::fromString(QStringLiteral("4.69")));
+    }
+
     // A rate of 0 converts with VAT 0; a VAT key without a row stops with
     // its message and writes nothing.
     void aliquote()
