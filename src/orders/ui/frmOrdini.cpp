@@ -1,6 +1,10 @@
 #include "frmOrdini.h"
 
 #include "common/bEditori.h"
+#include "orders/cConversioneOrdine.h"
+#include "orders/ui/frmProduzioneWizard.h"
+#include "products/ui/frmProdotto.h"
+#include "platform/cMessages.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bValida.h"
@@ -19,6 +23,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -652,15 +657,91 @@ void frmOrdini::cmdCommand_Click(int index)
         case 2: deleteRecord(); break;
         case 3: refreshRecord(); break;
         case 4: printRecord(); break;
-        case 5:
-            // The conversion of the order into a product is not part of the
-            // window yet: the button only shows a saved order can be
-            // converted.
-            break;
+        case 5: convertiInProdotto(); break;
         default: break;
         }
     } catch (...) {
         segnalaEccezione(mNomeModulo, QStringLiteral("cmdCommand_Click"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Converting the order into a product
+
+namespace {
+
+// The hourglass while the conversion works, the normal pointer again on
+// every way out.
+class cClessidraConversione
+{
+public:
+    cClessidraConversione() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~cClessidraConversione() { QGuiApplication::restoreOverrideCursor(); }
+    cClessidraConversione(const cClessidraConversione&) = delete;
+    cClessidraConversione& operator=(const cClessidraConversione&) = delete;
+};
+
+} // namespace
+
+void frmOrdini::convertiInProdotto()
+{
+    try {
+        // The quantity is read once, as the user reads it; the order's own
+        // check refuses what could not be converted.
+        const QString sQuantita = txtQuantita->text();
+        const Currency quantita = getValoreCurrency(sQuantita);
+        const std::optional<QDateTime> data = leggiDataOra(txtData->text());
+        QStringList righe;
+        if (!data || !data->date().isValid())
+            righe << rigaObbligatorio(QStringLiteral("Data"));
+        if (!leggiNumero(sQuantita) || !(quantita > Currency()))
+            righe << rigaObbligatorio(QStringLiteral("Quantità"));
+        if (txtDescrizione->text().trimmed().isEmpty())
+            righe << rigaObbligatorio(QStringLiteral("Descrizione"));
+        if (!righe.isEmpty()) {
+            MsgBox(messaggioAttenzione(righe), MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
+
+        cOrdineDaConvertire o;
+        o.lRid = chiave();
+        o.lNumero = numeroOrdineDaTesto(txtNumero->text());
+        o.data = data->date();
+        o.sDescrizione = txtDescrizione->text();
+        o.quantita = quantita;
+        o.bContoLavorazione = getChekByBool(int(chkContoLavorazione->checkState())) != 0;
+        o.sTitolo = kTitolo;
+
+        // Nothing is open while the user is in the dialog.
+        const cEsitoConversione controllo = controllaConversione(o);
+        if (controllo.stato == cEsitoConversione::Stato::Rifiutato) {
+            msgErrore(controllo.sMessaggio);
+            return;
+        }
+        if (!controllo.ok())
+            return;
+        const cDatiProduzione d = chiediDati ? chiediDati(o.bContoLavorazione) : chiediDatiProduzione(o.bContoLavorazione);
+        if (d.bCancel)
+            return;
+
+        cEsitoConversione esito;
+        {
+            cClessidraConversione clessidra;
+            esito = convertiOrdineInProdotto(o, d);
+        }
+        if (esito.stato == cEsitoConversione::Stato::Rifiutato) {
+            msgErrore(esito.sMessaggio);
+            return;
+        }
+        if (!esito.ok())
+            return;
+        // The card opens on the product the commit has stored.
+        if (apriSchedaProdotto)
+            apriSchedaProdotto(areaMdi(), esito.lProdotto);
+        else
+            apriProdotto(areaMdi(), esito.lProdotto, false, false);
+    } catch (...) {
+        segnalaEccezione(mNomeModulo, QStringLiteral("convertiInProdotto"));
     }
 }
 

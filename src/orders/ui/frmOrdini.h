@@ -24,9 +24,11 @@
 
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/frmPreview.h"
+#include "orders/cDatiProduzione.h"
 #include "orders/cOrdine.h"
 
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -79,6 +81,18 @@ public:
     frmPreview* anteprima() const { return m_anteprima; }
 
     QString mNomeModulo;
+
+    // "Converti in Prodotto": the order as shown (saved or not) becomes a
+    // product with its production document. Checks the quantity and the
+    // description, refuses an order already converted, asks the conversion
+    // details, converts in one transaction and, once committed, opens the
+    // product card on the new product. Messages come before the
+    // transaction begins or after it ends.
+    void convertiInProdotto();
+    // The conversion details dialog (chiediDatiProduzione) and the opening
+    // of the product card; tests replace them.
+    std::function<cDatiProduzione(bool bContoLavorazione)> chiediDati;
+    std::function<void(QMdiArea* mdi, qint32 lProdotto)> apriSchedaProdotto;
 
     // The frame's code and description are the order's number and
     // description.
