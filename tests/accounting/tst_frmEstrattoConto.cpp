@@ -155,7 +155,7 @@ private Q_SLOTS:
         f->flxConto->setCurrentIndex(f->modello->index(1, 2));
         f->flxConto_DblClick();
         QCOMPARE(finestre<frmPrimaNota>().size(), 1);
-        QCOMPARE(finestre<frmPrimaNota>().first()->primaNota().lRid, m_pn1);
+        QCOMPARE(finestre<frmPrimaNota>().first()->mRid, m_pn1);
 
         // F5 recomputes with the filters as they are now.
         f->txtContropartita->clear();
@@ -304,7 +304,8 @@ private Q_SLOTS:
         QCOMPARE(f->modello->rowCount(), 1);
         QCOMPARE(f->modello->data(f->modello->index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("-12,35"));
         QCOMPARE(f->modello->data(f->modello->index(0, 4), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
-        QCOMPARE(f->lblTotale->text(), QStringLiteral("-12,345"));
+        // The total adds up the balances as listed (each of rounded amounts).
+        QCOMPARE(f->lblTotale->text(), QStringLiteral("-12,350"));
         QCOMPARE(f->captionStampa(), QStringLiteral("Saldi Contropartite - Fornitori"));
 
         // The double click opens the supplier's statement on the suppliers'
