@@ -206,8 +206,10 @@ std::optional<QVector<RigaEstratto>> righeEstratto(const FiltroEstratto& f, int 
                                 "AND dpn.RID > ?))))");
             p << dopo->lPrimaNota << dopo->lPrimaNota << dopo->lDettaglio;
         } else {
-            c << QStringLiteral("(pn.DataValuta > ? OR (pn.DataValuta = ? AND (pn.RID > ? OR (pn.RID = ? AND "
-                                "dpn.RID > ?))))");
+            // The plain lower bound lets the value-date index start at the
+            // page instead of reading the journal from its beginning.
+            c << QStringLiteral("pn.DataValuta >= ?")
+              << QStringLiteral("(pn.DataValuta > ? OR pn.RID > ? OR (pn.RID = ? AND dpn.RID > ?))");
             p << dopo->vDataValuta << dopo->vDataValuta << dopo->lPrimaNota << dopo->lPrimaNota << dopo->lDettaglio;
         }
     }

@@ -36,16 +36,51 @@ QVariant importo(const Currency& c)
     return QVariant::fromValue(c.rounded(2));
 }
 
+// Rows go in blocks of this many per statement: one prepared statement for
+// the full blocks and one for the rest.
+constexpr int kBlocco = 50;
+
+QString insertDi(const QString& sTesta, int nColonne, int nRighe)
+{
+    QString tupla = QStringLiteral("(?");
+    for (int i = 1; i < nColonne; ++i)
+        tupla += QStringLiteral(", ?");
+    tupla += u')';
+    QString sql = sTesta;
+    for (int r = 0; r < nRighe; ++r)
+        sql += (r ? QStringLiteral(", ") : QString()) + tupla;
+    return sql;
+}
+
 // One print's cycle: a new id, then in one transaction this computer's
-// stale rows swept away and the rows inserted by one prepared statement.
-// scrivi gets the insert function and returns false to stop.
-std::optional<StampaEstratto> scrivi(const QString& sComputer, const QString& sSource, const QString& sInsert,
-                                     const std::function<bool(const std::function<bool(QVariantList)>&)>& righe)
+// stale rows swept away and the rows inserted in order. sTesta is the
+// INSERT up to VALUES, with COMPUTER first and IDSTAMPA, DATAORA last;
+// each row gives the values in between.
+std::optional<StampaEstratto> scrivi(const QString& sComputer, const QString& sSource, const QString& sTesta,
+                                     const QVector<QVariantList>& righe)
 {
     StampaEstratto s;
     s.sComputer = sComputer.isEmpty() ? getNomeComputer() : sComputer;
     s.sIdStampa = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QDateTime adesso = QDateTime::currentDateTime();
+    const int nColonne = righe.isEmpty() ? 0 : int(righe.first().size()) + 3;
+    const QString sBlocco = righe.size() >= kBlocco ? insertDi(sTesta, nColonne, kBlocco) : QString();
+    const int nResto = int(righe.size() % kBlocco);
+    const QString sResto = nResto ? insertDi(sTesta, nColonne, nResto) : QString();
+    const auto inserisci = [&]() {
+        QVariantList valori;
+        valori.reserve(kBlocco * nColonne);
+        for (qsizetype i = 0; i < righe.size(); ++i) {
+            valori << s.sComputer << righe.at(i) << s.sIdStampa << adesso;
+            const bool bPieno = (i + 1) % kBlocco == 0;
+            if (!bPieno && i + 1 < righe.size())
+                continue;
+            if (!ado().executeSQL(bPieno ? sBlocco : sResto, valori, sSource))
+                return false;
+            valori.clear();
+        }
+        return true;
+    };
     bool fatto = false;
     {
         cTransazione t(ado(), sSource);
@@ -53,15 +88,10 @@ std::optional<StampaEstratto> scrivi(const QString& sComputer, const QString& sS
             return std::nullopt;
         // Rows without a time were written before prints had ids: no print
         // reads them any more.
-        const auto inserisci = [&](QVariantList valori) {
-            valori.prepend(s.sComputer);
-            valori << s.sIdStampa << adesso;
-            return ado().executeSQL(sInsert, valori, sSource);
-        };
         fatto = ado().executeSQL(
                     QStringLiteral("DELETE FROM TMP_ESTRATTO WHERE COMPUTER = ? AND (DATAORA < ? OR DATAORA IS NULL)"),
                     {s.sComputer, adesso.addDays(-1)}, sSource)
-                && righe(inserisci) && t.commit();
+                && inserisci() && t.commit();
     }
     ado().disconnect();
     if (!fatto)
@@ -72,7 +102,7 @@ std::optional<StampaEstratto> scrivi(const QString& sComputer, const QString& sS
 const QString kInsertEstratto = QStringLiteral(
     "INSERT INTO TMP_ESTRATTO (COMPUTER, Prog, Data, DataValuta, CodCausale, Causale, NumContropartita, "
     "Contropartita, Conto, Importo, Descrizione, Riferimento, CentroCosto, CodicePartita, IDSTAMPA, DATAORA) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "VALUES ");
 
 QVariantList valoriEstratto(const RigaEstratto& r)
 {
@@ -99,12 +129,11 @@ QString StampaEstratto::selezione() const
 std::optional<StampaEstratto> scriviBufferEstratto(const QVector<RigaEstratto>& righe, const QString& sSource,
                                                     const QString& sComputer)
 {
-    return scrivi(sComputer, sSource, kInsertEstratto, [&](const std::function<bool(QVariantList)>& ins) {
-        for (const RigaEstratto& r : righe)
-            if (!ins(valoriEstratto(r)))
-                return false;
-        return true;
-    });
+    QVector<QVariantList> valori;
+    valori.reserve(righe.size());
+    for (const RigaEstratto& r : righe)
+        valori << valoriEstratto(r);
+    return scrivi(sComputer, sSource, kInsertEstratto, valori);
 }
 
 std::optional<StampaEstratto> scriviBufferEstratto(const FiltroEstratto& f, const SaldiEstratto& saldi,
@@ -126,14 +155,14 @@ std::optional<StampaEstratto> scriviBufferEstratto(const FiltroEstratto& f, cons
 std::optional<StampaEstratto> scriviBufferSaldi(const QVector<RigaSaldo>& righe, const QString& sSource,
                                                  const QString& sComputer)
 {
-    const QString sql = QStringLiteral(
-        "INSERT INTO TMP_ESTRATTO (COMPUTER, Prog, Contropartita, Importo, IDSTAMPA, DATAORA) VALUES (?, ?, ?, ?, ?, ?)");
-    return scrivi(sComputer, sSource, sql, [&](const std::function<bool(QVariantList)>& ins) {
-        for (const RigaSaldo& r : righe)
-            if (!ins({r.lNumero, testo(r.sDenominazione), importo(r.saldo)}))
-                return false;
-        return true;
-    });
+    QVector<QVariantList> valori;
+    valori.reserve(righe.size());
+    for (const RigaSaldo& r : righe)
+        valori << QVariantList{r.lNumero, testo(r.sDenominazione), importo(r.saldo)};
+    return scrivi(sComputer, sSource,
+                  QStringLiteral("INSERT INTO TMP_ESTRATTO (COMPUTER, Prog, Contropartita, Importo, IDSTAMPA, DATAORA) "
+                                 "VALUES "),
+                  valori);
 }
 
 bool cancellaBufferEstratto(const StampaEstratto& s, const QString& sSource)

@@ -397,6 +397,21 @@ private Q_SLOTS:
         QCOMPARE(x.selezione(), QStringLiteral("{TMP_ESTRATTO.COMPUTER} = 'PC''3' and {TMP_ESTRATTO.IDSTAMPA} = 'id'"));
     }
 
+    // Rows are written in blocks: more rows than a block, and not a whole
+    // number of blocks, keep every row once, in order.
+    void bufferMolteRighe()
+    {
+        QVector<RigaEstratto> righe;
+        QStringList attese;
+        for (int i = 0; i < 123; ++i) {
+            righe << riga(QStringLiteral("R%1").arg(i), i);
+            attese << QStringLiteral("R%1=%1").arg(i);
+        }
+        const auto s = scriviBufferEstratto(righe, "tst", "PC1");
+        QVERIFY(s);
+        QCOMPARE(righeBuffer(*s), attese);
+    }
+
     // A failure at the third insert leaves none of that print's rows and
     // the other prints' rows untouched.
     void bufferInserimentoFallito()
