@@ -367,6 +367,45 @@ private Q_SLOTS:
         QCOMPARE(righeBuffer(), 0);
         setReportPrinters(std::move(salvate));
     }
+
+    // A long statement: the grid fetches its lines a page at a time as it
+    // scrolls; the print writes every line all the same.
+    void statementLungo()
+    {
+        cStampantiPdf* stampanti = nullptr;
+        std::unique_ptr<cReportPrinters> salvate;
+        preparaStampa(stampanti, salvate);
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TMP_ESTRATTO")));
+        const qint32 magazzino =
+            ins(QStringLiteral("INSERT INTO PianoConti (CODICE, DESCRIZIONE) VALUES ('20', 'Magazzino')"), {});
+        const QDate inizio(m_oggi.year(), m_oggi.month(), 1);
+        {
+            cTransazione t(ado(), QStringLiteral("tst"));
+            for (int i = 0; i < 250; ++i) {
+                const qint32 pn = ins(QStringLiteral("INSERT INTO PrimaNota (Progressivo, ANNO, Data, DataValuta) "
+                                                     "VALUES (?, ?, ?, ?)"),
+                                      {1000 + i, inizio.year(), inizio, inizio});
+                ins(QStringLiteral("INSERT INTO PrimaNotaDettagli (FK_PrimaNota, FK_Conto, Dare) VALUES (?, ?, 1)"),
+                    {pn, magazzino});
+            }
+            QVERIFY(t.commit());
+        }
+        ado().disconnect();
+        auto* f = apriEstrattoConto(nullptr, magazzino, -1);
+        QCOMPARE(f->modello->rowCount(), 1 + cModelloEstratto::kPagina);
+        QVERIFY(f->modello->canFetchMore({}));
+        f->modello->fetchMore({});
+        QCOMPARE(f->modello->rowCount(), 1 + 2 * cModelloEstratto::kPagina);
+        QCOMPARE(f->lblSaldoPeriodo->text(), QStringLiteral("250,00"));
+        f->cmdAction[2]->click();
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(righeBuffer(), 251);
+        QCOMPARE(f->modello->rowCount(), 251);
+        for (frmPreview* p : finestre<frmPreview>())
+            delete p;
+        QCOMPARE(righeBuffer(), 0);
+        setReportPrinters(std::move(salvate));
+    }
 };
 
 int main(int argc, char** argv)

@@ -91,8 +91,9 @@ void cModelloEstratto::svuota()
 
 void cModelloEstratto::caricaTutto()
 {
+    // A print reads the rest in large pages.
     while (m_bAltre)
-        fetchMore({});
+        aggiungiPagina(5000);
 }
 
 int cModelloEstratto::rowCount(const QModelIndex& parent) const
@@ -112,17 +113,23 @@ bool cModelloEstratto::canFetchMore(const QModelIndex& parent) const
 
 void cModelloEstratto::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_bAltre || m_righe.isEmpty())
+    if (!parent.isValid())
+        aggiungiPagina(kPagina);
+}
+
+void cModelloEstratto::aggiungiPagina(int n)
+{
+    if (!m_bAltre || m_righe.isEmpty())
         return;
     const RigaEstratto ultima = m_righe.last();
-    const auto pagina = righeEstratto(m_filtro, kPagina, ultima.bApertura ? nullptr : &ultima);
+    const auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
     if (!pagina || pagina->isEmpty()) {
         m_bAltre = false;
         return;
     }
     beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + pagina->size() - 1));
     m_righe += *pagina;
-    m_bAltre = pagina->size() >= kPagina;
+    m_bAltre = pagina->size() >= n;
     endInsertRows();
 }
 

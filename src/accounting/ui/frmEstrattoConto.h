@@ -49,9 +49,11 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    static constexpr int kPagina = 500;
+    // Rows fetched at a time as the grid scrolls: a few screens.
+    static constexpr int kPagina = 100;
 
 private:
+    void aggiungiPagina(int n);
     FiltroEstratto m_filtro;
     QVector<RigaEstratto> m_righe;
     bool m_bAltre = false;
