@@ -13,6 +13,8 @@
 #include "platform/cSettings.h"
 #include "startup/bImpostazioniServer.h"
 #include "support/cPerTipo.h"
+#include "common/ui/frmRicerca.h"
+#include "platform/ui/cListView.h"
 #include "support/cStampantiPdf.h"
 
 #include <QApplication>
@@ -24,7 +26,9 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -195,6 +199,48 @@ private Q_SLOTS:
         auto* g = apriEstrattoConto(nullptr, -1, -1);
         QCOMPARE(g->modello->rowCount(), 0);
         QCOMPARE(g->lblSaldoFinale->text(), QString());
+    }
+
+    // A typed counterpart number is looked up when F5 computes: the code
+    // comes back as "00000", the name beside it; a number that does not
+    // exist is reported and applies no filter. F3 opens the search over
+    // customers and suppliers together, and the chosen one is filled in.
+    void ricercheCodici()
+    {
+        auto* f = apriEstrattoConto(nullptr, m_clienti, -1);
+        f->txtContropartita->setFocus();
+        f->txtContropartita->setText(QStringLiteral("8"));
+        QTest::keyClick(f->txtContropartita, Qt::Key_F5);
+        QCOMPARE(f->txtContropartita->text(), QStringLiteral("00008"));
+        QCOMPARE(f->lblContropartita->text(), QStringLiteral("Bianchi"));
+        QCOMPARE(f->filtro().lContropartita, m_bianchi);
+        QCOMPARE(f->modello->rowCount(), 2); // opening row and the one line
+        f->txtContropartita->setText(QStringLiteral("99"));
+        QTest::keyClick(f->txtContropartita, Qt::Key_F5);
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Codice: 99 inesistente!")});
+        QVERIFY(f->filtro().lContropartita < 1);
+        QCOMPARE(f->modello->rowCount(), 3);
+
+        QStringList righe;
+        auto prova = std::make_shared<std::function<void()>>();
+        *prova = [&righe, prova] {
+            auto* d = qobject_cast<frmRicerca*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(20, *prova);
+                return;
+            }
+            auto* lista = d->findChild<cListView*>(QStringLiteral("lswMain"));
+            for (int i = 0; i < lista->rowCount(); ++i)
+                righe << lista->text(i, 1);
+            lista->setCurrentItem(lista->row(1), 0);
+            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        };
+        QTimer::singleShot(0, *prova);
+        QTest::keyClick(f->txtContropartita, Qt::Key_F3);
+        QCOMPARE(righe, (QStringList{"Bianchi", "Dell'Orto", "Fornitore Srl"}));
+        QCOMPARE(f->txtContropartita->text(), QStringLiteral("00007"));
+        QCOMPARE(f->lblContropartita->text(), QStringLiteral("Dell'Orto"));
+        QCOMPARE(f->filtro().lContropartita, m_orto);
     }
 
     // The report chosen last is selected at the next opening.

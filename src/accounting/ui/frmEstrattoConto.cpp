@@ -346,7 +346,7 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
     tasti->lega(Qt::Key_F5, [this] {
         // The field being left is looked up first, as a click would.
         for (int i = 0; i < 4; ++i)
-            if (QApplication::focusWidget() == m_codici[i])
+            if (focusWidget() == m_codici[i])
                 lasciaCodice(i);
         estrai();
     });
