@@ -19,7 +19,9 @@ void aggiungiDocumenti(Schema& s)
         .integer(QStringLiteral("Progressivo")).index()
             .note(QStringLiteral("greatest number of the year of Data + 1"))
         .date(QStringLiteral("Data")).index().note(QStringLiteral("operation date"))
-        .date(QStringLiteral("DataValuta")).note(QStringLiteral("value date; first date of the due dates"))
+        .date(QStringLiteral("DataValuta")).index()
+            .note(QStringLiteral("value date; first date of the due dates; statements, opening balances and "
+                                 "balances select by it"))
         .integer(QStringLiteral("FK_Causale"))
             .references(QStringLiteral("Causali"), inUso.arg(QStringLiteral("a causal"))).index()
         .integer(QStringLiteral("FK_Anagrafe")).references(QStringLiteral("Anagrafiche"), parteInUso).index()
@@ -192,7 +194,8 @@ void aggiungiDocumenti(Schema& s)
         .uniqueOn({QStringLiteral("Tipo"), QStringLiteral("FK_TipoDocumento")});
 
     s.table(QStringLiteral("TMP_ESTRATTO"),
-            QStringLiteral("Statement print buffer: the rows of one print per computer, in key order."))
+            QStringLiteral("Statement print buffer: the rows of each print, told apart by computer and print id, in "
+                           "key order."))
         .key().note(QStringLiteral("insertion order, which the statement reports print in"))
         .text(QStringLiteral("COMPUTER"), 255).notNull().index()
         .integer(QStringLiteral("Prog"))
@@ -207,7 +210,13 @@ void aggiungiDocumenti(Schema& s)
         .text(QStringLiteral("Descrizione"), 255)
         .text(QStringLiteral("Riferimento"), 255)
         .text(QStringLiteral("CentroCosto"), 255)
-        .text(QStringLiteral("CodicePartita"), 50);
+        .text(QStringLiteral("CodicePartita"), 50)
+        .text(QStringLiteral("IDSTAMPA"), 40)
+            .note(QStringLiteral("the print's own id: a print selects, and deletes, only its own rows"))
+        .datetime(QStringLiteral("DATAORA"))
+            .note(QStringLiteral("when the row was written; a computer's rows older than a day are left over "
+                                 "from a print that never ended"))
+        .indexOn({QStringLiteral("COMPUTER"), QStringLiteral("IDSTAMPA")});
 }
 
 }

@@ -505,7 +505,10 @@ private Q_SLOTS:
             altre << QStringLiteral("mnuTab%1").arg(i);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuAltreTab"))), altre);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuContabilita"))),
-                 (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali", "mnuDocumenti"}));
+                 (QStringList{"mnuPNota", "mnuPianoConti", "mnuCausali", "mnuDocumenti", "mnuEstratti"}));
+        QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))),
+                 (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
+                              "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
                  (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
@@ -521,7 +524,8 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
+                              "EstrattoClienti", "EstrattoFornitori", "Estratto", "Rubrica"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
         QCOMPARE(gFormReport.data(), static_cast<QWidget*>(&w));
@@ -534,7 +538,8 @@ private Q_SLOTS:
                               "mnuBanche", "mnuVenditori", "-", "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti",
                               "mnuCatSconti", "mnuScontiImmediati", "mnuCollezioni", "-", "mnuListini",
                               "mnuNumeratori", "mnuRubrica", "mnuAltreTab"}));
-        w.impostaComando(QStringLiteral("mnuEstrattoTotale"), [] {});
+        // The statements taken away leave the balances alone in their menu.
+        w.impostaApriEstrattoConto({});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
         QCOMPARE(barraStrumenti(w, true),
                  (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
@@ -573,7 +578,8 @@ private Q_SLOTS:
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
+                              "EstrattoClienti", "EstrattoFornitori", "Estratto", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
     }
@@ -940,6 +946,10 @@ private Q_SLOTS:
         gContoFornitori = 42;
         frmMain w;
         QList<QPair<qint32, qint32>> aperti;
+        // The program opens the statement window; without an opener the
+        // entries are hidden.
+        QVERIFY(w.voce(QStringLiteral("mnuEstrattoClienti"))->isVisible());
+        w.impostaApriEstrattoConto({});
         QVERIFY(!w.voce(QStringLiteral("mnuEstrattoClienti"))->isVisible());
         w.impostaApriEstrattoConto([&](qint32 c, qint32 p) { aperti << qMakePair(c, p); });
         QVERIFY(w.voce(QStringLiteral("mnuEstrattoClienti"))->isVisible());

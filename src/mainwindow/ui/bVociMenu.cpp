@@ -13,6 +13,8 @@
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "accounting/ui/frmPrimaNota.h"
+#include "accounting/ui/frmEstrattoConto.h"
+#include "accounting/ui/frmEstrattoTotale.h"
 #include "accounting/ui/frmRiepilogoScadenze.h"
 #include "frmMain.h"
 #include "pricing/ui/frmCategoriaSconti.h"
@@ -391,6 +393,16 @@ void aggiungiVociMenu(frmMain* w)
         auto* f = new frmRiepilogoScadenze(w->mdiArea());
         f->startMe(lRid);
     });
+    // The account statement: a new window per opening, from the menu, the
+    // toolbar, the customer and supplier card and the balances; the
+    // balances window likewise.
+    w->impostaApriEstrattoConto([w](qint32 lConto, qint32 lControparte) {
+        apriEstrattoConto(w->mdiArea(), lConto, lControparte);
+    });
+    frmAnagrafica::setApriEstrattoConto([w](qint32 lConto, qint32 lRid) {
+        apriEstrattoConto(w->mdiArea(), lConto, lRid);
+    });
+    w->impostaComando(QStringLiteral("mnuEstrattoTotale"), [w] { apriEstrattoTotale(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
