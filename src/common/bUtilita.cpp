@@ -279,3 +279,13 @@ QByteArray toWindows1252(const QString& sTesto)
     }
     return r;
 }
+
+QDate inizioMese(const QDate& oggi)
+{
+    return QDate(oggi.year(), oggi.month(), 1);
+}
+
+QDate fineMese(const QDate& oggi)
+{
+    return inizioMese(oggi).addMonths(1).addDays(-1);
+}

@@ -6,6 +6,7 @@
 // exports. Window helpers are in common/ui/bUtilitaUi.h.
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -89,3 +90,8 @@ double getGiacenzaProdottoMagazzino(qint32 lRidProdotto, const QVariant& vRidMag
 // The text in Windows-1252 (the code page of the exported lists); a
 // character the code page lacks becomes "?".
 QByteArray toWindows1252(const QString& sTesto);
+
+// The first and the last day of the month of oggi: the default period of
+// the statements and of the document finder.
+QDate inizioMese(const QDate& oggi);
+QDate fineMese(const QDate& oggi);

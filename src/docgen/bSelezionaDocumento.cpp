@@ -77,16 +77,6 @@ QString RigaDocumento::testo(int c, int iDecimali) const
     }
 }
 
-QDate inizioMese(const QDate& oggi)
-{
-    return QDate(oggi.year(), oggi.month(), 1);
-}
-
-QDate fineMese(const QDate& oggi)
-{
-    return inizioMese(oggi).addMonths(1).addDays(-1);
-}
-
 QDate dataDaBox(const QString& s)
 {
     return QDate::fromString(s.trimmed(), QStringLiteral("dd/MM/yyyy"));

@@ -5,6 +5,7 @@
 // the same pass, and the report of a document's type. The window
 // "Seleziona Documento esistente..." shows what these give.
 
+#include "common/bUtilita.h"
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -67,9 +68,6 @@ inline constexpr ColonnaDocumenti kColonneDocumenti[] = {
 };
 inline constexpr int kNumColonneDocumenti = int(sizeof(kColonneDocumenti) / sizeof(kColonneDocumenti[0]));
 
-// The reset period: the first and the last day of today's month.
-QDate inizioMese(const QDate& oggi);
-QDate fineMese(const QDate& oggi);
 
 // A "DD/MM/YYYY" box text as a date; invalid for anything else.
 QDate dataDaBox(const QString& s);

@@ -344,12 +344,3 @@ Currency totaleSaldi(const QVector<RigaSaldo>& righe)
     return t;
 }
 
-QDate inizioMese(const QDate& oggi)
-{
-    return QDate(oggi.year(), oggi.month(), 1);
-}
-
-QDate fineMese(const QDate& oggi)
-{
-    return inizioMese(oggi).addMonths(1).addDays(-1);
-}

@@ -13,6 +13,7 @@
 // decimals before it is summed, with ComeRegistrati they are summed as
 // stored.
 
+#include "common/bUtilita.h"
 #include "platform/Currency.h"
 
 #include <QDate>
@@ -147,7 +148,3 @@ struct RigaSaldo {
 std::optional<QVector<RigaSaldo>> saldiContropartite(const FiltroSaldi& f);
 Currency totaleSaldi(const QVector<RigaSaldo>& righe);
 
-// The first and the last day of the month of oggi: a statement's default
-// period.
-QDate inizioMese(const QDate& oggi);
-QDate fineMese(const QDate& oggi);
