@@ -135,6 +135,7 @@ struct cRigaDocumento {
     qint32 iElencoSpeciale = 0;
     bool bNascosta = false;
     bool bEvidenziata = false;
+    bool bMostrata = false;       // a component shown by its kit's icon
     // A component's quantity in one kit: from the bill when the kit was
     // expanded; for a loaded kit found on its first change.
     std::optional<Decimale> quantitaPerKit;

@@ -541,7 +541,7 @@ void cRigheDocumento::swapRoot(int iKit)
 {
     for (int j : figli(iKit)) {
         cRigaDocumento& r = m_doc.righe[j];
-        r.bNascosta = !r.bNascosta;
+        r.bMostrata = !r.bMostrata;
     }
 }
 

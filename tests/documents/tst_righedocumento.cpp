@@ -388,9 +388,9 @@ private Q_SLOTS:
         kitManuale(k);
         cRigheDocumento ok(k);
         ok.swapRoot(0);
-        QVERIFY(!k.righe.at(1).bNascosta && !k.righe.at(2).bNascosta);
+        QVERIFY(k.righe.at(1).bMostrata && k.righe.at(2).bMostrata);
         ok.swapRoot(0);
-        QVERIFY(k.righe.at(1).bNascosta && k.righe.at(2).bNascosta);
+        QVERIFY(!k.righe.at(1).bMostrata && !k.righe.at(2).bMostrata);
     }
 };
 
