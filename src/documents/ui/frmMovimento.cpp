@@ -642,6 +642,8 @@ void frmMovimento::caricaMovimento(qint32 lTipo)
 
 void frmMovimento::mostraDocumento()
 {
+    // Another document (or the same one again): no line of it is under edit.
+    pulisciRiga();
     m_bRiempimento = true;
     mostraIntestazione();
     mostraRighe();

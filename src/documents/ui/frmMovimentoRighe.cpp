@@ -397,7 +397,7 @@ void frmMovimento::delProdotto()
 
 int frmMovimento::getRowByKey(const QString& sKey) const
 {
-    return const_cast<cRigheDocumento&>(m_ops).getRowByKey(sKey);
+    return m_ops.getRowByKey(sKey);
 }
 
 void frmMovimento::getRowFromGrid()
