@@ -162,6 +162,31 @@ private Q_SLOTS:
         QCOMPARE(cModelloRighe::testo(f->documento().righe.at(0), 9), QStringLiteral("3,00"));
     }
 
+    // The product of a loaded line changed: F6 deletes the old line and
+    // puts the new one in its place.
+    void cambioProdotto()
+    {
+        Finestra f;
+        f->startMe(901);
+        QVERIFY(f.attiva());
+        f.clic(3, 3, true);
+        QCOMPARE(f->lblPos->text(), QStringLiteral("3"));
+        f.prodotto(901, QStringLiteral("P1"), QStringLiteral("Vite lunga"), QStringLiteral("7,00"),
+                   QStringLiteral("1,00"));
+        f->bSostituisciRiga = true;
+        f->cmdAction_Click(0);
+        const QList<cRigaDocumento>& r = f->documento().righe;
+        QCOMPARE(r.size(), 5);
+        QCOMPARE(r.at(3).sDescrizione, QStringLiteral("Vite lunga"));
+        QCOMPARE(r.at(3).stato, StatoRiga::Nuova);
+        QCOMPARE(r.at(4).lRid, 9004);
+        QCOMPARE(r.at(4).stato, StatoRiga::Eliminata);
+        QVERIFY(f->flxElement->isRowHidden(4));
+        QCOMPARE(f->lblPos->text(), QStringLiteral("-1"));
+        QVERIFY(!f->bSostituisciRiga);
+        QVERIFY(m_env->msg().texts().isEmpty());
+    }
+
     // Copy in one window, paste in another: the question first, the line
     // with its description and the product's special-list flag.
     void copiaEIncolla()
