@@ -240,8 +240,7 @@ void frmMovimento::addNewElement(bool& bBatch)
             iRiga = m_ops.sostituisciRiga(iPos, datiEditor(), contestoPrezzi());
             lblPos->setText(QStringLiteral("-1"));
         } else {
-            iRiga = m_ops.addElement(lblPos->text().trimmed() == QStringLiteral("-1") ? -1 : iPos, datiEditor(),
-                                     contestoPrezzi());
+            iRiga = m_ops.addElement(iPos >= 0 ? iPos : -1, datiEditor(), contestoPrezzi());
         }
         if (iRiga >= 0) {
             m_doc.calcolaTotali();
