@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // Side kinds of a document.
 enum TipoLato : qint16 { LatoNessuno = -1, LatoCliente = 1, LatoFornitore = 2, LatoMagazzino = 3 };
@@ -113,7 +114,7 @@ struct cRigaDocumento {
     qint32 lIdIva = 0;
     QString sCodIva;
     QString sDescIva;
-    Decimale quantita;            // per unit of the kit for a component
+    Decimale quantita;            // a component's own quantity (per kit times the kit's)
     Decimale quantitaOriginale;   // as loaded; 0 for a new line
     qint32 lIdUM = 0;
     QString sUM;
@@ -134,6 +135,10 @@ struct cRigaDocumento {
     qint32 iElencoSpeciale = 0;
     bool bNascosta = false;
     bool bEvidenziata = false;
+    bool bMostrata = false;       // a component shown by its kit's icon
+    // A component's quantity in one kit: from the bill when the kit was
+    // expanded; for a loaded kit found on its first change.
+    std::optional<Decimale> quantitaPerKit;
 
     TipoRiga tipo() const;
     // "DM_" and the stored key; empty for a new line.

@@ -35,6 +35,7 @@ cModelloRighe::cModelloRighe(const cDocumento* doc, QObject* parent) : QAbstract
     QStyle* s = QApplication::style();
     m_iconaDistinta = s->standardIcon(QStyle::SP_DirIcon);
     m_iconaProdotto = s->standardIcon(QStyle::SP_FileIcon);
+    m_iconaComponente = s->standardIcon(QStyle::SP_FileLinkIcon);
 }
 
 int cModelloRighe::rowCount(const QModelIndex& parent) const
@@ -82,7 +83,10 @@ Qt::Alignment cModelloRighe::allineamento(int c)
 
 bool cModelloRighe::rigaNascosta(const cRigaDocumento& r)
 {
-    return r.bNascosta || r.stato == StatoRiga::Eliminata || r.tipo() == TipoRiga::Componente;
+    // Components are hidden until their kit's icon shows them.
+    if (r.stato == StatoRiga::Eliminata)
+        return true;
+    return r.tipo() == TipoRiga::Componente ? !r.bMostrata : r.bNascosta;
 }
 
 QString cModelloRighe::testo(const cRigaDocumento& r, int c)
@@ -147,7 +151,7 @@ QVariant cModelloRighe::data(const QModelIndex& index, int role) const
         switch (r.tipo()) {
         case TipoRiga::Distinta: return m_iconaDistinta;
         case TipoRiga::Prodotto: return m_iconaProdotto;
-        case TipoRiga::Componente: return {};
+        case TipoRiga::Componente: return r.bMostrata ? QVariant(m_iconaComponente) : QVariant();
         }
         return {};
     case Qt::BackgroundRole:
@@ -175,6 +179,13 @@ void cModelloRighe::aggiorna()
 {
     beginResetModel();
     endResetModel();
+}
+
+void cModelloRighe::aggiornaDati()
+{
+    if (m_doc->righe.isEmpty())
+        return;
+    Q_EMIT dataChanged(index(0, 0), index(int(m_doc->righe.size()) - 1, kColonne - 1));
 }
 
 void cModelloRighe::formattaGriglia(QTableView* v, int lAltezzaRiga)

@@ -26,6 +26,8 @@ public:
 
     // The lines of the model changed (loaded, cleared, edited).
     void aggiorna();
+    // The same lines with other values or colours.
+    void aggiornaDati();
 
     // The text of a cell, as the grid keeps it.
     static QString testo(const cRigaDocumento& r, int iColonna);
@@ -46,4 +48,5 @@ private:
     const cDocumento* m_doc;
     QIcon m_iconaDistinta;
     QIcon m_iconaProdotto;
+    QIcon m_iconaComponente;
 };

@@ -102,6 +102,7 @@ frmMovimento::frmMovimento(QMdiArea* mdi) : m_mdi(mdi)
     setObjectName(kModulo);
     m_righe = new cModelloRighe(&m_doc, this);
     costruisci();
+    costruisciRighe();
     comandoSalva = [this] {
         const auto& f = salvaPredefinito();
         return f ? f(m_doc) : false;
@@ -113,6 +114,7 @@ frmMovimento::frmMovimento(QMdiArea* mdi) : m_mdi(mdi)
 
 frmMovimento::~frmMovimento()
 {
+    delete m_filtroGriglia;
     qApp->removeEventFilter(this);
 }
 
@@ -625,6 +627,8 @@ void frmMovimento::caricaMovimento(qint32 lTipo)
 
 void frmMovimento::mostraDocumento()
 {
+    // Another document (or the same one again): no line of it is under edit.
+    pulisciRiga();
     m_bRiempimento = true;
     mostraIntestazione();
     mostraRighe();
@@ -723,13 +727,24 @@ void frmMovimento::mostraTotali()
 
 void frmMovimento::selFlexRow(int iRiga)
 {
-    if (iRiga < 0 || iRiga >= m_doc.righe.size())
-        return;
-    m_doc.iRigaSelezionata = iRiga;
-    const QModelIndex i = m_righe->index(iRiga, 2);
-    flxElement->selectionModel()->setCurrentIndex(
-        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    flxElement->scrollTo(i);
+    try {
+        // No row: the first one, unless no row is current at all.
+        if (iRiga < 0) {
+            if (!flxElement->currentIndex().isValid() || m_doc.righe.isEmpty())
+                return;
+            iRiga = 0;
+        }
+        if (iRiga >= m_doc.righe.size())
+            return;
+        m_doc.iRigaSelezionata = iRiga;
+        const QModelIndex i = m_righe->index(iRiga, 2);
+        flxElement->selectionModel()->setCurrentIndex(
+            i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        flxElement->scrollTo(i);
+        evidenziaRighe();
+    } catch (...) {
+        segnalaEccezione(m_sNomeModulo, QStringLiteral("selFlexRow"));
+    }
 }
 
 void frmMovimento::leggiCampi()
@@ -950,8 +965,10 @@ void frmMovimento::premiComando(int i)
 void frmMovimento::premiAzione(int i)
 {
     esciDalCampo();
-    if (!m_bChiuso)
-        cmdAction[i]->click();
+    // The key runs the command even while its button is disabled (F9
+    // deletes the selected line without loading it first).
+    if (!m_bChiuso && comandoRiga)
+        comandoRiga(i);
 }
 
 void frmMovimento::frecciaFuoriGriglia(bool bGiu)

@@ -17,6 +17,7 @@
 
 #include "documents/bComandiDocumento.h"
 #include "documents/cDocumento.h"
+#include "documents/cRigheDocumento.h"
 
 #include "platform/Currency.h"
 
@@ -224,11 +225,68 @@ public:
     };
     static cAperture& aperture();
 
+    // --- Line editor and line grid (frmMovimentoRighe.cpp) ---------------
+    // The line editor's commands: 0 add or rewrite (F6), 1 clear (F8),
+    // 2 delete (F9), 3 product card, 4 copy, 5 paste.
+    void cmdAction_Click(int iIndice);
+    // The editor's line into the grid; bBatch while several products are
+    // added in a row (the caller then owns the pointer and the focus).
+    void addNewElement(bool& bBatch);
+    bool controllaElemento();
+    void pulisciRiga();
+    void showProdotto();
+    // The product's price for this document, DecimaliDopo decimals; empty
+    // when the sides give none.
+    QString getPrezzo(qint32 lIdProdotto);
+    void copiaRiga();
+    void incollaRiga();
+    void delProdotto();
+    // Grid rows are the model's line indices (-1 none); lblPos holds the
+    // index of the line under edit.
+    int getRowByKey(const QString& sKey) const;
+    void getRowFromGrid();
+    void spostaRighe(int lRiga);
+    void swapRoot(int lRiga);
+    void evidenziaRighe();
+    // The stock label with its colour: red when negative, else dark blue.
+    void impostaGiacenza(const QString& sGiacenza);
+    void lblGiacenza_Change();
+    // The cell editor left: its field gets its input wrapper back.
+    void txtGrid_LostFocus();
+    cRigheDocumento& righeDocumento() { return m_ops; }
+    cContestoPrezzi contestoPrezzi() const;
+
+    bool bRigaCaricata = false;
+    bool bSostituisciRiga = false;
+    QString sPrezzoListinoPrec;
+    bool bMousePressed = false;
+    // Hidden holders of the line editor.
+    QLabel* lblProdotto;
+    QLabel* lblUM;
+    QLabel* lblTaglio;
+    QLabel* lblScNetto;
+    QLabel* lblTotPrezzoNetto;
+    QLabel* lblIvaProdotto;
+    QLabel* lblTotIva;
+    QLabel* lblTotRiga;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void costruisciRighe();
+    bool eventoGriglia(QObject* watched, QEvent* event);
+    void grigliaCambioSelezione();
+    void apriCellaGriglia(const QString& sTesto);
+    cDatiRiga datiEditor() const;
+    void mostraDopoRighe(int iRiga);
+    bool m_bEvidenziaInCorso = false;
+    bool m_bSwapInCorso = false;
+    QPointer<cTextBox> m_wrapperCella;   // the wrapper lent to the cell editor
+    QPointer<QLineEdit> m_campoCella;     // the field it belongs to
+    QPointer<QObject> m_filtroGriglia;
+
     void costruisci();
     void inizializzaControlli();
     void formattaGriglia();
@@ -254,6 +312,7 @@ private:
     void salvaImpostazioni();
 
     cDocumento m_doc;
+    cRigheDocumento m_ops{m_doc};
     cModelloRighe* m_righe;
     QPointer<QMdiArea> m_mdi;
     QList<QPointer<cTextBox>> m_wrapper;
