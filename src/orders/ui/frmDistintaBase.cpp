@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -353,7 +354,11 @@ void frmDistintaBase::startMe(qint32 m_lRid, bool bNuovo)
         ordinaCampi();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
             const QSize cornice = sub->size() - size();
-            QSize voluta(twips(10185), twips(7650));
+            // At least what the fields need, so that nothing is cut off
+            // where the screen has room for it.
+            const QSize bordi = size() - TXPanelContainer1->viewport()->size();
+            QSize voluta = QSize(twips(10185), twips(7650))
+                               .expandedTo(TXPanelContainer1->widget()->sizeHint() + bordi);
             if (QMdiArea* mdi = sub->mdiArea(); mdi && mdi->viewport()->height() > 100)
                 voluta = voluta.boundedTo(mdi->viewport()->size() - QSize(16, 40));
             sub->resize(voluta + cornice.expandedTo(QSize(0, 0)));
