@@ -8,6 +8,7 @@
 #include "common/ui/frmVenditore.h"
 #include "doctypes/ui/frmCausali.h"
 #include "documents/cSalvaDocumento.h"
+#include "docgen/ui/frmDocumentiWizard.h"
 #include "documents/ui/frmMovimento.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
@@ -368,6 +369,14 @@ void aggiungiVociMenu(frmMain* w)
         auto* f = new frmRiepilogoScadenze(w->mdiArea());
         f->startMe(lRid);
     });
+    // The document conversion wizard: one window, modal over the main
+    // window, unloaded when it closes.
+    for (const QString& sNome : {QStringLiteral("mnudocumento(0)"), QStringLiteral("mnuDocWizard"), QStringLiteral("Wizard")})
+        w->impostaComando(sNome, [w] {
+            frmDocumentiWizard* f = frmDocumentiWizard::instance(w);
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            f->exec();
+        });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
