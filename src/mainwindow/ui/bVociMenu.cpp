@@ -9,6 +9,7 @@
 #include "doctypes/ui/frmCausali.h"
 #include "documents/cSalvaDocumento.h"
 #include "docgen/ui/frmDocumentiWizard.h"
+#include "docgen/ui/frmGeneraMovimento.h"
 #include "documents/ui/frmMovimento.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
@@ -356,6 +357,8 @@ void aggiungiVociMenu(frmMain* w)
     // menus open a new document of their type. Every window saves through
     // the document save.
     frmMovimento::impostaSalvaDocumento([](cDocumento& d) { return saveRecord(d); });
+    // The type and sides of a document derived from the selected lines.
+    frmGeneraMovimento::installa();
     w->impostaComando(QStringLiteral("mnuMovimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Movimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaApriDocumento([w](qint32 lTipo) { apriMovimentoTipo(lTipo, w->mdiArea()); });
