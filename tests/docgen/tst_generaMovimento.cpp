@@ -6,6 +6,7 @@
 #include "common/cAdoSqlServer.h"
 #include "docgen/cGeneraMovimento.h"
 #include "docgen/ui/frmGeneraMovimento.h"
+#include "documents/ui/frmMovimento.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -224,6 +225,42 @@ private Q_SLOTS:
         g.sceltaRicerca(3, m_k[QStringLiteral("cli")]);
         QCOMPARE(g.destinazione.lato.campo.sCodice, QStringLiteral("10"));
         QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Opened by the document window's command: "Seleziona tutte le righe"
+    // highlights the five lines of the calling window and counts them.
+    void selezionaTutteNellaFinestra()
+    {
+        const qint32 lMov = inserisci(QStringLiteral("Movimenti"),
+                                      {QStringLiteral("PROGRESSIVO"), QStringLiteral("ANNO"), QStringLiteral("DATA"), QStringLiteral("FK_TIPODOCUMENTO")},
+                                      {1, 2026, QDate(2026, 3, 2), m_k[QStringLiteral("FAT")]});
+        QVERIFY(lMov > 0);
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(inserisci(QStringLiteral("DettagliMovimento"),
+                              {QStringLiteral("FK_Movimento"), QStringLiteral("CodProdotto"), QStringLiteral("DescProdotto"),
+                               QStringLiteral("Quantita"), QStringLiteral("Pos")},
+                              {lMov, QStringLiteral("X%1").arg(i), QStringLiteral("Riga"), 1, i})
+                    > 0);
+        frmGeneraMovimento::installa();
+        frmMovimento f;
+        f.startMe(lMov);
+        QCOMPARE(f.documento().righe.size(), 5);
+        QString sPrima, sDopo;
+        QTimer::singleShot(0, [&] {
+            frmGeneraMovimento* d = frmGeneraMovimento::instance();
+            sPrima = d->lblSelectedRows->text();
+            d->cmdSelectAll_Click();
+            sDopo = d->lblSelectedRows->text();
+            d->cmdAnnulla_Click();
+        });
+        QVERIFY(!f.creaNuovoMovimento());
+        frmMovimento::aperture() = {};
+        QCOMPARE(sPrima, QStringLiteral("0"));
+        QCOMPARE(sDopo, QStringLiteral("5"));
+        for (const cRigaDocumento& r : f.documento().righe)
+            QVERIFY(r.bEvidenziata);
+        QVERIFY(m_env->msg().calls().isEmpty());
+        f.setBEdit(false);
     }
 
     // The dialog: the close box and "Annulla" leave bCancel True, "OK" False.
