@@ -47,6 +47,25 @@ QVariant giornoDopo(const QString& s)
     return QVariant(d->date().addDays(1));
 }
 
+// A stored date: SQLite gives the text "YYYY-MM-DD HH:MM:SS", MariaDB a
+// date-time.
+QDateTime dataRiga(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() == 19 && s.at(4) == u'-' && s.at(10) == u' ') {
+            const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+            const QTime t(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.mid(17, 2).toInt());
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
+    }
+    const auto d = leggiDataOra(v);
+    return d ? *d : QDateTime();
+}
+
 } // namespace
 
 // --- Sides ------------------------------------------------------------------------
@@ -393,8 +412,11 @@ bool cWizardDocumenti::showDocumenti()
     try {
         QVariantList params{docPartenza.lRid, tipoDocumento.lRid};
         QStringList c{QStringLiteral("M.FK_TIPODOCUMENTO = ?"),
-                      QStringLiteral("M.RID NOT IN (SELECT DG.FK_MOVORIGINE FROM DocGenerati DG INNER JOIN Movimenti MG "
-                                     "ON DG.FK_MOVDESTINAZIONE = MG.RID WHERE MG.FK_TIPODOCUMENTO = ?)")};
+                      // Not yet converted into the target type. FK_MOVORIGINE is
+                      // never Null, so this is the NOT IN of the converted
+                      // sources, read per row through the indexes.
+                      QStringLiteral("NOT EXISTS (SELECT 1 FROM DocGenerati DG INNER JOIN Movimenti MG "
+                                     "ON DG.FK_MOVDESTINAZIONE = MG.RID WHERE DG.FK_MOVORIGINE = M.RID AND MG.FK_TIPODOCUMENTO = ?)")};
         const QString lati = condizioniLato(params, true);
         if (!lati.isEmpty())
             c << lati;
@@ -421,24 +443,26 @@ bool cWizardDocumenti::showDocumenti()
         RecordsetPtr rs = ado().getNewRecordset(sql, params, sModule + QStringLiteral(".showDocumenti"));
         if (!rs)
             return false;
+        // Columns by position, as the statement lists them.
+        enum { cRid, cProg, cData, cTipo, cDescTipo = 5, cOrig, cDest = 9, cContro = 12, cNumero, cDenom, cPag, cDescPag = 17,
+               cBanca, cImponibile };
         for (; !rs->isEOF(); rs->MoveNext()) {
             cRigaWizard r;
-            r.lRid = chiave(rs->value(QStringLiteral("RID")));
-            r.lIdTipo = chiave(rs->value(QStringLiteral("FK_TIPODOCUMENTO")));
-            r.sTipoDocumento = rs->value(QStringLiteral("DESCDOCUMENTO")).toString();
-            r.lProgressivo = chiave(rs->value(QStringLiteral("PROGRESSIVO")));
-            const auto d = leggiDataOra(rs->value(QStringLiteral("DATA")));
-            r.data = d ? *d : QDateTime();
-            r.imponibile = Currency::fromVariant(rs->value(QStringLiteral("TOTIMPONIBILE")));
-            r.vNumeroControparte = rs->value(QStringLiteral("NUMEROCONTROPARTITA"));
-            r.sDenominazione = rs->value(QStringLiteral("DENOMINAZIONE")).toString();
-            r.sPagamento = rs->value(QStringLiteral("DESCPAGAMENTO")).toString();
-            r.lIdOrigine = chiave(rs->value(QStringLiteral("FK_ORIGINE")));
-            r.lIdDestinazione = chiave(rs->value(QStringLiteral("FK_DESTINAZIONE")));
-            r.lIdControparte = chiave(rs->value(QStringLiteral("FK_CONTROPARTITA")));
-            r.lIdPagamento = chiave(rs->value(QStringLiteral("FK_PAGAMENTO")));
-            r.lIdBanca = chiave(rs->value(QStringLiteral("FK_BANCA")));
-            righe << r;
+            r.lRid = chiave(rs->value(cRid));
+            r.lIdTipo = chiave(rs->value(cTipo));
+            r.sTipoDocumento = rs->value(cDescTipo).toString();
+            r.lProgressivo = chiave(rs->value(cProg));
+            r.data = dataRiga(rs->value(cData));
+            r.imponibile = Currency::fromVariant(rs->value(cImponibile));
+            r.vNumeroControparte = rs->value(cNumero);
+            r.sDenominazione = rs->value(cDenom).toString();
+            r.sPagamento = rs->value(cDescPag).toString();
+            r.lIdOrigine = chiave(rs->value(cOrig));
+            r.lIdDestinazione = chiave(rs->value(cDest));
+            r.lIdControparte = chiave(rs->value(cContro));
+            r.lIdPagamento = chiave(rs->value(cPag));
+            r.lIdBanca = chiave(rs->value(cBanca));
+            righe.append(std::move(r));
         }
         chiudiRecordset(rs);
         ado().disconnect();
