@@ -256,6 +256,8 @@ void frmDocumentiWizard::costruisci()
     for (QLineEdit* t : {txtTipoDocumento, txtOrigine, txtDestinazione, txtDocPartenza, txtData, txtDataDa, txtDataA})
         t->installEventFilter(this);
     cmbCodicePartita->installEventFilter(this);
+    cmbCodicePartita->setCompleter(nullptr);
+    cmbCodicePartita->lineEdit()->installEventFilter(this);
     chkRaggruppaProdotti->installEventFilter(this);
 }
 
@@ -542,6 +544,16 @@ bool frmDocumentiWizard::eventFilter(QObject* watched, QEvent* event)
         cmbCodicePartita->setCurrentText(s);
         if (!s.isEmpty() && cmbCodicePartita->lineEdit())
             cmbCodicePartita->lineEdit()->selectAll();
+    } else if (event->type() == QEvent::KeyPress && watched == cmbCodicePartita->lineEdit()) {
+        // Type-ahead on the list of the codici partita.
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const QString t = ke->text();
+        if (t.size() == 1 && t.at(0).isPrint() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            short k = short(t.at(0).unicode());
+            int iPosizione = 0;
+            autoCompletaCombo(cmbCodicePartita, k, iPosizione);
+            return k == 0;
+        }
     } else if (event->type() == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->key() == Qt::Key_F3) {
