@@ -155,6 +155,10 @@ public:
     // The warehouse and double stock checks (M4, M5); false cancels.
     bool chekOrigineDest();
 
+    // Moves the progress bar of step 3 (value, maximum); the window installs
+    // it, the conversion calls it.
+    std::function<void(int iValore, int iMassimo)> progresso;
+
     // The conversion behind "Fine", installed by the engine; nothing
     // installed, nothing is generated.
     static std::function<bool(cWizardDocumenti&)>& generaDocumenti();

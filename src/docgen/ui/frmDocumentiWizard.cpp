@@ -69,6 +69,11 @@ frmDocumentiWizard::frmDocumentiWizard(QWidget* parent) : QDialog(parent)
     }
     formattaLista();
     pctEsitoDocGenerati->hide();
+    m_w.progresso = [this](int iValore, int iMassimo) {
+        prgBar->setMaximum(qMax(1, iMassimo));
+        prgBar->setValue(qBound(0, iValore, qMax(1, iMassimo)));
+        prgBar->repaint();
+    };
     mostraModello();
 }
 
