@@ -514,7 +514,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "-", "mnuCambiaPW"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
                  (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
@@ -524,7 +524,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
                  (QStringList{"mnuHelpIndex", "mnuSommario", "mnuTrovaArgomento", "-", "mnuInfo", "mnuCheckUpgrade"}));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "Wizard", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
                               "EstrattoClienti", "EstrattoFornitori", "Estratto", "Rubrica"}));
         QVERIFY(w.tlbMain()->isVisibleTo(&w));
         // Prints are hosted by the main window.
@@ -542,15 +542,15 @@ private Q_SLOTS:
         w.impostaApriEstrattoConto({});
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuEstratti"))), QStringList{"mnuEstrattoTotale"});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "Wizard", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota", "Rubrica"}));
         w.impostaComando(QStringLiteral("Movimenti"), [] {});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-",
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "Wizard", "DistintaBase", "-", "Pagamenti", "-",
                               "PrimaNota", "Rubrica"}));
         // A command taken away hides its item again.
         w.impostaComando(QStringLiteral("Pagamenti"), {});
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "PrimaNota", "Rubrica"}));
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "Wizard", "DistintaBase", "-", "PrimaNota", "Rubrica"}));
         QVERIFY2(difettiBarra(w).isEmpty(), qPrintable(difettiBarra(w).join(u'\n')));
     }
 
@@ -572,13 +572,13 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "mnuProva", "-", "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
         QCOMPARE(p, w.voce(QStringLiteral("Rubrica")));
         QCOMPARE(barraStrumenti(w, true),
-                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
+                 (QStringList{"Anagrafica", "Prodotti", "-", "Movimenti", "Wizard", "DistintaBase", "-", "Pagamenti", "-", "PrimaNota",
                               "EstrattoClienti", "EstrattoFornitori", "Estratto", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
@@ -678,7 +678,8 @@ private Q_SLOTS:
             QVERIFY(segnaposto->isVisible());
             QVERIFY(!segnaposto->isEnabled());
             QCOMPARE(segnaposto->text(), QStringLiteral("(Nessun Documento)"));
-            QCOMPARE(nomiVisibili(doc), (QStringList{"mnudocumento(1)", "-", "mnudocumento(3)"}));
+            // The conversion wizard stays, above the placeholder.
+            QCOMPARE(nomiVisibili(doc), (QStringList{"mnudocumento(0)", "mnudocumento(1)", "-", "mnudocumento(3)"}));
             QCOMPARE(w.menuMovimenti()->actions().size(), 1);
             QVERIFY(w.menuMovimenti()->actions().first()->isVisible()); // the finder
         }

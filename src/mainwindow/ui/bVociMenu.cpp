@@ -9,6 +9,9 @@
 #include "doctypes/ui/frmCausali.h"
 #include "docgen/ui/frmSelezionaDocumento.h"
 #include "documents/cSalvaDocumento.h"
+#include "docgen/ui/frmDocumentiWizard.h"
+#include "docgen/ui/frmElencoDocGenerati.h"
+#include "docgen/ui/frmGeneraMovimento.h"
 #include "documents/ui/frmMovimento.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmTipoDocumento.h"
@@ -362,6 +365,8 @@ void aggiungiVociMenu(frmMain* w)
     // menus open a new document of their type. Every window saves through
     // the document save.
     frmMovimento::impostaSalvaDocumento([](cDocumento& d) { return saveRecord(d); });
+    // The type and sides of a document derived from the selected lines.
+    frmGeneraMovimento::installa();
     w->impostaComando(QStringLiteral("mnuMovimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Movimenti"), [w] { apriMovimento(w->mdiArea()); });
     w->impostaApriDocumento([w](qint32 lTipo) { apriMovimentoTipo(lTipo, w->mdiArea()); });
@@ -403,6 +408,19 @@ void aggiungiVociMenu(frmMain* w)
         apriEstrattoConto(w->mdiArea(), lConto, lRid);
     });
     w->impostaComando(QStringLiteral("mnuEstrattoTotale"), [w] { apriEstrattoTotale(w->mdiArea()); });
+    // The list of the documents a conversion generated, opened by the
+    // wizard's "Visualizza / Stampa".
+    frmDocumentiWizard::apriElencoDocGenerati() = [w](const QString& sDocGenerati) {
+        frmElencoDocGenerati::instance(w->mdiArea())->startMe(sDocGenerati);
+    };
+    // The document conversion wizard: one window, modal over the main
+    // window, unloaded when it closes.
+    for (const QString& sNome : {QStringLiteral("mnudocumento(0)"), QStringLiteral("mnuDocWizard"), QStringLiteral("Wizard")})
+        w->impostaComando(sNome, [w] {
+            frmDocumentiWizard* f = frmDocumentiWizard::instance(w);
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            f->exec();
+        });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
         f.startMe();
