@@ -255,7 +255,8 @@ private Q_SLOTS:
         });
         QVERIFY(!f.creaNuovoMovimento());
         frmMovimento::aperture() = {};
-        QCOMPARE(sPrima, QStringLiteral("0"));
+        // Loading selects, and so highlights, the first line.
+        QCOMPARE(sPrima, QStringLiteral("1"));
         QCOMPARE(sDopo, QStringLiteral("5"));
         for (const cRigaDocumento& r : f.documento().righe)
             QVERIFY(r.bEvidenziata);
