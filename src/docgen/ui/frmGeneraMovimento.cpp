@@ -4,6 +4,7 @@
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "documents/ui/cModelloRighe.h"
 #include "documents/ui/frmMovimento.h"
 
 #include <QCloseEvent>
@@ -199,7 +200,9 @@ void frmGeneraMovimento::cmdSelectAll_Click()
         if (!m_FrmMov)
             return;
         m_g.selezionaTutte(m_FrmMov->documento());
-        m_FrmMov->mostraDocumento();
+        // Repaint the lines only: reloading the grid would move its
+        // current row, and a plain row change highlights that row alone.
+        m_FrmMov->modelloRighe()->aggiornaDati();
         mostra();
     } catch (...) {
         segnalaEccezione(sModule, QStringLiteral("cmdSelectAll_Click"));
