@@ -302,6 +302,61 @@ private Q_SLOTS:
         QVERIFY(f->lblGiacenzaCaption->isHidden());
     }
 
+    // The VAT field: a known code gives its rate and the prices follow; an
+    // unknown one is refused with the focus back; a rate handed back by its
+    // editor fills the field.
+    void campoIva()
+    {
+        Finestra f;
+        f.digita(QStringLiteral("AB3"));
+        QCOMPARE(f->txtPrezzoIvaInclusa->text(), QStringLiteral("3,66"));
+        f->txtIva->setText(QStringLiteral("NOIVA"));
+        f->txtIVA_LostFocus();
+        QVERIFY(m_env->msg().texts().last().contains(QStringLiteral("inesistente!")));
+        QCOMPARE(tag(f->txtIva), QStringLiteral("0"));
+        QCOMPARE(tag(f->lblIva), QStringLiteral("0"));
+        QCOMPARE(f->txtPrezzoIvaInclusa->text(), QStringLiteral("3,00"));
+        QCOMPARE(QApplication::focusWidget(), f->txtIva);
+        f->setBEdit(false);
+        f->mFrmIva_evtUnloadWithRecord(901);
+        QCOMPARE(f->txtIva->text(), QStringLiteral("T22"));
+        QCOMPARE(tag(f->lblIva), QStringLiteral("22"));
+        QVERIFY(f->bEdit());
+    }
+
+    // A loaded line: the same product again changes nothing; another
+    // product replaces the line on F6. "&Nuovo" of the search opens an
+    // empty product card and adds nothing.
+    void rigaCaricataENuovo()
+    {
+        Finestra f;
+        f.digita(QStringLiteral("AB1"));
+        f->cmdAction_Click(0);
+        f->flxElement->setCurrentIndex(f->flxElement->model()->index(0, 5));
+        f->getRowFromGrid();
+        f->txtDescProdotto->setText(QStringLiteral("a mano"));
+        f->lblProdotto->setText(QString());
+        f.digita(QStringLiteral("8001"));
+        QCOMPARE(f->txtDescProdotto->text(), QStringLiteral("a mano"));
+        QVERIFY(!f->bSostituisciRiga);
+        f.digita(QStringLiteral("AB2"));
+        QVERIFY(f->m_bProdottoCambiato);
+        QCOMPARE(f->txtDescProdotto->text(), QStringLiteral("Dado"));
+        f->cmdAction_Click(0);
+        QCOMPARE(f.colonna(0, 3), QStringLiteral("AB2"));
+        int iVive = 0;
+        for (const cRigaDocumento& r : f->documento().righe)
+            iVive += r.stato != StatoRiga::Eliminata ? 1 : 0;
+        QCOMPARE(iVive, 1);
+
+        f->multiselezioneProdotti({QStringLiteral("-1"), QStringLiteral("903"), QString()});
+        auto* card = qobject_cast<frmProdotto*>(f->mFrmProdotto.data());
+        QVERIFY(card);
+        QCOMPARE(card->txtCodice1->text(), QString());
+        delete card;
+        QCOMPARE(f->txtProdotto->text(), QString());
+    }
+
     // The barcode reader's header character never reaches the field.
     void carattereLettore()
     {

@@ -249,8 +249,10 @@ void frmMovimento::apriEditorNuovo(const QString& sElement)
         auto* f = new frmBanche(mdi);
         f->startMe(true, -1, sElement);
     } else if (sElement == QLatin1String("Iva")) {
-        auto* f = new frmIva(mdi);
-        f->startMe(false, true, -1);
+        auto* f = apriIvaNuova(mdi);
+        mFrmIva = f;
+        connect(f, &cEditorRecord::evtUnloadWithRecord, this,
+                [this](const QString&, qint32 lRid) { mFrmIva_evtUnloadWithRecord(lRid); });
     }
 }
 
