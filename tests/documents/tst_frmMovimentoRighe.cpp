@@ -58,6 +58,7 @@ struct Finestra {
                   const QString& sQuantita)
     {
         f->txtProdotto->setText(sCodice);
+        f->lblProdotto->setText(sCodice);
         setTag(f->txtProdotto, QString::number(lId));
         f->txtDescProdotto->setText(sDescrizione);
         f->txtIva->setText(QStringLiteral("T22"));
@@ -294,7 +295,8 @@ private Q_SLOTS:
     }
 
     // Typing "5" on a quantity cell opens the cell editor with it over the
-    // cell and loads the line; in the description column nothing happens.
+    // cell, loads the line and copies the text into the quantity field; in
+    // the description column nothing happens.
     void cellaQuantita()
     {
         Finestra f;
@@ -312,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(f->txtGrid->text(), QStringLiteral("5"));
         QCOMPARE(f->txtGrid->geometry(), f->flxElement->visualRect(f.indice(0, 9)));
         QCOMPARE(f->lblPos->text(), QStringLiteral("0"));
-        QCOMPARE(f->txtQuantita->text(), QStringLiteral("2,00"));
+        QCOMPARE(f->txtQuantita->text(), QStringLiteral("5"));
         QCOMPARE(QApplication::focusWidget(), f->txtGrid);
     }
 };

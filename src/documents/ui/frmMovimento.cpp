@@ -497,6 +497,8 @@ void frmMovimento::costruisci()
     uscita(txtPagamento, &frmMovimento::txtPagamento_LostFocus);
     uscita(txtBanca, &frmMovimento::txtBanca_LostFocus);
     uscita(txtAnno, &frmMovimento::txtAnno_LostFocus);
+    uscita(txtProdotto, &frmMovimento::txtProdotto_LostFocus);
+    uscita(txtIva, &frmMovimento::txtIVA_LostFocus);
     for (QLineEdit* t : {txtData, txtNumeroOriginale, txtDataOriginale, txtRiferimenti, txtCodPartita})
         uscita(t, &frmMovimento::leggiCampi);
 

@@ -256,6 +256,34 @@ public:
     cRigheDocumento& righeDocumento() { return m_ops; }
     cContestoPrezzi contestoPrezzi() const;
 
+    // --- Products into the line editor (frmMovimentoProdotto.cpp) -------
+    // The product field left: code, barcode or extra code looked up.
+    void txtProdotto_LostFocus();
+    // True when the type and both used sides are chosen; otherwise the
+    // message, the editor cleared and the focus on the first missing field.
+    bool controllaCampiIntestazione();
+    // True when a live line (not deleted, code not starting with "/")
+    // holds the product: that line is selected and loaded into the editor.
+    bool verificaProdottoPresente(qint32 lIdProdotto);
+    bool cercaProdottoInGriglia(qint32 lIdProdotto) { return verificaProdottoPresente(lIdProdotto); }
+    // The chosen product keys (the last item empty): one is left in the
+    // editor, several become lines at once; a key below 0 opens a new
+    // product card.
+    void multiselezioneProdotti(const QStringList& aRid);
+    void txtIVA_LostFocus();
+    void mFrmIva_evtUnloadWithRecord(qint32 lRid);
+    void mFrmProdotto_evtUnloadWithRecord(qint32 lRid);
+    // The cell editor's text changed / the cell editor left.
+    void txtGrid_Change();
+    void txtGrid_Uscita();
+    // The warehouse whose stock the editor shows: the warehouse side's key,
+    // -1 when both sides are warehouses, 0 when neither is.
+    qint32 magazzinoGiacenza() const;
+    // The loaded line gets another product (bSostituisciRiga by its other name).
+    bool& m_bProdottoCambiato = bSostituisciRiga;
+    QPointer<QWidget> mFrmProdotto;
+    QPointer<QWidget> mFrmIva;
+
     bool bRigaCaricata = false;
     bool bSostituisciRiga = false;
     QString sPrezzoListinoPrec;
@@ -279,6 +307,17 @@ private:
     bool eventoGriglia(QObject* watched, QEvent* event);
     void grigliaCambioSelezione();
     void apriCellaGriglia(const QString& sTesto);
+    // The one filling of the editor from a product found by key: the
+    // duplicate check, the same-product stop of a loaded line, the fields,
+    // the price, the discounts, the layer cost, the kit and the prices.
+    // True when the editor holds the product (or its existing line).
+    enum class EsitoProdotto { Riempito, LineaEsistente, StessoProdotto, NonTrovato };
+    struct cProdottoTrovato;
+    EsitoProdotto riempiProdotto(const cProdottoTrovato& p);
+    cRigaEditor editorPrezzi() const;
+    void scriviEditorPrezzi(const cRigaEditor& e);
+    void costruisciProdotto();
+    void esciCampoPrezzo(QLineEdit* campo);
     cDatiRiga datiEditor() const;
     void mostraDopoRighe(int iRiga);
     bool m_bEvidenziaInCorso = false;
@@ -325,7 +364,6 @@ private:
     // Header fields and look-ups (frmMovimentoIntestazione.cpp).
     void esitoCampo(QLineEdit* t, bool bFocus);
     void recordDaEditore(const QString& sElement, qint32 lRid);
-    bool intestazionePerProdotti();
     void apriEditorNuovo(const QString& sElement);
 };
 

@@ -249,38 +249,15 @@ void frmMovimento::apriEditorNuovo(const QString& sElement)
         auto* f = new frmBanche(mdi);
         f->startMe(true, -1, sElement);
     } else if (sElement == QLatin1String("Iva")) {
-        auto* f = new frmIva(mdi);
-        f->startMe(false, true, -1);
+        auto* f = apriIvaNuova(mdi);
+        mFrmIva = f;
+        connect(f, &cEditorRecord::evtUnloadWithRecord, this,
+                [this](const QString&, qint32 lRid) { mFrmIva_evtUnloadWithRecord(lRid); });
     }
 }
 
 // ---------------------------------------------------------------------------
 // Look-ups
-
-bool frmMovimento::intestazionePerProdotti()
-{
-    QString sMancanti;
-    QWidget* fuoco = nullptr;
-    if (m_doc.intestazione.tipoDocumento.lRid < 0) {
-        sMancanti += QStringLiteral(" -Tipo Documento.\r");
-        fuoco = txtTipoDocumento;
-    }
-    auto lato = [&](const cLatoDocumento& l, QLineEdit* t) {
-        if (l.campo.lRid < 0 && l.campo.sDescrizione.trimmed().isEmpty() && l.bAbilitato) {
-            sMancanti += QStringLiteral("-") + l.sCaption + QStringLiteral("\r");
-            if (!fuoco)
-                fuoco = t;
-        }
-    };
-    lato(m_doc.intestazione.origine, txtOrigine);
-    lato(m_doc.intestazione.destinazione, txtDestinazione);
-    if (sMancanti.isEmpty())
-        return true;
-    MsgBox(QStringLiteral("Attenzione è necessario selezionare prima le seguenti informazioni:\r") + sMancanti,
-           MsgButtons::Ok, MsgIcon::Exclamation);
-    setFocusSafe(fuoco);
-    return false;
-}
 
 void frmMovimento::cmdSfoglia_Click(int Index)
 {
@@ -379,7 +356,7 @@ void frmMovimento::cmdSfoglia_Click(int Index)
             break;
         }
         case 6: {
-            if (!intestazionePerProdotti())
+            if (!controllaCampiIntestazione())
                 return;
             frmRicerca f(this);
             f.startMe(QStringLiteral("SELECT P.RID, P.CODICE, P.DESCRIZIONE, M.CODICE AS MARCA, C.DESCRIZIONE AS "

@@ -110,6 +110,12 @@ void frmMovimento::costruisciRighe()
     connect(flxElement->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { grigliaCambioSelezione(); });
     pulisciRiga();
+    costruisciProdotto();
+    comandoMultiselezione = [this](const QStringList& aRid) {
+        flxElement->setUpdatesEnabled(false);
+        multiselezioneProdotti(aRid);
+        flxElement->setUpdatesEnabled(true);
+    };
 }
 
 cContestoPrezzi frmMovimento::contestoPrezzi() const
@@ -604,10 +610,8 @@ bool frmMovimento::eventoGriglia(QObject* watched, QEvent* event)
         return false;
     const QEvent::Type t = event->type();
     if (watched == txtGrid) {
-        if (t == QEvent::FocusOut && txtGrid->isVisible()) {
-            txtGrid->hide();
-            txtGrid_LostFocus();
-        }
+        if (t == QEvent::FocusOut && txtGrid->isVisible())
+            txtGrid_Uscita();
         return false;
     }
     if (watched == flxElement->viewport()) {
