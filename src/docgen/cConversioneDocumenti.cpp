@@ -38,9 +38,10 @@ qint32 intero(const QVariant& v)
     return v.isNull() ? 0 : v.toInt();
 }
 
+// Null as an empty text (not a Null one).
 QString testoONull(const QVariant& v)
 {
-    return v.isNull() ? QString() : v.toString();
+    return v.isNull() ? QStringLiteral("") : v.toString();
 }
 
 // A failed step whose report was already made (the access object's own) or
@@ -197,7 +198,7 @@ private:
         m_doc.lBanca = r.lIdBanca > 0 ? r.lIdBanca : -1;
         QVariantList consegna;
         for (int i = 0; i < 7; ++i)
-            consegna << QString();
+            consegna << QStringLiteral("");
         if (m_p.bAccompagnatorio && r.lIdControparte > 0)
             getInfoConsegna(r.lIdControparte, consegna);
         const QString sAnno = QString::number(m_p.data.year());
@@ -216,7 +217,7 @@ private:
                        chiaveONull(m_doc.lControparte),
                        chiaveONull(m_doc.lPagamento),
                        chiaveONull(m_doc.lBanca),
-                       QString(),
+                       QStringLiteral(""),
                        m_doc.sPartita};
         v += consegna;
         const QDateTime adesso = QDateTime::currentDateTime();

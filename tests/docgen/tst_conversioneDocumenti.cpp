@@ -387,6 +387,62 @@ private Q_SLOTS:
                        {m_k[QStringLiteral("P1")], QVariant::fromValue(eur("9"))}),
                  QStringLiteral("1"));
     }
+
+    // A counter that hands out no number fails the run: no document
+    // numbered 0, nothing written.
+    void contatoreSenzaNumero()
+    {
+        const QString prima = stato();
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        p.lNContatore = 99; // no such counter: its row cannot be created
+        p.lIdTipo = m_k[QStringLiteral("CAR")];
+        p.righe << rigaElenco(QStringLiteral("d7"), QStringLiteral("A"), 7);
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY(!e.bOk);
+        QVERIFY(e.chiavi.isEmpty());
+        QCOMPARE(stato(), prima);
+        QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE PROGRESSIVO = 0")), QStringLiteral("0"));
+        m_env->msg().clear();
+    }
+
+    // A travelling document from two sources: the delivery address of the
+    // counterpart, weight and packages summed over both, packages rounded
+    // half to even at each line (0.5, 1.5, 2.5 → 0, 2, 4), components left out.
+    void accompagnatorio()
+    {
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Anagrafiche SET INDIRIZZODEST = 'Via Roma', CITTADEST = 'Milano' "
+                                                "WHERE RID = ?"),
+                                 {m_k[QStringLiteral("A")]}));
+        const qint32 d8 = documento(8, QStringLiteral("A")), d9 = documento(9, QStringLiteral("A"));
+        riga(d8, 1, QStringLiteral("P1"), "0.5", "1", "1", "0", "1");
+        riga(d8, 2, QStringLiteral("P1"), "1.5", "1", "1", "0", "1");
+        const qint32 kit = riga(d9, 1, QStringLiteral("#KIT"), "1", "1", "1", "0", "0");
+        riga(d9, 2, QStringLiteral("P2"), "3", "0", "0", "0", "1", kit);
+        riga(d9, 3, QStringLiteral("P1"), "2.5", "1", "1", "0", "1");
+        m_k[QStringLiteral("d8")] = d8;
+        m_k[QStringLiteral("d9")] = d9;
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        p.lIdTipo = m_k[QStringLiteral("CAR")];
+        p.sCodiceTipo = QStringLiteral("CAR");
+        p.bAccompagnatorio = true;
+        p.bOperazione = p.bGeneraPN = p.bGeneraScad = false;
+        p.bIncludiRiferimenti = false;
+        p.righe << rigaElenco(QStringLiteral("d8"), QStringLiteral("A"), 8)
+                << rigaElenco(QStringLiteral("d9"), QStringLiteral("A"), 9);
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY2(e.bOk, qPrintable(e.messaggi.join(u'\n') + m_env->msg().texts().join(u'\n')));
+        QCOMPARE(e.chiavi.size(), 1);
+        const QStringList t = testo(QStringLiteral("SELECT VIACONS, CITTACONS, CIVICOCONS, PESOCONS, COLLICONS "
+                                                   "FROM Movimenti WHERE RID = ?"),
+                                    {e.chiavi[0]})
+                                  .split(u'|');
+        QCOMPARE(t.mid(0, 3), (QStringList{QStringLiteral("Via Roma"), QStringLiteral("Milano"), QString()}));
+        QCOMPARE(t[3].toDouble(), 11.25);
+        QCOMPARE(t[4].toInt(), 4);
+        // Positions run on across the sources without reference lines.
+        QCOMPARE(testo(QStringLiteral("SELECT POS FROM DettagliMovimento WHERE FK_MOVIMENTO = ? ORDER BY POS"), {e.chiavi[0]}),
+                 QStringLiteral("1\n2\n3\n4\n5"));
+    }
 };
 
 QUARNELO_TEST_MAIN_PER_TIPO(tst_conversioneDocumenti)
