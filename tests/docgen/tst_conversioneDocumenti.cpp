@@ -198,6 +198,9 @@ private Q_SLOTS:
         riga(m_k[QStringLiteral("d4")], 1, QStringLiteral("P2"), "4", "10", "40", "22", "3");
         // An orphan component: it names a parent while no kit came before.
         riga(m_k[QStringLiteral("d5")], 1, QStringLiteral("P1"), "1", "20", "20", "22", "3", m_k[QStringLiteral("d1")]);
+        // The source of the failure injection.
+        m_k[QStringLiteral("d10")] = documento(10, QStringLiteral("A"));
+        riga(m_k[QStringLiteral("d10")], 1, QStringLiteral("P1"), "1", "10", "10", "22", "3");
         QVERIFY2(m_env->msg().texts().isEmpty(), qPrintable(m_env->msg().texts().join(u'\n')));
     }
 
@@ -442,6 +445,61 @@ private Q_SLOTS:
         // Positions run on across the sources without reference lines.
         QCOMPARE(testo(QStringLiteral("SELECT POS FROM DettagliMovimento WHERE FK_MOVIMENTO = ? ORDER BY POS"), {e.chiavi[0]}),
                  QStringLiteral("1\n2\n3\n4\n5"));
+    }
+
+    // A statement failing at each stage of the run: nothing is left of it.
+    void iniezione_data()
+    {
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<QString>("tabella");
+        QTest::addColumn<QString>("condizione");
+        QTest::newRow("testata") << "INSERT" << "Movimenti" << "NEW.CODPARTITA LIKE 'FAT%'";
+        QTest::newRow("riferimento") << "INSERT" << "DettagliMovimento" << "NEW.CODPRODOTTO = '/D'";
+        QTest::newRow("riga") << "INSERT" << "DettagliMovimento" << "NEW.CODPRODOTTO = 'P1'";
+        QTest::newRow("giacenza") << "UPDATE" << "Prodotti" << "1 = 1";
+        QTest::newRow("DocGenerati") << "INSERT" << "DocGenerati" << "1 = 1";
+        QTest::newRow("totali") << "UPDATE" << "Movimenti" << "NEW.TOTDOCUMENTO <> OLD.TOTDOCUMENTO";
+        QTest::newRow("prima nota") << "INSERT" << "PrimaNotaDettagli" << "1 = 1";
+        QTest::newRow("collegamento") << "UPDATE" << "Movimenti" << "NEW.FK_PRIMANOTA IS NOT NULL";
+        QTest::newRow("scadenze") << "INSERT" << "Scadenze" << "1 = 1";
+    }
+    void iniezione()
+    {
+        QFETCH(QString, evento);
+        QFETCH(QString, tabella);
+        QFETCH(QString, condizione);
+        const QString sTrigger = m_tipo == TipoDb::Sqlite
+            ? QStringLiteral("CREATE TRIGGER iniezione BEFORE %1 ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, 'iniettato'); END")
+            : QStringLiteral("CREATE TRIGGER iniezione BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'iniettato'; END IF; END");
+        QVERIFY(ado().executeSQL(sTrigger.arg(evento, tabella, condizione)));
+        const QString prima = stato();
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        p.righe << rigaElenco(QStringLiteral("d10"), QStringLiteral("A"), 10);
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY(ado().executeSQL(QStringLiteral("DROP TRIGGER iniezione")));
+        QVERIFY(!e.bOk);
+        QVERIFY(e.chiavi.isEmpty());
+        QVERIFY(e.messaggi.isEmpty());
+        QCOMPARE(stato(), prima);
+        // The failed statement was reported by the access object.
+        QVERIFY(!m_env->msg().texts().isEmpty());
+    }
+
+    // A source deleted by another program after the list was read.
+    void sorgenteEliminata()
+    {
+        const QString prima = stato();
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        cRigaConversione r = rigaElenco(QStringLiteral("d10"), QStringLiteral("A"), 11);
+        r.lIdMovimento = 999999;
+        p.righe << rigaElenco(QStringLiteral("d10"), QStringLiteral("A"), 10) << r;
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY(!e.bOk);
+        QVERIFY(e.bRicaricaElenco);
+        QCOMPARE(e.messaggi, QStringList{QStringLiteral("Il documento Documento di trasporto N° 0011 del 11/03/2013 è già "
+                                                        "stato convertito o non esiste più. Nessun documento generato.")});
+        QCOMPARE(stato(), prima);
     }
 };
 
