@@ -501,6 +501,40 @@ private Q_SLOTS:
                                                         "stato convertito o non esiste più. Nessun documento generato.")});
         QCOMPARE(stato(), prima);
     }
+
+    // Through the wizard: the keys are appended once the run has committed,
+    // in the "1024,1025," form; no message.
+    void successoWizard()
+    {
+        cWizardDocumenti w;
+        w.sDocGenerati = QStringLiteral("1,");
+        w.tipoDocumento = {QStringLiteral("FAT"), m_k[QStringLiteral("FAT")], QStringLiteral("Fattura")};
+        w.sData = QStringLiteral("31/03/2013");
+        w.lNContatore = 7;
+        w.lIDCausale = m_k[QStringLiteral("vendita")];
+        w.bGeneraPN = true;
+        cRigaWizard r;
+        r.lRid = m_k[QStringLiteral("d10")];
+        r.lIdControparte = m_k[QStringLiteral("A")];
+        r.sTipoDocumento = QStringLiteral("Documento di trasporto");
+        r.lProgressivo = 10;
+        r.data = QDateTime(QDate(2013, 3, 10), QTime());
+        cRigaWizard spenta = r;
+        spenta.lRid = m_k[QStringLiteral("d7")];
+        spenta.bSpuntata = false;
+        w.righe << spenta << r;
+        QList<bool> occupato;
+        w.occupato = [&](bool b) { occupato << b; };
+        QVERIFY(generaDocumentiWizard(w));
+        const QString k = testo(QStringLiteral("SELECT FK_MOVDESTINAZIONE FROM DocGenerati WHERE FK_MOVORIGINE = ?"),
+                                {m_k[QStringLiteral("d10")]});
+        QCOMPARE(w.sDocGenerati, QStringLiteral("1,") + k + u',');
+        QCOMPARE(occupato, (QList<bool>{true, false}));
+        QVERIFY(m_env->msg().texts().isEmpty());
+        // The unticked source was left alone.
+        QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM DocGenerati WHERE FK_MOVORIGINE = ?"), {m_k[QStringLiteral("d7")]}),
+                 QStringLiteral("0"));
+    }
 };
 
 QUARNELO_TEST_MAIN_PER_TIPO(tst_conversioneDocumenti)
