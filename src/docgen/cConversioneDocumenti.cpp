@@ -308,20 +308,21 @@ private:
             const QString sCodice = testoONull(s[1]);
             const float sngQuantita = getValoreSingle(s[3]);
             const bool bDistinta = marcaDistinta(sCodice);
-            Currency taglio = Currency::fromRaw(-Currency(1).raw());
+            Currency taglio(-1);
             bool bTaglioImpostato = false;
             if (m_p.bOperazione && !bDistinta && prodotto(lProdotto).bGiacenza) {
                 if (m_p.bTaglio) {
+                    // PREZZO x (1 - SCONTO/100) x (1 - SCONTO2/100) x (1 - SCONTO3/100), as money.
                     const Currency cento(100);
-                    const Currency prezzo = getValoreCurrency(s[4]);
-                    taglio = prezzo * ((cento - getValoreCurrency(s[7])) / 100)
-                        * ((cento - getValoreCurrency(s[8])) / 100) * ((cento - getValoreCurrency(s[9])) / 100);
+                    taglio = getValoreCurrency(s[4]);
+                    for (int i : {7, 8, 9})
+                        taglio = taglio * (cento - getValoreCurrency(s[i])) / 100;
                 } else if (m_p.lOrigine <= 0 && m_p.lDestinazione > 0) {
                     // A load only: the rule needs a cost, and the copied line
                     // keeps the source's anyway.
                     taglio = getValoreCurrency(s[10]);
                 }
-                Currency taglioOld = Currency::fromRaw(-Currency(1).raw());
+                Currency taglioOld(-1);
                 qint32 lRidRiga = -1;
                 const cEsitoRegola g =
                     aggiornaGiacenze(sngQuantita, 0, taglio, lProdotto, 1, m_p.lOrigine, m_p.lDestinazione,

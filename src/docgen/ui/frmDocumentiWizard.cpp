@@ -465,7 +465,12 @@ void frmDocumentiWizard::cmdFine_Click()
     prgBar->repaint();
     m_w.iPasso = 2;
     FocusWizard f = FocusWizard::Nessuno;
+    const qsizetype nRighe = m_w.righe.size();
+    const qint32 lPrima = nRighe > 0 ? m_w.righe.first().lRid : 0;
     m_w.fine(&f);
+    // A source converted or deleted meanwhile reloads the list.
+    if (m_w.righe.size() != nRighe || (nRighe > 0 && m_w.righe.first().lRid != lPrima))
+        mostraElenco();
     mostraModello();
     mostraPasso();
     focus(f);
