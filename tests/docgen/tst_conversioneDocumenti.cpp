@@ -486,6 +486,26 @@ private Q_SLOTS:
         QVERIFY(!m_env->msg().texts().isEmpty());
     }
 
+    // The stock rule refuses a line (a sale from a warehouse where the
+    // product has no layer): its text comes back once, nothing is written.
+    void giacenzaRifiutata()
+    {
+        const qint32 mag2 = inserisci(QStringLiteral("Magazzini"), {QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE")},
+                                      {QStringLiteral("MAG2"), QStringLiteral("Deposito")});
+        QVERIFY(mag2 > 0);
+        m_env->msg().clear();
+        const QString prima = stato();
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        p.lOrigine = mag2;
+        p.righe << rigaElenco(QStringLiteral("d10"), QStringLiteral("A"), 10);
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY(!e.bOk);
+        QCOMPARE(e.messaggi.size(), 1);
+        QVERIFY2(e.messaggi[0].startsWith(QStringLiteral("Impossibile determinare il taglio.")), qPrintable(e.messaggi[0]));
+        QVERIFY(m_env->msg().texts().isEmpty());
+        QCOMPARE(stato(), prima);
+    }
+
     // A source deleted by another program after the list was read.
     void sorgenteEliminata()
     {
