@@ -158,6 +158,9 @@ public:
     // Moves the progress bar of step 3 (value, maximum); the window installs
     // it, the conversion calls it.
     std::function<void(int iValore, int iMassimo)> progresso;
+    // Called with true before the conversion writes and with false once it
+    // has ended: the window shows the hourglass and disables its buttons.
+    std::function<void(bool bOccupato)> occupato;
 
     // The conversion behind "Fine", installed by the engine; nothing
     // installed, nothing is generated.

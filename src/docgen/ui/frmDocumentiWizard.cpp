@@ -1,6 +1,7 @@
 #include "docgen/ui/frmDocumentiWizard.h"
 
 #include "common/bErrori.h"
+#include "docgen/cConversioneDocumenti.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cCheckBox.h"
@@ -9,6 +10,7 @@
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -74,6 +76,15 @@ frmDocumentiWizard::frmDocumentiWizard(QWidget* parent) : QDialog(parent)
         prgBar->setValue(qBound(0, iValore, qMax(1, iMassimo)));
         prgBar->repaint();
     };
+    m_w.occupato = [this](bool bOccupato) {
+        for (QPushButton* b : {cmdIndietro, cmdAvanti, cmdFine, cmdNuovo, cmdAnnulla})
+            b->setEnabled(!bOccupato);
+        if (bOccupato)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    installaConversioneDocumenti();
     mostraModello();
 }
 
@@ -454,7 +465,12 @@ void frmDocumentiWizard::cmdFine_Click()
     prgBar->repaint();
     m_w.iPasso = 2;
     FocusWizard f = FocusWizard::Nessuno;
+    const qsizetype nRighe = m_w.righe.size();
+    const qint32 lPrima = nRighe > 0 ? m_w.righe.first().lRid : 0;
     m_w.fine(&f);
+    // A source converted or deleted meanwhile reloads the list.
+    if (m_w.righe.size() != nRighe || (nRighe > 0 && m_w.righe.first().lRid != lPrima))
+        mostraElenco();
     mostraModello();
     mostraPasso();
     focus(f);
