@@ -486,6 +486,31 @@ private Q_SLOTS:
         QVERIFY(!m_env->msg().texts().isEmpty());
     }
 
+    // The commit itself failing (a deferred foreign key; MariaDB checks
+    // every key at once, so only the SQLite file can fail the commit
+    // alone): a failed run, nothing written, no key handed back.
+    void commitFallito()
+    {
+        if (m_tipo != TipoDb::Sqlite) {
+            qInfo("commit fallito: provato sul file SQLite");
+            return;
+        }
+        QVERIFY(ado().executeSQL(QStringLiteral("CREATE TABLE T_Guasto (RID INTEGER PRIMARY KEY, FK INTEGER REFERENCES "
+                                                "Magazzini(RID) DEFERRABLE INITIALLY DEFERRED)")));
+        QVERIFY(ado().executeSQL(QStringLiteral("CREATE TRIGGER T_G AFTER INSERT ON DocGenerati BEGIN INSERT INTO T_Guasto (FK) "
+                                                "VALUES (-999); END")));
+        const QString prima = stato();
+        cParametriConversione p = parametri(m_k[QStringLiteral("vendita")]);
+        p.righe << rigaElenco(QStringLiteral("d10"), QStringLiteral("A"), 10);
+        const cEsitoConversioneDocumenti e = convertiDocumenti(p);
+        QVERIFY(ado().executeSQL(QStringLiteral("DROP TRIGGER T_G")));
+        QVERIFY(ado().executeSQL(QStringLiteral("DROP TABLE T_Guasto")));
+        QVERIFY(!e.bOk);
+        QVERIFY(e.chiavi.isEmpty());
+        QCOMPARE(stato(), prima);
+        QVERIFY(!ado().inTransaction());
+    }
+
     // The stock rule refuses a line (a sale from a warehouse where the
     // product has no layer): its text comes back once, nothing is written.
     void giacenzaRifiutata()
