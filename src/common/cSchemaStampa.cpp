@@ -17,8 +17,8 @@ Schema build()
     Schema s(QStringLiteral("print database"));
 
     // --- Documents -------------------------------------------------------------
-    // The header of the document being printed, 56 columns in the writer's
-    // order. The report computes the totals from the lines.
+    // The header of the document being printed, 59 columns in the writer's
+    // order. The totals are the stored header's.
     Table& m = s.table(QStringLiteral("Movimenti"), QStringLiteral("Header of the document printed (one row)."));
     m.key().note(QStringLiteral("the document's key in the main database"))
         .integer(QStringLiteral("PROGRESSIVO"))
@@ -63,7 +63,10 @@ Schema build()
         .text(QStringLiteral("DestElencoSpeciale"), 255)
         .text(QStringLiteral("DocumElencoSpeciale"), 255)
         .text(QStringLiteral("AutElencoSpeciale"), 255)
-        .integer(QStringLiteral("FK_LOGO")).note(QStringLiteral("always 1, the logo row"));
+        .integer(QStringLiteral("FK_LOGO")).note(QStringLiteral("always 1, the logo row"))
+        .money(QStringLiteral("TOTIMPONIBILE")).note(QStringLiteral("the stored taxable total"))
+        .money(QStringLiteral("TOTIMPOSTA")).note(QStringLiteral("the stored VAT total"))
+        .money(QStringLiteral("TOTDOCUMENTO")).note(QStringLiteral("the stored document total"));
 
     s.table(QStringLiteral("DettagliMovimento"),
             QStringLiteral("Printed lines of the document (bills of materials possibly folded into one line); "
@@ -96,6 +99,17 @@ Schema build()
         .text(QStringLiteral("DESCVENDITORE"), 255)
         .smallint(QStringLiteral("ElencoSpeciale")).defaultValue(0).note(QStringLiteral("-1 true, 0 false"))
         .text(QStringLiteral("NumRegistrazione"), 10);
+
+    s.table(QStringLiteral("RiepilogoIva"),
+            QStringLiteral("The VAT summary of the document: one row per VAT code and rate of the lines that carry "
+                           "an amount, in the order of their first line."))
+        .key().note(QStringLiteral("the row's order"))
+        .integer(QStringLiteral("FK_MOVIMENTO")).index()
+        .text(QStringLiteral("CODIVA"), 20)
+        .text(QStringLiteral("DESCIVA"), 255)
+        .real(QStringLiteral("VALOREIVA"))
+        .money(QStringLiteral("IMPONIBILE"))
+        .money(QStringLiteral("IMPOSTA"));
 
     s.table(QStringLiteral("Scadenze"), QStringLiteral("Due dates of the document's journal entry."))
         .key().note(QStringLiteral("the instalment's key in the main database"))

@@ -12,6 +12,7 @@
 #include "rules/bPesoColli.h"
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QHash>
 #include <QTime>
@@ -94,10 +95,6 @@ public:
                     + QStringLiteral(" del ") + r.sData;
             saveDettagliMovimenti(r.lIdMovimento, m_doc.lRid, sRif);
             saveDocGenerati(r.lIdMovimento, m_doc.lRid);
-            Currency imponibile, iva, totale;
-            calcolaTotaliDocumento(r.lIdMovimento, imponibile, iva, totale);
-            m_doc.totale += totale;
-            m_doc.iva += iva;
         }
         if (bAperto)
             chiudiDocumento();
@@ -114,6 +111,7 @@ private:
         qint32 lBanca = -1;
         qint32 lNumero = 0;
         QString sPartita;
+        Currency imponibile;
         Currency totale;
         Currency iva;
         float sngPeso = 0;
@@ -237,8 +235,9 @@ private:
 
     void chiudiDocumento()
     {
+        calcolaTotali();
         esegui(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"),
-               {QVariant::fromValue(m_doc.totale - m_doc.iva), QVariant::fromValue(m_doc.iva),
+               {QVariant::fromValue(m_doc.imponibile), QVariant::fromValue(m_doc.iva),
                 QVariant::fromValue(m_doc.totale), m_doc.lRid},
                "generaDocumenti");
         if (!m_p.bGeneraPN)
@@ -375,22 +374,39 @@ private:
                {lSorgente, lNuovo}, "saveDocGenerati");
     }
 
-    void calcolaTotaliDocumento(qint32 lSorgente, Currency& imponibile, Currency& iva, Currency& totale)
+    // The totals of the new document from the lines it received (a kit
+    // line carries no amount of its own), by the document rule with prices
+    // without VAT: the new document is not entered with prices with VAT.
+    void calcolaTotali()
     {
         RecordsetPtr rs = m_db.getNewRecordset(
-            QStringLiteral("SELECT TotPrezzoNetto, ValoreIVA FROM DettagliMovimento WHERE FK_Movimento = ?"),
-            {lSorgente}, sorgente("calcolaTotaliDocumento"));
+            QStringLiteral("SELECT DM.FK_IVA, I.VALORE, DM.VALOREIVA, DM.TOTPREZZONETTO, DM.TOTALERIGA "
+                           "FROM DettagliMovimento DM LEFT JOIN Iva I ON DM.FK_IVA = I.RID WHERE DM.FK_MOVIMENTO = ?"),
+            {m_doc.lRid}, sorgente("calcolaTotaliDocumento"));
         if (!rs)
             throw Fallimento{};
+        QList<cRigaTotali> righe;
         while (!rs->isEOF()) {
-            const Currency importo = getValoreCurrency(rs->value(0)).rounded(2);
-            const Currency ivaRiga = importo.percent(getValoreCurrency(rs->value(1)));
-            imponibile += importo;
-            iva += ivaRiga;
-            totale += importo + ivaRiga;
+            cRigaTotali t;
+            t.lIdIva = intero(rs->value(0));
+            bool ok = false;
+            // The rate of the VAT code, as the document window reads it;
+            // the line's own without a code.
+            t.aliquota = Decimale::fromVariant(rs->value(1), &ok);
+            if (!ok)
+                t.aliquota = Decimale::fromVariant(rs->value(2), &ok);
+            if (!ok)
+                t.aliquota = Decimale::fromInt(0);
+            t.imponibile = getValoreCurrency(rs->value(3));
+            t.totale = getValoreCurrency(rs->value(4));
+            righe << t;
             rs->MoveNext();
         }
         rs->Close();
+        const cTotaliCalcolati t = calcolaTotaliDocumento(righe, false);
+        m_doc.imponibile = t.imponibile;
+        m_doc.iva = t.iva;
+        m_doc.totale = t.totale;
     }
 
     const cParametriConversione& m_p;

@@ -289,35 +289,49 @@ void cDocumento::caricaMovimento(qint32 lTipo)
 
 void cDocumento::calcolaTotali()
 {
-    Currency imponibile, iva, totale;
     int iRighe = 0;
     Decimale quantita = Decimale::fromInt(0);
     for (const cRigaDocumento& r : std::as_const(righe)) {
         if (r.tipo() == TipoRiga::Distinta || r.stato == StatoRiga::Eliminata)
             continue;
-        const Currency rigaImponibile = r.imponibile.rounded(2);
-        const Currency rigaIva = (Decimale::fromCurrency(rigaImponibile) * r.valoreIva).diviso10(2).toCurrency();
-        imponibile += rigaImponibile;
-        iva += rigaIva;
-        totale += rigaImponibile + rigaIva;
         ++iRighe;
         quantita = quantita + r.quantita;
     }
-    iva = totale - imponibile;
-    totali.imponibile = imponibile.rounded(2);
-    totali.iva = iva.rounded(2);
-    totali.totale = totali.imponibile + totali.iva;
-    totali.totaleDocumento = totale;
+    const cTotaliCalcolati t = totaliRighe();
+    totali.imponibile = t.imponibile;
+    totali.iva = t.iva;
+    totali.totale = t.totale;
+    totali.totaleDocumento = t.totale;
     totali.iRighe = iRighe;
     totali.quantita = quantita;
-
+    // Without a withholding rate the withholding values stay as they were.
     if (positivo(intestazione.rdaPerc)) {
-        const Currency base =
-            (Decimale::fromCurrency(totali.imponibile) * intestazione.rdaPercSu).diviso10(2).toCurrency();
-        const Currency rda = (Decimale::fromCurrency(base) * intestazione.rdaPerc).diviso10(2).toCurrency();
-        totali.rda = rda.rounded(2);
-        totali.totPagare = (totale - rda).rounded(2);
+        totali.rda = t.rda;
+        totali.totPagare = t.totPagare;
     }
+}
+
+QList<cRigaTotali> cDocumento::righeTotali() const
+{
+    QList<cRigaTotali> out;
+    for (const cRigaDocumento& r : righe) {
+        // A kit line's amounts are its components'.
+        if (r.tipo() == TipoRiga::Distinta || r.stato == StatoRiga::Eliminata)
+            continue;
+        cRigaTotali t;
+        t.lIdIva = r.lIdIva;
+        t.aliquota = r.valoreIva;
+        t.imponibile = r.imponibile;
+        t.totale = r.importo;
+        out.append(t);
+    }
+    return out;
+}
+
+cTotaliCalcolati cDocumento::totaliRighe() const
+{
+    return calcolaTotaliDocumento(righeTotali(), intestazione.bPrezziIva, intestazione.rdaPerc,
+                                  intestazione.rdaPercSu);
 }
 
 // --- New document -----------------------------------------------------------
@@ -559,6 +573,7 @@ void cDocumento::showDettagli()
             Currency listino, netto, importo;
         };
         QHash<qint32, Figli> figli;
+        QHash<qint32, Decimale> quantitaKit;
         bool bDistinte = false;
         if (rs) {
             const QString marca = gDistintaBase.left(1);
@@ -572,21 +587,25 @@ void cDocumento::showDettagli()
         if (bDistinte) {
             // The components of every kit line of the document in one query
             // (the components of a kit line are the lines naming it).
+            // A component's stored quantity is its quantity per kit times
+            // the kit's: the kit's list and net prices are those of one kit.
             RecordsetPtr rf = db.getNewRecordset(
-                QStringLiteral("SELECT F.IK_DETTAGLIOMOVIMENTO, F.QUANTITA, F.PREZZO, F.PREZZONETTO, F.VALOREIVA "
-                               "FROM DettagliMovimento F WHERE F.IK_DETTAGLIOMOVIMENTO IN "
-                               "(SELECT K.RID FROM DettagliMovimento K WHERE K.FK_MOVIMENTO = ?)"),
+                QStringLiteral("SELECT F.IK_DETTAGLIOMOVIMENTO, F.QUANTITA, F.PREZZO, F.PREZZONETTO, F.VALOREIVA, "
+                               "K.QUANTITA AS QKIT FROM DettagliMovimento F INNER JOIN DettagliMovimento K "
+                               "ON F.IK_DETTAGLIOMOVIMENTO = K.RID WHERE K.FK_MOVIMENTO = ?"),
                 {intestazione.lRid}, origine("getTotaliFigli"));
             if (rf) {
                 for (rf->MoveFirst(); !rf->isEOF(); rf->MoveNext()) {
                     Figli& f = figli[numero(rf->value(0))];
-                    const Currency q = getValoreCurrency(rf->value(1));
-                    const Currency prezzo = getValoreCurrency(rf->value(2));
-                    const Currency netto = getValoreCurrency(rf->value(3));
+                    const Decimale q = decimale(rf->value(1));
+                    const Decimale qKit = decimale(rf->value(5));
+                    const Decimale perKit = qKit.segno() != 0 ? q.diviso(qKit, 12) : q;
+                    const Decimale prezzo = Decimale::fromCurrency(getValoreCurrency(rf->value(2)));
+                    const Decimale netto = Decimale::fromCurrency(getValoreCurrency(rf->value(3)));
                     const Currency aliquota = getValoreCurrency(rf->value(4));
-                    f.listino += prezzo * q;
-                    f.netto += netto * q;
-                    f.importo += (aliquota / 100 + Currency(1)) * (q * netto);
+                    f.listino += (prezzo * perKit).toCurrency();
+                    f.netto += (netto * perKit).toCurrency();
+                    f.importo += (aliquota / 100 + Currency(1)) * (q * netto).toCurrency();
                 }
             }
             chiudiRecordset(rf);
@@ -667,10 +686,22 @@ void cDocumento::showDettagli()
                 }
                 riga.bNascosta = riga.tipo() == TipoRiga::Componente;
                 righe.append(riga);
+                if (riga.tipo() == TipoRiga::Distinta)
+                    quantitaKit.insert(riga.lRid, riga.quantita);
             }
         }
         chiudiRecordset(rs);
         db.disconnect();
+        // The quantity per kit of each component, once, from the stored
+        // quantities (a kit stored with quantity 0 leaves it to the bill
+        // on the kit's first change).
+        for (cRigaDocumento& r : righe) {
+            if (r.tipo() != TipoRiga::Componente)
+                continue;
+            const auto it = quantitaKit.constFind(r.lIdDistinta);
+            if (it != quantitaKit.constEnd() && it.value().segno() != 0)
+                r.quantitaPerKit = r.quantita.diviso(it.value(), 12);
+        }
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("showDettagli"));
     }

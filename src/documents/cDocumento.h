@@ -8,6 +8,7 @@
 
 #include "platform/Currency.h"
 #include "rules/bImportiRiga.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QDate>
 #include <QList>
@@ -149,7 +150,7 @@ struct cTotaliDocumento {
     Currency imponibile;          // shown, 2 decimals
     Currency iva;                 // shown, 2 decimals
     Currency totale;              // imponibile + iva as shown
-    Currency totaleDocumento;     // sum of the lines before rounding
+    Currency totaleDocumento;     // the same as totale
     int iRighe = 0;
     Decimale quantita;
     Currency rda;                 // withholding, 2 decimals
@@ -195,7 +196,12 @@ public:
     // Applies a preset type by key; unknown keys change nothing.
     void caricaMovimento(qint32 lTipo);
 
+    // The totals of the live lines (kit lines carry none of their own) by
+    // the document's rule (calcolaTotaliDocumento), with prices with or
+    // without VAT as the header says.
     void calcolaTotali();
+    QList<cRigaTotali> righeTotali() const;
+    cTotaliCalcolati totaliRighe() const;
 
     void pulisciForm();
     bool newRecord(RispostaSalva risposta = RispostaSalva::No, const Salvataggio& salva = {});

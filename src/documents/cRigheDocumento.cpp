@@ -406,7 +406,11 @@ void cRigheDocumento::aggiornaQTFigli(int iKit, const Decimale& quantita)
             r.importo = mostrato(netto * fattoreIva(r.valoreIva));
             if (r.stato == StatoRiga::Invariata)
                 r.stato = StatoRiga::Modificata;
-            n += netto.toCurrency();
+            // The kit's net price is the price of one kit.
+            if (r.quantitaPerKit)
+                n += (dec(r.prezzoNetto) * *r.quantitaPerKit).toCurrency();
+            else if (quantita.segno() != 0)
+                n += netto.diviso(quantita, 4).toCurrency();
             g += (netto * fattoreIva(r.valoreIva)).toCurrency();
         }
         cRigaDocumento& k = m_doc.righe[iKit];

@@ -6,6 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "products/bCodiciProdotto.h"
+#include "rules/bTotaliDocumento.h"
 #include "rules/bGiacenze.h"
 #include "rules/bNumerazione.h"
 #include "rules/bPrimaNota.h"
@@ -69,12 +70,17 @@ QString riferimentoOrdine(const QString& sTitolo, const QString& sSeparatore, qi
 cImportiConversione importiConversione(Currency quantita, Currency prezzo, Currency aliquota)
 {
     cImportiConversione i;
-    const Currency netto = quantita * prezzo;
-    i.iva = netto.percent(aliquota);
-    i.totale = netto.percent(Currency::fromRaw(100 * Currency::kScale) + aliquota);
-    i.imponibile = i.totale - i.iva;
+    // One line at one rate, by the document rule: the taxable amount to
+    // the cent, the VAT on it to the cent.
+    cRigaTotali r;
+    r.aliquota = Decimale::fromCurrency(aliquota);
+    r.imponibile = alCentesimo(quantita * prezzo);
+    const cTotaliCalcolati t = calcolaTotaliDocumento({r}, false);
+    i.iva = t.iva;
+    i.totale = t.totale;
+    i.imponibile = t.imponibile;
     i.ivaUnitaria = prezzo.percent(aliquota);
-    i.totPrezzoNetto = netto;
+    i.totPrezzoNetto = r.imponibile;
     return i;
 }
 

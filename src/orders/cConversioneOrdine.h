@@ -43,13 +43,14 @@ QString codicePartitaOrdine(qint32 lNumero, const QDate& data);
 QString riferimentoOrdine(const QString& sTitolo, const QString& sSeparatore, qint32 lNumero, const QDate& data);
 
 // The amounts of the document from the purchase price, the quantity and the
-// VAT rate (percent), each rounded once to four decimals.
+// VAT rate (percent), by the document totals rule: the taxable amount
+// rounded to the cent, its VAT rounded half away from zero to the cent.
 struct cImportiConversione {
-    Currency iva;            // quantity x price x rate / 100
-    Currency totale;         // quantity x price x (1 + rate / 100)
-    Currency imponibile;     // totale - iva
+    Currency iva;            // imponibile x rate / 100, to the cent
+    Currency totale;         // imponibile + iva
+    Currency imponibile;     // price x quantity, to the cent
     Currency ivaUnitaria;    // price x rate / 100
-    Currency totPrezzoNetto; // price x quantity
+    Currency totPrezzoNetto; // the same as imponibile
 };
 cImportiConversione importiConversione(Currency quantita, Currency prezzo, Currency aliquota);
 

@@ -471,10 +471,13 @@ void frmMovimento::costruisci()
             continue;
         connect(t, &QLineEdit::textEdited, this, [this] { modificato(); });
     }
-    // The switch is stored with the document.
+    // The switch is stored with the document, and decides how its totals
+    // are reckoned.
     connect(chkPrezziIva, &QCheckBox::clicked, this, [this] {
         leggiCampi();
         modificato();
+        m_doc.calcolaTotali();
+        mostraTotali();
     });
 
     // Leave handlers, watched before the wrappers bind the boxes so that

@@ -10,12 +10,14 @@
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cReportPrinter.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QApplication>
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -187,7 +189,8 @@ bool preparaDocumentoStampa(const QString& sCondizione, bool bCartellaPadre, qin
         bool ok = stampa.run([&](cAdoSqlServer& db) { return db.beginTrasaction(src); });
         if (ok) {
             ok = preparaIntestazioneStampa(stampa, sCondizione) && preparaCorpoStampa(stampa, sCondizioneRighe)
-                && preparaScadenze(stampa, sCondizione) && preparaLogo(stampa);
+                && preparaRiepilogoIva(stampa, sCondizione) && preparaScadenze(stampa, sCondizione)
+                && preparaLogo(stampa);
             if (ok)
                 ok = stampa.run([&](cAdoSqlServer& db) { return db.commitTrasaction(src); });
             else
@@ -229,7 +232,8 @@ bool preparaIntestazioneStampa(cDatabaseFile& stampa, const QString& sCondizione
                 "AE.CODICE AS CODASPETTO, AE.DESCRIZIONE AS DESCASPETTO, "
                 "CT.CODICE AS CODTRASPORTO, CT.DESCRIZIONE AS DESCTRASPORTO, "
                 "M.RDA1, M.RDA2, M.TOTRDA, M.USAPREZZIIVA, M.FK_PNPAGAMENTO, M.PROGELENCOSPECIALE, "
-                "M.DESTELENCOSPECIALE, M.DOCUMELENCOSPECIALE, M.AUTELENCOSPECIALE "
+                "M.DESTELENCOSPECIALE, M.DOCUMELENCOSPECIALE, M.AUTELENCOSPECIALE, "
+                "M.TOTIMPONIBILE, M.TOTIMPOSTA, M.TOTDOCUMENTO "
                 "FROM Movimenti M INNER JOIN TipoDocumenti TD ON TD.RID = M.FK_TIPODOCUMENTO "
                 "LEFT JOIN Magazzini MO ON MO.RID = M.FK_ORIGINE "
                 "LEFT JOIN Magazzini MD ON MD.RID = M.FK_DESTINAZIONE "
@@ -285,7 +289,8 @@ bool scriviIntoMovimentiNewDB(cAdoSqlServer& stampa, const cRecordset& rs)
             QStringLiteral("RDA2"), QStringLiteral("TOTRDA"), QStringLiteral("USAPREZZIIVA"),
             QStringLiteral("IDPNPagamento"), QStringLiteral("PiePagina"), QStringLiteral("ProgElencoSpeciale"),
             QStringLiteral("DestElencoSpeciale"), QStringLiteral("DocumElencoSpeciale"),
-            QStringLiteral("AutElencoSpeciale"), QStringLiteral("FK_LOGO")};
+            QStringLiteral("AutElencoSpeciale"), QStringLiteral("FK_LOGO"), QStringLiteral("TOTIMPONIBILE"),
+            QStringLiteral("TOTIMPOSTA"), QStringLiteral("TOTDOCUMENTO")};
         QStringList valori;
         valori << chiave(v("RID")) << numero(v("PROGRESSIVO")) << testo(v("ANNO"))
                << stampa.getSQLDate(v("DATA"), 1) << testo(v("RIFERIMENTI")) << testo(v("CODPARTITA"));
@@ -305,6 +310,9 @@ bool scriviIntoMovimentiNewDB(cAdoSqlServer& stampa, const cRecordset& rs)
                << cAdoSqlServer::getSqlNumberOrZero(v("FK_PNPAGAMENTO")) << testo(gPiePagina)
                << riferimento(v("PROGELENCOSPECIALE")) << testo(v("DESTELENCOSPECIALE"))
                << testo(v("DOCUMELENCOSPECIALE")) << testo(v("AUTELENCOSPECIALE")) << QStringLiteral("1");
+        // The totals as stored (a total never written reads 0).
+        for (const char* c : {"TOTIMPONIBILE", "TOTIMPOSTA", "TOTDOCUMENTO"})
+            valori << (v(c).isNull() ? QStringLiteral("0") : importo(v(c)));
         sSQL = QStringLiteral("INSERT INTO Movimenti (") + colonne.join(QStringLiteral(", "))
             + QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + u')';
         return stampa.executeSQL(sSQL, kModulo + QStringLiteral(".scriviIntoMovimentiNewDB"));
@@ -441,6 +449,87 @@ bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori)
             kModulo + QStringLiteral(".scriviIntoDettMovimNewDB"));
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("scriviIntoDettMovimNewDB"));
+        return false;
+    }
+}
+
+bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione)
+{
+    try {
+        // Every line of the documents, whatever sub-number is printed: the
+        // summary goes with the header's totals. The rate of the line's VAT
+        // code, as the document window reads it; the line's own without a
+        // code.
+        RecordsetPtr rs = leggi(
+            QStringLiteral("SELECT M.RID AS FK_MOVIMENTO, M.USAPREZZIIVA, M.ID_CASSA, DM.CodProdotto AS CODPRODOTTO, "
+                           "DM.FK_IVA, DM.ValoreIva AS VALORERIGA, IV.VALORE AS VALOREIVA, IV.CODICE AS CODIVA, "
+                           "IV.DESCRIZIONE AS DESCIVA, DM.TotPrezzoNetto AS TOTPREZZONETTO, "
+                           "DM.TotaleRiga AS TOTALERIGA "
+                           "FROM Movimenti M INNER JOIN DettagliMovimento DM ON DM.FK_Movimento = M.RID "
+                           "LEFT JOIN Iva IV ON IV.RID = DM.FK_IVA WHERE ")
+                + sCondizione + QStringLiteral(" ORDER BY M.RID, DM.EXTRAPROG, DM.Pos, DM.RID"),
+            QStringLiteral("preparaRiepilogoIva"));
+        if (!rs || rs->isEmpty())
+            return true;
+        struct Codice {
+            QString sCodice, sDescrizione;
+        };
+        struct Documento {
+            qint32 lRid = 0;
+            bool bPrezziIva = false;
+            QList<cRigaTotali> righe;
+            QHash<qint32, Codice> codici;
+        };
+        QList<Documento> documenti;
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            const cRecordset& r = *rs;
+            const qint32 lRid = r.integer(QStringLiteral("FK_MOVIMENTO"));
+            if (documenti.isEmpty() || documenti.last().lRid != lRid) {
+                Documento d;
+                d.lRid = lRid;
+                // Counter sales are entered with prices with VAT.
+                d.bPrezziIva = r.integer(QStringLiteral("USAPREZZIIVA")) != 0
+                    || !r.value(QStringLiteral("ID_CASSA")).isNull();
+                documenti << d;
+            }
+            // A kit line's amounts are its components'.
+            if (!gDistintaBase.isEmpty() && r.text(QStringLiteral("CODPRODOTTO")).startsWith(gDistintaBase.left(1)))
+                continue;
+            Documento& d = documenti.last();
+            cRigaTotali t;
+            t.lIdIva = r.integer(QStringLiteral("FK_IVA"));
+            bool ok = false;
+            t.aliquota = Decimale::fromVariant(r.value(QStringLiteral("VALOREIVA")), &ok);
+            if (!ok)
+                t.aliquota = Decimale::fromVariant(r.value(QStringLiteral("VALORERIGA")), &ok);
+            if (!ok)
+                t.aliquota = Decimale::fromInt(0);
+            t.imponibile = r.money(QStringLiteral("TOTPREZZONETTO"));
+            t.totale = r.money(QStringLiteral("TOTALERIGA"));
+            d.righe << t;
+            d.codici.insert(t.lIdIva, {r.text(QStringLiteral("CODIVA")), r.text(QStringLiteral("DESCIVA"))});
+        }
+        return stampa.run([&](cAdoSqlServer& db) {
+            int iRiga = 0;
+            for (const Documento& d : std::as_const(documenti)) {
+                const cTotaliCalcolati t = calcolaTotaliDocumento(d.righe, d.bPrezziIva);
+                for (const cTotaleAliquota& a : t.aliquote) {
+                    const Codice c = d.codici.value(a.lIdIva);
+                    const QString sql =
+                        QStringLiteral("INSERT INTO RiepilogoIva (RID, FK_MOVIMENTO, CODIVA, DESCIVA, VALOREIVA, "
+                                       "IMPONIBILE, IMPOSTA) VALUES (")
+                        + QString::number(++iRiga) + QStringLiteral(", ") + QString::number(d.lRid)
+                        + QStringLiteral(", ") + testo(c.sCodice) + QStringLiteral(", ") + testo(c.sDescrizione)
+                        + QStringLiteral(", ") + a.aliquota.toString() + QStringLiteral(", ")
+                        + a.imponibile.toString() + QStringLiteral(", ") + a.iva.toString() + u')';
+                    if (!db.executeSQL(sql, kModulo + QStringLiteral(".preparaRiepilogoIva")))
+                        return false;
+                }
+            }
+            return true;
+        });
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("preparaRiepilogoIva"));
         return false;
     }
 }

@@ -3,9 +3,10 @@
 // reads the company database: before each print preparaDocumentoStampa
 // makes a print database of its own (an SQLite file with a name of its
 // own, so that two prints on one machine never share a file) and fills it,
-// in one transaction, with the header, the printed lines (bills of
-// materials folded by the option TipoStampaDistinta), the due dates and the
-// logo row. The report then reads that file alone ("DSN=" + file).
+// in one transaction, with the header (its stored totals), the printed
+// lines (bills of materials folded by the option TipoStampaDistinta), the
+// VAT summary, the due dates and the logo row. The report then reads that
+// file alone ("DSN=" + file).
 //
 // The document window wires its commands to printRecord and
 // printElencoSpeciale; the counter-sales client calls
@@ -37,6 +38,9 @@ bool preparaDocumentoStampa(const QString& sCondizione, bool bCartellaPadre, qin
 // transaction preparaDocumentoStampa holds. True on success.
 bool preparaIntestazioneStampa(cDatabaseFile& stampa, const QString& sCondizione);
 bool preparaCorpoStampa(cDatabaseFile& stampa, const QString& sCondizioneRighe);
+// The VAT summary of each document, by the document totals rule (prices
+// with VAT for a document entered so and for a counter sale).
+bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione);
 bool preparaScadenze(cDatabaseFile& stampa, const QString& sCondizione);
 bool preparaLogo(cDatabaseFile& stampa);
 // One row each: the header row, the parenthesised 28 values of a printed

@@ -1,0 +1,60 @@
+#pragma once
+// The totals of a document from its lines, the same for every program
+// that writes, shows or prints a document. VAT is reckoned per rate, on
+// the rate's sum, never line by line:
+// - prices without VAT: each line's taxable amount is rounded to the cent;
+//   a rate's VAT is its taxable sum times the rate, rounded half away from
+//   zero to the cent; its total is taxable plus VAT;
+// - prices with VAT (a document entered with "Usa prezzi con I.V.A.", and
+//   every counter sale): each line's total is rounded to the cent; a rate's
+//   VAT is taken out of its gross sum, gross x rate / (100 + rate), rounded
+//   half away from zero to the cent, and its taxable amount is gross minus
+//   VAT, so that the document's total is the sum of the line totals.
+// The document's taxable amount, VAT and total are the sums over the
+// rates. The withholding, when the document has one, is its rate on its
+// share of the taxable amount.
+//
+// Window-free and database-free: the callers hand over plain rows.
+
+#include "platform/Currency.h"
+#include "rules/bImportiRiga.h"
+
+#include <QList>
+
+// One line as the totals see it. A bill-of-materials line (its amounts are
+// its components') is not handed over.
+struct cRigaTotali {
+    qint32 lIdIva = 0;        // the VAT key; lines of one key and rate make one group
+    Decimale aliquota;        // VAT rate, percent
+    Currency imponibile;      // the line's taxable amount (prices without VAT)
+    Currency totale;          // the line's total with VAT (prices with VAT)
+};
+
+// One VAT group: the key and rate, its taxable amount, VAT and total.
+struct cTotaleAliquota {
+    qint32 lIdIva = 0;
+    Decimale aliquota;
+    Currency imponibile;
+    Currency iva;
+    Currency totale;
+};
+
+struct cTotaliCalcolati {
+    // The groups in the order of their first line; a line carrying no
+    // amount (taxable and total both 0) makes no group.
+    QList<cTotaleAliquota> aliquote;
+    Currency imponibile;  // 2 decimals
+    Currency iva;         // 2 decimals
+    Currency totale;      // 2 decimals
+    Currency rda;         // withholding, 2 decimals
+    Currency totPagare;   // totale - rda
+};
+
+// rdaPerc: the withholding rate (percent, 0 for none); rdaPercSu: the share
+// of the taxable amount it applies to (percent).
+cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bPrezziIva,
+                                        const Decimale& rdaPerc = Decimale::fromInt(0),
+                                        const Decimale& rdaPercSu = Decimale::fromInt(0));
+
+// An amount rounded half away from zero to the cent.
+Currency alCentesimo(Currency c);
