@@ -6,11 +6,11 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "products/bCodiciProdotto.h"
-#include "rules/bTotaliDocumento.h"
 #include "rules/bGiacenze.h"
 #include "rules/bNumerazione.h"
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
+#include "rules/bTotaliDocumento.h"
 
 namespace {
 

@@ -283,11 +283,12 @@ private Q_SLOTS:
         QCOMPARE(ta[6], QString::number(m_k[QStringLiteral("pag")]));
         QCOMPARE(ta[7], QStringLiteral("NULL"));
         QCOMPARE(ta[9], QStringLiteral("FAT0001/2013"));
-        // The sources' amounts, the kit's included: 10.01 + 50 + 0 + 3 + 100;
-        // VAT 2.2022 (10.01 at 22 %, not rounded) + 11 + 0.3.
-        QCOMPARE(Currency::fromString(ta[10]), eur("163.01"));
-        QCOMPARE(Currency::fromString(ta[11]), eur("13.5022"));
-        QCOMPARE(Currency::fromString(ta[12]), eur("176.5122"));
+        // The new document's lines: 10.01 + 0 (the kit's own line carries
+        // no amount: it is copied at zero) + 0 + 3 + 100; VAT per rate to
+        // the cent: 10.01 at 22 % 2.20, 3 at 10 % 0.30, 100 at 0 %.
+        QCOMPARE(Currency::fromString(ta[10]), eur("113.01"));
+        QCOMPARE(Currency::fromString(ta[11]), eur("2.5"));
+        QCOMPARE(Currency::fromString(ta[12]), eur("115.51"));
         QVERIFY(QTime::fromString(ta[13], QStringLiteral("HH:mm:ss")).isValid());
         const QStringList tb = testo(sTestata, {b}).split(u'|');
         QCOMPARE(tb[6], QStringLiteral("NULL"));
@@ -338,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT SUM(DARE) - SUM(AVERE) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pnA})),
                  Currency());
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze WHERE FK_PrimaNota = ?"), {pnA})),
-                 eur("176.51"));
+                 eur("115.51"));
         QVERIFY(testo(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {b}).toInt() > 0);
         QCOMPARE(avanzamento.last(), 0);
         QVERIFY(m_env->msg().texts().isEmpty());

@@ -243,8 +243,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ivaUnitaria");
         QTest::addColumn<QString>("netto");
         QTest::newRow("10 x 2 al 22") << "10" << "2" << "22" << "4.4" << "24.4" << "20" << "0.44" << "20";
-        QTest::newRow("3 x 0,333 al 22") << "3" << "0.333" << "22" << "0.2198" << "1.2188" << "0.999" << "0.0733"
-                                         << "0.999";
+        // The taxable amount to the cent (0.999 -> 1.00), the VAT on it to
+        // the cent: no amount with more than two decimals.
+        QTest::newRow("3 x 0,333 al 22") << "3" << "0.333" << "22" << "0.22" << "1.22" << "1" << "0.0733"
+                                         << "1";
+        QTest::newRow("mezzo centesimo all'insù") << "1" << "0.25" << "22" << "0.06" << "0.31" << "0.25" << "0.055"
+                                                  << "0.25";
         QTest::newRow("aliquota 0") << "10" << "2" << "0" << "0" << "20" << "20" << "0" << "20";
     }
     void importi()

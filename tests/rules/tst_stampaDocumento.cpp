@@ -112,9 +112,12 @@ class tst_stampaDocumento : public QObject
                               "(102, 101, '2024-05-31 00:00:00', 60.5), (101, 101, '2024-04-30 00:00:00', 60)"));
         esegui(QStringLiteral(
             "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, FK_PAGAMENTO, "
-            "FK_BANCA, CODPARTITA, RIFERIMENTI, USAPREZZIIVA, FK_PRIMANOTA, PROGELENCOSPECIALE, AUTELENCOSPECIALE) VALUES "
-            "(1, 15, 2024, '2024-03-05 00:00:00', 101, 101, 101, 101, 'P-15', 'Ordine 3', 0, 101, 12, 'Aut. 44'), "
-            "(2, 16, 2024, '2024-03-06 00:00:00', 102, NULL, NULL, 102, NULL, NULL, NULL, NULL, -1, NULL)"));
+            "FK_BANCA, CODPARTITA, RIFERIMENTI, USAPREZZIIVA, FK_PRIMANOTA, PROGELENCOSPECIALE, AUTELENCOSPECIALE, "
+            "TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) VALUES "
+            "(1, 15, 2024, '2024-03-05 00:00:00', 101, 101, 101, 101, 'P-15', 'Ordine 3', 0, 101, 12, 'Aut. 44', "
+            "33, 5.34, 38.34), "
+            "(2, 16, 2024, '2024-03-06 00:00:00', 102, NULL, NULL, 102, NULL, NULL, NULL, NULL, -1, NULL, NULL, NULL, "
+            "NULL)"));
         // Lines of document 1 by position: 1 VITE, 2 *KIT (components
         // 3 CART, 4 PANE without VAT), 5 line without product, 6 *KIT2
         // as the last line with no components. Keys out of order on
@@ -194,10 +197,11 @@ private Q_SLOTS:
                                  << "1|15|2024|2024-03-05 00:00:00|Ordine 3|P-15|FT|FATTURA|||||7|Bar dell'Angolo|"
                                     "Via Roma 1|||Udine|||01234567890||||RB30|Ri.Ba. 30 gg|B1|"
                                     "Banca Uno Ag. Centro ABI:01234 CAB:05678||||||||||NULL||NULL|NULL|||||NULL|NULL|NULL|"
-                                    "0|0|Grazie per l'acquisto|12|||Aut. 44|1";
+                                    "0|0|Grazie per l'acquisto|12|||Aut. 44|1|33|5.34|38.34";
         QTest::newRow("scontrino") << 2
                                    << "2|16|2024|2024-03-06 00:00:00|||SC|SCONTRINO|||||||||||||||||||B2|Banca Due|"
-                                      "|||||||||NULL||NULL|NULL|||||NULL|NULL|NULL|0|0|Grazie per l'acquisto|NULL||||1";
+                                      "|||||||||NULL||NULL|NULL|||||NULL|NULL|NULL|0|0|Grazie per l'acquisto|NULL||||1|"
+                                      "0|0|0";
     }
 
     void intestazione()
@@ -210,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(r.size(), 1);
         // The column list of the print schema puts the header's columns in
         // the writer's order.
-        QCOMPARE(r.first().count(u'|') + 1, 56);
+        QCOMPARE(r.first().count(u'|') + 1, 59);
         QCOMPARE(r.first(), atteso);
         QCOMPARE(finestreErrore(), 0);
         rimuoviFileStampa(file);
@@ -359,6 +363,49 @@ private Q_SLOTS:
         QVERIFY(printRecord(1, true).isNull());
         QVERIFY(m_stampanti->pdfs.isEmpty());
         QVERIFY(ado().getValueBySQL(QStringLiteral("SELECT DATASTAMPA FROM Movimenti WHERE RID = 1")).isNull());
+    }
+
+    // The VAT summary of the print database: one row per VAT code of the
+    // lines that carry an amount (no row for a kit's own line), in line
+    // order, nor for a line with no amount; the VAT per rate on the rate's
+    // sum, taken out of the gross for a document with prices with VAT and
+    // for a counter sale.
+    void riepilogoIva_data()
+    {
+        QTest::addColumn<int>("documento");
+        QTest::addColumn<QString>("modifica");
+        QTest::addColumn<QStringList>("attese");
+        // 5 + 18 at 22 %: 5.06; the line without VAT code; 7 at 4 %.
+        QTest::newRow("prezzi senza iva") << 1 << QString()
+                                          << QStringList{"1|22|Iva 22%|22|23|5.06", "1|||0|3|0", "1|04|Iva 4%|4|7|0.28"};
+        // 0.61 + 12.2 = 12.81 at 22 %: 2.31 out of it; 6.24 at 4 %: 0.24.
+        QTest::newRow("vendita al banco") << 2 << QStringLiteral("UPDATE Movimenti SET ID_CASSA = 1 WHERE RID = 2")
+                                          << QStringList{"2|22|Iva 22%|22|10.5|2.31", "2|04|Iva 4%|4|6|0.24"};
+        QTest::newRow("prezzi con iva") << 2 << QStringLiteral("UPDATE Movimenti SET USAPREZZIIVA = 1 WHERE RID = 2")
+                                        << QStringList{"2|22|Iva 22%|22|10.5|2.31", "2|04|Iva 4%|4|6|0.24"};
+        // 0.25 at 22 % and 0.25 at 10 %: 0.06 and 0.03.
+        QTest::newRow("mezzo centesimo")
+            << 2
+            << QStringLiteral("UPDATE DettagliMovimento SET TotPrezzoNetto = CASE WHEN RID = 23 THEN 0 ELSE 0.25 END, "
+                              "TotaleRiga = CASE WHEN RID = 23 THEN 0 ELSE TotaleRiga END, "
+                              "FK_IVA = CASE WHEN RID = 22 THEN 103 ELSE FK_IVA END WHERE FK_Movimento = 2")
+            << QStringList{"2|22|Iva 22%|22|0.25|0.06", "2|10|Iva 10%|10|0.25|0.03"};
+    }
+
+    void riepilogoIva()
+    {
+        QFETCH(int, documento);
+        QFETCH(QString, modifica);
+        esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (103, '10', 'Iva 10%', 10)"));
+        if (!modifica.isEmpty())
+            esegui(modifica);
+        const QString file = prepara(QStringLiteral("M.RID = ") + QString::number(documento));
+        QVERIFY(!file.isEmpty());
+        QTEST(righe(file, QStringLiteral("SELECT FK_MOVIMENTO, CODIVA, DESCIVA, VALOREIVA, IMPONIBILE, IMPOSTA "
+                                         "FROM RiepilogoIva ORDER BY RID")),
+              "attese");
+        QCOMPARE(finestreErrore(), 0);
+        rimuoviFileStampa(file);
     }
 
     void stampaDiretta()
