@@ -451,10 +451,16 @@ private Q_SLOTS:
 
         const cRigaDocumento& kit = d.righe.at(1);
         QCOMPARE(kit.tipo(), TipoRiga::Distinta);
-        QCOMPARE(kit.prezzoListino, eur("19"));
-        QCOMPARE(kit.prezzoNetto, eur("16"));
+        // The prices of one kit: the components' stored quantities (1.5
+        // and 1) are those of the kit's 2, so 0.75 and 0.5 per kit: list
+        // 10 x 0.75 + 4 x 0.5, net 8 x 0.75 + 4 x 0.5; the taxable amount
+        // is the components' (12 + 4), the amount theirs with VAT.
+        QCOMPARE(kit.prezzoListino, eur("9.5"));
+        QCOMPARE(kit.prezzoNetto, eur("8"));
         QCOMPARE(kit.importo, eur("19.04"));
-        QCOMPARE(kit.imponibile, eur("32"));
+        QCOMPARE(kit.imponibile, eur("16"));
+        QVERIFY(d.righe.at(2).quantitaPerKit && *d.righe.at(2).quantitaPerKit == Decimale::fromDouble(0.75));
+        QVERIFY(d.righe.at(3).quantitaPerKit && *d.righe.at(3).quantitaPerKit == Decimale::fromDouble(0.5));
         for (int i : {2, 3}) {
             QCOMPARE(d.righe.at(i).tipo(), TipoRiga::Componente);
             QVERIFY(d.righe.at(i).bNascosta);

@@ -303,12 +303,18 @@ private Q_SLOTS:
     void sottoNumero()
     {
         // The client's sale: the lines of its sub-number only, the header
-        // whole.
+        // whole but for the totals, which are the sale's (with VAT: 0.61 +
+        // 12.2 at 22 %, 2.31 of VAT), as is the VAT summary.
+        esegui(QStringLiteral("UPDATE Movimenti SET ID_CASSA = 1, TOTIMPONIBILE = 15.8, TOTIMPOSTA = 2.55, "
+                              "TOTDOCUMENTO = 19.05 WHERE RID = 2"));
         const QString file = prepara(QStringLiteral("M.RID = 2"), 3);
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID, EXTRAPROG FROM DettagliMovimento ORDER BY POS")),
                  (QStringList{"21|3", "23|3"}));
-        QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"2"});
+        QCOMPARE(righe(file, QStringLiteral("SELECT RID, TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO FROM Movimenti")),
+                 QStringList{"2|10.5|2.31|12.81"});
+        QCOMPARE(righe(file, QStringLiteral("SELECT CODIVA, IMPONIBILE, IMPOSTA FROM RiepilogoIva")),
+                 QStringList{"22|10.5|2.31"});
         rimuoviFileStampa(file);
     }
 

@@ -189,7 +189,8 @@ bool preparaDocumentoStampa(const QString& sCondizione, bool bCartellaPadre, qin
         bool ok = stampa.run([&](cAdoSqlServer& db) { return db.beginTrasaction(src); });
         if (ok) {
             ok = preparaIntestazioneStampa(stampa, sCondizione) && preparaCorpoStampa(stampa, sCondizioneRighe)
-                && preparaRiepilogoIva(stampa, sCondizione) && preparaScadenze(stampa, sCondizione)
+                && preparaRiepilogoIva(stampa, sCondizioneRighe, iSottoNumero > 0)
+                && preparaScadenze(stampa, sCondizione)
                 && preparaLogo(stampa);
             if (ok)
                 ok = stampa.run([&](cAdoSqlServer& db) { return db.commitTrasaction(src); });
@@ -453,13 +454,11 @@ bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori)
     }
 }
 
-bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione)
+bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizioneRighe, bool bTotaliDaRighe)
 {
     try {
-        // Every line of the documents, whatever sub-number is printed: the
-        // summary goes with the header's totals. The rate of the line's VAT
-        // code, as the document window reads it; the line's own without a
-        // code.
+        // The rate of the line's VAT code, as the document window reads it;
+        // the line's own without a code.
         RecordsetPtr rs = leggi(
             QStringLiteral("SELECT M.RID AS FK_MOVIMENTO, M.USAPREZZIIVA, M.ID_CASSA, DM.CodProdotto AS CODPRODOTTO, "
                            "DM.FK_IVA, DM.ValoreIva AS VALORERIGA, IV.VALORE AS VALOREIVA, IV.CODICE AS CODIVA, "
@@ -467,7 +466,7 @@ bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione)
                            "DM.TotaleRiga AS TOTALERIGA "
                            "FROM Movimenti M INNER JOIN DettagliMovimento DM ON DM.FK_Movimento = M.RID "
                            "LEFT JOIN Iva IV ON IV.RID = DM.FK_IVA WHERE ")
-                + sCondizione + QStringLiteral(" ORDER BY M.RID, DM.EXTRAPROG, DM.Pos, DM.RID"),
+                + sCondizioneRighe + QStringLiteral(" ORDER BY M.RID, DM.EXTRAPROG, DM.Pos, DM.RID"),
             QStringLiteral("preparaRiepilogoIva"));
         if (!rs || rs->isEmpty())
             return true;
@@ -513,6 +512,14 @@ bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione)
             int iRiga = 0;
             for (const Documento& d : std::as_const(documenti)) {
                 const cTotaliCalcolati t = calcolaTotaliDocumento(d.righe, d.bPrezziIva);
+                // One sale of a document printed alone: its own totals.
+                if (bTotaliDaRighe
+                    && !db.executeSQL(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ") + t.imponibile.toString()
+                                          + QStringLiteral(", TOTIMPOSTA = ") + t.iva.toString()
+                                          + QStringLiteral(", TOTDOCUMENTO = ") + t.totale.toString()
+                                          + QStringLiteral(" WHERE RID = ") + QString::number(d.lRid),
+                                      kModulo + QStringLiteral(".preparaRiepilogoIva")))
+                    return false;
                 for (const cTotaleAliquota& a : t.aliquote) {
                     const Codice c = d.codici.value(a.lIdIva);
                     const QString sql =

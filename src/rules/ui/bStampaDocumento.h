@@ -26,7 +26,8 @@ class QMdiArea;
 // the header alias M ("M.RID = 12"). bCartellaPadre puts the file in the
 // parent folder of the program folder (the client beside the back office);
 // iSottoNumero > 0 keeps only the lines of that sub-number (EXTRAPROG),
-// header and due dates stay whole. On success *sFileStampa is the new file,
+// whose totals and VAT summary the print shows; the rest of the header and
+// the due dates stay whole. On success *sFileStampa is the new file,
 // which the caller removes with rimuoviFileStampa when its report is done.
 // False when the file cannot be made (the message "Si è verificato un
 // errore durante la creazione del Documento di Stampa. [Rif: Creazione
@@ -38,9 +39,11 @@ bool preparaDocumentoStampa(const QString& sCondizione, bool bCartellaPadre, qin
 // transaction preparaDocumentoStampa holds. True on success.
 bool preparaIntestazioneStampa(cDatabaseFile& stampa, const QString& sCondizione);
 bool preparaCorpoStampa(cDatabaseFile& stampa, const QString& sCondizioneRighe);
-// The VAT summary of each document, by the document totals rule (prices
-// with VAT for a document entered so and for a counter sale).
-bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizione);
+// The VAT summary of the printed lines of each document, by the document
+// totals rule (prices with VAT for a document entered so and for a counter
+// sale). bTotaliDaRighe (one sub-number printed): the header's totals in
+// the print database become those of the printed lines.
+bool preparaRiepilogoIva(cDatabaseFile& stampa, const QString& sCondizioneRighe, bool bTotaliDaRighe);
 bool preparaScadenze(cDatabaseFile& stampa, const QString& sCondizione);
 bool preparaLogo(cDatabaseFile& stampa);
 // One row each: the header row, the parenthesised 28 values of a printed
