@@ -9,6 +9,7 @@
 #include "platform/Currency.h"
 #include "rules/bImportiRiga.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -169,6 +170,14 @@ public:
     QList<cRigaDocumento> righe;
     cTotaliDocumento totali;
     bool bEdit = false;
+    // The counterpart's discount (its card's SCONTO, read when the document
+    // is loaded or the counterpart chosen), proposed on new lines; 0 for a
+    // new document.
+    Currency scontoControparte;
+    // The stored document as it was loaded (improntaDocumento); empty for a
+    // new document. A save refuses to write over a document that no longer
+    // matches it.
+    QByteArray improntaCaricata;
 
     // The window's preset type (0 none): every new document starts with it.
     qint32 m_iTipoDoc = 0;

@@ -340,6 +340,11 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze WHERE FK_PrimaNota = ?"), {pnA})),
                  eur("176.51"));
         QVERIFY(testo(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {b}).toInt() > 0);
+        QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE FK_PrimaNota = ?"),
+                       {testo(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {b})}),
+                 QStringLiteral("0"));
+        // The result names the document left without due dates.
+        QCOMPARE(e.senzaScadenze, QStringList{QStringLiteral("FAT N° 0002 del 31/03/2013 - Beta")});
         QCOMPARE(avanzamento.last(), 0);
         QVERIFY(m_env->msg().texts().isEmpty());
     }
@@ -369,11 +374,14 @@ private Q_SLOTS:
         p.righe << rigaElenco(QStringLiteral("d6"), QStringLiteral("A"), 6);
         const qint32 d6 = m_k[QStringLiteral("d6")];
         riga(d6, 1, QStringLiteral("P1"), "1", "100", "85.5", "22", "9", QVariant(), "10", "5", "0");
+        p.righe[0].lIdPagamento = 0;
         cEsitoConversioneDocumenti e = convertiDocumenti(p);
         QVERIFY2(e.bOk, qPrintable(e.messaggi.join(u'\n')));
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT TAGLIO FROM DettagliMovimento WHERE FK_MOVIMENTO = ? AND POS = 2"),
                                             {e.chiavi.value(0)})),
                  eur("85.5"));
+        // A causal without due dates: a document without terms is no news.
+        QVERIFY(e.senzaScadenze.isEmpty());
         // A load into the warehouse without bTaglio: the source cost.
         p.bTaglio = false;
         p.lOrigine = -1;
