@@ -556,7 +556,8 @@ private Q_SLOTS:
     }
 
     // Through the wizard: the keys are appended once the run has committed,
-    // in the "1024,1025," form; no message.
+    // in the "1024,1025," form; no message; the document left without due
+    // dates (its row has no terms) handed to the result panel.
     void successoWizard()
     {
         cWizardDocumenti w;
@@ -566,6 +567,8 @@ private Q_SLOTS:
         w.lNContatore = 7;
         w.lIDCausale = m_k[QStringLiteral("vendita")];
         w.bGeneraPN = true;
+        w.bGeneraScad = true;
+        w.senzaScadenze = QStringList{QStringLiteral("di prima")};
         cRigaWizard r;
         r.lRid = m_k[QStringLiteral("d10")];
         r.lIdControparte = m_k[QStringLiteral("A")];
@@ -584,6 +587,9 @@ private Q_SLOTS:
         QCOMPARE(w.sDocGenerati, QStringLiteral("1,") + k + u',');
         QCOMPARE(occupato, (QList<bool>{true, false}));
         QVERIFY(m_env->msg().texts().isEmpty());
+        const QString n = testo(QStringLiteral("SELECT PROGRESSIVO FROM Movimenti WHERE RID = ?"), {k});
+        QCOMPARE(w.senzaScadenze,
+                 QStringList{QStringLiteral("FAT N° ") + n.rightJustified(4, u'0') + QStringLiteral(" del 31/03/2013 - Alfa")});
         // The unticked source was left alone.
         QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM DocGenerati WHERE FK_MOVORIGINE = ?"), {m_k[QStringLiteral("d7")]}),
                  QStringLiteral("0"));
