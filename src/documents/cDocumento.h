@@ -174,9 +174,10 @@ public:
     // is loaded or the counterpart chosen), proposed on new lines; 0 for a
     // new document.
     Currency scontoControparte;
-    // The stored document as it was loaded (improntaDocumento); empty for a
-    // new document. A save refuses to write over a document that no longer
-    // matches it.
+    // The stored document as it was loaded or last saved from this model
+    // (improntaDocumento); empty for a new document. A save refuses to write
+    // over a document that no longer matches it; a model with a key but no
+    // digest (never loaded) is not compared.
     QByteArray improntaCaricata;
 
     // The window's preset type (0 none): every new document starts with it.
