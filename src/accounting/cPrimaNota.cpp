@@ -5,6 +5,7 @@
 #include "common/bFormattazione.h"
 #include "common/cAdoSqlServer.h"
 #include "common/bGlobali.h"
+#include "platform/cMessages.h"
 #include "rules/bNumerazione.h"
 #include "rules/bScadenze.h"
 
@@ -467,7 +468,21 @@ cEsitoRegola cPrimaNota::salva(const QString& sModulo)
 bool cPrimaNota::elimina(qint32 lRidPN, const QString& sModulo)
 {
     const QString src = sModulo + QStringLiteral(".deleteRecord");
-    return eseguiTransazione(ado(), src, [&]() -> bool {
+    bool bManca = false;
+    const bool ok = eseguiTransazione(ado(), src, [&]() -> bool {
+        // The entry first, under lock to the commit (FOR UPDATE on MariaDB;
+        // SQLite's write transaction holds the file): one another program
+        // deleted meanwhile is said so and nothing is touched.
+        bManca = false;
+        const QString blocco = ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT RID FROM PrimaNota WHERE RID = ?") + blocco,
+                                                {lRidPN}, src);
+        if (!rs)
+            return false;
+        bManca = rs->isEOF();
+        chiudiRecordset(rs);
+        if (bManca)
+            return false;
         // The schema's cascades would do the same; the statements keep the
         // order the program has always followed.
         const char* istruzioni[] = {
@@ -482,4 +497,12 @@ bool cPrimaNota::elimina(qint32 lRidPN, const QString& sModulo)
                 return false;
         return true;
     });
+    if (!ok && bManca)
+        MsgBox(messaggioPrimaNotaDaEliminareInesistente(lRidPN), MsgButtons::Ok, MsgIcon::Exclamation);
+    return ok;
+}
+
+QString messaggioPrimaNotaDaEliminareInesistente(qint32 lRidPN)
+{
+    return QStringLiteral("La registrazione di Prima Nota da eliminare non esiste più (RID %1).").arg(lRidPN);
 }

@@ -85,6 +85,9 @@ bool causaleDaCaricare(qint32 lCausale, const QString& sMarcatore);
 // side's only usable one.
 QList<int> slotPerImporto(const std::array<bool, 4>& usabili);
 
+// The notice of a delete that found the entry gone.
+QString messaggioPrimaNotaDaEliminareInesistente(qint32 lRidPN);
+
 class cPrimaNota
 {
 public:
@@ -166,7 +169,9 @@ public:
     cEsitoRegola salva(const QString& sModulo);
     // Deletes the entry lRidPN in one transaction: the documents' links to
     // it, its lines, its due dates and the entry. False when a statement
-    // failed (reported); nothing is then changed.
+    // failed (reported) or the entry is no longer there (another program
+    // deleted it: messaggioPrimaNotaDaEliminareInesistente shown); nothing is
+    // then changed.
     static bool elimina(qint32 lRidPN, const QString& sModulo);
 
     // The document with the key, or the one whose FK_PRIMANOTA or

@@ -178,7 +178,7 @@ void aggiungiDocumenti(Schema& s)
             QStringLiteral("Which source document went into which generated document."))
         .key()
         .integer(QStringLiteral("FK_MOVORIGINE")).notNull().index()
-            .note(QStringLiteral("the source document; not enforced: deleting a source keeps its links"))
+            .note(QStringLiteral("the source document; not enforced: deleting a source removes its links"))
         .integer(QStringLiteral("FK_MOVDESTINAZIONE")).notNull()
             .references(QStringLiteral("Movimenti"),
                         QStringLiteral("the links of a generated document go with it"), OnDelete::Cascade)

@@ -74,6 +74,7 @@ public:
     {
         m_esito.chiavi.clear();
         m_esito.messaggi.clear();
+        m_esito.senzaScadenze.clear();
         m_esito.bRicaricaElenco = false;
         m_lIDMovimentoCorrente = 0;
         m_iPosRiga = 0;
@@ -233,9 +234,24 @@ private:
         m_esito.chiavi << m_doc.lRid;
     }
 
+    // A document the causal wants due dates for, without payment terms to
+    // make them from: named in the result.
+    void annotaSenzaScadenze()
+    {
+        const QVariant nome = m_db.getValueBySQL(QStringLiteral("SELECT DENOMINAZIONE FROM Anagrafiche WHERE RID = ?"),
+                                                 {m_doc.lControparte}, sorgente("generaDocumenti"));
+        QString s = m_p.sCodiceTipo + QStringLiteral(" N° ") + QString::number(m_doc.lNumero).rightJustified(4, u'0')
+            + QStringLiteral(" del ") + m_p.sData;
+        if (!nome.isNull() && !nome.toString().isEmpty())
+            s += QStringLiteral(" - ") + nome.toString();
+        m_esito.senzaScadenze << s;
+    }
+
     void chiudiDocumento()
     {
         calcolaTotali();
+        if (m_p.bGeneraPN && m_p.bGeneraScad && m_doc.lPagamento <= 0)
+            annotaSenzaScadenze();
         esegui(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"),
                {QVariant::fromValue(m_doc.imponibile), QVariant::fromValue(m_doc.iva),
                 QVariant::fromValue(m_doc.totale), m_doc.lRid},
@@ -517,6 +533,7 @@ bool generaDocumentiWizard(cWizardDocumenti& w)
     }
     for (qint32 l : e.chiavi)
         w.sDocGenerati += QString::number(l) + u',';
+    w.senzaScadenze = e.senzaScadenze;
     return true;
 }
 

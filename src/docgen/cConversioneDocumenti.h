@@ -54,6 +54,9 @@ struct cEsitoConversioneDocumenti {
     QList<qint32> chiavi;       // the new documents, committed
     QStringList messaggi;       // to show, after the rollback
     bool bRicaricaElenco = false; // a source was converted or deleted meanwhile
+    // The new documents that got no due dates, though the causal generates
+    // them, because they have no payment terms ("FT N° 0003 - Rossi").
+    QStringList senzaScadenze;
 };
 
 // Builds and saves the new documents. progresso (may be empty) receives the
@@ -65,8 +68,9 @@ cEsitoConversioneDocumenti convertiDocumenti(const cParametriConversione& p,
 cParametriConversione parametriDaWizard(const cWizardDocumenti& w);
 
 // The wizard's "Fine" conversion: runs convertiDocumenti, shows its messages,
-// appends the committed keys to sDocGenerati and reloads the list when a
-// source changed meanwhile. True when the run committed.
+// appends the committed keys to sDocGenerati, hands the documents left
+// without due dates to the result panel and reloads the list when a source
+// changed meanwhile. True when the run committed.
 bool generaDocumentiWizard(cWizardDocumenti& w);
 
 // Installs generaDocumentiWizard as the wizard's conversion.

@@ -563,6 +563,7 @@ bool cWizardDocumenti::fine(FocusWizard* focus)
         return false;
     iPasso = 3;
     bEsitoVisibile = false;
+    senzaScadenze.clear();
     bool bOk = false;
     if (!controllaChekBox()) {
         MsgBox(QStringLiteral("Non vi sono documenti da generare per le scelte selezionate"), MsgButtons::Ok,

@@ -108,6 +108,9 @@ public:
     bool bIndietroAbilitato = false;
     bool bFineAbilitato = false;
     bool bEsitoVisibile = false;         // the result panel of step 3
+    // Shown in the result panel: the documents of the last run that got no
+    // due dates for want of payment terms.
+    QStringList senzaScadenze;
 
     // The day the date defaults count from (today unless a test sets it).
     QDate oggi = QDate::currentDate();

@@ -61,6 +61,8 @@ cEsitoCampo cercaCodiceLato(cDocumento& doc, cLatoDocumento& lato, qint16 kind, 
     if (controparte(kind) && rid > 0) {
         doc.intestazione.sDenominazione = d;
         e.sconto = getInfoContropartita(doc, rid);
+        if (e.sconto)
+            doc.scontoControparte = *e.sconto;
     }
     e.bFocus = rid < 1;
     return e;

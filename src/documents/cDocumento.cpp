@@ -6,6 +6,8 @@
 #include "common/bOpzioni.h"
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
+#include "documents/bIntestazioneDocumento.h"
+#include "documents/cSalvaDocumento.h"
 #include "rules/bNumerazione.h"
 
 #include <QHash>
@@ -368,6 +370,9 @@ void cDocumento::pulisciForm()
     iRigaSelezionata = -1;
     m_iTipoDoc = lPreset;
     m_lRowSel = lRowSel;
+    // Nothing of the previous document carries over into the next.
+    scontoControparte = Currency();
+    improntaCaricata.clear();
     bEdit = false;
 }
 
@@ -492,6 +497,20 @@ bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, c
                        "DESCMAGAZZINOORIGINE");
                 riempi(h.destinazione, numero(v.value("DESTINAZIONE")), "FK_DESTINAZIONE", "CODMAGAZZINODEST",
                        "DESCMAGAZZINODEST");
+                // The counterpart's discount from its current card, as when
+                // its field is left; the payment terms and bank it proposes
+                // into the emptied fields give way to the document's own
+                // below.
+                const qint32 kO = numero(v.value("ORIGINE")), kD = numero(v.value("DESTINAZIONE"));
+                const qint32 lControparte = numero(v.value("FK_CONTROPARTITA"));
+                const bool bControparte = kO == LatoCliente || kO == LatoFornitore || kD == LatoCliente
+                    || kD == LatoFornitore;
+                if (bControparte && lControparte > 0) {
+                    h.pagamento.pulisci();
+                    h.banca.pulisci();
+                    if (const std::optional<Currency> sconto = getInfoContropartita(*this, lControparte))
+                        scontoControparte = *sconto;
+                }
             }
 
             h.pagamento = {testo(v.value("CODPAGAMENTO")), numero(v.value("FK_PAGAMENTO")),
@@ -531,6 +550,7 @@ bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, c
             h.bElencoSpecialeAbilitato = h.lProgElencoSpeciale > 0;
 
             showDettagli();
+            improntaCaricata = improntaDocumento(h.lRid, false).value_or(QByteArray());
             bTrovato = true;
         } else {
             chiudiRecordset(rs);

@@ -10,6 +10,7 @@
 #include "rules/bImportiRiga.h"
 #include "rules/bTotaliDocumento.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -170,6 +171,15 @@ public:
     QList<cRigaDocumento> righe;
     cTotaliDocumento totali;
     bool bEdit = false;
+    // The counterpart's discount (its card's SCONTO, read when the document
+    // is loaded or the counterpart chosen), proposed on new lines; 0 for a
+    // new document.
+    Currency scontoControparte;
+    // The stored document as it was loaded or last saved from this model
+    // (improntaDocumento); empty for a new document. A save refuses to write
+    // over a document that no longer matches it; a model with a key but no
+    // digest (never loaded) is not compared.
+    QByteArray improntaCaricata;
 
     // The window's preset type (0 none): every new document starts with it.
     qint32 m_iTipoDoc = 0;

@@ -12,6 +12,7 @@
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <optional>
 
@@ -118,10 +119,37 @@ struct EsitoSalva {
     qint32 lNumero = 0;
     qint32 lPrimaNota = 0;
     qint32 lProgElencoSpeciale = -1;
-    // Shown with the critical icon after the rollback; empty when the
-    // failure was reported already.
+    QString sCodPartita;
+    // The stored document as this save left it (see improntaDocumento).
+    QByteArray impronta;
+    // Shown after the rollback; empty when the failure was reported already.
     QString sMessaggio;
 };
+
+const QString kNonTrovato = QStringLiteral("Movimento non trovato!");
+const QString kModificatoAltrove =
+    QStringLiteral("Il documento è stato modificato da un'altra postazione dopo essere stato caricato." "\r"
+                   "Ricaricare il documento e ripetere le modifiche.");
+
+// A failure's message after the rollback: a document that is no longer
+// there is a notice, the rest are errors.
+void mostraMessaggio(const QString& s)
+{
+    if (s.isEmpty())
+        return;
+    if (s == kNonTrovato)
+        msgInformazione(s);
+    else
+        msgErrore(s);
+}
+
+// The locking clause of a read whose rows the transaction goes on to
+// change: on MariaDB the rows stay locked to the end of the transaction;
+// SQLite's write transaction already holds the whole file.
+QString clausolaBlocco()
+{
+    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+}
 
 const char* kColonneRiga =
     "FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, PrezzoNetto, "
@@ -324,6 +352,15 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
     }
 }
 
+// The matching code the document is stored with: the one typed, or the
+// generated one for a blank field.
+QString codicePartita(const cDocumento& doc, qint32 lNumero)
+{
+    const cIntestazione& h = doc.intestazione;
+    return h.sCodPartita.trimmed().isEmpty() ? codicePartitaGenerato(h.tipoDocumento.sCodice, lNumero, h.iAnno)
+                                             : h.sCodPartita;
+}
+
 // The header's values in the order of kColonneTestata.
 const char* kColonneTestata =
     "PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, FK_DESTINAZIONE, "
@@ -337,9 +374,7 @@ QVariantList valoriTestata(const cDocumento& doc, qint32 lNumero, qint32 lProgEl
     const cIntestazione& h = doc.intestazione;
     const cSpedizione& s = doc.spedizione;
     const Lati l = lati(doc);
-    const QString sCodPartita = h.sCodPartita.trimmed().isEmpty()
-        ? codicePartitaGenerato(h.tipoDocumento.sCodice, lNumero, h.iAnno)
-        : h.sCodPartita;
+    const QString sCodPartita = codicePartita(doc, lNumero);
     const QDate consegna = s.vDataConsegna.toDate();
     return {lNumero,
             h.iAnno,
@@ -397,6 +432,21 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
 
     QString sNumero;
     if (!bNuovo) {
+        // First the stored document, under lock until the commit: another
+        // program saving or deleting it waits here. What this window loaded
+        // must still be what is stored, or its lines' stock effect and its
+        // header would be written over the other program's work.
+        const std::optional<QByteArray> attuale = improntaDocumento(h.lRid, true);
+        if (!attuale)
+            return false;
+        if (attuale->isEmpty()) {
+            e.sMessaggio = kNonTrovato;
+            return false;
+        }
+        if (!doc.improntaCaricata.isEmpty() && *attuale != doc.improntaCaricata) {
+            e.sMessaggio = sImpossibile + kModificatoAltrove;
+            return false;
+        }
         e.lRid = h.lRid;
         e.lNumero = h.lProgressivo;
         if (!checkNumeroDocumento(lTipo, h.data, e.lNumero, e.lRid)) {
@@ -445,6 +495,8 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
         sNumero = numeroFormattato(e.lNumero, 4);
     }
 
+    // The journal entry carries the matching code the header is stored with.
+    e.sCodPartita = codicePartita(doc, e.lNumero);
     if (!saveDettagli(doc, e.lRid, e.sMessaggio))
         return false;
 
@@ -463,7 +515,7 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
                     + QStringLiteral(" DEL ") + dataTesto(h.dataOriginale);
             const cEsitoRegola pn = salvaPrimaNota(h.lIdPrimaNota, doc.stato.lIdCausale, l.lControparte, sDescrizione,
                                                    h.sRiferimenti, totale, h.data, valuta, doc.totali.iva,
-                                                   doc.totali.rda, lPagamento, h.sCodPartita, h.sNumeroOriginale);
+                                                   doc.totali.rda, lPagamento, e.sCodPartita, h.sNumeroOriginale);
             if (!pn.ok()) {
                 e.sMessaggio = pn.messaggio();
                 return false;
@@ -491,6 +543,11 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
     if (lEntry > 0 && doc.stato.bGeneraScad
         && !generaScadenzePagamento(lEntry, lPagamento, totale, h.data, doc.stato.bScadenzeNegative))
         return false;
+    // What the next save from this model must find stored.
+    const std::optional<QByteArray> impronta = improntaDocumento(e.lRid, false);
+    if (!impronta)
+        return false;
+    e.impronta = *impronta;
     return true;
 }
 
@@ -503,6 +560,9 @@ struct RigaSalvata {
     Currency taglio;
 };
 
+// Deletes the stored lines (the header is locked already), each giving back
+// the stock it moved: only a line this delete really removed gives stock
+// back, so that nothing is given back twice.
 bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrigine, qint32 lMagDestinazione,
                        QString& sMessaggio)
 {
@@ -511,7 +571,8 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
         cAdoSqlServer& db = ado();
         RecordsetPtr rs = db.getNewRecordset(
             QStringLiteral("SELECT RID, FK_PRODOTTO, CODPRODOTTO, QUANTITA, TAGLIO FROM DettagliMovimento "
-                           "WHERE FK_MOVIMENTO = ? ORDER BY RID"),
+                           "WHERE FK_MOVIMENTO = ? ORDER BY RID")
+                + clausolaBlocco(),
             {lDocumento}, src);
         if (!rs)
             return false;
@@ -530,8 +591,12 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
             // Kit lines move no stock; they go with the rest below.
             if (rigaDistinta(r.sCodice))
                 continue;
-            if (!db.executeSQL(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid}, src))
+            const int nTolte =
+                db.executeSQLWithRA(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid}, src);
+            if (nTolte < 0)
                 return false;
+            if (nTolte == 0)
+                continue;
             if (doc.stato.bOperazione && r.lProdotto > 0 && getAggiornamentoGiacenzeByProdotto(r.lProdotto)) {
                 Currency taglio = r.taglio;
                 Currency taglioOld(-1);
@@ -558,23 +623,30 @@ bool unitaElimina(const cDocumento& doc, QString& sMessaggio)
     cAdoSqlServer& db = ado();
     const qint32 K = doc.intestazione.lRid;
     sMessaggio.clear();
-    // The header as stored: the warehouses its lines moved stock between
-    // and its journal entries.
-    qint32 lOrig = -1, lDest = -1;
-    qint32 E = doc.intestazione.lIdPrimaNota, P = doc.intestazione.lIdPNPagamento;
+    // The header as stored, read first and under lock until the commit: a
+    // second program deleting the same document waits here, then finds
+    // nothing and moves nothing. It gives the warehouses the lines moved
+    // stock between and the journal entries.
+    qint32 lOrig = -1, lDest = -1, E = 0, P = 0;
     {
         RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT FK_ORIGINE, FK_DESTINAZIONE, FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?"),
+            QStringLiteral("SELECT FK_ORIGINE, FK_DESTINAZIONE, FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?")
+                + clausolaBlocco(),
             {K}, src);
         if (!rs)
             return false;
-        if (!rs->isEOF()) {
+        const bool bTrovato = !rs->isEOF();
+        if (bTrovato) {
             lOrig = intero(rs->value(0));
             lDest = intero(rs->value(1));
             E = intero(rs->value(2));
             P = intero(rs->value(3));
         }
         chiudiRecordset(rs);
+        if (!bTrovato) {
+            sMessaggio = kNonTrovato;
+            return false;
+        }
     }
     if (lOrig <= 0)
         lOrig = -1;
@@ -584,7 +656,10 @@ bool unitaElimina(const cDocumento& doc, QString& sMessaggio)
     P = qMax(P, 0);
     const QString sEntries =
         QStringLiteral("SELECT RID FROM PrimaNota WHERE RID = ? OR RID = ? OR RifMovimento = ?");
-    return db.executeSQL(QStringLiteral("DELETE FROM DocGenerati WHERE FK_MOVDESTINAZIONE = ?"), {K}, src)
+    // Its links go with it, as the document it was generated from and as
+    // one generated from others: no link names a document that is gone.
+    return db.executeSQL(QStringLiteral("DELETE FROM DocGenerati WHERE FK_MOVDESTINAZIONE = ? OR FK_MOVORIGINE = ?"),
+                         {K, K}, src)
         && db.executeSQL(QStringLiteral("DELETE FROM Scadenze WHERE FK_PrimaNota = ?"), {E}, src)
         && deleteAllDettagli(doc, K, lOrig, lDest, sMessaggio)
         && db.executeSQL(QStringLiteral("DELETE FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"), {K}, src)
@@ -595,6 +670,34 @@ bool unitaElimina(const cDocumento& doc, QString& sMessaggio)
                          src)
         && db.executeSQL(QStringLiteral("DELETE FROM PrimaNota WHERE RID = ? OR RID = ? OR RifMovimento = ?"),
                          {E, P, K}, src);
+}
+
+// The documents generated from the document, one line each ("Fattura N°
+// 00002 del 05/03/2026"), for the question before deleting it. Empty when
+// there are none; nullopt when the query failed (reported).
+std::optional<QStringList> documentiGenerati(qint32 lDocumento)
+{
+    const QString src = origine("deleteRecord");
+    cAdoSqlServer& db = ado();
+    RecordsetPtr rs = db.getNewRecordset(
+        QStringLiteral("SELECT M.PROGRESSIVO, M.DATA, TD.DESCRIZIONE FROM (DocGenerati DG "
+                       "INNER JOIN Movimenti M ON DG.FK_MOVDESTINAZIONE = M.RID) "
+                       "LEFT JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID "
+                       "WHERE DG.FK_MOVORIGINE = ? ORDER BY M.DATA, M.PROGRESSIVO, M.RID"),
+        {lDocumento}, src);
+    if (!rs) {
+        db.disconnect();
+        return std::nullopt;
+    }
+    QStringList out;
+    for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        out << (rs->value(2).isNull() ? QStringLiteral("Documento") : rs->value(2).toString())
+                + QStringLiteral(" N° ") + numeroFormattato(intero(rs->value(0)), 5) + QStringLiteral(" del ")
+                + dataTesto(rs->date(QStringLiteral("DATA")));
+    chiudiRecordset(rs);
+    db.disconnect();
+    out.removeDuplicates();
+    return out;
 }
 
 } // namespace
@@ -820,8 +923,7 @@ bool saveRecord(cDocumento& doc, bool bRicarica)
                                           [&]() -> bool { return unitaSalva(doc, bAggiornaPN, esito); });
         if (!ok) {
             // The transaction is over: only now is the user told.
-            if (!esito.sMessaggio.isEmpty())
-                msgErrore(esito.sMessaggio);
+            mostraMessaggio(esito.sMessaggio);
             return false;
         }
         doc.bEdit = false;
@@ -835,6 +937,8 @@ bool saveRecord(cDocumento& doc, bool bRicarica)
             w.bProgressivoBloccato = true;
             w.lIdPrimaNota = esito.lPrimaNota;
             w.lProgElencoSpeciale = esito.lProgElencoSpeciale;
+            w.sCodPartita = esito.sCodPartita;
+            doc.improntaCaricata = esito.impronta;
         }
         return true;
     } catch (...) {
@@ -867,12 +971,25 @@ bool deleteRecord(cDocumento& doc)
             != MsgResult::Yes)
             return false;
 
+        // The documents generated from this one keep existing; the user is
+        // told which lose their link to it.
+        const std::optional<QStringList> generati = documentiGenerati(doc.intestazione.lRid);
+        if (!generati)
+            return false;
+        if (!generati->isEmpty()
+            && MsgBox(QStringLiteral("Dal documento sono stati generati i seguenti documenti:") + CR
+                          + generati->join(CR) + CR + CR
+                          + QStringLiteral("Eliminandolo, questi documenti resteranno ma non saranno più collegati "
+                                           "al documento di origine. Continuare?"),
+                      MsgButtons::YesNo, MsgIcon::Exclamation, QString(), MsgResult::No)
+                != MsgResult::Yes)
+            return false;
+
         QString sMessaggio;
         const bool ok = eseguiTransazione(ado(), origine("deleteRecord"),
                                           [&]() -> bool { return unitaElimina(doc, sMessaggio); });
         if (!ok) {
-            if (!sMessaggio.isEmpty())
-                msgErrore(sMessaggio);
+            mostraMessaggio(sMessaggio);
             return false;
         }
         // The deleted document is not offered for saving.
@@ -882,5 +999,61 @@ bool deleteRecord(cDocumento& doc)
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("deleteRecord"));
         return false;
+    }
+}
+
+// --- The stored document's fingerprint -----------------------------------------
+
+std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
+{
+    const QString src = origine("improntaDocumento");
+    try {
+        cAdoSqlServer& db = ado();
+        const QString sBlocco = bBlocca ? clausolaBlocco() : QString();
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        auto aggiungi = [&h](const cRecordset& r) {
+            for (int i = 0; i < r.fieldCount(); ++i) {
+                const QVariant v = r.value(i);
+                // Null differs from every text, the empty one included.
+                h.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView(v.toString().toUtf8()));
+                h.addData(QByteArrayView("\x1f"));
+            }
+            h.addData(QByteArrayView("\x1e"));
+        };
+        // The header as the save writes it, with its journal links; not the
+        // print date, which printing sets without the document changing.
+        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + QLatin1String(kColonneTestata)
+                                                 + QStringLiteral(", FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti "
+                                                                  "WHERE RID = ?")
+                                                 + sBlocco,
+                                             {lRid}, src);
+        if (!rs) {
+            db.disconnect();
+            return std::nullopt;
+        }
+        if (rs->isEOF()) {
+            chiudiRecordset(rs);
+            db.disconnect();
+            return QByteArray();
+        }
+        aggiungi(*rs);
+        chiudiRecordset(rs);
+        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + QLatin1String(kColonneRiga)
+                                    + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
+                                                     "WHERE FK_MOVIMENTO = ? ORDER BY RID")
+                                    + sBlocco,
+                                {lRid}, src);
+        if (!rs) {
+            db.disconnect();
+            return std::nullopt;
+        }
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            aggiungi(*rs);
+        chiudiRecordset(rs);
+        db.disconnect();
+        return h.result();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("improntaDocumento"));
+        return std::nullopt;
     }
 }

@@ -13,9 +13,11 @@
 
 #include "platform/Currency.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // --- The save ----------------------------------------------------------------
 
@@ -25,11 +27,17 @@
 // unchanged; without it only the key, the number, the journal keys and bEdit
 // of the model are updated (the callers that go on to clear the window or
 // load another document). On failure the model is left as it was entered.
+// A stored document must still be as the model loaded it
+// (improntaCaricata): one another program changed meanwhile is refused with
+// a message asking to reload it, one it deleted is reported ("Movimento non
+// trovato!").
 bool saveRecord(cDocumento& doc, bool bRicarica = true);
 
 // Deletes the stored document of the model with its lines (their stock given
-// back as stored), due dates, journal entries and generated-from link, after
-// the question. A document never saved starts a new document instead
+// back as stored), due dates, journal entries and its links in DocGenerati,
+// after the question (and, when documents were generated from it, a second
+// one naming them). A document another program deleted meanwhile is
+// reported ("Movimento non trovato!") and nothing moves. A document never saved starts a new document instead
 // (asking about its pending changes) and gives false. True when deleted; the
 // model then holds a new document.
 bool deleteRecord(cDocumento& doc);
@@ -76,3 +84,10 @@ QString codicePartitaGenerato(const QString& sCodiceTipo, qint32 lNumero, qint32
 bool aggiornaStatisticaCarico(qint32 lProdotto, Currency prezzo, qint32 lControparte, const QDate& dData);
 // The last sale of a product: date and price, unless a later one is recorded.
 bool aggiornaStatisticaScarico(qint32 lProdotto, Currency prezzo, const QDate& dData);
+
+// A digest of the stored header (the columns the save writes, and its
+// journal links) and of its lines: what a save compares with the model's
+// improntaCaricata. With bBlocca the rows stay locked to the end of the
+// transaction on MariaDB. Empty when no document has the key; nullopt when a
+// query failed (reported).
+std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca);

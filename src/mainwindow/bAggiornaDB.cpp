@@ -195,6 +195,27 @@ bool eseguiIstruzione(cAdoSqlServer& db, const QString& sql, const QVariantList&
     return true;
 }
 
+// The links between documents that name a document no longer there (left
+// by deletes of older programs).
+const QString kOrfaniDocGenerati =
+    QStringLiteral("FROM DocGenerati WHERE FK_MOVORIGINE NOT IN (SELECT RID FROM Movimenti) "
+                   "OR FK_MOVDESTINAZIONE NOT IN (SELECT RID FROM Movimenti)");
+
+// Removes them: how many, -1 on failure (in the error log).
+int rimuoviDocGeneratiOrfani(cAdoSqlServer& db, cLog& log, cLog& err)
+{
+    const QString sql = QStringLiteral("DELETE ") + kOrfaniDocGenerati;
+    const int n = db.executeSQLWithRA(sql, QVariantList{}, kSorgente);
+    if (n < 0) {
+        err.scrivi(QStringLiteral("Pulizia dei collegamenti tra documenti non riuscita: ") + ultimoErrore(db));
+        err.scrivi(QStringLiteral("Istruzione: ") + sql);
+        return -1;
+    }
+    if (n > 0)
+        log.scrivi(QStringLiteral("DocGenerati: %1 collegamenti a documenti inesistenti eliminati").arg(n));
+    return n;
+}
+
 } // namespace
 
 QString fileLog()
@@ -225,6 +246,14 @@ QStringList differenze(cAdoSqlServer& db)
         for (const schema::Index& i : t.indexes())
             if (!s.indici.contains(i.name.toLower()))
                 out << QStringLiteral("Indice ") + i.name;
+    }
+    if (s.colonne.contains(QStringLiteral("docgenerati")) && s.colonne.contains(QStringLiteral("movimenti"))) {
+        const int n = db.getValueBySQL(QStringLiteral("SELECT COUNT(*) ") + kOrfaniDocGenerati, QVariantList{},
+                                       kSorgente)
+                          .toInt();
+        db.disconnect();
+        if (n > 0)
+            out << QStringLiteral("Collegamenti DocGenerati a documenti inesistenti: %1").arg(n);
     }
     return out;
 }
@@ -304,6 +333,12 @@ bool UpdateAccessDataBase(cAdoSqlServer& db)
                     return false;
                 ++modifiche;
             }
+        }
+        if (s.colonne.contains(QStringLiteral("docgenerati")) && s.colonne.contains(QStringLiteral("movimenti"))) {
+            const int n = rimuoviDocGeneratiOrfani(db, log, err);
+            if (n < 0)
+                return false;
+            modifiche += n;
         }
         for (const schema::Table* t : nuove) {
             for (const schema::SeedRow& r : t->seeds()) {

@@ -18,8 +18,10 @@ QString fileLog();
 QString fileLogErrori();
 
 // What the update would change on the database the access object points
-// at: one line per table, column and index to add. Empty when the database
-// already has the structure of the schema description.
+// at: one line per table, column and index to add, and one for links
+// between documents (DocGenerati) that name a document no longer there,
+// which the update removes. Empty when the database already has the
+// structure of the schema description and no such link.
 QStringList differenze(cAdoSqlServer& db);
 
 // Runs the update in one transaction on the database the access object

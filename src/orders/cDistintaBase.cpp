@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -50,6 +51,23 @@ bool rigaLibera(const QString& sCodice)
 }
 
 const QString kNonEsiste = QStringLiteral("La Distinta Base da salvare non esiste più.");
+const QString kNonEsisteEliminare = QStringLiteral("La Distinta Base da eliminare non esiste più.");
+
+// Whether the bill's row is there, read under lock inside the caller's
+// transaction. nullopt when the query failed (reported).
+std::optional<bool> distintaEsistente(qint32 lRid, const QString& src)
+{
+    cAdoSqlServer& db = ado();
+    RecordsetPtr rs = db.getNewRecordset(
+        QStringLiteral("SELECT RID FROM DistintaBase WHERE RID = ?")
+            + (db.TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString()),
+        {lRid}, src);
+    if (!rs)
+        return std::nullopt;
+    const bool b = !rs->isEOF();
+    chiudiRecordset(rs);
+    return b;
+}
 const QString kNessunaIva =
     QStringLiteral("Impossibile salvare la Distinta Base: nessuna riga ha un'aliquota IVA maggiore di zero.");
 
@@ -244,11 +262,12 @@ bool cDistintaBase::saveRecord()
             if (lRidCard > 0) {
                 // A bill deleted meanwhile on another workstation is not
                 // brought back, nor is its product record.
-                const QVariant n = db.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM DistintaBase WHERE RID = ?"),
-                                                    {lRidCard}, src);
-                if (!n.isValid())
+                // The row stays locked to the commit (FOR UPDATE on MariaDB;
+                // SQLite's write transaction holds the file).
+                const std::optional<bool> c = distintaEsistente(lRidCard, src);
+                if (!c)
                     return false;
-                if (n.toLongLong() == 0) {
+                if (!*c) {
                     rifiuto = Rifiuto::NonEsiste;
                     return false;
                 }
@@ -320,13 +339,27 @@ bool cDistintaBase::deleteRecord()
             return false;
         const QString sCodice = codiceCompleto();
         cAdoSqlServer& db = ado();
+        bool bManca = false;
         const bool ok = eseguiTransazione(db, src, [&]() -> bool {
+            // A bill another program deleted meanwhile: said, and its code's
+            // product record (perhaps a new bill's by now) is left alone.
+            bManca = false;
+            const std::optional<bool> c = distintaEsistente(lRid, src);
+            if (!c)
+                return false;
+            if (!*c) {
+                bManca = true;
+                return false;
+            }
             return db.executeSQL(QStringLiteral("DELETE FROM DistintaBaseDettagli WHERE FK_DistintaBase = ?"), {lRid}, src)
                 && db.executeSQL(QStringLiteral("DELETE FROM DistintaBase WHERE RID = ?"), {lRid}, src)
                 && db.executeSQL(QStringLiteral("DELETE FROM Prodotti WHERE CODICE = ?"), {sCodice}, src);
         });
-        if (!ok)
+        if (!ok) {
+            if (bManca)
+                MsgBox(kNonEsisteEliminare, MsgButtons::Ok, MsgIcon::Exclamation);
             return false;
+        }
         // Nothing typed before the delete is offered for saving.
         bModificato = false;
         newRecord();

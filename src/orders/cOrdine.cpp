@@ -4,6 +4,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "platform/cMessages.h"
 
 #include <QDate>
 #include <cmath>
@@ -322,6 +323,38 @@ qint32 cOrdine::inserisci(const QString& sModulo)
     return 0;
 }
 
+namespace {
+
+const QString kOrdineInesistente = QStringLiteral("L'ordine non esiste più: è stato eliminato da un'altra postazione.");
+
+// Runs the statement on the order's row, read first under lock (FOR UPDATE
+// on MariaDB; SQLite's write transaction holds the file): an order another
+// program deleted meanwhile is said so, and nothing is written.
+bool suOrdineEsistente(qint32 lRidOrdine, const QString& sql, const QVariantList& valori, const QString& src)
+{
+    cAdoSqlServer& db = ado();
+    bool bManca = false;
+    const bool ok = eseguiTransazione(db, src, [&]() -> bool {
+        bManca = false;
+        RecordsetPtr rs = db.getNewRecordset(
+            QStringLiteral("SELECT RID FROM Ordini WHERE RID = ?")
+                + (db.TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString()),
+            {lRidOrdine}, src);
+        if (!rs)
+            return false;
+        bManca = rs->isEOF();
+        chiudiRecordset(rs);
+        if (bManca)
+            return false;
+        return db.executeSQL(sql, valori, src);
+    });
+    if (!ok && bManca)
+        MsgBox(kOrdineInesistente, MsgButtons::Ok, MsgIcon::Exclamation);
+    return ok;
+}
+
+} // namespace
+
 bool cOrdine::aggiorna(qint32 lRidOrdine, qint32 lNumero, const QString& sModulo) const
 {
     QStringList coppie;
@@ -329,15 +362,16 @@ bool cOrdine::aggiorna(qint32 lRidOrdine, qint32 lNumero, const QString& sModulo
         coppie << c + QStringLiteral(" = ?");
     QVariantList valori = valoriDaScrivere(lNumero);
     valori << lRidOrdine;
-    return ado().executeSQL(QStringLiteral("UPDATE Ordini SET ") + coppie.join(QStringLiteral(", "))
-                                + QStringLiteral(" WHERE RID = ?"),
-                            valori, sModulo + QStringLiteral(".saveRecord"));
+    return suOrdineEsistente(lRidOrdine,
+                             QStringLiteral("UPDATE Ordini SET ") + coppie.join(QStringLiteral(", "))
+                                 + QStringLiteral(" WHERE RID = ?"),
+                             valori, sModulo + QStringLiteral(".saveRecord"));
 }
 
 bool cOrdine::elimina(qint32 lRidOrdine, const QString& sModulo)
 {
-    return ado().executeSQL(QStringLiteral("DELETE FROM Ordini WHERE RID = ?"), {lRidOrdine},
-                            sModulo + QStringLiteral(".deleteRecord"));
+    return suOrdineEsistente(lRidOrdine, QStringLiteral("DELETE FROM Ordini WHERE RID = ?"), {lRidOrdine},
+                             sModulo + QStringLiteral(".deleteRecord"));
 }
 
 qint32 numeroOrdineDaTesto(const QString& s)

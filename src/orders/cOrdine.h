@@ -105,10 +105,11 @@ public:
     // and number. The key, 0 or less when nothing was written (reported).
     qint32 inserisci(const QString& sModulo);
     // Writes the order over the row lRid with the number lNumero. False when
-    // the update failed (reported).
+    // the update failed or the order is no longer there (reported).
     bool aggiorna(qint32 lRidOrdine, qint32 lNumero, const QString& sModulo) const;
     // Deletes the order's row; products made from it keep their FK_ORDINE.
-    // False when the delete failed or was refused (reported).
+    // False when the delete failed, was refused or found no order (another
+    // program deleted it meanwhile; reported).
     static bool elimina(qint32 lRidOrdine, const QString& sModulo);
 };
 

@@ -766,6 +766,13 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().value(0).icon, MsgIcon::Critical);
         QCOMPARE(istantanea(), QStringLiteral("\n--\n\n--\n\n--\n"));
         QVERIFY(f->modificato());
+        // Deleting it again: said so, nothing touched.
+        m_env->msg().clear();
+        QVERIFY(!cPrimaNota::elimina(pn, kSrc));
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList{QStringLiteral("La registrazione di Prima Nota da eliminare non esiste più (RID %1).").arg(pn)});
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(istantanea(), QStringLiteral("\n--\n\n--\n\n--\n"));
         f->close();
     }
 

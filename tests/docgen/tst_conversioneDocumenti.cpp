@@ -341,6 +341,11 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze WHERE FK_PrimaNota = ?"), {pnA})),
                  eur("115.51"));
         QVERIFY(testo(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {b}).toInt() > 0);
+        QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE FK_PrimaNota = ?"),
+                       {testo(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {b})}),
+                 QStringLiteral("0"));
+        // The result names the document left without due dates.
+        QCOMPARE(e.senzaScadenze, QStringList{QStringLiteral("FAT N° 0002 del 31/03/2013 - Beta")});
         QCOMPARE(avanzamento.last(), 0);
         QVERIFY(m_env->msg().texts().isEmpty());
     }
@@ -370,11 +375,14 @@ private Q_SLOTS:
         p.righe << rigaElenco(QStringLiteral("d6"), QStringLiteral("A"), 6);
         const qint32 d6 = m_k[QStringLiteral("d6")];
         riga(d6, 1, QStringLiteral("P1"), "1", "100", "85.5", "22", "9", QVariant(), "10", "5", "0");
+        p.righe[0].lIdPagamento = 0;
         cEsitoConversioneDocumenti e = convertiDocumenti(p);
         QVERIFY2(e.bOk, qPrintable(e.messaggi.join(u'\n')));
         QCOMPARE(Currency::fromString(testo(QStringLiteral("SELECT TAGLIO FROM DettagliMovimento WHERE FK_MOVIMENTO = ? AND POS = 2"),
                                             {e.chiavi.value(0)})),
                  eur("85.5"));
+        // A causal without due dates: a document without terms is no news.
+        QVERIFY(e.senzaScadenze.isEmpty());
         // A load into the warehouse without bTaglio: the source cost.
         p.bTaglio = false;
         p.lOrigine = -1;
@@ -549,7 +557,8 @@ private Q_SLOTS:
     }
 
     // Through the wizard: the keys are appended once the run has committed,
-    // in the "1024,1025," form; no message.
+    // in the "1024,1025," form; no message; the document left without due
+    // dates (its row has no terms) handed to the result panel.
     void successoWizard()
     {
         cWizardDocumenti w;
@@ -559,6 +568,8 @@ private Q_SLOTS:
         w.lNContatore = 7;
         w.lIDCausale = m_k[QStringLiteral("vendita")];
         w.bGeneraPN = true;
+        w.bGeneraScad = true;
+        w.senzaScadenze = QStringList{QStringLiteral("di prima")};
         cRigaWizard r;
         r.lRid = m_k[QStringLiteral("d10")];
         r.lIdControparte = m_k[QStringLiteral("A")];
@@ -577,6 +588,9 @@ private Q_SLOTS:
         QCOMPARE(w.sDocGenerati, QStringLiteral("1,") + k + u',');
         QCOMPARE(occupato, (QList<bool>{true, false}));
         QVERIFY(m_env->msg().texts().isEmpty());
+        const QString n = testo(QStringLiteral("SELECT PROGRESSIVO FROM Movimenti WHERE RID = ?"), {k});
+        QCOMPARE(w.senzaScadenze,
+                 QStringList{QStringLiteral("FAT N° ") + n.rightJustified(4, u'0') + QStringLiteral(" del 31/03/2013 - Alfa")});
         // The unticked source was left alone.
         QCOMPARE(testo(QStringLiteral("SELECT COUNT(*) FROM DocGenerati WHERE FK_MOVORIGINE = ?"), {m_k[QStringLiteral("d7")]}),
                  QStringLiteral("0"));

@@ -169,12 +169,19 @@ private Q_SLOTS:
         w.cmdAvanti->click();
         cWizardDocumenti::generaDocumenti() = [](cWizardDocumenti& m) {
             m.sDocGenerati += QStringLiteral("77,");
+            m.senzaScadenze = QStringList{QStringLiteral("FAT N° 0001 del 31/03/2013 - Alfa"),
+                                          QStringLiteral("FAT N° 0002 del 31/03/2013 - Beta")};
             return true;
         };
         w.cmdFine->click();
         cWizardDocumenti::generaDocumenti() = {};
         QVERIFY(w.fraWizard[3]->isVisible());
         QVERIFY(w.pctEsitoDocGenerati->isVisible());
+        // The documents left without due dates, named in the panel.
+        QVERIFY(w.lblSenzaScadenze->isVisible());
+        QCOMPARE(w.lblSenzaScadenze->text(),
+                 QStringLiteral("Documenti generati senza scadenze (la contropartita non ha una modalità di "
+                                "pagamento):\nFAT N° 0001 del 31/03/2013 - Alfa\nFAT N° 0002 del 31/03/2013 - Beta"));
         w.cmdNuovo->click();
         QVERIFY(w.fraWizard[0]->isVisible());
         QVERIFY(w.txtTipoDocumento->text().isEmpty());

@@ -357,6 +357,35 @@ private Q_SLOTS:
         QCOMPARE(f->txtProdotto->text(), QString());
     }
 
+    // The discount proposed on a new line is that of the counterpart of the
+    // document shown: set when a document is loaded, from the counterpart's
+    // card, and gone with the window's clearing.
+    void scontoControparteDelDocumentoCaricato()
+    {
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET SCONTO = 8 WHERE RID = 901")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) "
+                                      "VALUES (902, 'C', 18, 'Bianchi Snc')")));
+        QVERIFY(esegui(QStringLiteral(
+            "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_ORIGINE, FK_CONTROPARTITA) "
+            "VALUES (9901, 1, 2026, '2026-03-02 00:00:00', 902, 902, 901), "
+            "(9902, 2, 2026, '2026-03-03 00:00:00', 902, 902, 902)")));
+        struct Caso {
+            qint32 lRid;
+            const char* sconto;
+        };
+        Finestra f(903);
+        for (const Caso& c : {Caso{9901, "8,00"}, Caso{9902, "0,00"}, Caso{9901, "8,00"}}) {
+            QVERIFY(f->showData(c.lRid));
+            f.digita(QStringLiteral("AB2"));
+            QCOMPARE(f->txtSconto1->text(), QString::fromLatin1(c.sconto));
+        }
+        QVERIFY(f->newRecord());
+        QCOMPARE(f->documento().scontoControparte, Currency());
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Movimenti WHERE RID IN (9901, 9902)")));
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Anagrafiche WHERE RID = 902")));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET SCONTO = NULL WHERE RID = 901")));
+    }
+
     // The barcode reader's header character never reaches the field.
     void carattereLettore()
     {

@@ -15,6 +15,7 @@
 
 #include <QSqlRecord>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
 
@@ -95,8 +96,8 @@ bool esegui(const QString& sql);
 bool posaFixture()
 {
     for (const char* t : {"Scadenze", "PrimaNotaDettagli", "DocGenerati", "DettagliMovimento", "Movimenti",
-                          "PrimaNota", "Contatori", "DettagliProdotto", "DettagliPagamenti", "Pagamenti",
-                          "Prodotti", "Anagrafiche", "TipoDocumenti", "Causali", "Numeratori", "PianoConti",
+                          "PrimaNota", "Contatori", "DettagliProdotto", "DettagliPagamenti", "Prodotti",
+                          "Anagrafiche", "Pagamenti", "TipoDocumenti", "Causali", "Numeratori", "PianoConti",
                           "UnitaMisura", "Iva", "Magazzini"})
         if (!esegui(QStringLiteral("DELETE FROM ") + QLatin1String(t)))
             return false;
@@ -631,6 +632,204 @@ private Q_SLOTS:
         QVERIFY(saveRecord(d));
     }
 
+    // Another program changed the stored document after this model loaded
+    // it: the save is refused after the rollback and writes nothing; once
+    // reloaded the same edit goes through. A print date is no change.
+    void salvaSuDocumentoCambiato_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<bool>("rifiutato");
+        QTest::newRow("quantita di una riga")
+            << QStringLiteral("UPDATE DettagliMovimento SET QUANTITA = 4 WHERE CODPRODOTTO = 'P2'") << true;
+        QTest::newRow("riga aggiunta")
+            << QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, POS, FK_PRODOTTO, CODPRODOTTO, QUANTITA) "
+                              "SELECT RID, 9, 2, 'P2', 1 FROM Movimenti")
+            << true;
+        QTest::newRow("riga eliminata") << QStringLiteral("DELETE FROM DettagliMovimento WHERE CODPRODOTTO = 'P2'")
+                                        << true;
+        QTest::newRow("intestazione") << QStringLiteral("UPDATE Movimenti SET RIFERIMENTI = 'altro'") << true;
+        QTest::newRow("totale") << QStringLiteral("UPDATE Movimenti SET TOTDOCUMENTO = 1") << true;
+        QTest::newRow("data di stampa")
+            << QStringLiteral("UPDATE Movimenti SET DATASTAMPA = '2026-03-16 00:00:00'") << false;
+    }
+
+    void salvaSuDocumentoCambiato()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(bool, rifiutato);
+        cDocumento d = vendita();
+        QVERIFY(saveRecord(d));
+        QCOMPARE(giacenza(1), 95.0);
+        QVERIFY(esegui(cambio));
+        const auto prima = istantanea();
+        auto modifica = [](cDocumento& m) {
+            m.righe[0].quantita = dec("3");
+            m.righe[0].imponibile = eur("30");
+            m.righe[0].stato = StatoRiga::Modificata;
+            m.bEdit = true;
+        };
+        modifica(d);
+        m_env->msg().clear();
+        QCOMPARE(saveRecord(d), !rifiutato);
+        if (rifiutato) {
+            QCOMPARE(m_env->msg().texts(),
+                     QStringList{QStringLiteral("Impossibile salvare il documento:\rIl documento è stato modificato da "
+                                                "un'altra postazione dopo essere stato caricato.\rRicaricare il "
+                                                "documento e ripetere le modifiche.")});
+            QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Critical);
+            QCOMPARE(istantanea(), prima);
+            QCOMPARE(d.righe[0].stato, StatoRiga::Modificata);
+            d.refreshRecord();
+            modifica(d);
+            QVERIFY(saveRecord(d));
+        }
+        QCOMPARE(giacenza(1), 94.0);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 1);
+    }
+
+    // Another program deleted the document this model shows: saving it and
+    // deleting it are both reported, and nothing moves or comes back.
+    void documentoEliminatoNelFrattempo()
+    {
+        cDocumento d = vendita();
+        QVERIFY(saveRecord(d));
+        cDocumento altro;
+        QVERIFY(altro.showData(d.intestazione.lRid));
+        m_env->msg().answer(MsgResult::Yes);
+        QVERIFY(deleteRecord(altro));
+        QCOMPARE(giacenza(1), 100.0);
+        QCOMPARE(giacenza(2), 50.0);
+        const auto prima = istantanea();
+
+        d.righe[0].quantita = dec("3");
+        d.righe[0].stato = StatoRiga::Modificata;
+        d.righe << riga(2, "P2", "1", "7.5");
+        d.bEdit = true;
+        m_env->msg().clear();
+        QVERIFY(!saveRecord(d));
+        QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Movimento non trovato!")});
+        QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Information);
+        QCOMPARE(istantanea(), prima);
+
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        QVERIFY(!deleteRecord(d));
+        QCOMPARE(m_env->msg().texts().last(), QStringLiteral("Movimento non trovato!"));
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(istantanea(), prima);
+    }
+
+    // A document others were generated from: the question names them
+    // before anything is locked; No keeps everything, Yes deletes it with
+    // its links and leaves the generated documents.
+    void eliminaDocumentoConGenerati()
+    {
+        cDocumento origine = vendita();
+        QVERIFY(saveRecord(origine));
+        const int rid = origine.intestazione.lRid;
+        QList<int> generati;
+        for (int giorno : {16, 17}) {
+            cDocumento g = vendita();
+            g.intestazione.data = QDate(2026, 3, giorno);
+            g.intestazione.lProgressivo = 0;
+            QVERIFY(saveRecord(g));
+            generati << g.intestazione.lRid;
+            QVERIFY(esegui(QStringLiteral("INSERT INTO DocGenerati (FK_MOVORIGINE, FK_MOVDESTINAZIONE) VALUES (%1, %2)")
+                               .arg(rid)
+                               .arg(g.intestazione.lRid)));
+        }
+        const auto prima = istantanea();
+        const QString domanda = QStringLiteral(
+            "Dal documento sono stati generati i seguenti documenti:\rFattura N° 00002 del 16/03/2026\r"
+            "Fattura N° 00003 del 17/03/2026\r\rEliminandolo, questi documenti resteranno ma non saranno più "
+            "collegati al documento di origine. Continuare?");
+        bool bInTransazione = false;
+        m_env->msg().onCall = [&](const cScriptedCall&) { bInTransazione = bInTransazione || ado().inTransaction(); };
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        m_env->msg().answer(MsgResult::No);
+        QVERIFY(!deleteRecord(origine));
+        QCOMPARE(m_env->msg().texts().size(), 2);
+        QCOMPARE(m_env->msg().texts().last(), domanda);
+        QCOMPARE(m_env->msg().calls().last().buttons, MsgButtons::YesNo);
+        QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(istantanea(), prima);
+
+        m_env->msg().answer(MsgResult::Yes);
+        m_env->msg().answer(MsgResult::Yes);
+        QVERIFY(deleteRecord(origine));
+        m_env->msg().onCall = nullptr;
+        QVERIFY(!bInTransazione);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM DocGenerati")), 0);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE RID IN (?, ?)"), {generati[0], generati[1]}),
+                 2);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE RID = ?"), {rid}), 0);
+    }
+
+    // The journal entry of a document saved from the model carries the
+    // matching code the header is stored with, generated or typed.
+    void codicePartitaNellaPrimaNota_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("generato") << QString() << QStringLiteral("FT0001/2026");
+        QTest::newRow("digitato") << QStringLiteral("PARTITA-7") << QStringLiteral("PARTITA-7");
+    }
+
+    void codicePartitaNellaPrimaNota()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        cDocumento d = vendita();
+        d.intestazione.sCodPartita = digitato;
+        QVERIFY(saveRecord(d, false));
+        QCOMPARE(d.intestazione.sCodPartita, atteso);
+        const int pn = d.intestazione.lIdPrimaNota;
+        QVERIFY(pn > 0);
+        QCOMPARE(testo(QStringLiteral("SELECT CODPARTITA FROM Movimenti WHERE RID = ?"), {d.intestazione.lRid}), atteso);
+        QCOMPARE(testo(QStringLiteral("SELECT CodicePartita FROM PrimaNota WHERE RID = ?"), {pn}), atteso);
+        // Saved again after a reload: the entry keeps it.
+        d.refreshRecord();
+        d.righe[0].quantita = dec("3");
+        d.righe[0].stato = StatoRiga::Modificata;
+        d.bEdit = true;
+        QVERIFY(saveRecord(d));
+        QCOMPARE(testo(QStringLiteral("SELECT CodicePartita FROM PrimaNota WHERE RID = ?"), {pn}), atteso);
+    }
+
+    // Loading sets the counterpart's discount from its current card, asking
+    // nothing, and keeps the document's own payment terms; clearing the
+    // model and loading a document of a counterpart without discount leave
+    // none of it.
+    void scontoControparteAlCaricamento()
+    {
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE, ACCONTO, NRATE) "
+                                      "VALUES (2, 'RD', 'Rimessa diretta', 0, 1)")));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET SCONTO = 7.5, FK_PAGAMENTO = 2 WHERE RID = 1")));
+        cDocumento vendutoA = vendita();
+        QVERIFY(saveRecord(vendutoA, false));
+        cDocumento carico = nuovo(2, 2, 0);
+        carico.righe << riga(1, "P1", "1", "3");
+        QVERIFY(saveRecord(carico, false));
+
+        cDocumento m;
+        m.newRecord();
+        QCOMPARE(m.scontoControparte, Currency());
+        m_env->msg().clear();
+        QVERIFY(m.showData(vendutoA.intestazione.lRid));
+        QCOMPARE(m.scontoControparte, eur("7.5"));
+        QCOMPARE(m.intestazione.pagamento.lRid, 1);
+        QVERIFY(m_env->msg().calls().isEmpty());
+
+        m.newRecord();
+        QCOMPARE(m.scontoControparte, Currency());
+        QVERIFY(m.showData(vendutoA.intestazione.lRid));
+        QCOMPARE(m.scontoControparte, eur("7.5"));
+        QVERIFY(m.showData(carico.intestazione.lRid));
+        QCOMPARE(m.scontoControparte, Currency());
+        QVERIFY(m_env->msg().calls().isEmpty());
+    }
+
     // A number used by another document of the type and year, and a date
     // before the previous number's: messages after the rollback.
     void numeroGiaAssegnato()
@@ -929,7 +1128,79 @@ private Q_SLOTS:
 
 namespace {
 
-// program, "--lavoratore", "numeri" or "vendite", documents to save
+// A worker's messages: every question answered Yes, every text kept (error
+// windows also written to standard error).
+class cMessaggiSi : public cMessageFacade
+{
+public:
+    QStringList testi;
+    MsgResult msgBox(const QString& text, MsgButtons, MsgIcon, const QString&, std::optional<MsgResult>) override
+    {
+        testi << text;
+        return MsgResult::Yes;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    QStringList fileDialog(FileDialogKind, const QString&, const QString&, const QString&) override { return {}; }
+    int errorWindow(const ErrorWindowData& d) override
+    {
+        testi << d.descrizione;
+        std::fprintf(stderr, "ERR %lld %s\n", d.numero, qPrintable(d.descrizione));
+        return 1;
+    }
+};
+
+// "elimina", then the keys: each document loaded before the start, then
+// deleted; "eliminato k" or "non trovato k" per document.
+// "modifica", key, quantity: the document loaded before the start, its
+// first line's quantity changed, then saved: "salvato" or "rifiutato".
+int lavoratoreSuDocumenti(cLavoratore& lavoratore, const QString& modo, const QStringList& valori)
+{
+    auto* messaggi = new cMessaggiSi;
+    setMessages(std::unique_ptr<cMessageFacade>(messaggi));
+    QList<cDocumento> documenti;
+    for (const QString& k : modo == QLatin1String("elimina") ? valori : valori.mid(0, 1)) {
+        cDocumento d;
+        if (!d.showData(k.toInt()))
+            return 4;
+        documenti << d;
+    }
+    if (modo == QLatin1String("modifica")) {
+        cDocumento& d = documenti.first();
+        d.righe[0].quantita = dec(valori.value(1).toLatin1().constData());
+        d.righe[0].imponibile = (Decimale::fromCurrency(d.righe[0].prezzoNetto) * d.righe[0].quantita).toCurrency();
+        d.righe[0].stato = StatoRiga::Modificata;
+        d.bEdit = true;
+    }
+    // Loaded before the start: each worker acts on what it loaded while the
+    // other may be changing it.
+    if (!lavoratore.attendiVia())
+        return 3;
+    QTextStream out(stdout);
+    for (cDocumento& d : documenti) {
+        messaggi->testi.clear();
+        const qint32 k = d.intestazione.lRid;
+        if (modo == QLatin1String("elimina")) {
+            if (deleteRecord(d))
+                out << "eliminato " << k << '\n';
+            else if (messaggi->testi.contains(QStringLiteral("Movimento non trovato!")))
+                out << "non trovato " << k << '\n';
+            else
+                out << "errore " << k << ' ' << messaggi->testi.join(u' ') << '\n';
+        } else {
+            if (saveRecord(d))
+                out << "salvato\n";
+            else if (messaggi->testi.value(0).contains(QStringLiteral("modificato da un'altra postazione")))
+                out << "rifiutato\n";
+            else
+                out << "errore " << messaggi->testi.join(u' ') << '\n';
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+// program, "--lavoratore", "numeri" or "vendite", documents to save; or a
+// mode of lavoratoreSuDocumenti and its values
 int lavoratore(const QStringList& args)
 {
     cLavoratore lavoratore;
@@ -939,6 +1210,9 @@ int lavoratore(const QStringList& args)
     if (!ado().Connect(QStringLiteral("lavoratore")))
         return 2;
     ado().disconnect();
+    if (modo == QLatin1String("elimina") || modo == QLatin1String("modifica"))
+        return lavoratoreSuDocumenti(lavoratore, modo, args.mid(3));
+
     QList<cDocumento> documenti;
     for (int i = 0; i < n; ++i) {
         cDocumento d = nuovo(1, 0, 1);
@@ -1005,6 +1279,95 @@ private Q_SLOTS:
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM DettagliMovimento")), kLavoratori * kDocumenti);
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), kLavoratori * kDocumenti);
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(DISTINCT Progressivo) FROM PrimaNota")), kLavoratori * kDocumenti);
+    }
+
+    // Two programs delete the same six sales at once, each from what it
+    // loaded: each sale is deleted once, the other program is told it is
+    // gone, and the stock is exactly what it was before the sales.
+    void eliminazioniConcorrenti()
+    {
+        qInfo("Database: %s", nomeTipoDb(m_tipo));
+        cTestEnv env;
+        QUARNELO_APRI_DB(env, m_tipo);
+        opzioni();
+        QVERIFY(posaFixture());
+        const QString stratiPrima = strati(1, 1) + u'/' + strati(2, 1);
+        QStringList chiavi;
+        for (int i = 0; i < 6; ++i) {
+            cDocumento d = nuovo(1, 0, 1);
+            d.intestazione.pagamento.lRid = 1;
+            d.righe << riga(1, "P1", "1.5", "10") << riga(2, "P2", "2", "7.5");
+            QVERIFY(saveRecord(d, false));
+            chiavi << QString::number(d.intestazione.lRid);
+        }
+        QCOMPARE(giacenza(1), 91.0);
+        QCOMPARE(giacenza(2), 38.0);
+        bool ok = false;
+        const QStringList righe = eseguiLavoratori(
+            2, [&](int i) { return QStringList{QStringLiteral("elimina")} + (i == 0 ? chiavi : QStringList(chiavi.rbegin(), chiavi.rend())); },
+            ambienteLavoratori(), &ok);
+        QVERIFY2(ok, qPrintable(righe.join(u'\n')));
+        QStringList eliminati, nonTrovati;
+        for (const QString& r : righe) {
+            if (r.startsWith(QLatin1String("eliminato ")))
+                eliminati << r.mid(10);
+            else if (r.startsWith(QLatin1String("non trovato ")))
+                nonTrovati << r.mid(12);
+            else
+                QFAIL(qPrintable(r));
+        }
+        eliminati.sort();
+        nonTrovati.sort();
+        QStringList attese = chiavi;
+        attese.sort();
+        QCOMPARE(eliminati, attese);
+        QCOMPARE(nonTrovati, attese);
+        QCOMPARE(strati(1, 1) + u'/' + strati(2, 1), stratiPrima);
+        QCOMPARE(giacenza(1), 100.0);
+        QCOMPARE(giacenza(2), 50.0);
+        QVERIFY(stratiQuadrano());
+        for (const char* t : {"Movimenti", "DettagliMovimento", "PrimaNota", "PrimaNotaDettagli", "Scadenze"})
+            QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t)), 0);
+    }
+
+    // Two programs load the same sale and change its first line at once:
+    // one save goes through, the other is refused, and the stock is that
+    // of the saved quantity.
+    void modificheConcorrenti()
+    {
+        qInfo("Database: %s", nomeTipoDb(m_tipo));
+        cTestEnv env;
+        QUARNELO_APRI_DB(env, m_tipo);
+        opzioni();
+        QVERIFY(posaFixture());
+        cDocumento d = nuovo(1, 0, 1);
+        d.intestazione.pagamento.lRid = 1;
+        d.righe << riga(1, "P1", "2", "10") << riga(2, "P2", "1", "7.5");
+        QVERIFY(saveRecord(d));
+        QCOMPARE(giacenza(1), 98.0);
+        const QString k = QString::number(d.intestazione.lRid);
+        bool ok = false;
+        const QStringList righe = eseguiLavoratori(
+            2, [&](int i) { return QStringList{QStringLiteral("modifica"), k, i == 0 ? QStringLiteral("5") : QStringLiteral("7")}; },
+            ambienteLavoratori(), &ok);
+        QVERIFY2(ok, qPrintable(righe.join(u'\n')));
+        QStringList esiti = righe;
+        esiti.sort();
+        QCOMPARE(esiti, (QStringList{QStringLiteral("rifiutato"), QStringLiteral("salvato")}));
+        const double q = valore(QStringLiteral("SELECT QUANTITA FROM DettagliMovimento WHERE FK_PRODOTTO = 1")).toDouble();
+        QVERIFY2(q == 5.0 || q == 7.0, qPrintable(QString::number(q)));
+        QCOMPARE(giacenza(1), 100.0 - q);
+        QCOMPARE(giacenza(2), 49.0);
+        QVERIFY(stratiQuadrano());
+
+        // This model loaded before either: refused too, nothing moves.
+        d.righe[0].quantita = dec("3");
+        d.righe[0].stato = StatoRiga::Modificata;
+        d.bEdit = true;
+        env.msg().clear();
+        QVERIFY(!saveRecord(d));
+        QVERIFY(env.msg().texts().value(0).contains(QStringLiteral("Ricaricare il documento")));
+        QCOMPARE(giacenza(1), 100.0 - q);
     }
 };
 

@@ -132,6 +132,32 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Aggiornare il DataBase?")});
         QCOMPARE(aggiornaDB::differenze(ado()).size(), 5);
     }
+
+    // Links left by older programs' deletes, naming a source or a generated
+    // document that is gone: listed as a difference, removed by the update
+    // (also on a file whose structure is up to date), the sound link kept.
+    void docGeneratiOrfani()
+    {
+        m_env->msg().answer(MsgResult::Yes);
+        mnuUpdateDB_Click(nullptr);
+        QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
+        QVERIFY(esegui(m_db, QStringLiteral(
+            "INSERT INTO TipoDocumenti (RID, CODICE) VALUES (50, 'T'); "
+            "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES "
+            "(1, 1, 2024, '2024-01-01 00:00:00', 50), (2, 2, 2024, '2024-01-02 00:00:00', 50); "
+            "INSERT INTO DocGenerati (RID, FK_MOVORIGINE, FK_MOVDESTINAZIONE) VALUES (1, 1, 2), (2, 99, 2), (3, 1, 98), "
+            "(4, 97, 96);")));
+        QCOMPARE(aggiornaDB::differenze(ado()),
+                 QStringList{QStringLiteral("Collegamenti DocGenerati a documenti inesistenti: 3")});
+        QVERIFY(aggiornaDB::UpdateAccessDataBase(ado()));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT GROUP_CONCAT(RID) FROM DocGenerati"), QVariantList{}).toString(),
+                 QStringLiteral("1"));
+        const QString log = leggi(aggiornaDB::fileLog());
+        QVERIFY2(log.contains(QStringLiteral("DocGenerati: 3 collegamenti a documenti inesistenti eliminati")),
+                 qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Aggiornamento completato")));
+        QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
+    }
 };
 
 QTEST_MAIN(tst_aggiornaDB)

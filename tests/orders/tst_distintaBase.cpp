@@ -626,6 +626,23 @@ private Q_SLOTS:
         QCOMPARE(d.lblRID, QString::number(lRid));
     }
 
+    // Another workstation deleted the bill, and a product record with its
+    // code was made since: the delete says so and removes nothing.
+    void eliminazioneDiDistintaEliminata()
+    {
+        const qint32 lRid = distinta(QStringLiteral("VIA"), {QStringLiteral("A")});
+        QVERIFY(lRid > 0);
+        cDistintaBase d;
+        QVERIFY(d.showData(lRid, QString(), QString()));
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM DistintaBaseDettagli"), kSrc));
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM DistintaBase"), kSrc));
+        m_env->msg().answer(MsgResult::Yes);
+        QVERIFY(!d.deleteRecord());
+        QCOMPARE(m_env->msg().texts().last(), QStringLiteral("La Distinta Base da eliminare non esiste più."));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE = '#VIA'")).toInt(), 1);
+        QCOMPARE(d.lblRID, QString::number(lRid));
+    }
+
     // Loading by key, stored code, barcode and extra code; hostile texts
     // stored and found as typed.
     void caricamentoETestiOstili()

@@ -486,6 +486,27 @@ private Q_SLOTS:
         QCOMPARE(valore(QStringLiteral("SELECT FK_ORDINE FROM Prodotti WHERE CODICE = ?"), {QStringLiteral("P0001/2026")}).toInt(), k);
     }
 
+    // Another workstation deleted the order shown: saving it and deleting
+    // it say so, and the order is not written back.
+    void eliminatoAltrove()
+    {
+        frmOrdini* f = apri();
+        compila(f);
+        QVERIFY(f->saveRecord());
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Ordini"), kSrc));
+        const QString avviso = QStringLiteral("L'ordine non esiste più: è stato eliminato da un'altra postazione.");
+        f->txtDescrizione->setText(QStringLiteral("Buste grandi"));
+        m_env->msg().clear();
+        QVERIFY(!f->saveRecord());
+        QCOMPARE(m_env->msg().texts().last(), avviso);
+        QCOMPARE(righe(), 0);
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        QVERIFY(!f->deleteRecord());
+        QCOMPARE(m_env->msg().texts().last(), avviso);
+        QCOMPARE(righe(), 0);
+    }
+
     // --- Keys -------------------------------------------------------------------
 
     void tasti()

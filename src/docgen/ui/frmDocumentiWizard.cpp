@@ -217,6 +217,11 @@ void frmDocumentiWizard::costruisci()
         g->addWidget(new QLabel(QStringLiteral("Clicca sul pulsante qui a fianco per visualizzarli e/o stamparli  ==>")), 1, 0);
         cmdGestDocGenerati = new QPushButton(QStringLiteral("Visualizza / Stampa"));
         g->addWidget(cmdGestDocGenerati, 1, 1);
+        lblSenzaScadenze = new QLabel;
+        lblSenzaScadenze->setObjectName(QStringLiteral("lblSenzaScadenze"));
+        lblSenzaScadenze->setWordWrap(true);
+        lblSenzaScadenze->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        g->addWidget(lblSenzaScadenze, 2, 0, 1, 2);
         v->addWidget(pctEsitoDocGenerati);
         v->addStretch();
     }
@@ -372,6 +377,12 @@ void frmDocumentiWizard::mostraModello()
     cmdIndietro->setEnabled(m_w.bIndietroAbilitato);
     cmdFine->setEnabled(m_w.bFineAbilitato);
     pctEsitoDocGenerati->setVisible(m_w.bEsitoVisibile);
+    lblSenzaScadenze->setText(
+        m_w.senzaScadenze.isEmpty()
+            ? QString()
+            : QStringLiteral("Documenti generati senza scadenze (la contropartita non ha una modalità di pagamento):\n")
+                + m_w.senzaScadenze.join(u'\n'));
+    lblSenzaScadenze->setVisible(!m_w.senzaScadenze.isEmpty());
     m_bAggiorna = false;
     if (m_w.righe.isEmpty() && lswElenco->topLevelItemCount() > 0)
         mostraElenco();

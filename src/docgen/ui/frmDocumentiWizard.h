@@ -81,6 +81,9 @@ public:
     QLabel* lblTotaleImponibile;
     QProgressBar* prgBar;
     QWidget* pctEsitoDocGenerati;
+    // The documents of the run left without due dates for want of payment
+    // terms; hidden when there are none.
+    QLabel* lblSenzaScadenze;
     QPushButton* cmdGestDocGenerati;
     QPushButton* cmdSfoglia[4];
     QPushButton* cmdIndietro;

@@ -205,8 +205,6 @@ public:
     void mFrmTipoPagamento_evtUnloadWithRecord(const QString& sElement, qint32 lRid);
     // The chosen products of the product search, for the line editor.
     std::function<void(const QStringList&)> comandoMultiselezione;
-    // The counterpart's discount, for the discount proposal of the lines.
-    Currency m_cyScontoControparte;
 
     // Windows of other parts of the program that the commands open. Each
     // is installed once for every window; nothing installed, the command

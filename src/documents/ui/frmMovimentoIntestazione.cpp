@@ -123,7 +123,7 @@ void frmMovimento::txtOrigine_LostFocus()
             return;
         const cEsitoCampo e = esciOrigine(m_doc, s);
         if (e.sconto)
-            m_cyScontoControparte = *e.sconto;
+            m_doc.scontoControparte = *e.sconto;
         esitoCampo(txtOrigine, e.bFocus);
     } catch (...) {
         segnalaEccezione(m_sNomeModulo, QStringLiteral("txtOrigine_LostFocus"));
@@ -143,7 +143,7 @@ void frmMovimento::txtDestinazione_LostFocus()
             return;
         const cEsitoCampo e = esciDestinazione(m_doc, s);
         if (e.sconto)
-            m_cyScontoControparte = *e.sconto;
+            m_doc.scontoControparte = *e.sconto;
         esitoCampo(txtDestinazione, e.bFocus);
     } catch (...) {
         segnalaEccezione(m_sNomeModulo, QStringLiteral("txtDestinazione_LostFocus"));

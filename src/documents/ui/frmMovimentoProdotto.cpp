@@ -241,7 +241,7 @@ frmMovimento::EsitoProdotto frmMovimento::riempiProdotto(const cProdottoTrovato&
     bSostituisciRiga = bCaricata;
 
     const int dd = gDecimaliDopo;
-    const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_cyScontoControparte);
+    const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_doc.scontoControparte);
     const bool prima = m_bRiempimento;
     m_bRiempimento = true;
     lblMarca->setText(p.sCodMarca);
@@ -477,7 +477,7 @@ void frmMovimento::txtIVA_LostFocus()
             setTag(lblIva, QStringLiteral("0"));
         }
         m_bRiempimento = prima;
-        const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_cyScontoControparte);
+        const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_doc.scontoControparte);
         cRigaEditor e = editorPrezzi();
         e.sPrezzoNettoPieno = testoPieno(
             calcolaPrezzoNetto(e, importoTesto(txtPrezzoListino->text()), valoreTesto(tag(lblIva))));
@@ -549,7 +549,7 @@ void frmMovimento::txtGrid_Change()
 
 void frmMovimento::esciCampoPrezzo(QLineEdit* campo)
 {
-    const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_cyScontoControparte);
+    const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_doc.scontoControparte);
     cRigaEditor e = editorPrezzi();
     if (campo == txtQuantita)
         esciQuantita(e, ctx);
