@@ -447,6 +447,8 @@ private Q_SLOTS:
                  QString::number(QDate::currentDate().year()));
         caricaOpzioni();
         QCOMPARE(gAnnoCorrente, QString::number(QDate::currentDate().year()));
+        // Prices of a new company carry cents.
+        QCOMPARE(gDecimaliDopo, qint16(2));
         const QString informativa = valore(QStringLiteral("SELECT INFORMATIVA FROM Informativa")).toString();
         for (const char* p : {"@NOMINATIVO", "@INDIRIZZO", "@CIVICO", "@CAP", "@CITTA", "@PROV", "@PI", "@DATA"})
             QVERIFY2(informativa.contains(QLatin1String(p)), p);
