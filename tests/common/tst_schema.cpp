@@ -747,7 +747,7 @@ private Q_SLOTS:
             row("un'opzione per nome, senza maiuscole")
                 << opzione.arg(T(QStringLiteral("PiePagina")), T(QStringLiteral("2013")))
                 << opzione.arg(T(QStringLiteral("PIEPAGINA")), T(QStringLiteral("2014")))
-                << opzione.arg(T(QStringLiteral("DecimaliDopo")), T(QStringLiteral("2")));
+                << opzione.arg(T(QStringLiteral("TipoStampaDistinta")), T(QStringLiteral("2")));
             row("un codice per marca, senza maiuscole")
                 << marca.arg(T(QStringLiteral("ABC")), T(QStringLiteral("a"))) << marca.arg(T(QStringLiteral("abc")), T(QStringLiteral("b")))
                 << marca.arg(T(QStringLiteral("ABD")), T(QStringLiteral("c")));

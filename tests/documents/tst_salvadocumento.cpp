@@ -677,6 +677,33 @@ private Q_SLOTS:
         QCOMPARE(istantanea(), prima);
         QCOMPARE(d.intestazione.lRid, -1);
     }
+
+    // A load whose causal does not set the layer cost: the message names
+    // the causal and its switch; once the switch is ticked, the document
+    // already open saves with its net prices as costs.
+    void caricoSenzaImpostaTaglio()
+    {
+        esegui(QStringLiteral("UPDATE Causali SET TAGLIO = 0 WHERE RID = 2"));
+        cDocumento d = nuovo(2, 2, 0);
+        QVERIFY(!d.stato.bTaglio);
+        d.righe << riga(1, "P1", "10", "3.5");
+        d.righe[0].taglio = eur("-1");
+        const auto prima = istantanea();
+        QVERIFY(!saveRecord(d));
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        const QString testo = m_env->msg().texts().first();
+        QVERIFY2(testo.startsWith(QStringLiteral("Impossibile determinare il taglio")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("La causale [CAR - Carico]")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("\"Imposta Taglio\"")), qPrintable(testo));
+        QCOMPARE(istantanea(), prima);
+
+        esegui(QStringLiteral("UPDATE Causali SET TAGLIO = -1 WHERE RID = 2"));
+        m_env->msg().clear();
+        QVERIFY(saveRecord(d));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QVERIFY(d.stato.bTaglio);
+        QCOMPARE(strati(1, 1), QStringLiteral("3.5000=10 4.0000=100"));
+    }
 };
 
 // ---------------------------------------------------------------------------
