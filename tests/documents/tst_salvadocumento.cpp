@@ -9,6 +9,7 @@
 #include "common/cAdoSqlServer.h"
 #include "documents/cDocumento.h"
 #include "documents/cSalvaDocumento.h"
+#include "documents/ui/cModelloRighe.h"
 #include "support/cLavoratori.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
@@ -676,6 +677,20 @@ private Q_SLOTS:
         QVERIFY(m_env->msg().texts().first().startsWith(QStringLiteral("Impossibile determinare il taglio")));
         QCOMPARE(istantanea(), prima);
         QCOMPARE(d.intestazione.lRid, -1);
+    }
+
+    // A stored line read back shows its discounts as a line entered now
+    // does: Italian decimals, no trailing zeros.
+    void scontiRiletti()
+    {
+        cDocumento d = nuovo(2, 2, 0);
+        cRigaDocumento r = riga(1, "P1", "1", "10");
+        r.sconto1 = dec("5.5");
+        r.sconto3 = dec("12.25");
+        d.righe << r;
+        QVERIFY(saveRecord(d));
+        QCOMPARE(d.righe.size(), 1);
+        QCOMPARE(cModelloRighe::testo(d.righe.at(0), 14), QStringLiteral("5,5+0+12,25"));
     }
 
     // A load whose causal does not set the layer cost: the message names
