@@ -1067,8 +1067,77 @@ QUARNELO_RIPRENDI(mFrmCatScoVen_evtUnloadWithRecord, txtCatScontoVen)
 QUARNELO_RIPRENDI(mFrmIva_evtUnloadWithRecord, txtIva)
 #undef QUARNELO_RIPRENDI
 
+QList<frmProdotto::cLimite> frmProdotto::limitiNumeri() const
+{
+    const int D = gDecimaliDopo;
+    // The largest amount with every decimal shown: 99.999.999.999,99.
+    auto importi = [](int iDecimali) { return 99999999999.0 + (1.0 - std::pow(10.0, -iDecimali)); };
+    return {{txtPrezzoAcquisto, QStringLiteral("Pr. Acquisto netto"), D, importi(D)},
+            {txtPrezzoAcquistoLordo, QStringLiteral("Pr. Acquisto lordo"), D, importi(D)},
+            {txtRicarico, QStringLiteral("Ricarico %"), D, importi(D)},
+            {txtListino1, QStringLiteral("Pr. Vendita netto"), D, importi(D)},
+            {txtListino1Lordo, QStringLiteral("Pr. Vendita lordo"), D, importi(D)},
+            {txtListino2, QStringLiteral("Listino 2"), D, importi(D)},
+            {txtListino3, QStringLiteral("Listino 3"), D, importi(D)},
+            {txtListino4, QStringLiteral("Listino 4"), D, importi(D)},
+            {txtPListino, QStringLiteral("Prezzo Listino Rif."), D, importi(D)},
+            {txtSconto, QStringLiteral("Sconto diretto"), 2, importi(2)},
+            {txtScortaMinima, QStringLiteral("Scorta Minima"), 2, importi(2)},
+            {txtPeso, QStringLiteral("Peso Kg."), D, importi(D)},
+            {txtColli, QStringLiteral("Nr. Colli"), 0, 2147483647.0}};
+}
+
+QString frmProdotto::valoreRifiutato(const cLimite& l) const
+{
+    const QString s = l.box->text().trimmed();
+    if (s.isEmpty())
+        return QString();
+    const std::optional<QString> n = leggiNumero(QVariant(s));
+    bool ok = n.has_value();
+    if (ok) {
+        // The value as the box shows it, rounded to its decimals.
+        const double f = std::pow(10.0, l.iDecimali);
+        const double v = std::round(n->toDouble(&ok) * f) / f;
+        ok = ok && std::isfinite(v) && std::fabs(v) <= l.massimo;
+    }
+    if (ok)
+        return QString();
+    const QString sMassimo = l.iDecimali > 0
+        ? formattaImporto(QVariant(QStringLiteral("99999999999,") + QString(l.iDecimali, u'9')), l.iDecimali)
+        : formattaIntero(QVariant(qint64(l.massimo)));
+    return QStringLiteral("Il campo [") + l.sNome + QStringLiteral("] accetta solo numeri fino a ") + sMassimo
+        + QStringLiteral(" (in più o in meno): il valore \"") + s + QStringLiteral("\" non è accettato.");
+}
+
 bool frmProdotto::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && !isChiuso() && !focusEsterno(event)) {
+        for (const cLimite& l : limitiNumeri())
+            if (watched == l.box)
+                m_testoEntrata.insert(l.box, l.box->text());
+    }
+    if (event->type() == QEvent::FocusOut && !isChiuso() && !focusEsterno(event) && isVisible()) {
+        // A number the box cannot hold is refused before anything is
+        // computed from it: the box gets back what it held and the focus.
+        for (const cLimite& l : limitiNumeri()) {
+            if (watched != l.box)
+                continue;
+            const QString sRifiuto = valoreRifiutato(l);
+            if (sRifiuto.isEmpty())
+                break;
+            QLineEdit* box = l.box;
+            const QString sPrima = m_testoEntrata.value(box);
+            box->setText(sPrima);
+            QMetaObject::invokeMethod(this, [this, box, sRifiuto] {
+                if (isChiuso())
+                    return;
+                MsgBox(sRifiuto, MsgButtons::Ok, MsgIcon::Exclamation);
+                if (box->isVisible() && box->isEnabled())
+                    box->setFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+            return cEditorRecord::eventFilter(watched, event);
+        }
+    }
     if (event->type() == QEvent::FocusOut && !isChiuso() && !focusEsterno(event) && isVisible()) {
         for (const cLookup& l : std::as_const(m_lookup)) {
             if (watched == l.txt) {
@@ -1186,6 +1255,13 @@ cProdotto frmProdotto::prodottoDaCampi() const
 
 bool frmProdotto::verificaCampi(QStringList& righe)
 {
+    // What is stored is what the boxes show: a number beyond a box is not
+    // saved cut or rounded.
+    for (const cLimite& l : limitiNumeri()) {
+        const QString sRifiuto = valoreRifiutato(l);
+        if (!sRifiuto.isEmpty())
+            righe << QStringLiteral(" - ") + sRifiuto;
+    }
     const QString codice = txtCodice1->text();
     const bool rigaLibera = !gRigaLibera.isEmpty() && codice.startsWith(gRigaLibera.left(1));
     if (txtUnitaMisura->text().trimmed().isEmpty() && !rigaLibera)
