@@ -2,6 +2,7 @@
 
 #include "bFinestre.h"
 #include "bUtilitaUi.h"
+#include "cColonnaElastica.h"
 #include "cTextBox.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -230,6 +231,17 @@ void frmRicerca::startMe(const QString& m_sSql, qint32 m_lRid, bool bVuoto, bool
         lswMain->setSelectionMode(m_bMulti ? QAbstractItemView::ExtendedSelection
                                            : QAbstractItemView::SingleSelection);
         adattaLarghezza();
+        // The description (or the name) takes the room the other columns
+        // leave; without one, the search column does.
+        int iDescrizione = -1;
+        for (int c = 0; c + 1 < lswMain->columnCount() && iDescrizione < 0; ++c) {
+            const QString t = lswMain->columnCaption(c).toUpper();
+            if (t.contains(QLatin1String("DESCRIZ")) || t.contains(QLatin1String("DENOMINAZ")))
+                iDescrizione = c;
+        }
+        if (iDescrizione < 0)
+            iDescrizione = std::clamp(m_iColRicerca - 1, 0, std::max(0, lswMain->columnCount() - 2));
+        allargaColonna(lswMain, iDescrizione);
     } catch (...) {
         segnalaEccezione(m_modulo, QStringLiteral("startMe"));
         return;

@@ -1,4 +1,5 @@
 #include "cModelloRighe.h"
+#include "common/ui/cColonnaElastica.h"
 
 #include "documents/cRigheDocumento.h"
 
@@ -204,6 +205,8 @@ void cModelloRighe::formattaGriglia(QTableView* v, int lAltezzaRiga)
         v->setColumnWidth(c, fm.horizontalAdvance(intestazioni().at(c)) + 12);
     }
     h->setFixedHeight(20);
+    // The description takes whatever room the other columns leave.
+    allargaColonna(v, 5);
     v->verticalHeader()->setMinimumSectionSize(0);
     v->verticalHeader()->setDefaultSectionSize(lAltezzaRiga);
     v->verticalHeader()->hide();
