@@ -57,7 +57,8 @@ cImpostazioniEditor impostazioniProdotto()
     i.sModulo = QLatin1String(kModulo);
     i.sTabella = QStringLiteral("Prodotti");
     i.sTitolo = QStringLiteral("Prodotto");
-    i.larghezzaTwips = 10305;
+    // Wide enough for two look-ups a row: the card fits a 768-pixel screen.
+    i.larghezzaTwips = 14400;
     i.lunghezzaCodice = 20;
     i.lunghezzaDescrizione = 255;
     i.bDescrizioneMaiuscola = false;
@@ -245,31 +246,46 @@ void frmProdotto::costruisci()
         "SELECT P.RID, P.CODICE, P.DESCRIZIONE, C.DESCRIZIONE AS CATEGORIA, P.BARCODE, P.EXTRACODICE FROM Prodotti P "
         "LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
 
-    aggiungiRiga(lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria, 1,
-                        tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria));
-    aggiungiRiga(lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
-                        tabella(QStringLiteral("Marche")), validaMarca));
-    aggiungiRiga(lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione, lblCollezione, 11,
-                        tabella(QStringLiteral("Collezioni")), validaCollezione));
-    aggiungiRiga(lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
-                        tabella(QStringLiteral("Gruppi")), validaGruppo));
+    // Two look-ups a row; the second ones' captions share one width so that
+    // their fields stand in a column.
+    int iSeconda = 0;
+    for (const char* t : {"Marca", "Gruppo", "Cat. Sconto Ven.", "Unità di Misura"})
+        iSeconda = std::max(iSeconda, QLabel(QString::fromUtf8(t)).sizeHint().width() + 6);
+    auto affianca = [this, iSeconda](QList<QPair<QString, QWidget*>> a, const QList<QPair<QString, QWidget*>>& b) {
+        auto* etichetta = new QLabel(b.first().first);
+        etichetta->setFixedWidth(iSeconda);
+        etichetta->setBuddy(b.first().second);
+        a.append(qMakePair(QString(), static_cast<QWidget*>(etichetta)));
+        a.append(qMakePair(QString(), b.first().second));
+        a.append(b.mid(1));
+        aggiungiRiga(a);
+    };
     {
-        auto riga = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
-                           lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        auto categoria = lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria,
+                                1, tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria);
+        affianca(categoria, lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
+                                   tabella(QStringLiteral("Marche")), validaMarca));
+    }
+    {
+        auto collezione = lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione,
+                                 lblCollezione, 11, tabella(QStringLiteral("Collezioni")), validaCollezione);
+        affianca(collezione, lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
+                                    tabella(QStringLiteral("Gruppi")), validaGruppo));
+    }
+    {
+        auto acquisto = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
+                               lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[9] = pulsanteSfoglia(9);
         cmdSfogliaN[9]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[9]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
-        aggiungiRiga(riga);
-    }
-    {
-        auto riga = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
-                           lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        acquisto.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
+        auto vendita = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
+                              lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[10] = pulsanteSfoglia(10);
         cmdSfogliaN[10]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[10]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[10])));
-        aggiungiRiga(riga);
+        vendita.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[10])));
+        affianca(acquisto, vendita);
     }
     // The configuration of the discount categories opens the rules of the
     // pricing windows; the buttons follow the categories chosen.
@@ -277,15 +293,17 @@ void frmProdotto::costruisci()
     connect(cmdSfogliaN[9], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoAcq)); });
     connect(cmdSfogliaN[10], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoVen)); });
     cmdSfogliaN[10]->setEnabled(false);
-    aggiungiRiga(lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
-                        QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
-                        [](QString& c, QString& d, qint32& r) {
-                            float v = 0;
-                            validaIva(c, d, r, v);
-                        }));
+    {
+        auto iva = lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
+                          QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
+                          [](QString& c, QString& d, qint32& r) {
+                              float v = 0;
+                              validaIva(c, d, r, v);
+                          });
+        affianca(iva, lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
+                             lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
+    }
     lblIva->setProperty("Tag", QStringLiteral("0,00"));
-    aggiungiRiga(lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
-                        lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
     aggiungiRiga(lookup(QStringLiteral("ProdSost"), QStringLiteral("Prodotto Sostitutivo"), txtProdSost, lblProdSost, 6,
                         sqlProdotti, validaProdotto));
 
@@ -328,8 +346,8 @@ void frmProdotto::costruisci()
                   {QStringLiteral("Listino 4"), txtListino4}});
     aggiungiRiga({{QStringLiteral("Prezzo Listino Rif."), txtPListino},
                   {QStringLiteral("Data Listino Rif."), txtDataListino}});
-    aggiungiRiga({{QStringLiteral("Sconto diretto"), txtSconto}, {QStringLiteral("Scorta Minima"), txtScortaMinima}});
-    aggiungiRiga({{QStringLiteral("Peso Kg."), txtPeso}, {QStringLiteral("Nr. Colli"), txtColli}});
+    aggiungiRiga({{QStringLiteral("Sconto diretto"), txtSconto}, {QStringLiteral("Scorta Minima"), txtScortaMinima},
+                  {QStringLiteral("Peso Kg."), txtPeso}, {QStringLiteral("Nr. Colli"), txtColli}});
 
     aggiungiIntestazione(QStringLiteral("Magazzino"));
     txtUbicazione = new QLineEdit;
@@ -404,9 +422,10 @@ void frmProdotto::costruisci()
                                                       {QStringLiteral("Prezzo ultimo scarico"), lblPrezzoUScarico},
                                                       {QStringLiteral("Ultimo Fornitore"), lblUltimoFornitore},
                                                       {QStringLiteral("Data ultima modifica"), lblDataUModifica}};
+        // Three rows: the first three on the left, the others on the right.
         for (int i = 0; i < righe.size(); ++i) {
-            g->addWidget(new QLabel(righe[i].first), i, 0);
-            g->addWidget(righe[i].second, i, 1);
+            g->addWidget(new QLabel(righe[i].first), i % 3, 2 * (i / 3));
+            g->addWidget(righe[i].second, i % 3, 2 * (i / 3) + 1);
         }
     }
     auto* fraAlternativi = new QGroupBox(QStringLiteral("Prodotti Alternativi"));
@@ -415,7 +434,7 @@ void frmProdotto::costruisci()
         auto* h = new QHBoxLayout(fraAlternativi);
         lstAlternativi = new QListWidget;
         lstAlternativi->setObjectName(QStringLiteral("lstAlternativi"));
-        lstAlternativi->setMinimumHeight(90);
+        lstAlternativi->setMinimumHeight(70);
         h->addWidget(lstAlternativi, 1);
         auto* v = new QVBoxLayout;
         cmdAddProdAlt = pulsante(QStringLiteral("cmdAddProdAlt"), QStyle::SP_FileDialogNewFolder,
