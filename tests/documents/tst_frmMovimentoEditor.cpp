@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QtTest>
 
@@ -223,6 +225,37 @@ private Q_SLOTS:
         QCOMPARE(f.colonna(0, 14), QStringLiteral("0+0+0"));
         QCOMPARE(f.colonna(0, 18), QStringLiteral("3,00"));
         QCOMPARE(QApplication::focusWidget(), f->txtProdotto);
+    }
+
+    // In an area that has the room, the window opens showing ten grid
+    // rows; in a small one it takes the area's height and no more.
+    void dieciRighe_data()
+    {
+        QTest::addColumn<int>("altezzaArea");
+        QTest::addColumn<bool>("dieci");
+        QTest::newRow("area alta") << 1000 << true;
+        QTest::newRow("area bassa") << 600 << false;
+    }
+    void dieciRighe()
+    {
+        QFETCH(int, altezzaArea);
+        QFETCH(bool, dieci);
+        QMdiArea area;
+        area.resize(1300, altezzaArea);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* f = new frmMovimento(&area);
+        f->startMe(-1, false, -1, QString(), 0, 902);
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->height() <= area.viewport()->height());
+        const int righe = f->flxElement->viewport()->height() / f->lAltezzaRiga;
+        if (dieci)
+            QVERIFY2(righe >= 10, qPrintable(QString::number(righe)));
+        else
+            QCOMPARE(sub->height(), area.viewport()->height());
+        sub->close();
     }
 
     // The quantity stays where it is when a product fills the fields

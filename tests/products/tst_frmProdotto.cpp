@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -305,6 +307,27 @@ private Q_SLOTS:
         QVERIFY(!s->saveRecord());
         QVERIFY2(env.msg().texts().join(u'|').contains(messaggio), qPrintable(env.msg().texts().join(u'|')));
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE = 'LIM'")).toInt(), 0);
+    }
+
+    // On a 768-pixel screen (the main window's area about 690 high) the
+    // card shows whole: nothing to scroll.
+    void stamInUnoSchermo()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        QMdiArea area;
+        area.resize(1366, 690);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* f = new frmProdotto(&area);
+        f->startMe(-1, false, -1, false);
+        QApplication::processEvents();
+        auto* contenitore = f->findChild<QScrollArea*>();
+        QVERIFY(contenitore);
+        QVERIFY2(contenitore->widget()->height() <= contenitore->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(contenitore->widget()->height()).arg(contenitore->viewport()->height())));
+        QVERIFY(f->parentWidget()->height() <= area.viewport()->height());
+        f->parentWidget()->close();
     }
 
     // The reference price comes from the gross list price 1 when it is 0,

@@ -681,10 +681,10 @@ void frmMovimento::mostraDieciRighe(QWidget* finestra, int iAltezzaMassima)
     // What the scroll area hides below, and what the grid lacks.
     const int iNascosta = std::max(0, picCont->height() - TXPanelContainer1->viewport()->height());
     const int iMancante = std::max(0, iVoluta - flxElement->height());
-    if (iNascosta + iMancante == 0)
-        return;
-    const int h = std::min(finestra->height() + iNascosta + iMancante, std::max(finestra->height(), iAltezzaMassima));
-    finestra->resize(finestra->width(), h);
+    // Never taller than the room there is.
+    const int h = std::min(finestra->height() + iNascosta + iMancante, iAltezzaMassima);
+    if (h != finestra->height() && h > 0)
+        finestra->resize(finestra->width(), h);
 }
 
 void frmMovimento::caricaMovimento(qint32 lTipo)
