@@ -10,6 +10,8 @@
 #include "platform/cTraduzioneQt.h"
 #include "startup/ui/bQuarnelo.h"
 
+#include "../iconaProgramma.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -24,6 +26,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("prgQuarnelo"));
     QApplication::setApplicationVersion(QStringLiteral(QUARNELO_VERSION));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Every window of the program carries its icon.
+    QApplication::setWindowIcon(iconaProgramma(QColor(0, 84, 147), QStringLiteral("Q")));
     // Standard buttons, context menus and file dialogs in Italian too.
     installaTraduzioneQt();
     setProgramTitle(QStringLiteral("Quarnelo"));

@@ -6,6 +6,8 @@
 #include "platform/cMessages.h"
 #include "platform/cTraduzioneQt.h"
 
+#include "../iconaProgramma.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Quarnelo"));
     QApplication::setApplicationName(QStringLiteral("prgQuarneloClientVB"));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Every window of the program carries its icon.
+    QApplication::setWindowIcon(iconaProgramma(QColor(0, 122, 61), QStringLiteral("VB")));
     // Standard buttons, context menus and file dialogs in Italian too.
     installaTraduzioneQt();
     setProgramTitle(QStringLiteral("Quarnelo"));

@@ -80,7 +80,10 @@ Schema build()
         .seed({{QStringLiteral("NOME"), QStringLiteral("AnnoCorrente")}, {QStringLiteral("VALORE"), annoDiCreazione()}})
         // Free-text lines start with "/": the descriptive product "/D" and
         // the lists that leave out codes beginning with "/" rely on it.
-        .seed({{QStringLiteral("NOME"), QStringLiteral("RigaLibera")}, {QStringLiteral("VALORE"), QStringLiteral("/")}});
+        .seed({{QStringLiteral("NOME"), QStringLiteral("RigaLibera")}, {QStringLiteral("VALORE"), QStringLiteral("/")}})
+        // Prices are typed and shown with cents from the start; a company
+        // that wants another precision changes it in the options.
+        .seed({{QStringLiteral("NOME"), QStringLiteral("DecimaliDopo")}, {QStringLiteral("VALORE"), QStringLiteral("2")}});
 
     s.table(QStringLiteral("Numeratori"), QStringLiteral("Numbering counters; the counters editor chooses each key."))
         .key().note(QStringLiteral("the counters editor writes it: greatest key + 1"))

@@ -1,5 +1,7 @@
 #include "cDocumento.h"
 
+#include "cRigheDocumento.h"
+
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -133,6 +135,34 @@ void cDocumento::pulisciOrigineDestinazione(int iQuale)
         intestazione.destinazione.sCaption = QStringLiteral("Destinazione");
         stato.iDestinazione = LatoNessuno;
     }
+}
+
+bool cDocumento::rileggiCausale()
+{
+    const qint32 lTipo = intestazione.tipoDocumento.lRid;
+    if (lTipo <= 0)
+        return true;
+    cAdoSqlServer& db = ado();
+    RecordsetPtr rs = db.getNewRecordset(
+        QStringLiteral("SELECT C.CODICE, C.DESCRIZIONE, C.OPERAZIONE, C.GENERASCAD, C.SCADENZENEGATIVE, C.GENERAPN, "
+                       "C.TAGLIO FROM TipoDocumenti TD INNER JOIN Causali C ON TD.FK_CAUSALE = C.RID "
+                       "WHERE TD.RID = ?"),
+        {lTipo}, origine("rileggiCausale"));
+    if (!rs) {
+        db.disconnect();
+        return false;
+    }
+    if (!rs->isEOF()) {
+        stato.sCausale = testo(rs->value("CODICE")) + QStringLiteral(" - ") + testo(rs->value("DESCRIZIONE"));
+        stato.bOperazione = interruttore(rs->value("OPERAZIONE"));
+        stato.bGeneraScad = interruttore(rs->value("GENERASCAD"));
+        stato.bScadenzeNegative = interruttore(rs->value("SCADENZENEGATIVE"));
+        stato.bGeneraPN = interruttore(rs->value("GENERAPN"));
+        stato.bTaglio = interruttore(rs->value("TAGLIO")) && gPrezzoMedio == 0;
+    }
+    chiudiRecordset(rs);
+    db.disconnect();
+    return true;
 }
 
 void cDocumento::getInfoDocumento(qint32 lTipo)
@@ -677,8 +707,8 @@ void cDocumento::showDettagli()
                 riga.sconto1 = decimale(r.value(iSCONTO));
                 riga.sconto2 = decimale(r.value(iSCONTO2));
                 riga.sconto3 = decimale(r.value(iSCONTO3));
-                riga.sSconto = testo(r.value(iSCONTO)) + u'+' + testo(r.value(iSCONTO2)) + u'+'
-                               + testo(r.value(iSCONTO3));
+                // As a line entered now shows them.
+                riga.sSconto = cRigheDocumento::testoSconti(riga.sconto1, riga.sconto2, riga.sconto3);
                 riga.valoreIva = tondo(decimale(r.value(iVALIVA)), 2);
                 riga.taglio = getValoreCurrency(r.value(iTAGLIO));
                 riga.lIdDistinta = numero(r.value(iIK_DETTAGLIOMOVIMENTO));

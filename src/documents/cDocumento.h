@@ -34,6 +34,7 @@ struct cStatoIntestazione {
     qint16 iDestinazione = LatoNessuno;
     QString sReport;
     bool bTaglio = false;
+    QString sCausale;             // the causal as "code - description", for messages
     bool bStampaElencoSpeciale = false;
     bool bModificaPrezzoAcquisto = false;
 };
@@ -193,6 +194,10 @@ public:
     using Salvataggio = std::function<bool()>;
 
     void getInfoDocumento(qint32 lTipo);
+    // The switches of the type's causal read again, as they are now (a
+    // causal changed while the document is open counts when it is saved);
+    // the sides stay as chosen. False when they could not be read.
+    bool rileggiCausale();
     void disabilitaOrigine();
     void abilitaOrigine();
     void disabilitaDestinazione();

@@ -59,6 +59,11 @@ Decimale fattoreSconto(const Decimale& s)
 
 } // namespace
 
+QString cRigheDocumento::testoSconti(const Decimale& s1, const Decimale& s2, const Decimale& s3)
+{
+    return testoNumero(s1) + u'+' + testoNumero(s2) + u'+' + testoNumero(s3);
+}
+
 bool cRigheDocumento::figlio(const cRigaDocumento& r)
 {
     return r.lIdDistinta > 0 || r.iRigaDistinta >= 0;
@@ -255,7 +260,7 @@ int cRigheDocumento::scriviRiga(int iRiga, const cDatiRiga& d, const cContestoPr
     r.sconto1 = d.sconto1;
     r.sconto2 = d.sconto2;
     r.sconto3 = d.sconto3;
-    r.sSconto = testoNumero(d.sconto1) + u'+' + testoNumero(d.sconto2) + u'+' + testoNumero(d.sconto3);
+    r.sSconto = testoSconti(d.sconto1, d.sconto2, d.sconto3);
     if (!kit) {
         r.prezzoListino = mostrato(d.prezzoListino);
         r.prezzoNetto = d.prezzoNetto;
@@ -425,7 +430,7 @@ void cRigheDocumento::aggiornaScontiFigli(int iKit, const Decimale& s1, const De
 {
     for (int j : figli(iKit)) {
         cRigaDocumento& r = m_doc.righe[j];
-        r.sSconto = testoNumero(s1) + u'+' + testoNumero(s2) + u'+' + testoNumero(s3);
+        r.sSconto = testoSconti(s1, s2, s3);
         r.sconto1 = s1;
         r.sconto2 = s2;
         r.sconto3 = s3;

@@ -113,6 +113,8 @@ public:
 
     // The line is a component of a kit (it names its kit line).
     static bool figlio(const cRigaDocumento& r);
+    // The discounts as the grid shows them: "5,5+0+0".
+    static QString testoSconti(const Decimale& s1, const Decimale& s2, const Decimale& s3);
     static bool codiceDistinta(const QString& sCodice);
 
 private:

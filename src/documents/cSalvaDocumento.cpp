@@ -156,6 +156,17 @@ const char* kColonneRiga =
     "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, "
     "CODIVA";
 
+// What to change when a line has no cost: the causal's layer switch, or the
+// product's purchase price.
+QString rimedioTaglio(const cDocumento& doc)
+{
+    if (doc.stato.bTaglio || doc.stato.sCausale.isEmpty())
+        return QString();
+    return QStringLiteral("\r\rLa causale [") + doc.stato.sCausale
+        + QStringLiteral("] non ha l'opzione \"Imposta Taglio\": attivarla nella scheda della causale "
+                         "(il costo di ogni riga sarà il suo prezzo netto) e salvare di nuovo il documento.");
+}
+
 QVariantList valoriRiga(const cRigaDocumento& r, qint32 lDocumento, int iPos, Currency taglio)
 {
     const bool kit = r.tipo() == TipoRiga::Distinta;
@@ -262,12 +273,14 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                         taglioOld, lRidRiga);
                     if (!esito.ok()) {
                         sMessaggio = esito.messaggio();
+                        if (taglio < Currency() && sMessaggio.startsWith(QStringLiteral("Impossibile determinare il taglio")))
+                            sMessaggio += rimedioTaglio(doc);
                         return false;
                     }
                 }
                 if (gPrezzoMedio == 0 && !libera && taglio < Currency()) {
                     sMessaggio = QStringLiteral("Impossibile determinare il taglio su: [") + r.sCodice
-                        + QStringLiteral("]. Riga: ") + QString::number(i + 1);
+                        + QStringLiteral("]. Riga: ") + QString::number(i + 1) + rimedioTaglio(doc);
                     return false;
                 }
             }
@@ -895,6 +908,10 @@ bool saveRecord(cDocumento& doc, bool bRicarica)
     try {
         doc.calcolaTotali();
         const cIntestazione& h = doc.intestazione;
+        // The causal as it is now: a switch ticked since the document was
+        // opened counts for this save.
+        if (!doc.rileggiCausale())
+            return false;
 
         // The questions, before anything is locked.
         if (doc.stato.iDestinazione == LatoCliente && h.destinazione.campo.lRid > 0) {

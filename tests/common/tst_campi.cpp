@@ -233,6 +233,48 @@ private Q_SLOTS:
 
     // Enter and the arrows follow the tab order; leaving a box puts its
     // content into form.
+    // A date field left by the user: an impossible date is said so and the
+    // focus comes back; a good or an empty one lets the focus go on.
+    void dataLasciata_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("errata");
+        QTest::newRow("31 febbraio") << "31/02/2026" << "" << true;
+        QTest::newRow("31 febbraio senza barre") << "31022026" << "" << true;
+        QTest::newRow("mese 13") << "01/13/2026" << "" << true;
+        QTest::newRow("cifre a caso") << "12345" << "" << true;
+        QTest::newRow("valida") << "28022026" << "28/02/2026" << false;
+        QTest::newRow("29 febbraio bisestile") << "29/02/2028" << "29/02/2028" << false;
+        QTest::newRow("vuota") << "" << "" << false;
+    }
+    void dataLasciata()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, testo);
+        QFETCH(bool, errata);
+        cTestEnv env;
+        Finestra f;
+        cTextBox d, altro;
+        d.setTextBoxRef(f.t1);
+        d.setTypeFormat(cTextBox::Data);
+        altro.setTextBoxRef(f.t2);
+        QVERIFY(f.mostra());
+        QVERIFY(Finestra::fuoco(f.t1));
+        QTest::keyClicks(f.t1, digitato);
+        QTest::keyClick(f.t1, Qt::Key_Tab);
+        QCOMPARE(f.t1->text(), testo);
+        QTest::qWait(20);
+        QCoreApplication::processEvents();
+        if (errata) {
+            QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Data non valida")});
+            QCOMPARE(QApplication::focusWidget(), f.t1);
+        } else {
+            QCOMPARE(env.msg().calls().size(), 0);
+            QCOMPARE(QApplication::focusWidget(), f.t2);
+        }
+    }
+
     void invioEFrecce()
     {
         Finestra f;

@@ -154,6 +154,48 @@ private Q_SLOTS:
         QCOMPARE(ado().getConnectionCount(), 0);
     }
 
+    // Amounts in Italian with two decimals, whether stored with decimals
+    // or whole, by field name or renamed; dates as day/month/year, with the
+    // time only when there is one.
+    void formati_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::newRow("prezzi") << QStringLiteral("SELECT RID, CODICE, LISTINO1 FROM Prodotti WHERE RID > 300 ORDER BY CODICE")
+                                << QStringList{QStringLiteral("101,33"), QStringLiteral("100,00"),
+                                               QStringLiteral("1.234,50")};
+        QTest::newRow("prezzi rinominati")
+            << QStringLiteral("SELECT RID, CODICE, LISTINO1 * 1 AS Prezzo FROM Prodotti WHERE RID > 300 ORDER BY CODICE")
+            << QStringList{QStringLiteral("101,33"), QStringLiteral("100,00"), QStringLiteral("1.234,50")};
+        QTest::newRow("date") << QStringLiteral("SELECT RID, DENOMINAZIONE, DATANASCITA FROM Anagrafiche WHERE RID > 300 "
+                                                "ORDER BY DENOMINAZIONE")
+                              << QStringList{QStringLiteral("18/12/2026"), QStringLiteral("05/01/2026 10:30:00"),
+                                             QString()};
+    }
+    void formati()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, attesi);
+        cTestEnv env;
+        env.useSqlite();
+        for (const char* s :
+             {"INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, LISTINO1) VALUES (301, 'P1', 'Primo', 101.3332)",
+              "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, LISTINO1) VALUES (302, 'P2', 'Secondo', 100)",
+              "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, LISTINO1) VALUES (303, 'P3', 'Terzo', 1234.5)",
+              "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, DATANASCITA) "
+              "VALUES (301, 'C', 501, 'A uno', '2026-12-18 00:00:00')",
+              "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, DATANASCITA) "
+              "VALUES (302, 'C', 502, 'B due', '2026-01-05 10:30:00')",
+              "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (303, 'C', 503, 'C tre')"})
+            QVERIFY2(ado().executeSQL(QString::fromUtf8(s)), s);
+        ado().disconnect();
+        frmRicerca f;
+        quandoAperto([attesi](cControlli& c) { QCOMPARE(c.colonna(1), attesi); });
+        f.startMe(sql, 0, false, false, 1);
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(env.msg().calls().size(), 0);
+    }
+
     // Apostrophes, quote markers and backslashes are searched as
     // themselves and never break the statement; a filter that matches
     // nothing empties the list and OK returns 0.

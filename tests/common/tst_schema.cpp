@@ -447,6 +447,8 @@ private Q_SLOTS:
                  QString::number(QDate::currentDate().year()));
         caricaOpzioni();
         QCOMPARE(gAnnoCorrente, QString::number(QDate::currentDate().year()));
+        // Prices of a new company carry cents.
+        QCOMPARE(gDecimaliDopo, qint16(2));
         const QString informativa = valore(QStringLiteral("SELECT INFORMATIVA FROM Informativa")).toString();
         for (const char* p : {"@NOMINATIVO", "@INDIRIZZO", "@CIVICO", "@CAP", "@CITTA", "@PROV", "@PI", "@DATA"})
             QVERIFY2(informativa.contains(QLatin1String(p)), p);
@@ -745,7 +747,7 @@ private Q_SLOTS:
             row("un'opzione per nome, senza maiuscole")
                 << opzione.arg(T(QStringLiteral("PiePagina")), T(QStringLiteral("2013")))
                 << opzione.arg(T(QStringLiteral("PIEPAGINA")), T(QStringLiteral("2014")))
-                << opzione.arg(T(QStringLiteral("DecimaliDopo")), T(QStringLiteral("2")));
+                << opzione.arg(T(QStringLiteral("TipoStampaDistinta")), T(QStringLiteral("2")));
             row("un codice per marca, senza maiuscole")
                 << marca.arg(T(QStringLiteral("ABC")), T(QStringLiteral("a"))) << marca.arg(T(QStringLiteral("abc")), T(QStringLiteral("b")))
                 << marca.arg(T(QStringLiteral("ABD")), T(QStringLiteral("c")));

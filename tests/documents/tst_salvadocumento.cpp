@@ -9,6 +9,7 @@
 #include "common/cAdoSqlServer.h"
 #include "documents/cDocumento.h"
 #include "documents/cSalvaDocumento.h"
+#include "documents/ui/cModelloRighe.h"
 #include "support/cLavoratori.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
@@ -875,6 +876,47 @@ private Q_SLOTS:
         QVERIFY(m_env->msg().texts().first().startsWith(QStringLiteral("Impossibile determinare il taglio")));
         QCOMPARE(istantanea(), prima);
         QCOMPARE(d.intestazione.lRid, -1);
+    }
+
+    // A stored line read back shows its discounts as a line entered now
+    // does: Italian decimals, no trailing zeros.
+    void scontiRiletti()
+    {
+        cDocumento d = nuovo(2, 2, 0);
+        cRigaDocumento r = riga(1, "P1", "1", "10");
+        r.sconto1 = dec("5.5");
+        r.sconto3 = dec("12.25");
+        d.righe << r;
+        QVERIFY(saveRecord(d));
+        QCOMPARE(d.righe.size(), 1);
+        QCOMPARE(cModelloRighe::testo(d.righe.at(0), 14), QStringLiteral("5,5+0+12,25"));
+    }
+
+    // A load whose causal does not set the layer cost: the message names
+    // the causal and its switch; once the switch is ticked, the document
+    // already open saves with its net prices as costs.
+    void caricoSenzaImpostaTaglio()
+    {
+        esegui(QStringLiteral("UPDATE Causali SET TAGLIO = 0 WHERE RID = 2"));
+        cDocumento d = nuovo(2, 2, 0);
+        QVERIFY(!d.stato.bTaglio);
+        d.righe << riga(1, "P1", "10", "3.5");
+        d.righe[0].taglio = eur("-1");
+        const auto prima = istantanea();
+        QVERIFY(!saveRecord(d));
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        const QString testo = m_env->msg().texts().first();
+        QVERIFY2(testo.startsWith(QStringLiteral("Impossibile determinare il taglio")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("La causale [CAR - Carico]")), qPrintable(testo));
+        QVERIFY2(testo.contains(QStringLiteral("\"Imposta Taglio\"")), qPrintable(testo));
+        QCOMPARE(istantanea(), prima);
+
+        esegui(QStringLiteral("UPDATE Causali SET TAGLIO = -1 WHERE RID = 2"));
+        m_env->msg().clear();
+        QVERIFY(saveRecord(d));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QVERIFY(d.stato.bTaglio);
+        QCOMPARE(strati(1, 1), QStringLiteral("3.5000=10 4.0000=100"));
     }
 };
 

@@ -620,21 +620,29 @@ private Q_SLOTS:
     }
 
     // A code typed on a new card loads the bill with that code when there is
-    // one and leaves the card otherwise; closing right after asks nothing.
+    // one: the card is then unchanged and closing asks nothing. Otherwise
+    // the card stays as typed, still changed: closing asks, and a
+    // description typed before the code is not lost silently.
     void campoCodice_data()
     {
         QTest::addColumn<bool>("esiste");
-        QTest::newRow("#AB12 esiste") << true;
-        QTest::newRow("#AB12 non esiste") << false;
+        QTest::addColumn<bool>("descrizionePrima");
+        QTest::newRow("#AB12 esiste") << true << false;
+        QTest::newRow("#AB12 esiste, descrizione prima") << true << true;
+        QTest::newRow("#AB12 non esiste") << false << false;
+        QTest::newRow("#AB12 non esiste, descrizione prima") << false << true;
     }
     void campoCodice()
     {
         QFETCH(bool, esiste);
+        QFETCH(bool, descrizionePrima);
         const qint32 k = esiste ? distinta(QStringLiteral("AB12"), QStringLiteral("2000000000046"), QString(),
                                            QStringLiteral("Kit AB"))
                                 : 0;
         frmDistintaBase* f = apri();
         f->show();
+        if (descrizionePrima)
+            QTest::keyClicks(f->txtDescrizione, QStringLiteral("Bozza"));
         entra(f->txtCodice);
         QCOMPARE(f->lblPrecodice->palette().color(QPalette::Window), QColor(255, 255, 192));
         QTest::keyClicks(f->txtCodice, QStringLiteral("ab12"));
@@ -645,10 +653,16 @@ private Q_SLOTS:
         QCOMPARE(f->lblRID->text(), esiste ? QString::number(k) : QStringLiteral("-1"));
         QCOMPARE(f->txtCodice->text(), QStringLiteral("AB12"));
         QCOMPARE(f->txtCodice->isReadOnly(), esiste);
-        QVERIFY(!f->modificato());
+        QCOMPARE(f->modificato(), !esiste);
+        if (!esiste) {
+            QCOMPARE(f->txtDescrizione->text(), descrizionePrima ? QStringLiteral("Bozza") : QString());
+            m_env->msg().answer(MsgResult::No);
+        }
         QTest::keyClick(f->txtBarCode, Qt::Key_Escape);
         QVERIFY2(f->isChiuso(), qPrintable(m_env->msg().texts().join(u'|')));
-        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(m_env->msg().calls().size(), esiste ? 0 : 1);
+        if (!esiste)
+            QVERIFY(m_env->msg().texts().first().startsWith(QStringLiteral("Salvare le modifiche alla Distinta")));
     }
 
     // A bill chosen in the code's look-up replaces a changed card without

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -233,6 +235,99 @@ private Q_SLOTS:
         QCOMPARE(valore(QStringLiteral("SELECT COLLI FROM Prodotti WHERE RID = ?"), {rid}).toInt(), 1000);
         QCOMPARE(Currency::fromVariant(valore(QStringLiteral("SELECT LISTINO1 FROM Prodotti WHERE RID = ?"), {rid})),
                  Currency::fromDouble(salvato));
+    }
+
+    // A number box refuses, when left, what it cannot hold: not a number,
+    // or beyond its limit once rounded to its decimals. The message names
+    // the box and its limit, the box gets back what it held and the focus.
+    // The largest value is kept exactly.
+    void numeriRifiutati_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("messaggio"); // empty: accepted
+        QTest::addColumn<QString>("mostrato");
+        const QString limite = QStringLiteral("] accetta solo numeri fino a 99.999.999.999,99");
+        QTest::newRow("prezzo oltre") << "txtListino2" << "100000000000" << (QStringLiteral("Il campo [Listino 2") + limite)
+                                      << "0,00";
+        QTest::newRow("prezzo arrotondato oltre") << "txtListino3" << "99999999999,999"
+                                                  << (QStringLiteral("Il campo [Listino 3") + limite) << "0,00";
+        QTest::newRow("lettere") << "txtPListino" << "abc99999999999999"
+                                 << (QStringLiteral("Il campo [Prezzo Listino Rif.") + limite) << "0,00";
+        QTest::newRow("peso negativo oltre") << "txtPeso" << "-123456789012" << (QStringLiteral("Il campo [Peso Kg.") + limite)
+                                             << "0,00";
+        QTest::newRow("colli oltre") << "txtColli" << "2147483648"
+                                     << QStringLiteral("Il campo [Nr. Colli] accetta solo numeri fino a 2.147.483.647") << "1";
+        QTest::newRow("prezzo al limite") << "txtListino2" << "99999999999,99" << QString() << "99.999.999.999,99";
+        QTest::newRow("colli al limite") << "txtColli" << "2147483647" << QString() << "2.147.483.647";
+    }
+    void numeriRifiutati()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitato);
+        QFETCH(QString, messaggio);
+        QFETCH(QString, mostrato);
+        cTestEnv env;
+        env.useSqlite();
+        gDecimaliDopo = 2;
+        const qint32 um = codiceTabella(QStringLiteral("UnitaMisura"), QStringLiteral("PZ"));
+        Scheda s;
+        QVERIFY(s.attiva());
+        s->txtCodice1->setText(QStringLiteral("LIM"));
+        s->txtDescrizione->setText(QStringLiteral("LIMITI"));
+        s->txtUnitaMisura->setText(QStringLiteral("PZ"));
+        s->txtUnitaMisura->setProperty("Tag", QString::number(um));
+        auto* box = s->findChild<QLineEdit*>(campo);
+        QVERIFY(box);
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), box);
+        box->setText(digitato); // pasted: the keys' filter does not see it
+        s->txtDescrizione->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(box->text(), mostrato);
+        if (messaggio.isEmpty()) {
+            QCOMPARE(env.msg().calls().size(), 0);
+            QVERIFY(s->saveRecord());
+            RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT LISTINO2, COLLI FROM Prodotti WHERE CODICE = 'LIM'"));
+            ado().disconnect();
+            QVERIFY(rs && !rs->isEOF());
+            if (campo == QLatin1String("txtColli"))
+                QCOMPARE(rs->integer(QStringLiteral("COLLI")), qint64(2147483647));
+            else
+                QCOMPARE(rs->money(QStringLiteral("LISTINO2")), Currency::fromString(QStringLiteral("99999999999.99")));
+            QCOMPARE(box->text(), mostrato);
+            return;
+        }
+        QCOMPARE(env.msg().calls().size(), 1);
+        QVERIFY2(env.msg().texts().first().startsWith(messaggio), qPrintable(env.msg().texts().first()));
+        QCOMPARE(QApplication::focusWidget(), box);
+        // Put there without leaving the box, the save refuses it the same.
+        box->setText(digitato);
+        env.msg().clear();
+        QVERIFY(!s->saveRecord());
+        QVERIFY2(env.msg().texts().join(u'|').contains(messaggio), qPrintable(env.msg().texts().join(u'|')));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE = 'LIM'")).toInt(), 0);
+    }
+
+    // On a 768-pixel screen (the main window's area about 690 high) the
+    // card shows whole: nothing to scroll.
+    void stamInUnoSchermo()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        QMdiArea area;
+        area.resize(1366, 690);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        auto* f = new frmProdotto(&area);
+        f->startMe(-1, false, -1, false);
+        QApplication::processEvents();
+        auto* contenitore = f->findChild<QScrollArea*>();
+        QVERIFY(contenitore);
+        QVERIFY2(contenitore->widget()->height() <= contenitore->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(contenitore->widget()->height()).arg(contenitore->viewport()->height())));
+        QVERIFY(f->parentWidget()->height() <= area.viewport()->height());
+        f->parentWidget()->close();
     }
 
     // The reference price comes from the gross list price 1 when it is 0,

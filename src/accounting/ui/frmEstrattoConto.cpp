@@ -1,4 +1,5 @@
 #include "frmEstrattoConto.h"
+#include "common/ui/cColonnaElastica.h"
 
 #include "accounting/ui/frmPrimaNota.h"
 #include "common/bErrori.h"
@@ -408,6 +409,8 @@ void frmEstrattoConto::formattaGriglia()
             flxConto->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(kColonneEstratto[c].formato)) + 12);
             flxConto->setColumnHidden(c, c == 1 || c == 13);
         }
+        // The description takes whatever room the other columns leave.
+        allargaColonna(flxConto, 10);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("formattaGriglia"));
     }

@@ -1,4 +1,5 @@
 #include "frmRiepilogoScadenze.h"
+#include "common/ui/cColonnaElastica.h"
 
 #include "accounting/ui/frmModificaScadenza.h"
 #include "accounting/ui/frmPrimaNota.h"
@@ -259,6 +260,8 @@ frmRiepilogoScadenze::frmRiepilogoScadenze(QMdiArea* mdi)
         lswElenco->setColumnWidth(c, twips(w));
         lswElenco->setColumnHidden(c, w == 0);
     }
+    // The description takes whatever room the other columns leave.
+    allargaColonna(lswElenco, 5);
     // A header click sorts by the shown text, ascending and descending in turn.
     connect(lswElenco->header(), &QHeaderView::sectionClicked, this, [this](int c) {
         QHeaderView* h = lswElenco->header();

@@ -4,10 +4,12 @@
 #include "bUtilitaUi.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
+#include "platform/cMessages.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -210,6 +212,20 @@ void cTextBox::contentValidate()
     Q_EMIT evtContentValidate();
 }
 
+void cTextBox::segnalaDataErrata()
+{
+    // After the focus change under way, so that the message and the focus
+    // coming back do not cross the field being entered.
+    QPointer<QLineEdit> b = m_box;
+    QTimer::singleShot(0, b, [b] {
+        if (!b || !b->isVisible() || !b->window()->isVisible())
+            return;
+        MsgBox(QStringLiteral("Data non valida"), MsgButtons::Ok, MsgIcon::Exclamation);
+        if (b && b->isVisible() && b->isEnabled())
+            b->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 // ---------------------------------------------------------------------------
 // Events of the box
 
@@ -309,13 +325,20 @@ bool cTextBox::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         return gotFocus(event);
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
         if (focusEsterno(event))
             return false;
+        // A date that does not exist (31/02) is not put into form silently:
+        // the user is told and comes back to the field.
+        const bool bDataErrata = m_typeFormat == Data && !m_box->text().trimmed().isEmpty()
+            && validaData(m_box->text()).isEmpty();
         contentValidate();
         if (m_box)
             impostaSfondo(m_box, kColoreNormale);
+        if (bDataErrata && m_box)
+            segnalaDataErrata();
         return false;
+    }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
         keyDown(k);

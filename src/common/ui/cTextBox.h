@@ -77,6 +77,8 @@ private:
     QLineEdit* boxRichiesto() const;
     void applicaLunghezzaData();
     QString validaData(const QString& testo) const;
+    // The message for a date that does not exist; the focus back to the box.
+    void segnalaDataErrata();
     static QString validaOra(const QString& testo);
     bool gotFocus(QEvent* e);
     void keyDown(QKeyEvent* k);

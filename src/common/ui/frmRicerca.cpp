@@ -2,6 +2,7 @@
 
 #include "bFinestre.h"
 #include "bUtilitaUi.h"
+#include "cColonnaElastica.h"
 #include "cTextBox.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -9,6 +10,7 @@
 #include "common/bLookupSql.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cSchema.h"
 #include "platform/cMessages.h"
 #include "platform/cRecordset.h"
 #include "platform/cSettings.h"
@@ -21,8 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +53,44 @@ public:
     cClessidraRicerca(const cClessidraRicerca&) = delete;
     cClessidraRicerca& operator=(const cClessidraRicerca&) = delete;
 };
+
+// The money columns of the company database by name: a field of such a name
+// is an amount even where the file hands back a whole number.
+const QSet<QString>& colonneImporto()
+{
+    static const QSet<QString> s = [] {
+        QSet<QString> r;
+        for (const schema::Table& t : schema::principale().tables())
+            for (const schema::Column& c : t.columns())
+                if (c.type == schema::Type::Money)
+                    r.insert(c.name.toUpper());
+        return r;
+    }();
+    return s;
+}
+
+// A value as the list shows it: amounts in Italian with two decimals, dates
+// as day/month/year (with the time when there is one), whether the database
+// hands them back typed or as stored text.
+QString testoCella(const QVariant& v, bool bImporto)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.typeId();
+    if (t == QMetaType::Double || t == QMetaType::Float || t == qMetaTypeId<Currency>()
+        || (bImporto && t != QMetaType::QString && t != QMetaType::Bool && leggiNumero(v)))
+        return formattaImporto(v, 2);
+    if (t == QMetaType::QString) {
+        static const QRegularExpression data(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+        const QString s = v.toString();
+        if (data.match(s).hasMatch()) {
+            if (const auto d = leggiDataOra(s))
+                return testoItaliano(QVariant(*d));
+        }
+    }
+    return testoItaliano(v);
+}
 }
 
 frmRicerca::frmRicerca(QWidget* parent) : QDialog(parent)
@@ -189,6 +231,17 @@ void frmRicerca::startMe(const QString& m_sSql, qint32 m_lRid, bool bVuoto, bool
         lswMain->setSelectionMode(m_bMulti ? QAbstractItemView::ExtendedSelection
                                            : QAbstractItemView::SingleSelection);
         adattaLarghezza();
+        // The description (or the name) takes the room the other columns
+        // leave; without one, the search column does.
+        int iDescrizione = -1;
+        for (int c = 0; c + 1 < lswMain->columnCount() && iDescrizione < 0; ++c) {
+            const QString t = lswMain->columnCaption(c).toUpper();
+            if (t.contains(QLatin1String("DESCRIZ")) || t.contains(QLatin1String("DENOMINAZ")))
+                iDescrizione = c;
+        }
+        if (iDescrizione < 0)
+            iDescrizione = std::clamp(m_iColRicerca - 1, 0, std::max(0, lswMain->columnCount() - 2));
+        allargaColonna(lswMain, iDescrizione);
     } catch (...) {
         segnalaEccezione(m_modulo, QStringLiteral("startMe"));
         return;
@@ -306,11 +359,22 @@ void frmRicerca::bindData(const cRecordset* rsIn)
         else
             lswMain->clearRows();
         const int n = rs.fieldCount();
+        // A column is of amounts when its field is a money column, or when
+        // any of its values is a decimal number (a renamed field).
+        QVector<bool> importo(n);
+        for (int i = 1; i < n; ++i)
+            importo[i] = colonneImporto().contains(rs.fieldName(i).toUpper());
+        for (const QVector<QVariant>& riga : rs.rows())
+            for (int i = 1; i < n; ++i) {
+                const int t = riga.value(i).typeId();
+                if (t == QMetaType::Double || t == QMetaType::Float || t == qMetaTypeId<Currency>())
+                    importo[i] = true;
+            }
         for (const QVector<QVariant>& riga : rs.rows()) {
             QStringList testi;
             testi.reserve(n);
             for (int i = 1; i < n; ++i)
-                testi << testoItaliano(riga.value(i));
+                testi << testoCella(riga.value(i), importo.at(i));
             if (!lswMain->addRow(kPrefissoChiave + testoItaliano(riga.value(0)), testi)) {
                 // Two rows with one key: the list keeps the rows added so far.
                 segnalaErrore(35602, QStringLiteral("La chiave non è univoca nell'insieme"), m_modulo, m_modulo,

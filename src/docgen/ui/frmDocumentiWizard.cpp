@@ -1,4 +1,5 @@
 #include "docgen/ui/frmDocumentiWizard.h"
+#include "common/ui/cColonnaElastica.h"
 
 #include "common/bErrori.h"
 #include "docgen/cConversioneDocumenti.h"
@@ -336,6 +337,8 @@ void frmDocumentiWizard::formattaLista()
                 lswElenco->setColumnWidth(i, kLarghezze[i] / 15);
         }
         lswElenco->headerItem()->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
+        // The counterpart's name takes whatever room the other columns leave.
+        allargaColonna(lswElenco, 6);
         m_bAggiorna = false;
     } catch (...) {
         m_bAggiorna = false;

@@ -1,4 +1,7 @@
 #include "cModelloRighe.h"
+#include "common/ui/cColonnaElastica.h"
+
+#include "documents/cRigheDocumento.h"
 
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
@@ -110,7 +113,7 @@ QString cModelloRighe::testo(const cRigaDocumento& r, int c)
     case 14:
         if (!r.sSconto.isEmpty())
             return r.sSconto;
-        return r.sconto1.toString() + u'+' + r.sconto2.toString() + u'+' + r.sconto3.toString();
+        return cRigheDocumento::testoSconti(r.sconto1, r.sconto2, r.sconto3);
     case 15: return r.sconto1.toString();
     case 16: return r.sconto2.toString();
     case 17: return r.sconto3.toString();
@@ -202,6 +205,8 @@ void cModelloRighe::formattaGriglia(QTableView* v, int lAltezzaRiga)
         v->setColumnWidth(c, fm.horizontalAdvance(intestazioni().at(c)) + 12);
     }
     h->setFixedHeight(20);
+    // The description takes whatever room the other columns leave.
+    allargaColonna(v, 5);
     v->verticalHeader()->setMinimumSectionSize(0);
     v->verticalHeader()->setDefaultSectionSize(lAltezzaRiga);
     v->verticalHeader()->hide();

@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
@@ -314,6 +315,20 @@ void frmMovimento::costruisci()
                                txtDescProdotto, lblMarca, etichetta(QStringLiteral("Q.tà")), txtQuantita,
                                lblGiacenzaCaption, lblGiacenza});
     dettagli->addLayout(rigaProdotto);
+    // The search switch is toggled with F4 or the mouse: Tab goes from the
+    // product to its quantity.
+    chkLike->setFocusPolicy(Qt::NoFocus);
+    // What a product fills in beside the quantity keeps its room, so the
+    // quantity stays where it is when a product loads.
+    lblMarca->setFixedWidth(twips(1200));
+    lblGiacenzaCaption->setFixedWidth(lblGiacenzaCaption->sizeHint().width());
+    {
+        QSizePolicy sp = lblGiacenzaCaption->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        lblGiacenzaCaption->setSizePolicy(sp);
+    }
+    lblGiacenza->setFixedWidth(twips(1300));
+    lblGiacenza->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* rigaPrezzi = new QHBoxLayout;
     dettagli->addLayout(rigaPrezzi);
@@ -463,6 +478,15 @@ void frmMovimento::costruisci()
 
     TXPanelContainer1->setWidget(picCont);
 
+    // Tab through the line editor: product, quantity, the prices, VAT,
+    // then the description.
+    {
+        const QList<QWidget*> ordine = {txtProdotto, txtQuantita, txtPrezzoListino, txtSconto1, txtSconto2,
+                                        txtSconto3, txtPrezzoNetto, txtPrezzoIvaInclusa, txtIva, txtDescProdotto};
+        for (int i = 1; i < ordine.size(); ++i)
+            QWidget::setTabOrder(ordine.at(i - 1), ordine.at(i));
+    }
+
     // Every edit by the user marks the document changed: typing, a paste,
     // a cut or a deletion with the mouse. The number and the type fields
     // only choose which document is shown.
@@ -504,6 +528,27 @@ void frmMovimento::costruisci()
     uscita(txtIva, &frmMovimento::txtIVA_LostFocus);
     for (QLineEdit* t : {txtData, txtNumeroOriginale, txtDataOriginale, txtRiferimenti, txtCodPartita})
         uscita(t, &frmMovimento::leggiCampi);
+    // The line editor's quantity, discounts and prices follow what is typed
+    // in them, as the grid's cell editor does.
+    for (QLineEdit* t : {txtQuantita, txtSconto1, txtSconto2, txtSconto3, txtPrezzoListino, txtPrezzoNetto,
+                         txtPrezzoIvaInclusa}) {
+        t->installEventFilter(new cUscitaCampo(t, [this](QLineEdit* campo) {
+            if (m_bChiuso || m_bRiempimento)
+                return;
+            try {
+                esciCampoRiga(campo);
+            } catch (...) {
+                segnalaEccezione(m_sNomeModulo, QStringLiteral("LostFocus"));
+            }
+        }));
+        connect(t, &QLineEdit::textEdited, this, [this, t] {
+            if (m_campoRiga == t)
+                m_bDigitato = true;
+        });
+    }
+    // Entering a field is seen once its own focus handling is done (the
+    // text as the field shows it to the user).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ora) { entraCampoRiga(ora); });
 
     // Load of the window: grid, captions and the two kept check boxes.
     if (gUsaGrassetto) {
@@ -563,8 +608,11 @@ void frmMovimento::inizializzaControlli()
                          txtCodPartita, txtProdotto, txtDescProdotto, txtIva})
         lega(t, cTextBox::Testo);
     lega(txtQuantita, cTextBox::Importo)->setDecimalPrecision(gDecimaliDopo);
-    for (QLineEdit* t : {txtPrezzoListino, txtPrezzoNetto, txtPrezzoIvaInclusa})
+    for (QLineEdit* t : {txtPrezzoListino, txtPrezzoNetto})
         lega(t, cTextBox::Importo)->setDecimalPrecision(gDecimaliDopo);
+    // The price with VAT is shown with cents whatever the decimals of the
+    // other prices: its field keeps what it shows.
+    lega(txtPrezzoIvaInclusa, cTextBox::Importo)->setDecimalPrecision(2);
     for (QLineEdit* t : {txtSconto1, txtSconto2, txtSconto3})
         lega(t, cTextBox::Importo)->setDecimalPrecision(2);
     lega(txtGrid, cTextBox::Testo);
@@ -597,9 +645,12 @@ void frmMovimento::startMe(qint32 lRid, bool, qint32, const QString&, qint32 lRo
             sub->resize(twips(15100), twips(9240));
             sub->show();
             mdi->setActiveSubWindow(sub);
+            mostraDieciRighe(sub, mdi->viewport()->height());
         } else {
             show();
             activateWindow();
+            if (const QScreen* schermo = screen())
+                mostraDieciRighe(this, schermo->availableGeometry().height() - (frameGeometry().height() - height()));
         }
         int lOffset = -1;
         CenterForm(this, lOffset);
@@ -617,6 +668,26 @@ void frmMovimento::startMe(qint32 lRid, bool, qint32, const QString&, qint32 lRo
         caricaMovimento(iTipoDoc);
         setFocusSafe(txtTipoDocumento);
     }
+}
+
+void frmMovimento::mostraDieciRighe(QWidget* finestra, int iAltezzaMassima)
+{
+    if (!finestra || finestra->isMaximized() || finestra->isFullScreen())
+        return;
+    // The layout as it stands at the window's size.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* l = layout())
+        l->activate();
+    if (QLayout* l = picCont->layout())
+        l->activate();
+    const int iVoluta = flxElement->horizontalHeader()->height() + 10 * lAltezzaRiga + 2 * flxElement->frameWidth();
+    // What the scroll area hides below, and what the grid lacks.
+    const int iNascosta = std::max(0, picCont->height() - TXPanelContainer1->viewport()->height());
+    const int iMancante = std::max(0, iVoluta - flxElement->height());
+    // Never taller than the room there is.
+    const int h = std::min(finestra->height() + iNascosta + iMancante, iAltezzaMassima);
+    if (h != finestra->height() && h > 0)
+        finestra->resize(finestra->width(), h);
 }
 
 void frmMovimento::caricaMovimento(qint32 lTipo)

@@ -315,7 +315,16 @@ private:
     cRigaEditor editorPrezzi() const;
     void scriviEditorPrezzi(const cRigaEditor& e);
     void costruisciProdotto();
+    // The leave rule of a quantity, discount or price field.
     void esciCampoPrezzo(QLineEdit* campo);
+    // A quantity, discount or price field of the line editor left by the
+    // user: its rule runs when its text was changed; an untouched field
+    // keeps the text it had when entered and changes nothing.
+    void esciCampoRiga(QLineEdit* campo);
+    void entraCampoRiga(QWidget* campo);
+    QPointer<QLineEdit> m_campoRiga;   // the line field entered last
+    QString m_sTestoEntrata;           // its text when entered
+    bool m_bDigitato = false;          // typed into since entered
     cDatiRiga datiEditor() const;
     void mostraDopoRighe(int iRiga);
     bool m_bEvidenziaInCorso = false;
@@ -325,6 +334,9 @@ private:
     QPointer<QObject> m_filtroGriglia;
 
     void costruisci();
+    // Makes the window (or its MDI frame) tall enough to show ten lines of
+    // the grid, within the height given.
+    void mostraDieciRighe(QWidget* finestra, int iAltezzaMassima);
     void inizializzaControlli();
     void formattaGriglia();
     void impostaCaption();

@@ -551,15 +551,46 @@ void frmMovimento::esciCampoPrezzo(QLineEdit* campo)
 {
     const cContestoPrezzi ctx = cContestoPrezzi::daDocumento(m_doc, m_doc.scontoControparte);
     cRigaEditor e = editorPrezzi();
-    if (campo == txtQuantita)
+    if (campo == txtQuantita) {
         esciQuantita(e, ctx);
-    else if (campo == txtPrezzoListino)
+    } else if (campo == txtPrezzoListino) {
+        cPuntatoreOccupato occupato;
         esciPrezzoListino(e, ctx);
-    else if (campo == txtPrezzoNetto)
+    } else if (campo == txtPrezzoNetto) {
         esciPrezzoNetto(e, ctx);
-    else
+    } else if (campo == txtPrezzoIvaInclusa) {
+        esciPrezzoIvaInclusa(e, ctx);
+    } else if (campo == txtSconto1 || campo == txtSconto2 || campo == txtSconto3) {
+        esciSconto(e, ctx, campo == txtSconto1 ? 1 : (campo == txtSconto2 ? 2 : 3));
+    } else {
         return;
+    }
     scriviEditorPrezzi(e);
+}
+
+void frmMovimento::entraCampoRiga(QWidget* campo)
+{
+    if (m_bChiuso || !campo || campo == m_campoRiga)
+        return;
+    for (QLineEdit* t : {txtQuantita, txtSconto1, txtSconto2, txtSconto3, txtPrezzoListino, txtPrezzoNetto,
+                         txtPrezzoIvaInclusa}) {
+        if (campo != t)
+            continue;
+        m_campoRiga = t;
+        m_sTestoEntrata = t->text();
+        m_bDigitato = false;
+        return;
+    }
+}
+
+void frmMovimento::esciCampoRiga(QLineEdit* campo)
+{
+    const bool bNoto = m_campoRiga == campo;
+    m_campoRiga = nullptr;
+    // Left untouched, or typed back as it was: nothing is recomputed.
+    if (bNoto && (!m_bDigitato || campo->text() == m_sTestoEntrata))
+        return;
+    esciCampoPrezzo(campo);
 }
 
 void frmMovimento::txtGrid_Uscita()

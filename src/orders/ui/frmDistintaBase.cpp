@@ -867,8 +867,14 @@ void frmDistintaBase::esciDaCodice()
         txtCodice->setText(sCodice);
     // Only a new card is replaced by the bill of its code: on a stored bill
     // the box is locked and what the user typed stays.
-    if (!sCodice.isEmpty() && chiave() <= 0)
-        showData(0, lblPrecodice->text() + sCodice, QString());
+    // A code that names no stored bill leaves the card as the user made
+    // it: what was typed before the code is still to be saved or asked
+    // about on closing.
+    if (!sCodice.isEmpty() && chiave() <= 0) {
+        const bool bModificato = modificato();
+        if (!showData(0, lblPrecodice->text() + sCodice, QString()))
+            setModificato(bModificato);
+    }
 }
 
 bool frmDistintaBase::txtBarCode_Validate()

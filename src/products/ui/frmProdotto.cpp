@@ -57,7 +57,8 @@ cImpostazioniEditor impostazioniProdotto()
     i.sModulo = QLatin1String(kModulo);
     i.sTabella = QStringLiteral("Prodotti");
     i.sTitolo = QStringLiteral("Prodotto");
-    i.larghezzaTwips = 10305;
+    // Wide enough for two look-ups a row: the card fits a 768-pixel screen.
+    i.larghezzaTwips = 14400;
     i.lunghezzaCodice = 20;
     i.lunghezzaDescrizione = 255;
     i.bDescrizioneMaiuscola = false;
@@ -245,31 +246,46 @@ void frmProdotto::costruisci()
         "SELECT P.RID, P.CODICE, P.DESCRIZIONE, C.DESCRIZIONE AS CATEGORIA, P.BARCODE, P.EXTRACODICE FROM Prodotti P "
         "LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID WHERE P.DISTINTABASE = 0 ORDER BY P.DESCRIZIONE");
 
-    aggiungiRiga(lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria, 1,
-                        tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria));
-    aggiungiRiga(lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
-                        tabella(QStringLiteral("Marche")), validaMarca));
-    aggiungiRiga(lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione, lblCollezione, 11,
-                        tabella(QStringLiteral("Collezioni")), validaCollezione));
-    aggiungiRiga(lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
-                        tabella(QStringLiteral("Gruppi")), validaGruppo));
+    // Two look-ups a row; the second ones' captions share one width so that
+    // their fields stand in a column.
+    int iSeconda = 0;
+    for (const char* t : {"Marca", "Gruppo", "Cat. Sconto Ven.", "Unità di Misura"})
+        iSeconda = std::max(iSeconda, QLabel(QString::fromUtf8(t)).sizeHint().width() + 6);
+    auto affianca = [this, iSeconda](QList<QPair<QString, QWidget*>> a, const QList<QPair<QString, QWidget*>>& b) {
+        auto* etichetta = new QLabel(b.first().first);
+        etichetta->setFixedWidth(iSeconda);
+        etichetta->setBuddy(b.first().second);
+        a.append(qMakePair(QString(), static_cast<QWidget*>(etichetta)));
+        a.append(qMakePair(QString(), b.first().second));
+        a.append(b.mid(1));
+        aggiungiRiga(a);
+    };
     {
-        auto riga = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
-                           lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        auto categoria = lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria,
+                                1, tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria);
+        affianca(categoria, lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
+                                   tabella(QStringLiteral("Marche")), validaMarca));
+    }
+    {
+        auto collezione = lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione,
+                                 lblCollezione, 11, tabella(QStringLiteral("Collezioni")), validaCollezione);
+        affianca(collezione, lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
+                                    tabella(QStringLiteral("Gruppi")), validaGruppo));
+    }
+    {
+        auto acquisto = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
+                               lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[9] = pulsanteSfoglia(9);
         cmdSfogliaN[9]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[9]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
-        aggiungiRiga(riga);
-    }
-    {
-        auto riga = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
-                           lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+        acquisto.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
+        auto vendita = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
+                              lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[10] = pulsanteSfoglia(10);
         cmdSfogliaN[10]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[10]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
-        riga.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[10])));
-        aggiungiRiga(riga);
+        vendita.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[10])));
+        affianca(acquisto, vendita);
     }
     // The configuration of the discount categories opens the rules of the
     // pricing windows; the buttons follow the categories chosen.
@@ -277,15 +293,17 @@ void frmProdotto::costruisci()
     connect(cmdSfogliaN[9], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoAcq)); });
     connect(cmdSfogliaN[10], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoVen)); });
     cmdSfogliaN[10]->setEnabled(false);
-    aggiungiRiga(lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
-                        QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
-                        [](QString& c, QString& d, qint32& r) {
-                            float v = 0;
-                            validaIva(c, d, r, v);
-                        }));
+    {
+        auto iva = lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
+                          QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
+                          [](QString& c, QString& d, qint32& r) {
+                              float v = 0;
+                              validaIva(c, d, r, v);
+                          });
+        affianca(iva, lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
+                             lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
+    }
     lblIva->setProperty("Tag", QStringLiteral("0,00"));
-    aggiungiRiga(lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
-                        lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
     aggiungiRiga(lookup(QStringLiteral("ProdSost"), QStringLiteral("Prodotto Sostitutivo"), txtProdSost, lblProdSost, 6,
                         sqlProdotti, validaProdotto));
 
@@ -328,8 +346,8 @@ void frmProdotto::costruisci()
                   {QStringLiteral("Listino 4"), txtListino4}});
     aggiungiRiga({{QStringLiteral("Prezzo Listino Rif."), txtPListino},
                   {QStringLiteral("Data Listino Rif."), txtDataListino}});
-    aggiungiRiga({{QStringLiteral("Sconto diretto"), txtSconto}, {QStringLiteral("Scorta Minima"), txtScortaMinima}});
-    aggiungiRiga({{QStringLiteral("Peso Kg."), txtPeso}, {QStringLiteral("Nr. Colli"), txtColli}});
+    aggiungiRiga({{QStringLiteral("Sconto diretto"), txtSconto}, {QStringLiteral("Scorta Minima"), txtScortaMinima},
+                  {QStringLiteral("Peso Kg."), txtPeso}, {QStringLiteral("Nr. Colli"), txtColli}});
 
     aggiungiIntestazione(QStringLiteral("Magazzino"));
     txtUbicazione = new QLineEdit;
@@ -404,9 +422,10 @@ void frmProdotto::costruisci()
                                                       {QStringLiteral("Prezzo ultimo scarico"), lblPrezzoUScarico},
                                                       {QStringLiteral("Ultimo Fornitore"), lblUltimoFornitore},
                                                       {QStringLiteral("Data ultima modifica"), lblDataUModifica}};
+        // Three rows: the first three on the left, the others on the right.
         for (int i = 0; i < righe.size(); ++i) {
-            g->addWidget(new QLabel(righe[i].first), i, 0);
-            g->addWidget(righe[i].second, i, 1);
+            g->addWidget(new QLabel(righe[i].first), i % 3, 2 * (i / 3));
+            g->addWidget(righe[i].second, i % 3, 2 * (i / 3) + 1);
         }
     }
     auto* fraAlternativi = new QGroupBox(QStringLiteral("Prodotti Alternativi"));
@@ -415,7 +434,7 @@ void frmProdotto::costruisci()
         auto* h = new QHBoxLayout(fraAlternativi);
         lstAlternativi = new QListWidget;
         lstAlternativi->setObjectName(QStringLiteral("lstAlternativi"));
-        lstAlternativi->setMinimumHeight(90);
+        lstAlternativi->setMinimumHeight(70);
         h->addWidget(lstAlternativi, 1);
         auto* v = new QVBoxLayout;
         cmdAddProdAlt = pulsante(QStringLiteral("cmdAddProdAlt"), QStyle::SP_FileDialogNewFolder,
@@ -1067,8 +1086,77 @@ QUARNELO_RIPRENDI(mFrmCatScoVen_evtUnloadWithRecord, txtCatScontoVen)
 QUARNELO_RIPRENDI(mFrmIva_evtUnloadWithRecord, txtIva)
 #undef QUARNELO_RIPRENDI
 
+QList<frmProdotto::cLimite> frmProdotto::limitiNumeri() const
+{
+    const int D = gDecimaliDopo;
+    // The largest amount with every decimal shown: 99.999.999.999,99.
+    auto importi = [](int iDecimali) { return 99999999999.0 + (1.0 - std::pow(10.0, -iDecimali)); };
+    return {{txtPrezzoAcquisto, QStringLiteral("Pr. Acquisto netto"), D, importi(D)},
+            {txtPrezzoAcquistoLordo, QStringLiteral("Pr. Acquisto lordo"), D, importi(D)},
+            {txtRicarico, QStringLiteral("Ricarico %"), D, importi(D)},
+            {txtListino1, QStringLiteral("Pr. Vendita netto"), D, importi(D)},
+            {txtListino1Lordo, QStringLiteral("Pr. Vendita lordo"), D, importi(D)},
+            {txtListino2, QStringLiteral("Listino 2"), D, importi(D)},
+            {txtListino3, QStringLiteral("Listino 3"), D, importi(D)},
+            {txtListino4, QStringLiteral("Listino 4"), D, importi(D)},
+            {txtPListino, QStringLiteral("Prezzo Listino Rif."), D, importi(D)},
+            {txtSconto, QStringLiteral("Sconto diretto"), 2, importi(2)},
+            {txtScortaMinima, QStringLiteral("Scorta Minima"), 2, importi(2)},
+            {txtPeso, QStringLiteral("Peso Kg."), D, importi(D)},
+            {txtColli, QStringLiteral("Nr. Colli"), 0, 2147483647.0}};
+}
+
+QString frmProdotto::valoreRifiutato(const cLimite& l) const
+{
+    const QString s = l.box->text().trimmed();
+    if (s.isEmpty())
+        return QString();
+    const std::optional<QString> n = leggiNumero(QVariant(s));
+    bool ok = n.has_value();
+    if (ok) {
+        // The value as the box shows it, rounded to its decimals.
+        const double f = std::pow(10.0, l.iDecimali);
+        const double v = std::round(n->toDouble(&ok) * f) / f;
+        ok = ok && std::isfinite(v) && std::fabs(v) <= l.massimo;
+    }
+    if (ok)
+        return QString();
+    const QString sMassimo = l.iDecimali > 0
+        ? formattaImporto(QVariant(QStringLiteral("99999999999,") + QString(l.iDecimali, u'9')), l.iDecimali)
+        : formattaIntero(QVariant(qint64(l.massimo)));
+    return QStringLiteral("Il campo [") + l.sNome + QStringLiteral("] accetta solo numeri fino a ") + sMassimo
+        + QStringLiteral(" (in più o in meno): il valore \"") + s + QStringLiteral("\" non è accettato.");
+}
+
 bool frmProdotto::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && !isChiuso() && !focusEsterno(event)) {
+        for (const cLimite& l : limitiNumeri())
+            if (watched == l.box)
+                m_testoEntrata.insert(l.box, l.box->text());
+    }
+    if (event->type() == QEvent::FocusOut && !isChiuso() && !focusEsterno(event) && isVisible()) {
+        // A number the box cannot hold is refused before anything is
+        // computed from it: the box gets back what it held and the focus.
+        for (const cLimite& l : limitiNumeri()) {
+            if (watched != l.box)
+                continue;
+            const QString sRifiuto = valoreRifiutato(l);
+            if (sRifiuto.isEmpty())
+                break;
+            QLineEdit* box = l.box;
+            const QString sPrima = m_testoEntrata.value(box);
+            box->setText(sPrima);
+            QMetaObject::invokeMethod(this, [this, box, sRifiuto] {
+                if (isChiuso())
+                    return;
+                MsgBox(sRifiuto, MsgButtons::Ok, MsgIcon::Exclamation);
+                if (box->isVisible() && box->isEnabled())
+                    box->setFocus(Qt::OtherFocusReason);
+            }, Qt::QueuedConnection);
+            return cEditorRecord::eventFilter(watched, event);
+        }
+    }
     if (event->type() == QEvent::FocusOut && !isChiuso() && !focusEsterno(event) && isVisible()) {
         for (const cLookup& l : std::as_const(m_lookup)) {
             if (watched == l.txt) {
@@ -1186,6 +1274,13 @@ cProdotto frmProdotto::prodottoDaCampi() const
 
 bool frmProdotto::verificaCampi(QStringList& righe)
 {
+    // What is stored is what the boxes show: a number beyond a box is not
+    // saved cut or rounded.
+    for (const cLimite& l : limitiNumeri()) {
+        const QString sRifiuto = valoreRifiutato(l);
+        if (!sRifiuto.isEmpty())
+            righe << QStringLiteral(" - ") + sRifiuto;
+    }
     const QString codice = txtCodice1->text();
     const bool rigaLibera = !gRigaLibera.isEmpty() && codice.startsWith(gRigaLibera.left(1));
     if (txtUnitaMisura->text().trimmed().isEmpty() && !rigaLibera)

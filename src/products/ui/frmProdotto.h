@@ -34,6 +34,7 @@
 #include "products/cProdotto.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <QList>
 #include <functional>
@@ -189,6 +190,20 @@ private:
 
     void costruisci();
     QLineEdit* campoNumero(int decimali, int tipo);
+    // The number boxes with what they hold: the caption the user reads,
+    // the decimals shown and the largest value (an amount keeps its cents
+    // exactly up to 99.999.999.999; a count is a 32-bit integer).
+    struct cLimite {
+        QLineEdit* box;
+        QString sNome;
+        int iDecimali;
+        double massimo;
+    };
+    QList<cLimite> limitiNumeri() const;
+    // The refusal of a box's text when it is not a number or beyond what
+    // the box holds; empty when the text is accepted.
+    QString valoreRifiutato(const cLimite& l) const;
+    QHash<QLineEdit*, QString> m_testoEntrata; // a number box's text when entered
     void mostraProdotto(const cProdotto& p);
     void pulisciStatistiche();
     void pulisciScheda();
