@@ -100,8 +100,14 @@ void logErrore(const QString& sModulo, const QString& sRoutine, const QString& s
     const ErroreCorrente e = Err::current();
     {
         // A log that cannot be written must not keep the window from showing.
+        // The log holds statements with business data: only its owner
+        // reads it, as the settings file (a log left by an older version is
+        // closed to the others too).
         QFile f(fileErrLog());
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly)) {
+        const QFileDevice::Permissions soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (f.open(QIODevice::Append | QIODevice::WriteOnly, soloUtente)) {
+            if (f.permissions() != soloUtente)
+                f.setPermissions(soloUtente);
             f.write(bloccoErrLog(QDateTime::currentDateTime(), e, sModulo, sRoutine, sAdvanced).toUtf8());
             f.close();
         }

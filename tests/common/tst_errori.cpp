@@ -64,6 +64,28 @@ private Q_SLOTS:
         QVERIFY(!gErroreInCorso);
     }
 
+    // The log holds statements with business data: only its owner reads it,
+    // from its first line on; a log left readable by an older version is
+    // closed at the next error.
+    void logIsOwnerOnly()
+    {
+        cTestEnv env;
+        const QFileDevice::Permissions soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        auto permessi = [] {
+            return QFile::permissions(fileErrLog())
+                & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                   | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+                   | QFileDevice::ExeOther);
+        };
+        QVERIFY(!QFile::exists(fileErrLog()));
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(permessi(), soloUtente);
+        QVERIFY(QFile::setPermissions(fileErrLog(), soloUtente | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        segnalaErrore(2, QStringLiteral("y"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(permessi(), soloUtente);
+        QVERIFY(readLog().contains(QStringLiteral("Descr. y")));
+    }
+
     void logFallsBackToUserFolder()
     {
         cTestEnv env;
@@ -144,6 +166,8 @@ private Q_SLOTS:
                                               << "Server=127.0.0.1;Port=1;User=sa;passWORD=********";
         QTest::newRow("braced") << "Server=127.0.0.1;Port=1;Uid=sa;Pwd={Segr;eto1}"
                                 << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=***********";
+        QTest::newRow("quoted") << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=\"Segr;eto1\";Database=q"
+                                << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=***********;Database=q";
     }
 
     void connectionPasswordMasked()
@@ -164,7 +188,9 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("Modulo cAdoSqlServer.Connect -> test.connect\r\nAvanz. sStrConnection=") + masked
                              + QStringLiteral("\r\n")));
         QVERIFY(!log.contains(QStringLiteral("Segr")));
+        QVERIFY(!log.contains(QStringLiteral("eto1")));
         QVERIFY(!e.descrizione.contains(QStringLiteral("Segr")));
+        QVERIFY(!e.descrizione.contains(QStringLiteral("eto1")));
         QVERIFY(!ado().getStrConnection().contains(QStringLiteral("Segr")));
         // A silent attempt reports nothing.
         env.msg().clear();
