@@ -588,18 +588,9 @@ void frmMovimento::startMe(qint32 lRid, bool, qint32, const QString&, qint32 lRo
     if (!m_bMostrato) {
         m_bMostrato = true;
         QMdiArea* mdi = m_mdi ? m_mdi.data() : cEditorRecord::areaMdiPrincipale();
-        if (mdi) {
-            QMdiSubWindow* sub = mdi->addSubWindow(this);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->resize(twips(15100), twips(9240));
-            sub->show();
-            mdi->setActiveSubWindow(sub);
-        } else {
-            show();
+        mostraInMdi(this, mdi ? QSize(twips(15100), twips(9240)) : QSize(), mdi);
+        if (!mdi)
             activateWindow();
-        }
-        int lOffset = -1;
-        CenterForm(this, lOffset);
     }
 
     m_doc.bEdit = false;

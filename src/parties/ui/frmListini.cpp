@@ -239,19 +239,9 @@ frmListini::frmListini(QMdiArea* mdi)
 
     if (!mdi)
         mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(7065), twips(5565));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-        sub->show();
-    } else {
+    if (!mdi)
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(dim);
-        show();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
+    mostraInMdi(this, QSize(twips(7065), twips(5565)), mdi);
 }
 
 frmListini::~frmListini() = default;
