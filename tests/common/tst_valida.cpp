@@ -479,7 +479,7 @@ private Q_SLOTS:
             QVERIFY(ultimaRicercaFallita());
             QCOMPARE(env.msg().calls().size(), 1);
             QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
-            QCOMPARE(env.msg().calls().first().error.routine, QStringLiteral("getNewRecordset -> bValida.validaMarca"));
+            QCOMPARE(env.msg().calls().first().error.routine, QStringLiteral("getNewRecordset -> bQuarnelo.validaMarca"));
             QCOMPARE(codice, c.codice);
             QCOMPARE(descrizione, QStringLiteral("prima"));
             QCOMPARE(rid, c.rid);
