@@ -6,7 +6,9 @@
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cSqliteFunzioni.h"
 #include "common/ui/bFinestre.h"
+#include "common/ui/cMessaggiQt.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/ui/cGrid.h"
 #include "platform/ui/cListView.h"
@@ -22,6 +24,11 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -440,6 +447,52 @@ private Q_SLOTS:
         subE->show();
         QCOMPARE(e->size(), QSize(320, 240));
         QVERIFY(centrata(subE));
+    }
+
+    // A save that waits for another program's write on the embedded file
+    // shows the hourglass; the usual pointer is back once the program is
+    // among its windows again.
+    void clessidraInAttesa()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/attesa.db");
+        cMessaggiQt messaggi;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("attende"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QString errore;
+            QVERIFY2(cSqliteFunzioni::prepara(db, &errore), qPrintable(errore));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (A INTEGER)")));
+            QSemaphore pronto;
+            QThread* altro = QThread::create([&] {
+                {
+                    QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocca"));
+                    b.setDatabaseName(file);
+                    b.open();
+                    QSqlQuery l(b);
+                    l.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    pronto.release();
+                    QThread::msleep(400);
+                    l.exec(QStringLiteral("COMMIT"));
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("blocca"));
+            });
+            altro->start();
+            pronto.acquire();
+            QVERIFY(!QApplication::overrideCursor());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO T VALUES (1)")));
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            altro->wait();
+            delete altro;
+            QTRY_VERIFY(!QApplication::overrideCursor());
+            // Without another program's lock nothing is shown.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO T VALUES (2)")));
+            QVERIFY(!QApplication::overrideCursor());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("attende"));
     }
 };
 
