@@ -3,11 +3,14 @@
 #include "bGlobali.h"
 #include "cAdoSqlServer.h"
 #include "platform/cMessages.h"
+#include "platform/cConnectionString.h"
 #include "platform/cPaths.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdlib>
 
 namespace {
@@ -89,6 +92,121 @@ QString bloccoErrLog(const QDateTime& when, const ErroreCorrente& e, const QStri
     return b;
 }
 
+namespace {
+
+// Writable for the program: the system says so, and (for a program that the
+// system lets write anywhere) the entry is not marked read-only for all.
+bool scrivibile(const QFileInfo& fi)
+{
+    return fi.exists() && fi.isWritable()
+        && (fi.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+}
+
+QString traVirgolette(const QString& s)
+{
+    return QStringLiteral("\u00AB") + QDir::toNativeSeparators(s) + QStringLiteral("\u00BB");
+}
+
+bool contiene(const QString& testo, std::initializer_list<const char*> parti)
+{
+    for (const char* p : parti)
+        if (testo.contains(QLatin1String(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QString& origine, const QString& sFileDb)
+{
+    const QString kRipeti = QStringLiteral(", poi ripetere l'operazione.");
+    const bool sqlite = origine == QLatin1String("QSQLITE");
+    const bool mysql = origine == QLatin1String("QMYSQL");
+    const bool odbc = origine == QLatin1String("QODBC");
+    if (!sqlite && !mysql && !odbc)
+        return QString();
+    // SQLite's extended codes carry the primary code in their low byte.
+    const qint64 primario = sqlite ? (numero & 0xff) : -1;
+
+    // Read-only: the file, its folder (the write-ahead log and its index are
+    // written beside the file), or a server that takes no writes.
+    if ((sqlite && (primario == 8 || primario == 14))
+        || (sqlite && contiene(descrizione, {"readonly database", "read-only database"}))) {
+        const QFileInfo file(sFileDb);
+        const QFileInfo cartella(file.absolutePath());
+        if (!sFileDb.isEmpty() && file.exists() && !scrivibile(file))
+            return QStringLiteral("Il file del database ") + traVirgolette(file.absoluteFilePath())
+                + QStringLiteral(" è di sola lettura e non si può salvare: togliere la sola lettura dal file "
+                                 "(o farsi dare il permesso di scrivervi)")
+                + kRipeti;
+        if (!sFileDb.isEmpty() && cartella.exists() && !scrivibile(cartella))
+            return QStringLiteral("La cartella del database ") + traVirgolette(cartella.absoluteFilePath())
+                + QStringLiteral(" è di sola lettura: il programma vi scrive, accanto al database, i file di lavoro "
+                                 "che servono a salvare. Dare il permesso di scrivere nella cartella")
+                + kRipeti;
+        if (primario == 8)
+            return QStringLiteral("Il database è di sola lettura e non si può salvare: controllare che il file del "
+                                  "database e la sua cartella si possano scrivere")
+                + kRipeti;
+        return QString();
+    }
+    if ((mysql || odbc) && (numero == 1290 || numero == 1836))
+        return QStringLiteral("Il server del database accetta solo letture e non si può salvare: chiedere "
+                              "all'amministratore del server di riattivare le scritture")
+            + kRipeti;
+
+    // A full disk.
+    if ((sqlite && primario == 13)
+        || ((mysql || odbc)
+            && (numero == 1021 || numero == 1114 || contiene(descrizione, {"No space left", "Errcode: 28", "errno: 28"})))) {
+        const QString dove = sqlite && !sFileDb.isEmpty()
+            ? QStringLiteral(" (cartella ") + traVirgolette(QFileInfo(sFileDb).absolutePath()) + u')'
+            : (sqlite ? QString() : QStringLiteral(" sul server"));
+        return QStringLiteral("Il disco del database") + dove
+            + QStringLiteral(" è pieno e non si può salvare: liberare spazio sul disco") + kRipeti;
+    }
+
+    // A damaged file or table.
+    if (sqlite && (primario == 11 || primario == 26 || contiene(descrizione, {"disk image is malformed", "file is not a database"})))
+        return QStringLiteral("Il file del database")
+            + (sFileDb.isEmpty() ? QString() : u' ' + traVirgolette(QFileInfo(sFileDb).absoluteFilePath()))
+            + QStringLiteral(" è danneggiato: non continuare a lavorarci. Ripristinare l'ultima copia di sicurezza "
+                             "(menu \"Strumenti\", \"Avanzate\", \"Ripristina Backup\", file .qbf) e ripetere "
+                             "il lavoro fatto dopo di essa.");
+    if ((mysql || odbc) && (numero == 126 || numero == 127 || numero == 145 || numero == 1034 || numero == 1194
+                            || numero == 1195 || contiene(descrizione, {"marked as crashed", "is corrupt"})))
+        return QStringLiteral("Una tabella del database sul server è danneggiata: chiedere all'amministratore del "
+                              "server di ripararla o di ripristinare l'ultima copia di sicurezza")
+            + kRipeti;
+
+    // A record still used elsewhere.
+    if ((sqlite && (numero == 787 || contiene(descrizione, {"FOREIGN KEY constraint failed"})))
+        || ((mysql || odbc) && (numero == 1451 || numero == 1217)))
+        return QStringLiteral("Il record è ancora usato altrove (in documenti, movimenti o altri archivi) e non si "
+                              "può eliminare: eliminare o cambiare prima ciò che lo usa.");
+
+    // A server that cannot be reached.
+    if ((mysql && (numero == 2002 || numero == 2003 || numero == 2005 || numero == 2006 || numero == 2013))
+        || ((mysql || odbc)
+            && contiene(descrizione, {"Can't connect to", "Unknown server host", "gone away", "Lost connection",
+                                      "Communication link failure"})))
+        return QStringLiteral("Il server del database non risponde: controllare che sia acceso e raggiungibile in "
+                              "rete, e i dati di connessione in \"Opzioni Server\"")
+            + kRipeti;
+    return QString();
+}
+
+QString descrizioneMostrata(const ErroreCorrente& e)
+{
+    const QString file = e.origine == QLatin1String("QSQLITE")
+        ? QDir::fromNativeSeparators(cConnectionString::value(gStrConnection, QStringLiteral("Data Source")))
+        : QString();
+    const QString frase = spiegazioneErrore(e.numero, e.descrizione, e.origine, file);
+    if (frase.isEmpty() || e.descrizione.startsWith(frase))
+        return e.descrizione;
+    return frase + QStringLiteral("\n\n") + e.descrizione;
+}
+
 QString fileErrLog()
 {
     return cPaths::writableFile(QStringLiteral("Err.log"));
@@ -97,11 +215,20 @@ QString fileErrLog()
 void logErrore(const QString& sModulo, const QString& sRoutine, const QString& sAdvanced, bool bCanContinue)
 {
     gErroreInCorso = true;
-    const ErroreCorrente e = Err::current();
+    // The common database errors are told in words with what to do; the
+    // driver's text stays below, in the window and in the log.
+    ErroreCorrente e = Err::current();
+    e.descrizione = descrizioneMostrata(e);
     {
         // A log that cannot be written must not keep the window from showing.
+        // The log holds statements with business data: only its owner
+        // reads it, as the settings file (a log left by an older version is
+        // closed to the others too).
         QFile f(fileErrLog());
-        if (f.open(QIODevice::Append | QIODevice::WriteOnly)) {
+        const QFileDevice::Permissions soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (f.open(QIODevice::Append | QIODevice::WriteOnly, soloUtente)) {
+            if (f.permissions() != soloUtente)
+                f.setPermissions(soloUtente);
             f.write(bloccoErrLog(QDateTime::currentDateTime(), e, sModulo, sRoutine, sAdvanced).toUtf8());
             f.close();
         }

@@ -70,6 +70,17 @@ void logErrore(const QString& sModulo, const QString& sRoutine, const QString& s
 // The block logErrore writes (lines ended by CR LF), at the given moment.
 QString bloccoErrLog(const QDateTime& when, const ErroreCorrente& e, const QString& sModulo,
                      const QString& sRoutine, const QString& sAdvanced);
+// What the user is told to do about a common database error: a file or a
+// folder that is read-only, a full disk, a damaged file (with the backup to
+// restore), a record still used elsewhere, a server that cannot be reached.
+// An Italian sentence, or an empty text for any other error. sFileDb is the
+// embedded database's file when the error comes from it (origine
+// "QSQLITE"): it tells a read-only file from a read-only folder.
+QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QString& origine,
+                          const QString& sFileDb = QString());
+// The description the error window and Err.log show: the sentence above
+// with the driver's own text below it, or the driver's text alone.
+QString descrizioneMostrata(const ErroreCorrente& e);
 // The full name of "Err.log" in use.
 QString fileErrLog();
 

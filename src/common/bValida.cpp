@@ -91,12 +91,20 @@ struct cDefLookup {
 // count as not found (its values are then left untouched).
 using LeggiAltre = std::function<bool(const cRecordset&)>;
 
+bool& ricercaFallita()
+{
+    static bool b = false;
+    return b;
+}
+
 // The common lookup.
 void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32& lRid,
            const LeggiAltre& leggiAltre = {})
 {
     cOccupato occupato;
+    ricercaFallita() = false;
     bool bEseguita = false;
+    bool bLetta = false;
     bool bRifiutato = false;
     QString sCodiceRifiutato;
     RecordsetPtr rs;
@@ -120,6 +128,7 @@ void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32&
                 + QString::fromUtf8(d.prima) + cond + QString::fromUtf8(d.dopo);
             bEseguita = true;
             rs = ado().getNewRecordset(sql, parametri, origine(d.routine));
+            bLetta = bool(rs);
             if (rs && !rs->isEOF()) {
                 const QString codice = d.bAnagrafe ? rs->text(QStringLiteral("NUMERO")) : rs->text(QStringLiteral("CODICE"));
                 if (leggiAltre && !leggiAltre(*rs)) {
@@ -133,6 +142,7 @@ void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32&
             }
         }
     } catch (...) {
+        ricercaFallita() = true;
         segnalaEccezione(kModulo, QLatin1String(d.routine));
         chiudiRecordset(rs);
         if (bEseguita)
@@ -143,6 +153,13 @@ void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32&
     if (bEseguita)
         ado().disconnect();
     occupato.fine();
+    if (bEseguita && !bLetta) {
+        // The query did not run (a lost connection, ...): the access object
+        // has reported it. Nothing is known of the code, which is neither
+        // missing nor found: everything stays as the caller passed it.
+        ricercaFallita() = true;
+        return;
+    }
     if (bRifiutato) {
         // A row that cannot be used: not found, also when it was asked for
         // by its key (the caller's key must not stand for it).
@@ -194,6 +211,11 @@ const cDefLookup kCausaleTrasporto{"validaCausaleTrasporto", "CausaliTrasporto"}
 
 // ---------------------------------------------------------------------------
 // Hooks
+
+bool ultimaRicercaFallita()
+{
+    return ricercaFallita();
+}
 
 SelettoreElenco setSelettoreElenco(SelettoreElenco f)
 {

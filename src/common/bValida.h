@@ -7,7 +7,9 @@
 //   - writes back the stored code, the description and the key (and the
 //     further values);
 //   - for a code that does not exist shows "Codice: <code> inesistente!" and
-//     empties the code; description and key keep what the caller passed.
+//     empties the code; description and key keep what the caller passed;
+//   - for a query that failed shows nothing more than the access object's
+//     report of it and changes nothing (see ultimaRicercaFallita).
 // A key of 1 or more after the call means the record was found. Callers pass
 // fresh values (empty description, key 0) for a lookup by code. A lookup by
 // a key that no longer exists changes nothing and shows nothing.
@@ -57,6 +59,12 @@ cSceltaElenco scegliElemento(cRecordset& rs, const QString& sColumns, bool bCmdN
 // false when it is done (calls nest: a caller's own busy pointer stays).
 using ClessidraLookup = std::function<void(bool bOccupato)>;
 ClessidraLookup setClessidraLookup(ClessidraLookup f);
+
+// True when the last lookup by code or key could not run its query (a lost
+// connection, ...): the access object has reported the error, no "inesistente"
+// message was shown and code, description and key are as the caller passed
+// them.
+bool ultimaRicercaFallita();
 
 // --- Lookups by code --------------------------------------------------------------
 // Every routine below: sCodice in/out, sDescrizione out, lRid in/out.

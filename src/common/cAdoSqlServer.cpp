@@ -686,7 +686,7 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
             db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toString(QUrl::FullyEncoded)
                                + QStringLiteral("?mode=rw"));
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
-                                     .arg(cSqliteFunzioni::kBusyTimeoutMs));
+                                     .arg(cSqliteFunzioni::attesaOccupatoMs()));
             if (!db.open()) {
                 const QSqlError e = db.lastError();
                 db = QSqlDatabase();
@@ -1029,6 +1029,16 @@ bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
         QSqlDatabase db = p->db();
         ok = db.rollback();
         err = db.lastError();
+        // A connection the server has dropped (or a cluster node that does
+        // not serve yet) took the transaction with it: the rollback has
+        // nothing to undo and nothing to say, the error the user reads is
+        // the one that came first. The connection is opened again for the
+        // statements that follow.
+        const qint64 n = codiceNativo(err);
+        if (!ok && (connessionePersa(err, p->driver, n) || n == 1047)) {
+            ok = true;
+            riapri(p);
+        }
     }
     fineTransazione(p);
     disconnect();

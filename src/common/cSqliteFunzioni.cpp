@@ -1,6 +1,7 @@
 #include "cSqliteFunzioni.h"
 
 #include "platform/cRecordset.h"
+#include "platform/cSettings.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -249,13 +250,26 @@ double numberOf(sqlite3_value* v, bool* ok)
     }
 }
 
+// A whole value the database can hold, or nothing: infinity, not a number
+// and values past the 64-bit range give Null instead of a wrapped number.
+bool interoValido(double d)
+{
+    return std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
+void resultIntero(sqlite3_context* ctx, double d)
+{
+    if (!interoValido(d)) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int64(ctx, sqlite3_int64(d));
+}
+
 // CLNG / CINT: to a whole number, halves to even as the original did.
 void fnClng(sqlite3_context* ctx, int, sqlite3_value** a)
 {
     bool ok = false;
     double d = numberOf(a[0], &ok);
     if (!ok) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int64(ctx, sqlite3_int64(std::nearbyint(d)));
+    resultIntero(ctx, std::nearbyint(d));
 }
 
 void fnCdbl(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -271,6 +285,8 @@ void fnCcur(sqlite3_context* ctx, int, sqlite3_value** a)
     bool ok = false;
     double d = numberOf(a[0], &ok);
     if (!ok) { sqlite3_result_null(ctx); return; }
+    // The currency range: four decimals on a 64-bit whole.
+    if (!std::isfinite(d) || std::fabs(d) > 922337203685477.5807) { sqlite3_result_null(ctx); return; }
     sqlite3_result_double(ctx, std::round(d * 10000.0) / 10000.0);
 }
 
@@ -288,7 +304,7 @@ void fnInt(sqlite3_context* ctx, int, sqlite3_value** a)
     bool ok = false;
     double d = numberOf(a[0], &ok);
     if (!ok) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int64(ctx, sqlite3_int64(std::floor(d)));
+    resultIntero(ctx, std::floor(d));
 }
 
 void fnFix(sqlite3_context* ctx, int, sqlite3_value** a)
@@ -296,16 +312,24 @@ void fnFix(sqlite3_context* ctx, int, sqlite3_value** a)
     bool ok = false;
     double d = numberOf(a[0], &ok);
     if (!ok) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int64(ctx, sqlite3_int64(std::trunc(d)));
+    resultIntero(ctx, std::trunc(d));
 }
 
 void fnDateSerial(sqlite3_context* ctx, int, sqlite3_value** a)
 {
-    int y = sqlite3_value_int(a[0]), m = sqlite3_value_int(a[1]), d = sqlite3_value_int(a[2]);
-    // Months and days out of range roll over, as the original function does.
-    QDate base(y, 1, 1);
-    base = base.addMonths(m - 1).addDays(d - 1);
-    if (!base.isValid()) { sqlite3_result_null(ctx); return; }
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(a[i]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const sqlite3_int64 y = sqlite3_value_int64(a[0]), m = sqlite3_value_int64(a[1]), d = sqlite3_value_int64(a[2]);
+    // Months and days out of range roll over, as the original function does;
+    // a date outside the years 1 to 9999 is no date.
+    constexpr sqlite3_int64 kMesi = 12 * 10000, kGiorni = 366 * 10000;
+    if (y < 1 || y > 9999 || m < -kMesi || m > kMesi || d < -kGiorni || d > kGiorni) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    QDate base(int(y), 1, 1);
+    base = base.addMonths(int(m - 1)).addDays(d - 1);
+    if (!base.isValid() || base.year() < 1 || base.year() > 9999) { sqlite3_result_null(ctx); return; }
     resultText(ctx, base.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
 }
 
@@ -561,6 +585,52 @@ sqlite3* handle(const QSqlDatabase& db)
     return nullptr;
 }
 
+namespace {
+
+std::function<void()>& avvisoAttesa()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// Waits for another connection's lock, as SQLite's own busy timeout does
+// (short sleeps first, then a tenth of a second at a time, up to the wait
+// given), and tells the windows at the first wait of a statement.
+int attendiOccupato(void* attesa, int volte)
+{
+    static constexpr int kPassi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int nPassi = int(sizeof(kPassi) / sizeof(kPassi[0]));
+    const qint64 massimo = qint64(reinterpret_cast<quintptr>(attesa));
+    qint64 fatto = 0;
+    for (int i = 0; i < volte; ++i)
+        fatto += i < nPassi ? kPassi[i] : 100;
+    if (fatto >= massimo)
+        return 0;
+    if (volte == 0 && avvisoAttesa())
+        avvisoAttesa()();
+    const qint64 passo = qMin<qint64>(volte < nPassi ? kPassi[volte] : 100, massimo - fatto);
+    sqlite3_sleep(int(passo));
+    return 1;
+}
+
+}
+
+int attesaOccupatoMs()
+{
+    const QString v = cSettings::GetSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"),
+                                            QStringLiteral("BusyTimeout"), QString()).trimmed();
+    bool ok = false;
+    const int secondi = v.toInt(&ok);
+    if (!ok || secondi < 0 || secondi > 24 * 3600)
+        return kBusyTimeoutMs;
+    return secondi * 1000;
+}
+
+void impostaAvvisoAttesa(std::function<void()> avviso)
+{
+    avvisoAttesa() = std::move(avviso);
+}
+
 bool prepara(QSqlDatabase& db, QString* error)
 {
     sqlite3* h = handle(db);
@@ -572,9 +642,10 @@ bool prepara(QSqlDatabase& db, QString* error)
         if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
         return false;
     }
+    // The wait for another program's write, with the hourglass.
+    sqlite3_busy_handler(h, attendiOccupato, reinterpret_cast<void*>(quintptr(attesaOccupatoMs())));
     QSqlQuery q(db);
     const QString pragmas[] = {
-        QStringLiteral("PRAGMA busy_timeout = %1").arg(kBusyTimeoutMs),
         QStringLiteral("PRAGMA foreign_keys = ON"),
         QStringLiteral("PRAGMA journal_mode = WAL"),
     };

@@ -8,13 +8,23 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 namespace cSqliteFunzioni {
 
 inline constexpr const char* kCollation = "UNOCASE";
-// Busy timeout: how long a writer waits for another program's write.
-inline constexpr int kBusyTimeoutMs = 15000;
+// Busy timeout: how long a writer waits for another program's write, unless
+// the setting "BusyTimeout" (seconds, section [Server]) says otherwise.
+inline constexpr int kBusyTimeoutMs = 60000;
+// The wait in use: the setting, or kBusyTimeoutMs when it is missing or not
+// a whole number of seconds from 0 up.
+int attesaOccupatoMs();
+// Called in the connection's thread when a statement starts waiting for
+// another program's write (at most once a statement): the windows show the
+// hourglass. Without one installed nothing is shown.
+void impostaAvvisoAttesa(std::function<void()> avviso);
 
 // Registers functions and collation on a raw handle; 0 on success.
 int registra(sqlite3* db);

@@ -593,8 +593,12 @@ bool cWizardDocumenti::chekOrigineDest()
                            "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
                            "WHERE TD.RID = ?"),
             QVariantList{docPartenza.lRid}, sModule + QStringLiteral(".chekOrigineDest"));
+        // A check that could not be made stops the conversion: the access
+        // object has reported why.
+        if (!rs)
+            return false;
         bool bOrigMancante = false, bDestMancante = false;
-        if (rs) {
+        {
             if (!rs->isEOF()) {
                 bOrigMancante = lIDMagazzinoOrig > 0 && origine.campo.lRid <= 0
                                 && chiave(rs->value(QStringLiteral("FK_MAGAZZINOORIG"))) <= 0;
@@ -636,6 +640,6 @@ bool cWizardDocumenti::chekOrigineDest()
         return true;
     } catch (...) {
         segnalaEccezione(sModule, QStringLiteral("chekOrigineDest"));
-        return true;
+        return false;
     }
 }

@@ -119,17 +119,48 @@ QString build(const Attributes& attributes)
 
 QString maskPassword(const QString& text)
 {
-    QString out = text;
-    const QList<Piece> ps = pieces(text);
-    // Replace from the end so that earlier positions stay valid.
-    for (qsizetype i = ps.size() - 1; i >= 0; --i) {
-        const Piece& p = ps[i];
-        if (p.key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-            || p.key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0) {
-            const qsizetype len = p.valueEnd - p.valueStart;
-            if (len > 0)
-                out.replace(p.valueStart, len, QString(qMax<qsizetype>(len, 3), u'*'));
+    // The stretches to hide, in text order: each password value whole. A
+    // value written between quotes (Pwd="sec;ret4") runs to its closing
+    // quote, a doubled quote standing for one, whatever ";" it holds.
+    QList<QPair<qsizetype, qsizetype>> nascosti;
+    qsizetype oltre = 0;
+    for (const Piece& p : pieces(text)) {
+        if (p.valueStart < oltre)
+            continue;
+        if (p.key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) != 0
+            && p.key.compare(QLatin1String("Password"), Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype inizio = p.valueStart;
+        qsizetype fine = p.valueEnd;
+        qsizetype q = inizio;
+        while (q < text.size() && text[q] == u' ')
+            ++q;
+        if (q < text.size() && (text[q] == u'"' || text[q] == u'\'')) {
+            const QChar apice = text[q];
+            qsizetype k = q + 1;
+            while (k < text.size()) {
+                if (text[k] == apice) {
+                    if (k + 1 < text.size() && text[k + 1] == apice) {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            // Without a closing quote the rest of the text is the password.
+            fine = qMin(k + 1, text.size());
+            inizio = q;
         }
+        if (fine > inizio)
+            nascosti << qMakePair(inizio, fine);
+        oltre = fine;
+    }
+    QString out = text;
+    // Replace from the end so that earlier positions stay valid.
+    for (qsizetype i = nascosti.size() - 1; i >= 0; --i) {
+        const qsizetype len = nascosti[i].second - nascosti[i].first;
+        out.replace(nascosti[i].first, len, QString(qMax<qsizetype>(len, 3), u'*'));
     }
     return out;
 }

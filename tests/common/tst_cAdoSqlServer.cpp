@@ -6,10 +6,15 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
+#include "common/cSqliteFunzioni.h"
+#include "platform/cConnectionString.h"
 #include "platform/cPaths.h"
+#include "platform/cSettings.h"
 #include "support/cTestEnv.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -39,6 +44,35 @@ const schema::Schema& testSchema()
 }
 
 QString M() { return QStringLiteral("\u00A4"); }
+
+// Another program's write on the same file: a connection of its own that
+// holds the write lock for the time given.
+class cBloccoScrittura : public QThread
+{
+public:
+    cBloccoScrittura(const QString& file, int ms) : m_file(file), m_ms(ms) {}
+    QSemaphore pronto;
+
+protected:
+    void run() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocco"));
+            db.setDatabaseName(m_file);
+            db.open();
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            pronto.release();
+            msleep(m_ms);
+            q.exec(QStringLiteral("COMMIT"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("blocco"));
+    }
+
+private:
+    QString m_file;
+    int m_ms;
+};
 }
 
 class TestAdo : public QObject
@@ -431,6 +465,102 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("T_Padre WHERE TESTO IS NOT NULL")), 2);
         QCOMPARE(finestreErrore(), 0);
         QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // A rollback on a connection the server has already dropped says
+    // nothing: there is nothing left to undo, and the error the user reads
+    // is the one that came first.
+    void rollbackSenzaConnessione_data() { connessioneCaduta_data(); }
+
+    void rollbackSenzaConnessione()
+    {
+        if (m_kind == Kind::Sqlite)
+            QSKIP("un file SQLite non ha connessioni che il server chiude");
+        QFETCH(QString, modo);
+        // Dropped with nothing run after it: the rollback is the first to
+        // meet the closed connection.
+        QVERIFY(ado().beginTrasaction(QStringLiteral("test")));
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R1')")));
+        faiCadere(modo);
+        QVERIFY(ado().rollbackTrasaction(QStringLiteral("test.annulla")));
+        QCOMPARE(finestreErrore(), 0);
+        QVERIFY(!ado().inTransaction());
+        QCOMPARE(ado().getConnectionCount(), 0);
+        // A unit of work whose statement met the dropped connection: one
+        // report, the statement's.
+        QVERIFY(!eseguiTransazione(ado(), QStringLiteral("test"), [&] {
+            if (!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R2')")))
+                return false;
+            faiCadere(modo);
+            return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R3')"), QStringLiteral("test.caduta"));
+        }));
+        QCOMPARE(finestreErrore(), 1);
+        QCOMPARE(m_env->msg().calls().first().error.routine, QStringLiteral("executeSQL -> test.caduta"));
+        m_env->msg().clear();
+        // Nothing of either was kept, and work goes on.
+        QCOMPARE(count(QStringLiteral("T_Padre")), 0);
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R4')")));
+        QCOMPARE(count(QStringLiteral("T_Padre")), 1);
+        QCOMPARE(finestreErrore(), 0);
+    }
+
+    // A save on the embedded file waits for another program's write as long
+    // as the setting says (a minute unless set), and tells the windows once
+    // that it is waiting.
+    void attesaScrittura()
+    {
+        if (m_kind != Kind::Sqlite)
+            return; // only the embedded file waits on another program's lock
+        const QString file = cConnectionString::value(gStrConnection, QStringLiteral("Data Source"));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(cSqliteFunzioni::attesaOccupatoMs(), 60000);
+        int avvisi = 0;
+        cSqliteFunzioni::impostaAvvisoAttesa([&] { ++avvisi; });
+        {
+            cAdoSqlServer a;
+            a.setTipoServer(1);
+            QVERIFY(a.executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('W0')")));
+            QCOMPARE(avvisi, 0);
+            cBloccoScrittura b(file, 1500);
+            b.start();
+            b.pronto.acquire();
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(a.executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('W1')")));
+            QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+            QVERIFY(avvisi >= 1);
+            b.wait();
+        }
+        QCOMPARE(finestreErrore(), 0);
+        // A wait of one second set: a lock held longer makes the save fail
+        // after about that.
+        for (const auto& [valore, atteso] : {std::pair{"1", 1000}, std::pair{" 0 ", 0}, std::pair{"-4", 60000},
+                                             std::pair{"tanto", 60000}}) {
+            QVERIFY(cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"),
+                                           QStringLiteral("BusyTimeout"), QString::fromLatin1(valore)));
+            QCOMPARE(cSqliteFunzioni::attesaOccupatoMs(), atteso);
+        }
+        QVERIFY(cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("BusyTimeout"),
+                                       QStringLiteral("1")));
+        {
+            cAdoSqlServer a;
+            a.setTipoServer(1);
+            QVERIFY(a.executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('W2')")));
+            cBloccoScrittura b(file, 4000);
+            b.start();
+            b.pronto.acquire();
+            QElapsedTimer t;
+            t.start();
+            QVERIFY(!a.executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('W3')")));
+            QVERIFY2(t.elapsed() >= 900 && t.elapsed() < 3500, qPrintable(QString::number(t.elapsed())));
+            b.wait();
+        }
+        QCOMPARE(finestreErrore(), 1);
+        m_env->msg().clear();
+        cSqliteFunzioni::impostaAvvisoAttesa({});
+        QVERIFY(cSettings::DeleteSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("BusyTimeout")));
+        QCOMPARE(cSqliteFunzioni::attesaOccupatoMs(), 60000);
+        QCOMPARE(count(QStringLiteral("T_Padre")), 3);
     }
 
     // getIDByInsert gives this insert's key or fails.

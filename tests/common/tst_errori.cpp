@@ -8,6 +8,7 @@
 #include "platform/cPaths.h"
 #include "support/cTestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,28 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("Modulo bQuarnelo.uno\r\nAvanz.    \r\n")));
         QVERIFY(log.contains(QStringLiteral("Descr. Secondo\r\n")));
         QVERIFY(!gErroreInCorso);
+    }
+
+    // The log holds statements with business data: only its owner reads it,
+    // from its first line on; a log left readable by an older version is
+    // closed at the next error.
+    void logIsOwnerOnly()
+    {
+        cTestEnv env;
+        const QFileDevice::Permissions soloUtente = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        auto permessi = [] {
+            return QFile::permissions(fileErrLog())
+                & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                   | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+                   | QFileDevice::ExeOther);
+        };
+        QVERIFY(!QFile::exists(fileErrLog()));
+        segnalaErrore(1, QStringLiteral("x"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(permessi(), soloUtente);
+        QVERIFY(QFile::setPermissions(fileErrLog(), soloUtente | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        segnalaErrore(2, QStringLiteral("y"), QStringLiteral("s"), QStringLiteral("m"), QStringLiteral("r"));
+        QCOMPARE(permessi(), soloUtente);
+        QVERIFY(readLog().contains(QStringLiteral("Descr. y")));
     }
 
     void logFallsBackToUserFolder()
@@ -144,6 +167,8 @@ private Q_SLOTS:
                                               << "Server=127.0.0.1;Port=1;User=sa;passWORD=********";
         QTest::newRow("braced") << "Server=127.0.0.1;Port=1;Uid=sa;Pwd={Segr;eto1}"
                                 << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=***********";
+        QTest::newRow("quoted") << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=\"Segr;eto1\";Database=q"
+                                << "Server=127.0.0.1;Port=1;Uid=sa;Pwd=***********;Database=q";
     }
 
     void connectionPasswordMasked()
@@ -164,12 +189,166 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("Modulo cAdoSqlServer.Connect -> test.connect\r\nAvanz. sStrConnection=") + masked
                              + QStringLiteral("\r\n")));
         QVERIFY(!log.contains(QStringLiteral("Segr")));
+        QVERIFY(!log.contains(QStringLiteral("eto1")));
         QVERIFY(!e.descrizione.contains(QStringLiteral("Segr")));
+        QVERIFY(!e.descrizione.contains(QStringLiteral("eto1")));
+        // No server there: the window says what to do, the driver's text below.
+        QVERIFY2(e.descrizione.startsWith(QStringLiteral("Il server del database non risponde")), qPrintable(e.descrizione));
+        QVERIFY(e.descrizione.contains(QStringLiteral("\n\n")));
+        QVERIFY(log.contains(QStringLiteral("Descr. Il server del database non risponde")));
         QVERIFY(!ado().getStrConnection().contains(QStringLiteral("Segr")));
         // A silent attempt reports nothing.
         env.msg().clear();
         QVERIFY(!ado().Connect(QStringLiteral("test.connect"), 2, false, true));
         QCOMPARE(env.msg().calls().size(), 0);
+    }
+
+    // The common database errors in words, with what to do; any other
+    // error gets no sentence and keeps the driver's text alone.
+    void spiegazioni_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("solaLettura"); // "file", "cartella" or nothing
+        QTest::addColumn<QString>("attesa");      // the sentence's start; empty: none
+        const QString ro = QStringLiteral("attempt to write a readonly database");
+        const QString file = QStringLiteral("Il file del database \u00AB");
+        const QString cartella = QStringLiteral("La cartella del database \u00AB");
+        const QString nessuno = QStringLiteral("Il database è di sola lettura");
+        const QString pieno = QStringLiteral("Il disco del database");
+        const QString danno = QStringLiteral("Il file del database \u00AB");
+        const QString usato = QStringLiteral("Il record è ancora usato altrove");
+        const QString server = QStringLiteral("Il server del database non risponde");
+        QTest::newRow("sqlite file di sola lettura") << "QSQLITE" << qint64(8) << ro << "file" << file;
+        QTest::newRow("sqlite cartella di sola lettura") << "QSQLITE" << qint64(8) << ro << "cartella" << cartella;
+        QTest::newRow("sqlite file e cartella") << "QSQLITE" << qint64(8) << ro << "entrambi" << file;
+        QTest::newRow("sqlite sola lettura altrove") << "QSQLITE" << qint64(1032) << ro << "" << nessuno;
+        QTest::newRow("sqlite non apribile, cartella") << "QSQLITE" << qint64(14) << "unable to open database file"
+                                                        << "cartella" << cartella;
+        QTest::newRow("sqlite non apribile") << "QSQLITE" << qint64(14) << "unable to open database file" << "" << "";
+        QTest::newRow("sqlite disco pieno") << "QSQLITE" << qint64(13) << "database or disk is full" << "" << pieno;
+        QTest::newRow("sqlite danneggiato") << "QSQLITE" << qint64(11) << "database disk image is malformed" << ""
+                                            << danno;
+        QTest::newRow("sqlite non un database") << "QSQLITE" << qint64(-1) << "file is not a database" << "" << danno;
+        QTest::newRow("sqlite record usato") << "QSQLITE" << qint64(787) << "FOREIGN KEY constraint failed" << ""
+                                             << usato;
+        QTest::newRow("sqlite record usato, restrict") << "QSQLITE" << qint64(1811) << "FOREIGN KEY constraint failed"
+                                                       << "" << usato;
+        QTest::newRow("sqlite altro") << "QSQLITE" << qint64(1) << "no such table: X" << "" << "";
+        QTest::newRow("mariadb non raggiungibile") << "QMYSQL" << qint64(2003)
+                                                   << "Can't connect to server on '127.0.0.1' (111)" << "" << server;
+        QTest::newRow("mariadb socket") << "QMYSQL" << qint64(2002) << "Can't connect to local server" << "" << server;
+        QTest::newRow("mariadb record usato") << "QMYSQL" << qint64(1451)
+                                              << "Cannot delete or update a parent row: a foreign key constraint fails"
+                                              << "" << usato;
+        QTest::newRow("mariadb disco pieno") << "QMYSQL" << qint64(3)
+                                             << "Error writing file './q/x' (Errcode: 28 \"No space left on device\")"
+                                             << "" << pieno;
+        QTest::newRow("mariadb sola lettura") << "QMYSQL" << qint64(1290) << "The MariaDB server is running with the "
+                                              "--read-only option" << "" << QStringLiteral("Il server del database accetta solo letture");
+        QTest::newRow("mariadb tabella danneggiata") << "QMYSQL" << qint64(1194) << "Table 'x' is marked as crashed"
+                                                     << "" << QStringLiteral("Una tabella del database sul server è danneggiata");
+        QTest::newRow("mariadb duplicato") << "QMYSQL" << qint64(1062) << "Duplicate entry 'A' for key 'CODICE'" << ""
+                                           << "";
+        QTest::newRow("mariadb numero di sqlite") << "QMYSQL" << qint64(8) << "x" << "" << "";
+        QTest::newRow("odbc non raggiungibile") << "QODBC" << qint64(2003)
+                                                << "[ma-3.1.20]Can't connect to server on '127.0.0.1' (111)" << ""
+                                                << server;
+        QTest::newRow("errore del programma") << "TOLVX::cAdoSqlServer" << qint64(13) << "database or disk is full"
+                                              << "" << "";
+    }
+
+    void spiegazioni()
+    {
+        QFETCH(QString, origine);
+        QFETCH(qint64, numero);
+        QFETCH(QString, testo);
+        QFETCH(QString, solaLettura);
+        QFETCH(QString, attesa);
+        cTestEnv env;
+        const QString cartella = env.dir() + QStringLiteral("/dati");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString file = cartella + QStringLiteral("/Q.db");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        const auto lettura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto accesso = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        if (solaLettura == QLatin1String("file") || solaLettura == QLatin1String("entrambi"))
+            QVERIFY(QFile::setPermissions(file, lettura));
+        if (solaLettura == QLatin1String("cartella") || solaLettura == QLatin1String("entrambi"))
+            QVERIFY(QFile::setPermissions(cartella, lettura | accesso));
+        const QString frase = spiegazioneErrore(numero, testo, origine, file);
+        QFile::setPermissions(cartella, lettura | accesso | QFileDevice::WriteOwner);
+        QFile::setPermissions(file, lettura | QFileDevice::WriteOwner);
+        if (attesa.isEmpty()) {
+            QCOMPARE(frase, QString());
+            return;
+        }
+        QVERIFY2(frase.startsWith(attesa), qPrintable(frase));
+        if (solaLettura == QLatin1String("file") || solaLettura == QLatin1String("entrambi"))
+            QVERIFY2(frase.contains(QDir::toNativeSeparators(file)), qPrintable(frase));
+        if (solaLettura == QLatin1String("cartella"))
+            QVERIFY2(frase.contains(QDir::toNativeSeparators(cartella) + QStringLiteral("\u00BB")), qPrintable(frase));
+        if (attesa == QLatin1String("Il file del database \u00AB") && solaLettura.isEmpty())
+            QVERIFY2(frase.contains(QStringLiteral("Ripristina Backup")), qPrintable(frase));
+    }
+
+    // The sentences on a real file, through the access object: the window
+    // and Err.log show the sentence with the driver's text below it.
+    void spiegazioniSuFile()
+    {
+        cTestEnv env;
+        const QString cartella = env.programFolder() + QStringLiteral("/dati");
+        QVERIFY(QDir().mkpath(cartella));
+        const QString file = env.useSqlite(QStringLiteral("dati/Q.db"));
+        const auto lettura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const auto accesso = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        auto ultima = [&env] { return env.msg().calls().last().error.descrizione; };
+
+        // Read-only: the connection refuses writes; the file, then the
+        // folder, marked read-only.
+        QVERIFY(ado().Connect(QStringLiteral("test")));
+        QVERIFY(ado().executeSQL(QStringLiteral("PRAGMA query_only = 1")));
+        QVERIFY(QFile::setPermissions(file, lettura));
+        QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO Marche (CODICE, DESCRIZIONE) VALUES ('A', 'a')")));
+        QVERIFY2(ultima().startsWith(QStringLiteral("Il file del database \u00AB") + QDir::toNativeSeparators(file)),
+                 qPrintable(ultima()));
+        QVERIFY2(ultima().contains(QStringLiteral("\n\nattempt to write a readonly database")), qPrintable(ultima()));
+        QVERIFY(QFile::setPermissions(file, lettura | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(cartella, lettura | accesso));
+        QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO Marche (CODICE, DESCRIZIONE) VALUES ('A', 'a')")));
+        QFile::setPermissions(cartella, lettura | accesso | QFileDevice::WriteOwner);
+        QVERIFY2(ultima().startsWith(QStringLiteral("La cartella del database")), qPrintable(ultima()));
+        QVERIFY(ado().executeSQL(QStringLiteral("PRAGMA query_only = 0")));
+        // A full disk: the file may not grow.
+        const qint64 pagine = ado().getValueBySQL(QStringLiteral("PRAGMA page_count")).toLongLong();
+        QVERIFY(pagine > 0);
+        QVERIFY(ado().executeSQL(QStringLiteral("PRAGMA max_page_count = %1").arg(pagine)));
+        QVERIFY(!ado().executeSQL(QStringLiteral("CREATE TABLE Grande AS SELECT zeroblob(1000000) AS X")));
+        QVERIFY2(ultima().startsWith(QStringLiteral("Il disco del database")), qPrintable(ultima()));
+        QVERIFY2(ultima().contains(QStringLiteral("\n\ndatabase or disk is full")), qPrintable(ultima()));
+        ado().disconnect();
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 3);
+        const QString log = readLog();
+        QVERIFY(log.contains(QStringLiteral("Descr. La cartella del database")));
+        QVERIFY(log.contains(QStringLiteral("database or disk is full")));
+        // A damaged file: its header overwritten.
+        rilasciaOggettiGlobali();
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(100, 'x'));
+        f.close();
+        env.msg().clear();
+        ado().setTipoServer(1);
+        QVERIFY(!ado().getNewRecordset(QStringLiteral("SELECT * FROM Marche")));
+        QVERIFY(env.msg().count(cScriptedCall::ErrorWindow) >= 1);
+        QVERIFY2(env.msg().calls().first().error.descrizione.contains(QStringLiteral("Ripristina Backup")),
+                 qPrintable(env.msg().calls().first().error.descrizione));
+        QVERIFY(env.msg().calls().first().error.descrizione.contains(QStringLiteral("not a database")));
     }
 
     void missingDatabaseFileIsNotCreated()

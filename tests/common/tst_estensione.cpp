@@ -59,6 +59,56 @@ private Q_SLOTS:
         QCOMPARE(con.split(u'\n'), QStringList({QStringLiteral("ok"), QStringLiteral("Arte"), QStringLiteral("1"),
                                                 QStringLiteral("2024|7")}));
     }
+
+    // The functions at the edges of their range: what cannot be held gives
+    // Null, never a wrapped number or infinity. The same answers through the
+    // sqlite3 shell with the extension and through the program's access
+    // object (the same source, registered in the process).
+    void estremi_data()
+    {
+        QTest::addColumn<QString>("espressione");
+        QTest::addColumn<QString>("atteso"); // empty: Null
+        QTest::newRow("CLNG 1e308") << "CLNG(1e308)" << "";
+        QTest::newRow("CINT -1e308") << "CINT(-1e308)" << "";
+        QTest::newRow("INT 1e308") << "INT(1e308)" << "";
+        QTest::newRow("FIX -1e308") << "FIX(-1e308)" << "";
+        QTest::newRow("CLNG infinito") << "CLNG(9e999)" << "";
+        QTest::newRow("INT appena oltre") << "INT(9223372036854775808.0)" << "";
+        QTest::newRow("FIX ultimo intero doppio") << "FIX(-9223372036854775808.0)" << "-9223372036854775808";
+        QTest::newRow("CLNG meta pari") << "CLNG(2.5)" << "2";
+        QTest::newRow("INT negativo") << "INT(-2.5)" << "-3";
+        QTest::newRow("FIX negativo") << "FIX(-2.5)" << "-2";
+        QTest::newRow("CCUR 1e308") << "CCUR(1e308)" << "";
+        QTest::newRow("CCUR oltre il limite") << "CCUR(922337203685478)" << "";
+        QTest::newRow("CCUR quattro decimali") << "CCUR(1.23456)" << "1.2346";
+        QTest::newRow("DATESERIAL anno enorme") << "DATESERIAL(2147483647, 1, 1)" << "";
+        QTest::newRow("DATESERIAL anno oltre 64 bit") << "DATESERIAL(9223372036854775807, 1, 1)" << "";
+        QTest::newRow("DATESERIAL oltre 9999") << "DATESERIAL(9999, 13, 1)" << "";
+        QTest::newRow("DATESERIAL mesi enormi") << "DATESERIAL(2024, 2147483647, 1)" << "";
+        QTest::newRow("DATESERIAL anno zero") << "DATESERIAL(0, 1, 1)" << "";
+        QTest::newRow("DATESERIAL mese oltre") << "DATESERIAL(2024, 14, 1)" << "2025-02-01 00:00:00";
+        QTest::newRow("DATESERIAL giorno zero") << "DATESERIAL(2024, 3, 0)" << "2024-02-29 00:00:00";
+        QTest::newRow("DATESERIAL ultimo giorno") << "DATESERIAL(9999, 12, 31)" << "9999-12-31 00:00:00";
+    }
+
+    void estremi()
+    {
+        QFETCH(QString, espressione);
+        QFETCH(QString, atteso);
+        cTestEnv env;
+        const QString db = env.useSqlite();
+        const QString sql = QStringLiteral("SELECT ") + espressione;
+        const QVariant v = ado().getValueBySQL(sql);
+        QCOMPARE(env.msg().calls().size(), 0);
+        QCOMPARE(v.isNull(), atteso.isEmpty());
+        if (!atteso.isEmpty())
+            QCOMPARE(v.toString(), atteso);
+        ado().TerminateConnection();
+        int rc = 0;
+        const QString out = shell(db, {QStringLiteral(".nullvalue NULL"), sql + u';'}, true, &rc);
+        QCOMPARE(rc, 0);
+        QCOMPARE(out, atteso.isEmpty() ? QStringLiteral("NULL") : atteso);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_estensione)

@@ -6,6 +6,9 @@
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cSqliteFunzioni.h"
+#include "common/ui/bFinestre.h"
+#include "common/ui/cMessaggiQt.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/ui/cGrid.h"
 #include "platform/ui/cListView.h"
@@ -16,10 +19,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -361,6 +370,129 @@ private Q_SLOTS:
         offset = -1;
         CenterForm(figlia, offset);
         QCOMPARE(sub->pos(), QPoint(0, 0));
+    }
+
+    // Windows opened in the main area: sized and centred before they show;
+    // with a maximised window in the area the new one opens maximised, fills
+    // the area, keeps its own size and place for when it is restored, and
+    // the others keep theirs.
+    void mostraInMdi()
+    {
+        QMainWindow principale;
+        principale.setObjectName(QStringLiteral("frmMain"));
+        principale.menuBar()->addMenu(QStringLiteral("&File"));
+        auto* mdi = new QMdiArea(&principale);
+        principale.setCentralWidget(mdi);
+        principale.resize(1000, 700);
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        const QSize spazio = mdi->viewport()->size();
+        auto centrata = [&](QMdiSubWindow* s) {
+            const QRect g = s->geometry();
+            return qAbs(g.center().x() - spazio.width() / 2) <= 1 && qAbs(g.center().y() - spazio.height() / 2) <= 1;
+        };
+
+        auto* a = new QWidget;
+        QMdiSubWindow* subA = ::mostraInMdi(a, QSize(300, 200));
+        QVERIFY(subA);
+        QCOMPARE(subA->mdiArea(), mdi);
+        QCOMPARE(a->size(), QSize(300, 200));
+        QVERIFY(centrata(subA));
+        QVERIFY(!subA->isMaximized());
+        subA->move(10, 20);
+        const QRect geoA = subA->geometry();
+
+        auto* b = new QWidget;
+        QMdiSubWindow* subB = ::mostraInMdi(b, QSize(400, 300));
+        subB->move(200, 100);
+        const QRect geoB = subB->geometry();
+        subB->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(subB->isMaximized());
+
+        for (int i = 0; i < 2; ++i) {
+            auto* c = new QWidget;
+            QMdiSubWindow* subC = ::mostraInMdi(c, QSize(500, 250));
+            QCoreApplication::processEvents();
+            QCOMPARE(mdi->activeSubWindow(), subC);
+            // Maximised as the one it follows: the whole area.
+            QVERIFY(subC->isMaximized());
+            QCOMPARE(subC->geometry(), QRect(QPoint(0, 0), spazio));
+            QCOMPARE(c->size(), spazio);
+            // The others where they were.
+            QCOMPARE(subA->geometry(), geoA);
+            QVERIFY(!subB->isMaximized());
+            QCOMPARE(subB->geometry(), geoB);
+            // Restored: its own size in its frame, centred in the area.
+            subC->showNormal();
+            QCoreApplication::processEvents();
+            QCOMPARE(c->size(), QSize(500, 250));
+            QVERIFY(centrata(subC));
+            QVERIFY(subC->geometry().top() >= 0 && subC->geometry().bottom() < spazio.height());
+            QVERIFY(subC->widget()->geometry().top() > 0); // a title bar above the content
+            subC->close();
+            subB->showMaximized();
+            QCoreApplication::processEvents();
+        }
+
+        // Larger than the area: within it.
+        auto* d = new QWidget;
+        subB->showNormal();
+        QMdiSubWindow* subD = ::mostraInMdi(d, QSize(3000, 2000));
+        QCOMPARE(subD->geometry(), QRect(QPoint(0, 0), spazio));
+        // Not shown yet when asked: placed and sized, shown later.
+        auto* e = new QWidget;
+        QMdiSubWindow* subE = ::mostraInMdi(e, QSize(320, 240), nullptr, false);
+        QVERIFY(!subE->isVisible());
+        subE->show();
+        QCOMPARE(e->size(), QSize(320, 240));
+        QVERIFY(centrata(subE));
+    }
+
+    // A save that waits for another program's write on the embedded file
+    // shows the hourglass; the usual pointer is back once the program is
+    // among its windows again.
+    void clessidraInAttesa()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/attesa.db");
+        cMessaggiQt messaggi;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("attende"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QString errore;
+            QVERIFY2(cSqliteFunzioni::prepara(db, &errore), qPrintable(errore));
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (A INTEGER)")));
+            QSemaphore pronto;
+            QThread* altro = QThread::create([&] {
+                {
+                    QSqlDatabase b = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("blocca"));
+                    b.setDatabaseName(file);
+                    b.open();
+                    QSqlQuery l(b);
+                    l.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    pronto.release();
+                    QThread::msleep(400);
+                    l.exec(QStringLiteral("COMMIT"));
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("blocca"));
+            });
+            altro->start();
+            pronto.acquire();
+            QVERIFY(!QApplication::overrideCursor());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO T VALUES (1)")));
+            QVERIFY(QApplication::overrideCursor());
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            altro->wait();
+            delete altro;
+            QTRY_VERIFY(!QApplication::overrideCursor());
+            // Without another program's lock nothing is shown.
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO T VALUES (2)")));
+            QVERIFY(!QApplication::overrideCursor());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("attende"));
     }
 };
 

@@ -457,6 +457,43 @@ private Q_SLOTS:
         prodottoPrefissoConScelta(env);
     }
 
+    // A lookup whose query fails is reported once, as the query's error:
+    // never as a missing code, and code, description and key stay as they
+    // were passed; the next lookup that runs clears the state.
+    void ricercaFallita_data() { tipi(); }
+    void ricercaFallita()
+    {
+        QFETCH(QString, tipo);
+        cTestEnv env;
+        APRI(env, tipo);
+        env.msg().clear();
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE Marche RENAME TO MarcheAltrove")));
+        struct Caso {
+            QString codice;
+            qint32 rid;
+        };
+        for (const Caso& c : {Caso{QStringLiteral("ABC"), 0}, Caso{QString(), 100}}) {
+            QString codice = c.codice, descrizione = QStringLiteral("prima");
+            qint32 rid = c.rid;
+            validaMarca(codice, descrizione, rid);
+            QVERIFY(ultimaRicercaFallita());
+            QCOMPARE(env.msg().calls().size(), 1);
+            QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
+            QCOMPARE(env.msg().calls().first().error.routine, QStringLiteral("getNewRecordset -> bQuarnelo.validaMarca"));
+            QCOMPARE(codice, c.codice);
+            QCOMPARE(descrizione, QStringLiteral("prima"));
+            QCOMPARE(rid, c.rid);
+            env.msg().clear();
+        }
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE MarcheAltrove RENAME TO Marche")));
+        QString codice = QStringLiteral("NESSUNA"), descrizione;
+        qint32 rid = 0;
+        validaMarca(codice, descrizione, rid);
+        QVERIFY(!ultimaRicercaFallita());
+        QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Codice: NESSUNA inesistente!")});
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
+    }
+
     // A Null in a column that a member reads strictly is read as empty
     // text: a valid record never raises the error window.
     void nullLettiComeVuoti()

@@ -604,6 +604,34 @@ private Q_SLOTS:
         }
     }
 
+    // The warehouse check that cannot read the target's causal stops the
+    // conversion: the error is reported and nothing is generated.
+    void fineControlloFallito()
+    {
+        cWizardDocumenti w;
+        prepara(w, QStringLiteral("FAT"), QStringLiteral("ORD"));
+        w.avanti();
+        w.avanti();
+        QCOMPARE(w.iPasso, qint16(2));
+        QVERIFY(!w.righe.isEmpty());
+        m_env->msg().clear();
+        bool bChiamato = false;
+        cWizardDocumenti::generaDocumenti() = [&](cWizardDocumenti&) {
+            bChiamato = true;
+            return true;
+        };
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE Causali RENAME TO CausaliAltrove")));
+        const bool bOk = w.fine();
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE CausaliAltrove RENAME TO Causali")));
+        cWizardDocumenti::generaDocumenti() = {};
+        QVERIFY(!bOk);
+        QVERIFY(!bChiamato);
+        QVERIFY(!w.bEsitoVisibile);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        m_env->msg().clear();
+    }
+
     // A converted document's generated document deleted: listed again.
     void generatoCancellato()
     {

@@ -200,12 +200,25 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    void stampa_data()
+    {
+        // The customer's name goes into the print as a text of a formula:
+        // apostrophes and the formulas' separator are part of the name.
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("apostrofo") << QStringLiteral("L'Angolo Srl");
+        QTest::newRow("separatore") << QStringLiteral("Bar \u00A4 Uno");
+        QTest::newRow("apostrofi e separatori") << QStringLiteral("'Da Gino' \u00A4 NR_LISTINO= '9' \u00A4");
+    }
+
     void stampa()
     {
+        QFETCH(QString, nome);
         cTestEnv env;
         env.useSqlite();
         gDecimaliDopo = 2;
-        prepara();
+        const Dati d = prepara();
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Anagrafiche SET DENOMINAZIONE = ? WHERE RID = ?"),
+                                 {nome, d.clienteA}, QStringLiteral("test")));
         auto* stampanti = new cStampantiPdf;
         stampanti->folder = env.dir();
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
@@ -229,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(stampanti->pdfs.size(), 1);
         const QString text = testoPdf(stampanti->pdfs.first());
-        for (const QString& s : {QStringLiteral("L'Angolo Srl"), QStringLiteral("Listino 2"), QStringLiteral("Bullone"),
+        for (const QString& s : {nome.simplified(), QStringLiteral("Listino 2"), QStringLiteral("Bullone"),
                                  QStringLiteral("20,00"), QStringLiteral("12,50")})
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" manca in:\n") + text));
         for (const QString& s : {QStringLiteral("Kit"), QStringLiteral("Spese")})

@@ -76,6 +76,26 @@ private Q_SLOTS:
         QTest::newRow("not a password key") << "PWDX=abc;MYPWD=def" << "PWDX=abc;MYPWD=def" << "";
     }
 
+    // A password between quotes is hidden up to its closing quote, whatever
+    // separators it holds; what follows it stays readable.
+    void connectionTextQuotedPassword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("double quotes") << "Server=s;Pwd=\"sec;ret4\";Uid=u" << "Server=s;Pwd=**********;Uid=u";
+        QTest::newRow("single quotes, last") << "Uid=u;Password='a;b=c'" << "Uid=u;Password=*******";
+        QTest::newRow("doubled quote inside") << "Pwd=\"a\"\";x\";Uid=u" << "Pwd=*******;Uid=u";
+        QTest::newRow("no closing quote") << "Uid=u;Pwd=\"a;Server=s" << "Uid=u;Pwd=***********";
+        QTest::newRow("blank before quote") << "Pwd= \"x;y\";Uid=u" << "Pwd= *****;Uid=u";
+    }
+
+    void connectionTextQuotedPassword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, masked);
+        QCOMPARE(cConnectionString::maskPassword(text), masked);
+    }
+
     void connectionText()
     {
         QFETCH(QString, text);

@@ -3,6 +3,7 @@
 // logo), its failures, the printed PDF of the document and of its special
 // list, the print date, and prints that run side by side.
 
+#include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
@@ -298,6 +299,23 @@ private Q_SLOTS:
         const QString file2 = prepara(QStringLiteral("M.RID = 2"));
         QVERIFY(righe(file2, QStringLiteral("SELECT * FROM Scadenze")).isEmpty());
         rimuoviFileStampa(file2);
+    }
+
+    void senzaLogo()
+    {
+        // A new installation ships no logo: the document prints without
+        // one, with no error window and nothing in Err.log.
+        QVERIFY(QFile::remove(gReportPath + QStringLiteral("Logo.bmp")));
+        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        QVERIFY(!file.isEmpty());
+        QVERIFY(righe(file, QStringLiteral("SELECT RID FROM Logo")).isEmpty());
+        QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"1"});
+        rimuoviFileStampa(file);
+        QCOMPARE(printRecord(1, true), QDate::currentDate());
+        QCOMPARE(m_stampanti->pdfs.size(), 1);
+        QVERIFY(testoPdf(m_stampanti->pdfs.first()).contains(QStringLiteral("FATTURA")));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QVERIFY(!QFile::exists(fileErrLog()));
     }
 
     void sottoNumero()

@@ -362,20 +362,7 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
     initReport();
     getUltimoReport();
 
-    if (!mdi)
-        mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(12000), twips(7800));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-        sub->show();
-    } else {
-        resize(dim);
-        show();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
+    mostraInMdi(this, QSize(twips(12000), twips(7800)), mdi);
 }
 
 frmEstrattoConto::~frmEstrattoConto() = default;

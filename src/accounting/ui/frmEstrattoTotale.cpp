@@ -219,18 +219,7 @@ frmEstrattoTotale::frmEstrattoTotale(QMdiArea* mdi) : m_mdi(mdi)
     if (!mdi)
         mdi = cEditorRecord::areaMdiPrincipale();
     m_mdi = mdi;
-    const QSize dim(twips(8535), twips(5790));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-        sub->show();
-    } else {
-        resize(dim);
-        show();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
+    mostraInMdi(this, QSize(twips(8535), twips(5790)), mdi);
 }
 
 frmEstrattoTotale::~frmEstrattoTotale() = default;

@@ -328,18 +328,7 @@ frmRiepilogoScadenze::frmRiepilogoScadenze(QMdiArea* mdi)
     });
     tasti->lega(Qt::Key_Escape, [this] { close(); });
 
-    if (!mdi)
-        mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(8535), twips(5790));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-        sub->show();
-    } else {
-        resize(dim);
-        show();
-    }
+    mostraInMdi(this, QSize(twips(8535), twips(5790)), mdi);
     clearFields();
 }
 

@@ -1,5 +1,10 @@
 #include "bFinestre.h"
 
+#include "bUtilitaUi.h"
+#include "cEditorRecord.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 void setTopMost(QWidget* w, bool topMost)
@@ -38,4 +43,42 @@ void aggiornaMenuDocumenti()
 {
     if (routineMenuDocumenti())
         routineMenuDocumenti()();
+}
+
+QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta, QMdiArea* area, bool bMostra)
+{
+    if (!w)
+        return nullptr;
+    if (!voluta.isValid())
+        voluta = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint();
+    if (!area)
+        area = cEditorRecord::areaMdiPrincipale();
+    if (!area) {
+        w->resize(voluta);
+        if (bMostra) {
+            w->show();
+            int lOffset = -1;
+            CenterForm(w, lOffset);
+        }
+        return nullptr;
+    }
+    QMdiSubWindow* sub = area->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // The frame (borders and title bar) as the frame's margins around its
+    // content; the whole within the area, centred in it.
+    const QMargins m = sub->contentsMargins();
+    const QSize cornice(m.left() + m.right(), m.top() + m.bottom());
+    QSize tutta = (voluta + cornice).expandedTo(sub->minimumSizeHint());
+    const QSize spazio = area->viewport()->size();
+    if (spazio.height() > 100)
+        tutta = tutta.boundedTo(spazio);
+    const QPoint angolo(qMax(0, (spazio.width() - tutta.width()) / 2), qMax(0, (spazio.height() - tutta.height()) / 2));
+    sub->setGeometry(QRect(angolo, tutta));
+    if (bMostra) {
+        // An area whose active window is maximised maximises this one as it
+        // becomes active.
+        sub->show();
+        area->setActiveSubWindow(sub);
+    }
+    return sub;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // Small window helpers shared by both programs.
 
+#include <QSize>
+
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // True puts the window above every window that is not top-most; False puts
@@ -17,3 +21,15 @@ constexpr int twips(int t) { return t / 15; }
 // after every save and delete. Without a main window it does nothing.
 void impostaAggiornaMenuDocumenti(std::function<void()> f);
 void aggiornaMenuDocumenti();
+
+// Opens a child window in the main window's area (or in `area`): its
+// content at `voluta` (the window's own size when not given), the frame
+// added, kept within the area and centred in it. The size and place are set
+// before the window shows, never after: in an area whose active window is
+// maximised the new window opens maximised as well, and keeps that size and
+// place for when it is restored; the other windows stay as they were.
+// With bMostra false the window is put in the area, sized and placed, and
+// shows later (its frame's show()). Without an area the window shows on its
+// own at that size, centred over the main window. Returns the frame, nullptr
+// without an area.
+QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta = QSize(), QMdiArea* area = nullptr, bool bMostra = true);

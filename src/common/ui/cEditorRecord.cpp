@@ -338,23 +338,9 @@ void cEditorRecord::mostra()
     picCont->layout()->activate();
     const QSize contenuto = picCont->sizeHint();
     QSize voluta(qMax(twips(m_imp.larghezzaTwips), contenuto.width()), contenuto.height());
-    if (mdi && mdi->viewport()->height() > 100)
-        voluta = voluta.boundedTo(mdi->viewport()->size() - QSize(16, 40));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        // The frame around the editor: the title bar and the borders.
-        const QSize cornice = sub->size() - size();
-        sub->resize(voluta + cornice.expandedTo(QSize(0, 0)));
-        mdi->setActiveSubWindow(sub);
-    } else {
-        resize(voluta);
-        show();
+    mostraInMdi(this, voluta, mdi);
+    if (!mdi)
         activateWindow();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
 }
 
 void cEditorRecord::ordinaTabulazione()

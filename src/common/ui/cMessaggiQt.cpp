@@ -2,11 +2,15 @@
 
 #include "frmWarning.h"
 
+#include "common/cSqliteFunzioni.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 QWidget* owner()
@@ -119,4 +123,21 @@ int cMessaggiQt::errorWindow(const ErrorWindowData& data)
     frmWarning w(owner());
     w.startMe(data.numero, data.descrizione, data.modulo, data.routine, data.avanzate, data.origine, data.bCanContinue);
     return w.lAction;
+}
+
+cMessaggiQt::cMessaggiQt()
+{
+    cSqliteFunzioni::impostaAvvisoAttesa([] {
+        if (!qApp || QThread::currentThread() != qApp->thread())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        // The usual cursor comes back once the program is back among its
+        // windows, when the save has ended.
+        QTimer::singleShot(0, qApp, [] { QApplication::restoreOverrideCursor(); });
+    });
+}
+
+cMessaggiQt::~cMessaggiQt()
+{
+    cSqliteFunzioni::impostaAvvisoAttesa({});
 }

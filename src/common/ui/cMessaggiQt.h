@@ -9,6 +9,10 @@ class QWidget;
 class cMessaggiQt : public cMessageFacade
 {
 public:
+    // The windows' facade also shows the hourglass while a save waits for
+    // another program's write on the embedded database.
+    cMessaggiQt();
+    ~cMessaggiQt() override;
     MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title,
                      std::optional<MsgResult> defaultButton) override;
     std::optional<QString> inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;

@@ -348,22 +348,9 @@ frmPreview::frmPreview(QMdiArea* mdi) : QWidget(nullptr)
     tasti->lega(QKeyCombination(Qt::ControlModifier, Qt::Key_F4), [this] { cmdAction_Click(7); });
 
     QMdiArea* area = mdi ? mdi : cEditorRecord::areaMdiPrincipale();
-    QSize voluta(twips(13500), twips(11000));
-    if (area) {
-        if (area->viewport()->height() > 100)
-            voluta = voluta.boundedTo(area->viewport()->size() - QSize(16, 40));
-        QMdiSubWindow* sub = area->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        sub->resize(voluta + (sub->size() - size()).expandedTo(QSize(0, 0)));
-        area->setActiveSubWindow(sub);
-    } else {
+    if (!area)
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(voluta);
-        show();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
+    mostraInMdi(this, QSize(twips(13500), twips(11000)), area);
 }
 
 frmPreview::~frmPreview() = default;

@@ -87,16 +87,8 @@ frmElencoDocGenerati::frmElencoDocGenerati(QMdiArea* mdi)
     v->addWidget(lswElenco, 1);
     v->addLayout(bottoni);
 
-    if (!mdi)
-        mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(8775), twips(4470));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-    } else {
-        resize(dim);
-    }
+    // Shown by startMe.
+    mostraInMdi(this, QSize(twips(8775), twips(4470)), mdi, false);
     formattaLista();
 }
 

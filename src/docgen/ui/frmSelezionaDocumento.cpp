@@ -278,16 +278,8 @@ frmSelezionaDocumento::frmSelezionaDocumento(QMdiArea* mdi)
     });
     tasti->lega(Qt::Key_Escape, [this] { close(); });
 
-    if (!mdi)
-        mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(13125), twips(7000));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-    } else {
-        resize(dim);
-    }
+    // Shown by startMe.
+    mostraInMdi(this, QSize(twips(13125), twips(7000)), mdi, false);
     pctInfo->hide();
 }
 

@@ -639,21 +639,21 @@ void frmMovimento::startMe(qint32 lRid, bool, qint32, const QString&, qint32 lRo
     if (!m_bMostrato) {
         m_bMostrato = true;
         QMdiArea* mdi = m_mdi ? m_mdi.data() : cEditorRecord::areaMdiPrincipale();
-        if (mdi) {
-            QMdiSubWindow* sub = mdi->addSubWindow(this);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->resize(twips(15100), twips(9240));
-            sub->show();
-            mdi->setActiveSubWindow(sub);
+        QMdiSubWindow* sub = mostraInMdi(this, mdi ? QSize(twips(15100), twips(9240)) : QSize(), mdi);
+        if (sub) {
+            // Taller where the area allows, so that the grid shows ten rows;
+            // a window the area maximised keeps its size.
             mostraDieciRighe(sub, mdi->viewport()->height());
+            if (!sub->isMaximized() && sub->geometry().bottom() >= mdi->viewport()->height())
+                sub->move(sub->x(), qMax(0, mdi->viewport()->height() - sub->height()));
         } else {
-            show();
             activateWindow();
-            if (const QScreen* schermo = screen())
+            if (const QScreen* schermo = screen()) {
                 mostraDieciRighe(this, schermo->availableGeometry().height() - (frameGeometry().height() - height()));
+                int lOffset = -1;
+                CenterForm(this, lOffset);
+            }
         }
-        int lOffset = -1;
-        CenterForm(this, lOffset);
     }
 
     m_doc.bEdit = false;

@@ -214,9 +214,7 @@ void frmMain::aggiornaStatoServer()
 
 void frmMain::mostraFiglia(QWidget* w)
 {
-    QMdiSubWindow* sub = m_mdi->addSubWindow(w);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
+    mostraInMdi(w, QSize(), m_mdi);
 }
 
 void frmMain::m_CErr_evtErrore(const QString& sModulo, const QString& sRoutine, const QString& sAdvanced,

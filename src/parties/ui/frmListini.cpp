@@ -29,6 +29,11 @@ namespace {
 
 const QString kModulo = QStringLiteral("frmListini");
 
+QString raddoppiaApici(QString s)
+{
+    return s.replace(QLatin1Char('\''), QStringLiteral("''"));
+}
+
 struct Clessidra {
     Clessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Clessidra() { QApplication::restoreOverrideCursor(); }
@@ -234,19 +239,9 @@ frmListini::frmListini(QMdiArea* mdi)
 
     if (!mdi)
         mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(7065), twips(5565));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-        sub->show();
-    } else {
+    if (!mdi)
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(dim);
-        show();
-    }
-    int lOffset = -1;
-    CenterForm(this, lOffset);
+    mostraInMdi(this, QSize(twips(7065), twips(5565)), mdi);
 }
 
 frmListini::~frmListini() = default;
@@ -393,8 +388,13 @@ void frmListini::stampa()
         if (ado().TipoServer() == 0)
             sSql.replace(u'`', u'"');
         const QString sep = ado().getSQLSeparator();
+        // The name as a text of the formula: its apostrophes doubled, and
+        // the formulas' separator written as a character code, so that no
+        // name can end the text or the formula early.
+        const QString sNome = raddoppiaApici(cmbClienti->currentText())
+                                  .replace(QChar(0x00A4), QStringLiteral("' + CHR(164) + '"));
         const QString sFormule = QStringLiteral("COD_CLIENTE= ''") + sep + QStringLiteral("RAGIONE_SOCIALE = '")
-            + cmbClienti->currentText() + QStringLiteral("'") + sep + QStringLiteral("NR_LISTINO= '")
+            + sNome + QStringLiteral("'") + sep + QStringLiteral("NR_LISTINO= '")
             + QString::number(m_iListino) + QStringLiteral("'");
         auto* f = new frmPreview;
         f->startReport(QStringLiteral("ListinoCliente.rpt"), QString(), QStringLiteral("Stampa Listino Cliente"), sFormule,

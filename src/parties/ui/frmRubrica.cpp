@@ -192,16 +192,8 @@ frmRubrica::frmRubrica(QMdiArea* mdi)
     setTabOrder(chkLike, txtFiltro);
     setTabOrder(txtFiltro, lswMain);
 
-    if (!mdi)
-        mdi = cEditorRecord::areaMdiPrincipale();
-    const QSize dim(twips(8925), twips(8805));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(dim);
-    } else {
-        resize(dim);
-    }
+    // Shown by startMe.
+    mostraInMdi(this, QSize(twips(8925), twips(8805)), mdi, false);
 }
 
 frmRubrica::~frmRubrica() = default;

@@ -344,19 +344,11 @@ void frmDataProdotti::mostra()
         return;
     m_bMostrato = true;
     QMdiArea* mdi = m_mdi ? m_mdi.data() : cEditorRecord::areaMdiPrincipale();
-    const QSize voluta(twips(9855) * 3 / 2, twips(7515) * 3 / 2);
-    if (mdi) {
+    if (mdi)
         m_mdi = mdi;
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        sub->resize(voluta.boundedTo(mdi->viewport()->size().expandedTo(QSize(200, 200))));
-        mdi->setActiveSubWindow(sub);
-    } else {
+    else
         setAttribute(Qt::WA_DeleteOnClose);
-        resize(voluta);
-        show();
-    }
+    mostraInMdi(this, QSize(twips(9855) * 3 / 2, twips(7515) * 3 / 2), mdi);
 }
 
 void frmDataProdotti::startMe()

@@ -131,17 +131,7 @@ void frmRangeSconti::mostra()
         return;
     m_bMostrato = true;
     QMdiArea* mdi = m_mdi ? m_mdi.data() : cEditorRecord::areaMdiPrincipale();
-    const QSize voluta(twips(10140), twips(7935));
-    if (mdi) {
-        QMdiSubWindow* sub = mdi->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-        sub->resize(voluta.boundedTo(mdi->viewport()->size().expandedTo(QSize(200, 200))));
-        mdi->setActiveSubWindow(sub);
-    } else {
-        resize(voluta);
-        show();
-    }
+    mostraInMdi(this, QSize(twips(10140), twips(7935)), mdi);
 }
 
 void frmRangeSconti::startMe(qint32 m_lIDCategoria, qint32 m_lIDMarca)

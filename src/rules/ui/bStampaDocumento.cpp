@@ -583,9 +583,12 @@ bool scriviIntoScadenzeNewDB(cAdoSqlServer& stampa, const cRecordset& rs)
 bool preparaLogo(cDatabaseFile& stampa)
 {
     try {
-        // A logo that cannot be read has been reported; the document
-        // prints without it.
+        // The logo is optional: without the file the document prints
+        // without it, silently. A logo that is there but cannot be read has
+        // been reported; the document prints without it too.
         const QString logo = cPaths::join(gReportPath, QStringLiteral("Logo.bmp"));
+        if (!QFileInfo::exists(logo))
+            return true;
         stampa.run([&](cAdoSqlServer& db) { return getByteFromPicture(logo, db); });
         return true;
     } catch (...) {
