@@ -1,8 +1,10 @@
-// The access object against bare Qt SQL on one SQLite file:
-// 100,000 look-ups of one row by an indexed code, and one transaction of
-// 100,000 inserts, each through cAdoSqlServer and through a bare QSqlQuery.
-// Prints both times and their ratio.
+// The access object against bare Qt SQL on one SQLite file: inserts in one
+// transaction, look-ups of one row by an indexed code bound as a value, and
+// look-ups with the code written in the text; each through cAdoSqlServer
+// and through a bare QSqlQuery prepared once, in turns of 20,000, the
+// median of five turns each.
 
+#include "cBanco.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
@@ -11,14 +13,13 @@
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
-const int N = 100000;
+const int N = 20000;
+const int kGiri = 5;
 
 const schema::Schema& benchSchema()
 {
@@ -35,13 +36,7 @@ const schema::Schema& benchSchema()
     return s;
 }
 
-QString code(int i) { return QStringLiteral("P%1").arg(i * 7919 % N, 6, 10, QLatin1Char('0')); }
-
-void line(const char* what, qint64 adoMs, qint64 bareMs)
-{
-    std::printf("%-38s access object %7lld ms   bare %7lld ms   ratio %.2f\n", what, (long long)adoMs, (long long)bareMs,
-                bareMs > 0 ? double(adoMs) / double(bareMs) : 0.0);
-}
+QString code(int giro, int i) { return QStringLiteral("P%1%2").arg(giro).arg(i * 7919 % N, 6, 10, QLatin1Char('0')); }
 }
 
 int main(int argc, char** argv)
@@ -56,85 +51,80 @@ int main(int argc, char** argv)
     }
     gStrConnection = QStringLiteral("Data Source=") + file;
     ado().setTipoServer(1);
+    // The floor runs on the access object's own connection.
+    ado().Connect(QStringLiteral("bench"));
+    QSqlDatabase bare = ado().currentDatabase();
+    banco::cOrologioCommit orologio(bare);
 
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
-    bare.setDatabaseName(file);
-    bare.open();
-    // The same file needs the collation its code columns use.
-    cSqliteFunzioni::prepara(bare, &err);
-
-    QElapsedTimer t;
-    // --- 100,000 inserts in one transaction --------------------------------
-    t.start();
-    {
-        cTransazione tx(ado(), QStringLiteral("bench"));
-        for (int i = 0; i < N; ++i)
-            ado().executeSQL(QStringLiteral("INSERT INTO A (CODICE, DESCRIZIONE, PREZZO) VALUES (?, ?, ?)"),
-                             {code(i), QStringLiteral("Prodotto %1").arg(i), QVariant::fromValue(Currency::fromRaw(i * 125))});
-        tx.commit();
-    }
-    const qint64 adoInsert = t.elapsed();
-    t.start();
-    {
-        QSqlQuery q(bare);
-        q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        q.prepare(QStringLiteral("INSERT INTO B (CODICE, DESCRIZIONE, PREZZO) VALUES (?, ?, ?)"));
-        for (int i = 0; i < N; ++i) {
-            q.bindValue(0, code(i));
-            q.bindValue(1, QStringLiteral("Prodotto %1").arg(i));
-            q.bindValue(2, Currency::fromRaw(i * 125).toString());
-            q.exec();
-        }
-        q.finish();
-        q.exec(QStringLiteral("COMMIT"));
-    }
-    const qint64 bareInsert = t.elapsed();
-
-    // --- 100,000 look-ups with a bound code ---------------------------------
+    banco::Lato adoIns, bareIns, adoBound, bareBound, adoText, bareText;
     qint64 found = 0;
-    t.start();
-    for (int i = 0; i < N; ++i)
-        found += ado().getValueBySQL(QStringLiteral("SELECT DESCRIZIONE FROM A WHERE CODICE = ?"), {code(N - 1 - i)}).isValid();
-    const qint64 adoBound = t.elapsed();
-    t.start();
-    {
-        QSqlQuery q(bare);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral("SELECT DESCRIZIONE FROM B WHERE CODICE = ?"));
-        for (int i = 0; i < N; ++i) {
-            q.bindValue(0, code(N - 1 - i));
-            q.exec();
-            if (q.next())
-                found += q.value(0).isValid();
+    for (int giro = 0; giro < kGiri; ++giro) {
+        banco::misura(adoIns, &orologio, [&] {
+            cTransazione tx(ado(), QStringLiteral("bench"));
+            for (int i = 0; i < N; ++i)
+                ado().executeSQL(QStringLiteral("INSERT INTO A (CODICE, DESCRIZIONE, PREZZO) VALUES (?, ?, ?)"),
+                                 {code(giro, i), QStringLiteral("Prodotto %1").arg(i),
+                                  QVariant::fromValue(Currency::fromRaw(i * 125))});
+            return tx.commit();
+        });
+        banco::misura(bareIns, &orologio, [&] {
+            QSqlQuery q(bare);
+            q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            q.prepare(QStringLiteral("INSERT INTO B (CODICE, DESCRIZIONE, PREZZO) VALUES (?, ?, ?)"));
+            for (int i = 0; i < N; ++i) {
+                q.bindValue(0, code(giro, i));
+                q.bindValue(1, QStringLiteral("Prodotto %1").arg(i));
+                q.bindValue(2, Currency::fromRaw(i * 125).toString());
+                q.exec();
+            }
             q.finish();
-        }
+            return q.exec(QStringLiteral("COMMIT"));
+        });
+        banco::misura(adoBound, nullptr, [&] {
+            for (int i = 0; i < N; ++i)
+                found += ado().getValueBySQL(QStringLiteral("SELECT DESCRIZIONE FROM A WHERE CODICE = ?"),
+                                             {code(giro, N - 1 - i)}).isValid();
+            return true;
+        });
+        banco::misura(bareBound, nullptr, [&] {
+            QSqlQuery q(bare);
+            q.setForwardOnly(true);
+            q.prepare(QStringLiteral("SELECT DESCRIZIONE FROM B WHERE CODICE = ?"));
+            for (int i = 0; i < N; ++i) {
+                q.bindValue(0, code(giro, N - 1 - i));
+                q.exec();
+                if (q.next())
+                    found += q.value(0).isValid();
+                q.finish();
+            }
+            return true;
+        });
+        banco::misura(adoText, nullptr, [&] {
+            for (int i = 0; i < N; ++i)
+                found += ado().getValueBySQL(QStringLiteral("SELECT DESCRIZIONE FROM A WHERE CODICE = ")
+                                             + cAdoSqlServer::quoteText(code(giro, i))).isValid();
+            return true;
+        });
+        banco::misura(bareText, nullptr, [&] {
+            QSqlQuery q(bare);
+            q.setForwardOnly(true);
+            for (int i = 0; i < N; ++i) {
+                q.exec(QStringLiteral("SELECT DESCRIZIONE FROM B WHERE CODICE = '") + code(giro, i) + QStringLiteral("'"));
+                if (q.next())
+                    found += q.value(0).isValid();
+                q.finish();
+            }
+            return true;
+        });
     }
-    const qint64 bareBound = t.elapsed();
+    ado().disconnect();
 
-    // --- 100,000 look-ups with the code in the statement text ------------------
-    t.start();
-    for (int i = 0; i < N; ++i)
-        found += ado().getValueBySQL(QStringLiteral("SELECT DESCRIZIONE FROM A WHERE CODICE = ") + cAdoSqlServer::quoteText(code(i)))
-                     .isValid();
-    const qint64 adoText = t.elapsed();
-    t.start();
-    {
-        QSqlQuery q(bare);
-        q.setForwardOnly(true);
-        for (int i = 0; i < N; ++i) {
-            q.exec(QStringLiteral("SELECT DESCRIZIONE FROM B WHERE CODICE = '") + code(i) + QStringLiteral("'"));
-            if (q.next())
-                found += q.value(0).isValid();
-            q.finish();
-        }
-    }
-    const qint64 bareText = t.elapsed();
-
-    std::printf("SQLite file, %d rows; %lld look-ups found\n", N, (long long)found);
-    line("insert transaction (100,000 rows)", adoInsert, bareInsert);
-    line("look-up by code, bound (100,000)", adoBound, bareBound);
-    line("look-up by code, in the text (100,000)", adoText, bareText);
-    bare = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    std::printf("SQLite file, %d rows a turn; %lld look-ups found\n", N, (long long)found);
+    banco::confronta("insert transaction (20,000 rows)", "gateway_insert_sqlite", adoIns, bareIns, 1.1);
+    banco::confronta("look-up by code, bound (20,000)", "gateway_lookup_bound_sqlite", adoBound, bareBound, 1.2);
+    const double rt = adoText.mediana() / std::max(1.0, bareText.mediana());
+    std::printf("look-up by code, in the text (20,000): %.2f ms against %.2f ms: ratio %.2f\n", adoText.mediana() / 1000,
+                bareText.mediana() / 1000, rt);
+    banco::stampaRatio();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "rules/bEstrattoConto.h"
 #include "rules/bStampaEstratto.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,6 +49,8 @@ double mediana(const std::function<void()>& f, int volte = 5)
 void riga(const char* nome, double motore, double nudo)
 {
     std::printf("%-40s %10.2f ms  nudo %10.2f ms  rapporto %.2f\n", nome, motore, nudo, motore / nudo);
+    // "(a) ..." becomes statement_a.
+    banco::ratio(QByteArray("statement_") + nome[1], motore / nudo, nome[1] == 'd' ? 1.5 : 1.2);
 }
 
 // The same lines the engine reads, with the same columns and order.
@@ -276,5 +279,6 @@ int main(int argc, char** argv)
     std::printf("(d) righe scritte: %d\n", int(righe.size()));
     riga("(d) buffer di 50.000 righe", dMotore, dNudo);
     ado().disconnect();
+    banco::stampaRatio();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "common/ui/frmRicerca.h"
 #include "platform/cRecordset.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -202,6 +203,8 @@ int main(int argc, char** argv)
     std::printf("  query nuda estesa (join)              %8.1f us\n", esteso.nudo);
     std::printf("  validaProdottoEsteso                  %8.1f us   rapporto %5.2fx (obiettivo <= 2x)\n", esteso.routine,
                 esteso.rapporto);
+    banco::ratio("validaProdotto_barcode", semplice.rapporto, 1.3);
+    banco::ratio("validaProdottoEsteso_barcode", esteso.rapporto, 2.0);
 
     // --- Keystrokes ------------------------------------------------------------
     // One typed text, character by character, on one search column of a base
@@ -265,6 +268,7 @@ int main(int argc, char** argv)
                   QStringLiteral("Staffa inox 4")))
         return 1;
     std::printf("\nRapporto peggiore di un tasto            %5.2fx (obiettivo <= 3x)\n", peggiore);
+    banco::ratio("lookup_keystroke_worst", peggiore, 3.0);
 
     // --- The whole keystroke in the dialog (query and list) -------------------
     std::vector<double> tempi;
@@ -285,5 +289,6 @@ int main(int argc, char** argv)
     f.startMe(base, 0, false, false, 1);
     std::printf("\nTasto nella finestra di ricerca (query e riempimento elenco): mediana %.1f us, massimo %.1f us\n",
                 mediana(tempi), *std::max_element(tempi.begin(), tempi.end()));
+    banco::stampaRatio();
     return 0;
 }

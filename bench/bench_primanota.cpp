@@ -14,6 +14,7 @@
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QApplication>
 #include <QDate>
@@ -170,9 +171,11 @@ int main(int argc, char** argv)
         std::printf("\nElenco dell'anno %s (%d righe)\n",
                     testo.isEmpty() ? "senza testo" : qPrintable(QStringLiteral("con il numero ") + testo), righe);
         std::printf("  query nuda                            %8.1f us\n", c.nudo);
-        std::printf("  ricerca della finestra                %8.1f us   rapporto %5.2fx (obiettivo <= 1.5x)\n",
+        std::printf("  ricerca della finestra                %8.1f us   rapporto %5.2fx (obiettivo <= 1.2x)\n",
                     c.routine, c.rapporto);
+        banco::ratio(testo.isEmpty() ? "journal_list" : "journal_list_number", c.rapporto, 1.2);
     }
     ado().disconnect();
+    banco::stampaRatio();
     return 0;
 }

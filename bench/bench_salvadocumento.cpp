@@ -1,10 +1,11 @@
 // Saving a new document of 100 lines (a sale from a warehouse, each line
 // moving stock and the product's last sale) and saving it again with 50
 // lines changed, on SQLite and, when the test script's MariaDB is given
-// (QUARNELO_TEST_MYSQL), on MariaDB; against the floor: the bare inserts of
-// the header and the 100 lines, and the bare updates of the 50 lines, each
-// in one transaction on the same connection. Prints the best of five runs
-// and the ratios. The goal is a ratio within 3.
+// (QUARNELO_TEST_MYSQL), on MariaDB; against a floor that reads and writes
+// the same rows by prepared statements in one transaction on the same
+// connection. Turns alternate (save, floor, ...); the medians are compared,
+// with the commits' share shown apart. QUARNELO_BENCH_TRACCIA=1 lists the
+// statements of one save of each kind.
 
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
@@ -12,12 +13,14 @@
 #include "documents/cDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
 #include <algorithm>
 #include <cstdio>
 
@@ -26,7 +29,7 @@ namespace {
 const int kRighe = 100;
 const int kModificate = 50;
 const int kProdotti = 20;
-const int kGiri = 5;
+const int kGiri = 11;
 
 bool esegui(const QString& sql)
 {
@@ -91,102 +94,216 @@ cDocumento documento()
     return d;
 }
 
-// The floor of the first save: the header and the lines inserted.
-qint64 pavimentoInserimento(int numero)
-{
-    QSqlDatabase db = ado().currentDatabase();
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db);
-    db.transaction();
-    q.prepare(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_ORIGINE, "
-                             "FK_CONTROPARTITA, TOTDOCUMENTO) VALUES (?, 2026, '2026-03-15', 901, 901, 901, 2440)"));
-    q.addBindValue(numero);
-    q.exec();
-    const QVariant mov = q.lastInsertId();
-    q.prepare(QStringLiteral("INSERT INTO DettagliMovimento (FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, "
-                             "Quantita, Prezzo, ScontoNetto, PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, "
-                             "FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, CODIVA) VALUES "
-                             "(?, ?, ?, 'Prodotto', 2, 10, 0, 10, 20, 2.2, 4.4, 24.4, 901, 22, ?, 0, 0, 0, 4, NULL, "
-                             "'22')"));
-    for (int i = 0; i < kRighe; ++i) {
-        q.addBindValue(mov);
-        q.addBindValue(901 + i % kProdotti);
-        q.addBindValue(QString(QStringLiteral("BP") + QString::number(901 + i % kProdotti)));
-        q.addBindValue(i + 1);
-        if (!q.exec())
-            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+// The floor does the rows of the save, each read or written once, by
+// statements prepared on the save's own connection in one transaction:
+// the type and the customer read, the counter advanced and read, the
+// header and the lines inserted, each product's stock switch and cost
+// layer read and its layer and its stock with its last sale written (the
+// stock moves summed per product).
+struct cPavimento {
+    QSqlDatabase db;
+    bool mysql = false;
+    QSqlQuery q(const QString& sql)
+    {
+        QSqlQuery x(db);
+        x.setForwardOnly(true);
+        if (!x.prepare(sql))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
+        return x;
     }
-    db.commit();
-    return t.nsecsElapsed() / 1000;
+    static bool run(QSqlQuery& x, const QVariantList& v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            x.bindValue(i, v[i]);
+        if (x.exec())
+            return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
+        return false;
+    }
+    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
+    {
+        QVariant r;
+        if (run(x, v) && x.next())
+            r = x.value(0);
+        x.finish();
+        return r;
+    }
+    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+
+    // Each product's stock moves of the lines, summed.
+    static QMap<int, double> movimenti(const cDocumento& d, bool soloModificate)
+    {
+        QMap<int, double> m;
+        for (const cRigaDocumento& r : d.righe)
+            if (!soloModificate || r.stato == StatoRiga::Modificata)
+                m[r.lIdProdotto] -= soloModificate ? 1.0 : 2.0;
+        return m;
+    }
+
+    bool nuovo(const cDocumento& d)
+    {
+        if (!inizia())
+            return false;
+        QSqlQuery tipo = q(QStringLiteral("SELECT FLEXCOUNTER FROM TipoDocumenti WHERE RID = ?"));
+        QSqlQuery fido = q(QStringLiteral("SELECT CTRLFIDO, FIDO FROM Anagrafiche WHERE RID = ?"));
+        leggi(tipo, {901});
+        leggi(fido, {901});
+        QSqlQuery crea = q(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (?, ?, 0, 'n/d') ")
+                           + (mysql ? QStringLiteral("ON DUPLICATE KEY UPDATE NUMERO = NUMERO") : QStringLiteral("ON CONFLICT DO NOTHING")));
+        QSqlQuery avanza = q(QStringLiteral("UPDATE Contatori SET NUMERO = NUMERO + 1 WHERE FK_NUMERATORE = ? AND ANNO = ?"));
+        QSqlQuery numero = q(QStringLiteral("SELECT NUMERO FROM Contatori WHERE FK_NUMERATORE = ? AND ANNO = ?"));
+        run(crea, {901, 2026});
+        run(avanza, {901, 2026});
+        const int n = leggi(numero, {901, 2026}).toInt();
+        QSqlQuery testata = q(QStringLiteral(
+            "INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, "
+            "FK_DESTINAZIONE, FK_CONTROPARTITA, FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, CITTACONS, "
+            "PROVINCIACONS, CAPCONS, TELEFONOCONS, FAXCONS, DATACONS, ORACONS, PESOCONS, COLLICONS, FK_ASPETTOCONS, "
+            "FK_CAUSALETRASPORTO, FK_SPEDIZIONE, TOTIMPONIBILE, TOTIMPOSTA, RDA1, RDA2, TOTRDA, TOTDOCUMENTO, USAPREZZIIVA, "
+            "PROGELENCOSPECIALE, DESTELENCOSPECIALE, DOCUMELENCOSPECIALE, AUTELENCOSPECIALE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QVariantList h{n, 2026, QStringLiteral("2026-03-15 00:00:00"), QString(), QVariant(), 901, 901, QVariant(), 901,
+                       QVariant(), QVariant(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                       QString(), QString(), QVariant(), QString(), 0, 0, QVariant(), QVariant(), QVariant(),
+                       QStringLiteral("2000.0000"), QStringLiteral("440.0000"), 0, 0, 0, QStringLiteral("2440.0000"), 0, 0,
+                       QString(), QString(), QString()};
+        if (!run(testata, h))
+            return false;
+        const QVariant mov = testata.lastInsertId();
+        QSqlQuery riga = q(QStringLiteral(
+            "INSERT INTO DettagliMovimento (FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, "
+            "PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, "
+            "FK_UM, CODIVA, Ora, IK_DETTAGLIOMOVIMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "NOW(), ?)"));
+        int pos = 0;
+        for (const cRigaDocumento& r : d.righe) {
+            if (!run(riga, {mov, r.lIdProdotto, r.sCodice, r.sDescrizione, 2, QStringLiteral("10.0000"), QStringLiteral("0.0000"),
+                            QStringLiteral("10.0000"), QStringLiteral("20.0000"), QStringLiteral("2.2000"),
+                            QStringLiteral("4.4000"), QStringLiteral("24.4000"), 901, 22, ++pos, 0, 0, 0,
+                            QStringLiteral("4.0000"), QVariant(), QStringLiteral("X22"), QVariant()}))
+                return false;
+        }
+        return prodotti(movimenti(d, false)) && finisci();
+    }
+
+    bool prodotti(const QMap<int, double>& m)
+    {
+        QSqlQuery setg = q(QStringLiteral("SELECT SETGIACENZA FROM Prodotti WHERE RID = ?"));
+        QSqlQuery taglio = q(QStringLiteral("SELECT TAGLIO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? ORDER BY "
+                                            "CASE WHEN ROUND(QUANTITA, 9) > 0 THEN 0 ELSE 1 END, RID LIMIT 1"));
+        QSqlQuery strato = q(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ROUND(QUANTITA + ?, 9) WHERE FK_PRODOTTO = ? "
+                                            "AND FK_MAGAZZINO = ? AND TAGLIO = ?"));
+        QSqlQuery prodotto = q(QStringLiteral("UPDATE Prodotti SET GIACENZA = ROUND(COALESCE(GIACENZA, 0) + ?, 9), "
+                                              "DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = ? WHERE RID = ?"));
+        for (auto it = m.cbegin(); it != m.cend(); ++it) {
+            leggi(setg, {it.key()});
+            const QVariant t = leggi(taglio, {it.key(), 901});
+            if (!run(strato, {it.value(), it.key(), 901, t})
+                || !run(prodotto, {it.value(), QStringLiteral("2026-03-15 00:00:00"), QStringLiteral("10.0000"), it.key()}))
+                return false;
+        }
+        return true;
+    }
+
+    // The change of 50 lines: the header's totals, the lines' changed
+    // columns, each product's layer and stock.
+    bool modifica(const cDocumento& d, const QList<int>& chiavi)
+    {
+        if (!inizia())
+            return false;
+        QSqlQuery tipo = q(QStringLiteral("SELECT FLEXCOUNTER FROM TipoDocumenti WHERE RID = ?"));
+        QSqlQuery fido = q(QStringLiteral("SELECT CTRLFIDO, FIDO FROM Anagrafiche WHERE RID = ?"));
+        QSqlQuery doppio = q(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE ANNO = ? AND FK_TIPODOCUMENTO = ? AND "
+                                            "PROGRESSIVO = ? AND RID <> ?"));
+        leggi(tipo, {901});
+        leggi(fido, {901});
+        leggi(doppio, {2026, 901, d.intestazione.lProgressivo, d.intestazione.lRid});
+        QSqlQuery testata = q(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"));
+        if (!run(testata, {QStringLiteral("2500.0000"), QStringLiteral("550.0000"), QStringLiteral("3050.0000"), d.intestazione.lRid}))
+            return false;
+        QSqlQuery riga = q(QStringLiteral("UPDATE DettagliMovimento SET Quantita = ?, TotPrezzoNetto = ?, TotaleIva = ?, "
+                                          "TotaleRiga = ? WHERE RID = ?"));
+        for (int k : chiavi)
+            if (!run(riga, {3, QStringLiteral("30.0000"), QStringLiteral("6.6000"), QStringLiteral("36.6000"), k}))
+                return false;
+        QSqlQuery strato = q(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ROUND(QUANTITA + ?, 9) WHERE FK_PRODOTTO = ? "
+                                            "AND FK_MAGAZZINO = ? AND TAGLIO = ?"));
+        QSqlQuery prodotto = q(QStringLiteral("UPDATE Prodotti SET GIACENZA = ROUND(COALESCE(GIACENZA, 0) + ?, 9), "
+                                              "DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = ? WHERE RID = ?"));
+        const QMap<int, double> m = movimenti(d, true);
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            if (!run(strato, {it.value(), it.key(), 901, QStringLiteral("4.0000")})
+                || !run(prodotto, {it.value(), QStringLiteral("2026-03-15 00:00:00"), QStringLiteral("10.0000"), it.key()}))
+                return false;
+        return finisci();
+    }
+};
+
+void cambia(cDocumento& d)
+{
+    for (int i = 0; i < kModificate; ++i) {
+        cRigaDocumento& r = d.righe[i * 2];
+        bool ok;
+        r.quantita = Decimale::fromVariant(QStringLiteral("3"), &ok);
+        r.imponibile = Currency(30);
+        r.totaleIva = Currency::fromString(QStringLiteral("6.6"));
+        r.importo = Currency::fromString(QStringLiteral("36.6"));
+        r.stato = StatoRiga::Modificata;
+    }
+    d.bEdit = true;
 }
 
-// The floor of the second save: 50 lines of the document updated.
-qint64 pavimentoModifica(int movimento)
-{
-    QSqlDatabase db = ado().currentDatabase();
-    QSqlQuery r(db);
-    r.exec(QStringLiteral("SELECT RID FROM DettagliMovimento WHERE FK_Movimento = %1 ORDER BY RID").arg(movimento));
-    QList<int> chiavi;
-    while (r.next() && chiavi.size() < kModificate)
-        chiavi << r.value(0).toInt();
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q(db);
-    db.transaction();
-    q.prepare(QStringLiteral("UPDATE DettagliMovimento SET Quantita = 3, TotPrezzoNetto = 30, TotaleIva = 6.6, "
-                             "TotaleRiga = 36.6 WHERE RID = ?"));
-    for (int k : std::as_const(chiavi)) {
-        q.addBindValue(k);
-        q.exec();
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1000;
-}
-
-bool misura(const char* tipo)
+bool misura(const char* tipo, const QByteArray& nome)
 {
     if (!prepara())
         return false;
-    qint64 salva = -1, risalva = -1, pavIns = -1, pavMod = -1;
-    auto meglio = [](qint64& m, qint64 v) { m = m < 0 ? v : std::min(m, v); };
-    for (int giro = 0; giro < kGiri; ++giro) {
-        cDocumento d = documento();
-        QElapsedTimer t;
-        t.start();
-        if (!saveRecord(d, false)) {
-            std::fprintf(stderr, "salvataggio fallito\n");
-            return false;
-        }
-        meglio(salva, t.nsecsElapsed() / 1000);
-        d.refreshRecord();
-        for (int i = 0; i < kModificate; ++i) {
-            cRigaDocumento& r = d.righe[i * 2];
-            bool ok;
-            r.quantita = Decimale::fromVariant(QStringLiteral("3"), &ok);
-            r.imponibile = Currency(30);
-            r.totaleIva = Currency::fromString(QStringLiteral("6.6"));
-            r.importo = Currency::fromString(QStringLiteral("36.6"));
-            r.stato = StatoRiga::Modificata;
-        }
-        d.bEdit = true;
-        t.restart();
-        if (!saveRecord(d, false)) {
-            std::fprintf(stderr, "secondo salvataggio fallito\n");
-            return false;
-        }
-        meglio(risalva, t.nsecsElapsed() / 1000);
-
+    // Statements traced once, for whoever updates the floor.
+    if (qgetenv("QUARNELO_BENCH_TRACCIA") == "1") {
         ado().Connect(QStringLiteral("bench"));
-        meglio(pavIns, pavimentoInserimento(1000 + giro));
-        meglio(pavMod, pavimentoModifica(d.intestazione.lRid));
+        cDocumento d = documento();
+        {
+            banco::cTraccia tr(ado().currentDatabase());
+            saveRecord(d, false);
+        }
+        d.refreshRecord();
+        cambia(d);
+        {
+            banco::cTraccia tr(ado().currentDatabase());
+            saveRecord(d, false);
+        }
         ado().disconnect();
     }
-    std::printf("%s: new document of %d lines saved in %.2f ms, bare inserts %.2f ms, ratio %.2f; "
-                "%d lines changed saved in %.2f ms, bare updates %.2f ms, ratio %.2f (goal within 3)\n",
-                tipo, kRighe, salva / 1000.0, pavIns / 1000.0, double(salva) / double(std::max<qint64>(1, pavIns)),
-                kModificate, risalva / 1000.0, pavMod / 1000.0,
-                double(risalva) / double(std::max<qint64>(1, pavMod)));
+    // The floor runs on the save's own connection, kept open by this one.
+    ado().Connect(QStringLiteral("bench"));
+    cPavimento pav;
+    pav.db = ado().currentDatabase();
+    pav.mysql = ado().TipoServer() == 2;
+    banco::cOrologioCommit orologio(pav.db);
+    banco::Lato salva, risalva, pavIns, pavMod;
+    for (int giro = 0; giro < kGiri; ++giro) {
+        cDocumento d = documento();
+        banco::misura(salva, &orologio, [&] { return saveRecord(d, false); });
+        cDocumento f = documento();
+        banco::misura(pavIns, &orologio, [&] { return pav.nuovo(f); });
+        d.refreshRecord();
+        cambia(d);
+        banco::misura(risalva, &orologio, [&] { return saveRecord(d, false); });
+        // The floor changes the same lines of a document saved like the first.
+        cDocumento g = documento();
+        saveRecord(g, false);
+        g.refreshRecord();
+        cambia(g);
+        QList<int> chiavi;
+        for (const cRigaDocumento& r : std::as_const(g.righe))
+            if (r.stato == StatoRiga::Modificata)
+                chiavi << r.lRid;
+        banco::misura(pavMod, &orologio, [&] { return pav.modifica(g, chiavi); });
+    }
+    ado().disconnect();
+    std::printf("%s, medians of %d turns%s\n", tipo, kGiri, orologio.attivo() ? "" : " (commits not timed apart)");
+    banco::confronta("  new document of 100 lines", "salva_nuovo_" + nome, salva, pavIns, nome == "sqlite" ? 2.0 : 3.0);
+    banco::confronta("  50 lines changed", "salva_modifica_" + nome, risalva, pavMod, nome == "sqlite" ? 2.5 : 3.0);
     return true;
 }
 
@@ -203,7 +320,7 @@ int main(int argc, char** argv)
     {
         cTestEnv env;
         env.useSqlite(QStringLiteral("bench_salvadocumento.db"));
-        if (!misura("SQLite"))
+        if (!misura("SQLite", "sqlite"))
             rc = 1;
     }
     bool configurato = false;
@@ -214,11 +331,12 @@ int main(int argc, char** argv)
         if (!env.useMySql(&err)) {
             std::fprintf(stderr, "MariaDB: %s\n", qPrintable(err));
             rc = 1;
-        } else if (!misura("MariaDB")) {
+        } else if (!misura("MariaDB", "mariadb")) {
             rc = 1;
         }
     } else {
         std::printf("MariaDB: QUARNELO_TEST_MYSQL not set, skipped (run under scripts/test's server)\n");
     }
+    banco::stampaRatio();
     return rc;
 }

@@ -12,6 +12,7 @@
 #include "common/cAdoSqlServer.h"
 #include "pricing/ui/frmDataProdotti.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -133,5 +134,7 @@ int main(int argc, char** argv)
                 tRicerca / tQuery, mosse);
     std::printf("aggiornamenti (nudi):      %9.1f ms\n", tUpdate);
     std::printf("scrittura definitiva:      %9.1f ms  rapporto %.2f\n", tScrittura, tScrittura / tUpdate);
+    banco::ratio("price_variation_write", tScrittura / tUpdate, 1.5);
+    banco::stampaRatio();
     return 0;
 }

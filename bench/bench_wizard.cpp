@@ -8,6 +8,7 @@
 #include "common/cSqliteFunzioni.h"
 #include "docgen/cWizardDocumenti.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,11 +134,10 @@ int main(int argc, char** argv)
     if (!creaDati(bare))
         return 1;
 
-    qint64 migliorPavimento = -1, migliorElenco = -1;
+    std::vector<double> tPavimento, tElenco;
     int righePavimento = 0, righeElenco = 0;
     for (int giro = 0; giro < 5; ++giro) {
-        const qint64 p = pavimento(bare, &righePavimento);
-        migliorPavimento = migliorPavimento < 0 ? p : std::min(migliorPavimento, p);
+        tPavimento.push_back(double(pavimento(bare, &righePavimento)));
         cWizardDocumenti w;
         w.tipoDocumento.lRid = 2;
         w.docPartenza.lRid = 1;
@@ -151,12 +151,14 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "elenco non caricato\n");
             return 1;
         }
-        const qint64 c = t.nsecsElapsed() / 1000;
-        migliorElenco = migliorElenco < 0 ? c : std::min(migliorElenco, c);
+        tElenco.push_back(t.nsecsElapsed() / 1000.0);
         righeElenco = int(w.righe.size());
     }
-    std::printf("source list of one month: %d of %d documents listed in %.2f ms, bare SELECT %.2f ms, ratio %.2f (goal within 2)\n",
-                righeElenco, righePavimento, migliorElenco / 1000.0, migliorPavimento / 1000.0,
-                double(migliorElenco) / double(std::max<qint64>(1, migliorPavimento)));
+    const double elenco = banco::mediana(tElenco), piano = banco::mediana(tPavimento);
+    std::printf("source list of one month: %d of %d documents listed in %.2f ms, bare SELECT %.2f ms, ratio %.2f (goal 1.2; "
+                "medians of 5 turns)\n",
+                righeElenco, righePavimento, elenco / 1000.0, piano / 1000.0, elenco / std::max(1.0, piano));
+    banco::ratio("wizard_list", elenco / std::max(1.0, piano), 1.2);
+    banco::stampaRatio();
     return 0;
 }

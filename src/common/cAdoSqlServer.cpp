@@ -1,6 +1,7 @@
 #include "cAdoSqlServer.h"
 
 #include "bErrori.h"
+#include "cCursore.h"
 #include "bFormattazione.h"
 #include "bGlobali.h"
 #include "cSqliteFunzioni.h"
@@ -15,9 +16,13 @@
 #include <QThread>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <atomic>
 #include <cmath>
@@ -35,7 +40,22 @@ enum class Driver { None, Sqlite, MySql, Odbc };
 std::atomic<int> gObjectCounter{0};
 
 QString crlf() { return QStringLiteral("\r\n"); }
+
+bool gSqliteDiretto = qgetenv("QUARNELO_SQLITE_QT") != "1";
 }
+
+// A statement kept prepared on an SQLite connection. In use while a cursor
+// reads through it: a second user of the same text gets a statement of its
+// own.
+struct cStmtSqlite {
+    sqlite3_stmt* st = nullptr;
+    bool inUso = false;
+    ~cStmtSqlite()
+    {
+        if (st)
+            sqlite3_finalize(st);
+    }
+};
 
 struct cPhysicalConnection {
     QString name;        // Qt connection name
@@ -58,7 +78,35 @@ struct cPhysicalConnection {
     // The provider's last error with a text, carried into reports whose
     // own error came without one.
     cProviderError lastError;
+    // The embedded kind run straight on the library: the handle under Qt's
+    // connection and the statements kept per text.
+    sqlite3* sqlite = nullptr;
+    QHash<QString, std::shared_ptr<cStmtSqlite>> stmts;
+    QStringList stmtOrder;
+    // MariaDB/ODBC: the texts without parameters met once; met again, they
+    // are prepared and kept.
+    QSet<QString> visti;
+
+    // Forgets every prepared statement: before the connection closes or is
+    // opened again.
+    void svuota()
+    {
+        cache.clear();
+        cacheOrder.clear();
+        scratch.reset();
+        visti.clear();
+        for (auto& h : stmts) {
+            if (h->st)
+                sqlite3_finalize(h->st);
+            h->st = nullptr;
+        }
+        stmts.clear();
+        stmtOrder.clear();
+    }
 };
+
+void cAdoSqlServer::setSqliteDiretto(bool on) { gSqliteDiretto = on; }
+bool cAdoSqlServer::sqliteDiretto() { return gSqliteDiretto; }
 
 // ---------------------------------------------------------------------------
 // Dialect-marked SQL
@@ -368,7 +416,7 @@ QString cAdoSqlServer::prepareSQLFor(const QString& sql, int kind)
 
 QString cAdoSqlServer::prepareSQL(const QString& m_sSql) const
 {
-    return prepareSQLFor(m_sSql, m_tipoServer);
+    return preparato(m_sSql);
 }
 
 QString cAdoSqlServer::getPartSQLByTipoServer(const QString& sPartSQL) const
@@ -607,8 +655,7 @@ cAdoSqlServer::~cAdoSqlServer()
     m_stack.clear();
     m_current.reset();
     for (auto& p : m_pool) {
-        p->cache.clear();
-        p->scratch.reset();
+        p->svuota();
         p->handle = QSqlDatabase();
         {
             QSqlDatabase db = p->db();
@@ -692,6 +739,8 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
                 db = QSqlDatabase();
                 return fail(e.text(), QStringLiteral("QSQLITE"), e.nativeErrorCode().toLongLong());
             }
+            if (gSqliteDiretto)
+                p->sqlite = cSqliteFunzioni::handle(db);
             QSqlError perror;
             if (!preparaSessione(*p, &perror)) {
                 db.close();
@@ -830,9 +879,7 @@ bool cAdoSqlServer::preparaSessione(cPhysicalConnection& p, QSqlError* err)
 // session set-up; the statements prepared on the old session are gone.
 bool cAdoSqlServer::riapri(const std::shared_ptr<cPhysicalConnection>& p)
 {
-    p->cache.clear();
-    p->cacheOrder.clear();
-    p->scratch.reset();
+    p->svuota();
     p->handle = QSqlDatabase();
     p->inTransaction = false;
     QSqlDatabase db = p->db();
@@ -843,6 +890,8 @@ bool cAdoSqlServer::riapri(const std::shared_ptr<cPhysicalConnection>& p)
         recordError(db.lastError());
         return false;
     }
+    if (p->sqlite)
+        p->sqlite = cSqliteFunzioni::handle(db);
     QSqlError e;
     if (!preparaSessione(*p, &e)) {
         recordError(e);
@@ -873,8 +922,7 @@ void cAdoSqlServer::releasePhysical(const std::shared_ptr<cPhysicalConnection>& 
         --p->users;
     // A connection for a text no longer in use is closed once nobody uses it.
     if (p->users == 0 && !p->inTransaction && p->connText != gStrConnection) {
-        p->cache.clear();
-        p->scratch.reset();
+        p->svuota();
         p->handle = QSqlDatabase();
         {
             QSqlDatabase db = p->db();
@@ -931,9 +979,9 @@ void cAdoSqlServer::TerminateConnection()
 {
     if (m_inTrans && m_current && m_current->m_phys) {
         auto p = m_current->m_phys;
-        QSqlQuery q(p->db());
+        QSqlError ignora;
         if (p->driver == Driver::Sqlite)
-            q.exec(QStringLiteral("ROLLBACK"));
+            eseguiControllo(*p, QStringLiteral("ROLLBACK"), &ignora);
         else
             p->db().rollback();
         p->inTransaction = false;
@@ -974,9 +1022,7 @@ bool cAdoSqlServer::beginTrasaction(const QString& sSource)
     QSqlError err;
     for (int prova = 0; prova < 2 && !ok; ++prova) {
         if (p->driver == Driver::Sqlite) {
-            QSqlQuery q(p->db());
-            ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            err = q.lastError();
+            ok = eseguiControllo(*p, QStringLiteral("BEGIN IMMEDIATE"), &err);
         } else {
             QSqlDatabase db = p->db();
             ok = db.transaction();
@@ -1022,9 +1068,7 @@ bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
         ok = true;
         riapri(p);
     } else if (p->driver == Driver::Sqlite) {
-        QSqlQuery q(p->db());
-        ok = q.exec(QStringLiteral("ROLLBACK"));
-        err = q.lastError();
+        ok = eseguiControllo(*p, QStringLiteral("ROLLBACK"), &err);
     } else {
         QSqlDatabase db = p->db();
         ok = db.rollback();
@@ -1067,13 +1111,11 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
     bool ok;
     QSqlError err;
     if (p->driver == Driver::Sqlite) {
-        QSqlQuery q(p->db());
-        ok = q.exec(QStringLiteral("COMMIT"));
-        err = q.lastError();
+        ok = eseguiControllo(*p, QStringLiteral("COMMIT"), &err);
         if (!ok) {
             // A commit that failed leaves nothing half-written behind.
-            QSqlQuery r(p->db());
-            r.exec(QStringLiteral("ROLLBACK"));
+            QSqlError ignora;
+            eseguiControllo(*p, QStringLiteral("ROLLBACK"), &ignora);
         }
     } else {
         QSqlDatabase db = p->db();
@@ -1307,8 +1349,48 @@ void testiInLinea(QString& sql, QVariantList& params, short kind)
 }
 }
 
-bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& preparedIn, const QVariantList& paramsIn,
-                            bool wantRows, ExecResult& r, QSqlError* err)
+namespace {
+// Statements worth keeping prepared on a server, once met twice: the ones
+// that read or write rows, one statement per text.
+bool daTenere(const QString& sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    if (t.isEmpty() || t.left(t.size() - 1).contains(u';'))
+        return false;
+    static const char* const inizi[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "REPLACE"};
+    for (const char* i : inizi)
+        if (t.startsWith(QLatin1String(i), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A statement that changes the tables' structure.
+bool cambiaTabelle(const QString& sql)
+{
+    const QStringView t = QStringView(sql).trimmed();
+    if (t.isEmpty())
+        return false;
+    const char16_t c = t[0].toUpper().unicode();
+    if (c != u'A' && c != u'C' && c != u'D' && c != u'R')
+        return false;
+    static const char* const inizi[] = {"ALTER", "CREATE", "DROP", "RENAME"};
+    for (const char* i : inizi)
+        if (t.startsWith(QLatin1String(i), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Keeps a cache within its size: the oldest entries go first.
+template <typename T>
+void entro(QHash<QString, T>& cache, QStringList& ordine, qsizetype massimo)
+{
+    while (ordine.size() > massimo)
+        cache.remove(ordine.takeFirst());
+}
+}
+
+bool cAdoSqlServer::runQt(cPhysicalConnection& p, const QString& preparedIn, const QVariantList& paramsIn,
+                          Lettura lettura, ExecResult& r, QSqlError* err)
 {
     QString prepared = preparedIn;
     QVariantList params;
@@ -1323,7 +1405,21 @@ bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& preparedIn, c
     std::shared_ptr<QSqlQuery> q;
     QSqlQuery* query = nullptr;
     bool ok;
-    if (params.isEmpty()) {
+    // A statement is prepared once and kept: always on the embedded file,
+    // where preparing costs no trip to a server; on a server a text without
+    // parameters is kept from its second use on, so that a text met once
+    // (with its values written in) costs no extra trip.
+    bool tieni = !params.isEmpty() || p.driver == Driver::Sqlite;
+    if (!tieni && daTenere(prepared)) {
+        if (p.cache.contains(prepared) || p.visti.contains(prepared)) {
+            tieni = true;
+        } else {
+            if (p.visti.size() > 1024)
+                p.visti.clear();
+            p.visti.insert(prepared);
+        }
+    }
+    if (!tieni) {
         if (!p.scratch) {
             p.scratch = std::make_unique<QSqlQuery>(db);
             p.scratch->setForwardOnly(true);
@@ -1343,8 +1439,7 @@ bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& preparedIn, c
             }
             p.cache.insert(prepared, q);
             p.cacheOrder << prepared;
-            if (p.cacheOrder.size() > 64)
-                p.cache.remove(p.cacheOrder.takeFirst());
+            entro(p.cache, p.cacheOrder, 64);
         }
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, params[i]);
@@ -1354,20 +1449,289 @@ bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& preparedIn, c
     if (!ok) {
         *err = query->lastError();
         query->finish();
+        // A statement that failed is prepared again at its next use.
+        if (q) {
+            p.cache.remove(prepared);
+            p.cacheOrder.removeOne(prepared);
+        }
         return false;
     }
     r.ok = true;
+    // Qt's drivers keep the columns a statement had when it was prepared: a
+    // change of the tables made here drops the kept statements.
+    if (cambiaTabelle(prepared)) {
+        p.cache.clear();
+        p.cacheOrder.clear();
+    }
     r.rowsAffected = query->numRowsAffected();
     // The ODBC driver keeps no insert id (getIDByInsert asks the session).
-    if (!wantRows && p.driver != Driver::Odbc)
+    if (lettura == Lettura::Nessuna && p.driver != Driver::Odbc)
         r.lastInsertId = query->lastInsertId();
-    if (wantRows)
+    if (lettura == Lettura::Righe) {
         r.rs = cRecordset::fromQuery(*query);
+    } else if (lettura == Lettura::Valore && query->next()) {
+        r.valore = query->value(0);
+        // As the recordset reads it: a number the driver gives as text
+        // (MariaDB DECIMAL) is a number.
+        if (r.valore.typeId() == QMetaType::QString && !r.valore.isNull()) {
+            const int t = query->record().field(0).metaType().id();
+            if (t == QMetaType::Double || t == QMetaType::Float) {
+                bool dok = false;
+                const double d = r.valore.toString().toDouble(&dok);
+                if (dok)
+                    r.valore = d;
+            }
+        }
+    }
     query->finish();
     return true;
 }
 
-cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVariantList& params, bool wantRows)
+// ---------------------------------------------------------------------------
+// The embedded kind straight on the library
+
+namespace {
+// A column's value as Qt's driver gives it: whole numbers as 64-bit
+// integers, reals as doubles, Null as a null text.
+QVariant valoreSqlite(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        const void* b = sqlite3_column_blob(st, i);
+        return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
+    }
+    default: {
+        const void* t = sqlite3_column_text16(st, i);
+        return QVariant(QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st, i) / 2));
+    }
+    }
+}
+
+QStringList nomiSqlite(sqlite3_stmt* st)
+{
+    QStringList nomi;
+    const int n = sqlite3_column_count(st);
+    nomi.reserve(n);
+    for (int i = 0; i < n; ++i)
+        nomi << QString(static_cast<const QChar*>(sqlite3_column_name16(st, i))).remove(u'"');
+    return nomi;
+}
+
+// Binds the values as Qt's driver binds them (dates and switches are
+// already in their stored form).
+int legaSqlite(sqlite3_stmt* st, const QVariantList& params)
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() < n)
+        sqlite3_clear_bindings(st);
+    for (int i = 0; i < params.size() && i < n; ++i) {
+        const QVariant& v = params[i];
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(st, i + 1, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i + 1, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QString: {
+                // The list outlives the run of the statement.
+                const QString& s = *static_cast<const QString*>(v.constData());
+                rc = sqlite3_bind_text16(st, i + 1, s.utf16(), int(s.size() * 2), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                const QString s = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+QSqlError erroreSqlite(sqlite3* db, const char* cosa, int codice, QSqlError::ErrorType tipo)
+{
+    const int esteso = sqlite3_extended_errcode(db);
+    return QSqlError(QString::fromLatin1(cosa), QString(static_cast<const QChar*>(sqlite3_errmsg16(db))), tipo,
+                     QString::number(esteso != 0 ? esteso : codice));
+}
+
+// The statement of a text on a connection: the kept one, or one prepared
+// now (kept unless the kept one is in use by a cursor).
+std::shared_ptr<cStmtSqlite> stmtSqlite(cPhysicalConnection& p, const QString& sql, QSqlError* err)
+{
+    auto it = p.stmts.constFind(sql);
+    if (it != p.stmts.constEnd() && !it.value()->inUso && it.value()->st)
+        return it.value();
+    const bool tieni = it == p.stmts.constEnd();
+    auto h = std::make_shared<cStmtSqlite>();
+    const void* coda = nullptr;
+    const int rc = sqlite3_prepare16_v3(p.sqlite, sql.utf16(), int(sql.size() * 2),
+                                        tieni ? SQLITE_PREPARE_PERSISTENT : 0, &h->st, &coda);
+    if (rc != SQLITE_OK) {
+        *err = erroreSqlite(p.sqlite, "Unable to execute statement", rc, QSqlError::StatementError);
+        return nullptr;
+    }
+    if (coda) {
+        const QString resto = QString(static_cast<const QChar*>(coda)).trimmed();
+        if (!resto.isEmpty()) {
+            *err = QSqlError(QStringLiteral("Unable to execute multiple statements at a time"),
+                             QStringLiteral("Unable to execute multiple statements at a time"),
+                             QSqlError::StatementError, QString::number(SQLITE_MISUSE));
+            return nullptr;
+        }
+    }
+    if (tieni) {
+        p.stmts.insert(sql, h);
+        p.stmtOrder << sql;
+        // The oldest go first, unless a cursor still reads through them.
+        while (p.stmtOrder.size() > 256) {
+            const QString vecchio = p.stmtOrder.takeFirst();
+            auto v = p.stmts.find(vecchio);
+            if (v != p.stmts.end() && v.value()->inUso) {
+                p.stmtOrder << vecchio;
+                break;
+            }
+            p.stmts.remove(vecchio);
+        }
+    }
+    return h;
+}
+
+void dimenticaStmt(cPhysicalConnection& p, const QString& sql, const std::shared_ptr<cStmtSqlite>& h)
+{
+    auto it = p.stmts.find(sql);
+    if (it != p.stmts.end() && it.value() == h) {
+        p.stmts.erase(it);
+        p.stmtOrder.removeOne(sql);
+    }
+}
+}
+
+bool cAdoSqlServer::runSqlite(cPhysicalConnection& p, const QString& prepared, const QVariantList& paramsIn,
+                              Lettura lettura, ExecResult& r, QSqlError* err)
+{
+    std::shared_ptr<cStmtSqlite> h = stmtSqlite(p, prepared, err);
+    if (!h)
+        return false;
+    if (!h->st) {
+        // Nothing but blanks or comments: nothing to run.
+        r.ok = true;
+        r.rowsAffected = 0;
+        if (lettura == Lettura::Righe)
+            r.rs = std::make_unique<cRecordset>();
+        return true;
+    }
+    sqlite3_stmt* st = h->st;
+    QVariantList params;
+    params.reserve(paramsIn.size());
+    for (const QVariant& v : paramsIn)
+        params << bindable(v);
+    int rc = legaSqlite(st, params);
+    if (rc != SQLITE_OK) {
+        *err = erroreSqlite(p.sqlite, "Unable to bind parameters", rc, QSqlError::StatementError);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return false;
+    }
+    rc = sqlite3_step(st);
+    if (lettura == Lettura::Righe && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+        QStringList nomi = nomiSqlite(st);
+        const int n = int(nomi.size());
+        QVector<QVector<QVariant>> righe;
+        while (rc == SQLITE_ROW) {
+            QVector<QVariant> riga;
+            riga.reserve(n);
+            for (int i = 0; i < n; ++i)
+                riga.push_back(valoreSqlite(st, i));
+            righe.push_back(std::move(riga));
+            rc = sqlite3_step(st);
+        }
+        if (rc == SQLITE_DONE)
+            r.rs = std::make_unique<cRecordset>(std::move(nomi), std::move(righe));
+    } else if (lettura == Lettura::Valore && rc == SQLITE_ROW) {
+        r.valore = valoreSqlite(st, 0);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        *err = erroreSqlite(p.sqlite, "Unable to fetch row", rc, QSqlError::ConnectionError);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        // A statement that failed is prepared again at its next use.
+        dimenticaStmt(p, prepared, h);
+        return false;
+    }
+    r.ok = true;
+    r.rowsAffected = int(sqlite3_changes(p.sqlite));
+    if (lettura == Lettura::Nessuna) {
+        const qint64 id = sqlite3_last_insert_rowid(p.sqlite);
+        if (id != 0)
+            r.lastInsertId = id;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return true;
+}
+
+bool cAdoSqlServer::runOnce(cPhysicalConnection& p, const QString& prepared, const QVariantList& params,
+                            Lettura lettura, ExecResult& r, QSqlError* err)
+{
+    if (p.sqlite)
+        return runSqlite(p, prepared, params, lettura, r, err);
+    return runQt(p, prepared, params, lettura, r, err);
+}
+
+bool cAdoSqlServer::eseguiControllo(cPhysicalConnection& p, const QString& sql, QSqlError* err)
+{
+    if (p.sqlite) {
+        ExecResult r;
+        return runSqlite(p, sql, {}, Lettura::Nessuna, r, err);
+    }
+    QSqlQuery q(p.db());
+    const bool ok = q.exec(sql);
+    *err = q.lastError();
+    return ok;
+}
+
+const QString& cAdoSqlServer::preparato(const QString& sql) const
+{
+    const int k = m_tipoServer >= 0 && m_tipoServer <= 2 ? m_tipoServer : 0;
+    QHash<QString, QString>& cache = m_preparati[k];
+    auto it = cache.constFind(sql);
+    if (it != cache.constEnd())
+        return it.value();
+    // Texts with their values written in rarely come back: the cache starts
+    // again rather than grow without end.
+    if (cache.size() >= 4096)
+        cache.clear();
+    return cache.insert(sql, prepareSQLFor(sql, m_tipoServer)).value();
+}
+
+cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVariantList& params, Lettura lettura)
 {
     ExecResult r;
     if (!m_current || !m_current->m_phys || m_current->m_state != cConnessione::adStateOpen) {
@@ -1390,7 +1754,7 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
         return r;
     }
     QSqlError err;
-    if (runOnce(*p, prepared, params, wantRows, r, &err))
+    if (runOnce(*p, prepared, params, lettura, r, &err))
         return r;
     bool persa = connessionePersa(err, p->driver, codiceNativo(err));
     if (persa && !m_inTrans && !p->inTransaction) {
@@ -1401,7 +1765,7 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
         if (riapri(p)) {
             m_current->m_errors.clear();
             r = ExecResult();
-            if (runOnce(*p, prepared, params, wantRows, r, &err))
+            if (runOnce(*p, prepared, params, lettura, r, &err))
                 return r;
             persa = connessionePersa(err, p->driver, codiceNativo(err));
         } else {
@@ -1418,6 +1782,35 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     return r;
 }
 
+namespace {
+const QString kIntegrita = QStringLiteral("L'operazione non può essere completata nel rispetto dell'integrità dei dati.");
+}
+
+cAdoSqlServer::ExecResult cAdoSqlServer::esegui(const QString& m_sSql, const QVariantList& params, Lettura lettura,
+                                                const QString& routine, const QString& integrita)
+{
+    const QString prepared = preparato(m_sSql);
+    m_lastSql = prepared;
+    if (!m_inTrans)
+        openForStatement();
+    ExecResult r = run(prepared, params, lettura);
+    bool integrity = false;
+    QString descr;
+    if (!r.ok && !integrita.isNull()) {
+        integrity = isIntegrityViolation();
+        if (m_current && !m_current->m_errors.isEmpty())
+            descr = m_current->m_errors.last().description;
+    }
+    if (!r.ok && !integrity)
+        reportLast(routine, QStringLiteral("SQL=") + prepared);
+    // A recordset's connection stays open for its caller, who disconnects.
+    if (!m_inTrans && lettura != Lettura::Righe)
+        disconnect();
+    if (integrity)
+        MsgBox(kIntegrita + integrita + descr, MsgButtons::Ok, MsgIcon::Information);
+    return r;
+}
+
 RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QString& sSource, int iCursorType,
                                             int iLockType, int iCurLock)
 {
@@ -1429,15 +1822,9 @@ RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QString
 
 RecordsetPtr cAdoSqlServer::getNewRecordset(const QString& m_sSql, const QVariantList& params, const QString& sSource)
 {
-    const QString prepared = prepareSQL(m_sSql);
-    m_lastSql = prepared;
-    if (!m_inTrans)
-        openForStatement();
-    ExecResult r = run(prepared, params, true);
-    if (!r.ok) {
-        reportLast(QStringLiteral("getNewRecordset -> ") + sSource, QStringLiteral("SQL=") + prepared);
+    ExecResult r = esegui(m_sSql, params, Lettura::Righe, QStringLiteral("getNewRecordset -> ") + sSource, QString());
+    if (!r.ok)
         return nullptr;
-    }
     return std::move(r.rs);
 }
 
@@ -1448,11 +1835,11 @@ RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const ComandoPtr& mCmd, const Q
     QString text = mCmd->CommandText;
     text.remove(QStringLiteral("exec"), Qt::CaseSensitive);
     text = text.trimmed();
-    const QString prepared = prepareSQL(text);
+    const QString prepared = preparato(text);
     m_lastSql = prepared;
     if (!m_inTrans)
         openForStatement();
-    ExecResult r = run(prepared, mCmd->Parameters, true);
+    ExecResult r = run(prepared, mCmd->Parameters, Lettura::Righe);
     if (!r.ok) {
         reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + text);
         return nullptr;
@@ -1462,11 +1849,11 @@ RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const ComandoPtr& mCmd, const Q
 
 RecordsetPtr cAdoSqlServer::getNewRecordsetByCmd(const QString& mCmd, const QString& sSource, int, int, int)
 {
-    const QString prepared = prepareSQL(mCmd);
+    const QString prepared = preparato(mCmd);
     m_lastSql = prepared;
     if (!m_inTrans)
         openForStatement();
-    ExecResult r = run(prepared, {}, true);
+    ExecResult r = run(prepared, {}, Lettura::Righe);
     if (!r.ok) {
         reportLast(QStringLiteral("getNewRecordsetByCmd -> ") + sSource, QStringLiteral("CmdText=") + mCmd);
         return nullptr;
@@ -1479,35 +1866,12 @@ bool cAdoSqlServer::executeSQL(const QString& m_sSql, const QString& sSource)
     return executeSQL(m_sSql, QVariantList(), sSource);
 }
 
-namespace {
-const QString kIntegrita = QStringLiteral("L'operazione non può essere completata nel rispetto dell'integrità dei dati.");
-}
-
 bool cAdoSqlServer::executeSQL(const QString& m_sSql, const QVariantList& params, const QString& sSource)
 {
-    const QString prepared = prepareSQL(m_sSql);
-    m_lastSql = prepared;
-    if (!m_inTrans)
-        openForStatement();
-    ExecResult r = run(prepared, params, false);
-    bool integrity = false;
-    QString descr;
-    if (!r.ok) {
-        integrity = isIntegrityViolation();
-        if (m_current && !m_current->m_errors.isEmpty())
-            descr = m_current->m_errors.last().description;
-    }
-    if (!r.ok && !integrity)
-        reportLast(QStringLiteral("executeSQL -> ") + sSource, QStringLiteral("SQL=") + prepared);
-    if (!m_inTrans)
-        disconnect();
-    if (integrity) {
-        MsgBox(kIntegrita + QStringLiteral("\nE' probabile che si sta tentando di eliminare un record che risulta "
-                                           "vincolato ai dati di una o più tabelle.\n\n[Messaggio Originale]:\n")
-                   + descr,
-               MsgButtons::Ok, MsgIcon::Information);
-    }
-    return r.ok;
+    return esegui(m_sSql, params, Lettura::Nessuna, QStringLiteral("executeSQL -> ") + sSource,
+                  QStringLiteral("\nE' probabile che si sta tentando di eliminare un record che risulta "
+                                 "vincolato ai dati di una o più tabelle.\n\n[Messaggio Originale]:\n"))
+        .ok;
 }
 
 int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QString& sSource)
@@ -1517,25 +1881,8 @@ int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QString& sSourc
 
 int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QVariantList& params, const QString& sSource)
 {
-    const QString prepared = prepareSQL(m_sSql);
-    m_lastSql = prepared;
-    if (!m_inTrans)
-        openForStatement();
-    ExecResult r = run(prepared, params, false);
-    bool integrity = false;
-    QString descr;
-    if (!r.ok) {
-        integrity = isIntegrityViolation();
-        if (m_current && !m_current->m_errors.isEmpty())
-            descr = m_current->m_errors.last().description;
-    }
-    if (!r.ok && !integrity)
-        reportLast(QStringLiteral("executeSQLWithRA -> ") + sSource, QStringLiteral("SQL=") + prepared);
-    if (!m_inTrans)
-        disconnect();
-    if (integrity)
-        MsgBox(kIntegrita + QStringLiteral("\n\n[Messaggio Originale]:\n") + descr, MsgButtons::Ok,
-               MsgIcon::Information);
+    const ExecResult r = esegui(m_sSql, params, Lettura::Nessuna, QStringLiteral("executeSQLWithRA -> ") + sSource,
+                                QStringLiteral("\n\n[Messaggio Originale]:\n"));
     return r.ok ? r.rowsAffected : -1;
 }
 
@@ -1557,7 +1904,7 @@ bool cAdoSqlServer::executeCmd(const ComandoPtr& mCmd, const QString& sSource)
     ConnessionePtr saved = m_current;
     if (mCmd->ActiveConnection)
         m_current = mCmd->ActiveConnection;
-    ExecResult r = run(prepareSQL(text), mCmd->Parameters, false);
+    ExecResult r = run(preparato(text), mCmd->Parameters, Lettura::Nessuna);
     Q_UNUSED(r);
     const bool errors = checkForErrors(sSource);
     if (!mCmd->ActiveConnection)
@@ -1590,9 +1937,11 @@ namespace {
 struct ChiaveScritta {
     bool nominata = false;
     std::optional<qint64> valore;
+    // The key is the parameter of this place (0-based), -1 when written.
+    int parametro = -1;
 };
 
-ChiaveScritta chiaveScritta(const QString& sql, const QVariantList& params, const QStringList& nomi)
+ChiaveScritta analisiChiave(const QString& sql, const QStringList& nomi)
 {
     ChiaveScritta out;
     // Literals are blanked out (same length), so that nothing inside them
@@ -1655,11 +2004,7 @@ ChiaveScritta chiaveScritta(const QString& sql, const QVariantList& params, cons
         return out;
     QString valore = sql.mid(inizio, pos - inizio).trimmed();
     if (valore == u'?') {
-        const int k = int(QStringView(code).left(inizio).count(u'?'));
-        bool ok = false;
-        const qint64 v = k < params.size() ? params[k].toLongLong(&ok) : 0;
-        if (ok)
-            out.valore = v;
+        out.parametro = int(QStringView(code).left(inizio).count(u'?'));
         return out;
     }
     if (valore.size() > 1 && valore.startsWith(u'\'') && valore.endsWith(u'\''))
@@ -1668,6 +2013,27 @@ ChiaveScritta chiaveScritta(const QString& sql, const QVariantList& params, cons
     const qint64 v = valore.toLongLong(&ok);
     if (ok)
         out.valore = v;
+    return out;
+}
+
+// The analysis depends on the text alone: it is kept per text.
+ChiaveScritta chiaveScritta(const QString& sql, const QVariantList& params, const QStringList& nomi)
+{
+    thread_local QHash<QString, ChiaveScritta> cache;
+    const QString chiave = nomi.join(u'\x1f') + u'\x1e' + sql;
+    auto it = cache.constFind(chiave);
+    if (it == cache.constEnd()) {
+        if (cache.size() >= 4096)
+            cache.clear();
+        it = cache.insert(chiave, analisiChiave(sql, nomi));
+    }
+    ChiaveScritta out = it.value();
+    if (out.parametro >= 0) {
+        bool ok = false;
+        const qint64 v = out.parametro < params.size() ? params[out.parametro].toLongLong(&ok) : 0;
+        if (ok)
+            out.valore = v;
+    }
     return out;
 }
 }
@@ -1682,7 +2048,7 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
         return 0;
     }
     int result = -1;
-    const QString prepared = prepareSQL(m_sSql);
+    const QString prepared = preparato(m_sSql);
     m_lastSql = prepared;
     if (!m_inTrans)
         openForStatement();
@@ -1702,7 +2068,7 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
     if (m_tipoServer == 0 && !chiave.nominata) {
         // The identity of this batch's insert, whatever other sessions do.
         second = QStringLiteral("SET NOCOUNT ON; ") + prepared + QStringLiteral("; SELECT SCOPE_IDENTITY(); SET NOCOUNT OFF");
-        ExecResult r = run(second, params, true);
+        ExecResult r = run(second, params, Lettura::Righe);
         if (!r.ok)
             failed = true;
         else if (!r.rs || r.rs->isEmpty() || r.rs->isNull(r.rs->fieldName(0)))
@@ -1710,7 +2076,7 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
         else
             result = int(r.rs->integer(r.rs->fieldName(0)));
     } else if (m_tipoServer >= 0 && m_tipoServer <= 2) {
-        ExecResult r = run(prepared, params, false);
+        ExecResult r = run(prepared, params, Lettura::Nessuna);
         if (!r.ok) {
             failed = true;
         } else if (r.rowsAffected == 0) {
@@ -1731,11 +2097,11 @@ int cAdoSqlServer::getIDByInsert(const QString& m_sSql, const QVariantList& para
         } else {
             // The key generated by this insert, read on the same session.
             second = d == Driver::Sqlite ? QStringLiteral("SELECT last_insert_rowid()") : QStringLiteral("SELECT LAST_INSERT_ID()");
-            ExecResult r2 = run(second, {}, true);
+            ExecResult r2 = run(second, {}, Lettura::Valore);
             if (!r2.ok)
                 failed = true;
-            else if (r2.rs && !r2.rs->isEmpty() && r2.rs->integer(r2.rs->fieldName(0)) > 0)
-                result = int(r2.rs->integer(r2.rs->fieldName(0)));
+            else if (r2.valore.toLongLong() > 0)
+                result = int(r2.valore.toLongLong());
             else
                 nessunaRiga();
         }
@@ -1758,14 +2124,10 @@ QVariant cAdoSqlServer::getValueBySQL(const QString& m_sSql, const QString& sSou
 
 QVariant cAdoSqlServer::getValueBySQL(const QString& m_sSql, const QVariantList& params, const QString& sSource)
 {
-    RecordsetPtr rs = getNewRecordset(m_sSql, params, kModulo + QStringLiteral(".getValueBySQL -> ") + sSource);
-    QVariant v;
-    if (rs && !rs->isEmpty())
-        v = rs->value(0);
-    rs.reset();
-    if (!m_inTrans)
-        disconnect();
-    return v;
+    return esegui(m_sSql, params, Lettura::Valore,
+                  QStringLiteral("getNewRecordset -> ") + kModulo + QStringLiteral(".getValueBySQL -> ") + sSource,
+                  QString())
+        .valore;
 }
 
 QDateTime cAdoSqlServer::getDataOraServer(const QString& sSource)
@@ -1864,4 +2226,371 @@ void chiudiRecordset(RecordsetPtr& rs)
     if (rs)
         rs->Close();
     rs.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Streamed reads
+
+void cAdoSqlServer::rilasciaCursore(const ConnessionePtr& c)
+{
+    if (!c || c->m_state != cConnessione::adStateOpen)
+        return;
+    c->m_state = cConnessione::adStateClosed;
+    const qsizetype i = m_stack.lastIndexOf(c);
+    if (i >= 0) {
+        m_stack.removeAt(i);
+        --m_depth;
+    }
+    releasePhysical(c->m_phys);
+}
+
+CursorePtr cAdoSqlServer::apriCursore(const QString& m_sSql, const QVariantList& params, const QString& sSource)
+{
+    const QString prepared = preparato(m_sSql);
+    m_lastSql = prepared;
+    const QString routine = QStringLiteral("apriCursore -> ") + sSource;
+    CursorePtr c(new cCursore);
+    c->m_db = this;
+    c->m_sql = prepared;
+    c->m_source = sSource;
+    if (!m_inTrans) {
+        if (!openForStatement()) {
+            disconnect();
+            return nullptr;
+        }
+        c->m_conn = m_current;
+    }
+    if (!m_current || !m_current->m_phys || m_current->m_state != cConnessione::adStateOpen) {
+        recordError(3704, QStringLiteral("Operazione non consentita: la connessione è chiusa."));
+        reportLast(routine, QStringLiteral("SQL=") + prepared);
+        return nullptr;
+    }
+    auto p = m_current->m_phys;
+    c->m_phys = p;
+    m_current->m_errors.clear();
+    if (m_inTrans && m_transGuasta) {
+        cProviderError pe = m_erroreGuasto;
+        pe.description = QStringLiteral("La transazione è stata annullata dal server: ") + m_erroreGuasto.description;
+        m_current->m_errors << pe;
+        reportLast(routine, QStringLiteral("SQL=") + prepared);
+        return nullptr;
+    }
+    QVariantList valori;
+    valori.reserve(params.size());
+    for (const QVariant& v : params)
+        valori << bindable(v);
+    auto apri = [&](QSqlError* err) {
+        if (p->sqlite) {
+            auto h = stmtSqlite(*p, prepared, err);
+            if (!h)
+                return false;
+            // Nothing but blanks: a cursor with no rows.
+            if (!h->st)
+                return true;
+            const int rc = legaSqlite(h->st, valori);
+            if (rc != SQLITE_OK) {
+                *err = erroreSqlite(p->sqlite, "Unable to bind parameters", rc, QSqlError::StatementError);
+                sqlite3_clear_bindings(h->st);
+                return false;
+            }
+            c->m_nomi = nomiSqlite(h->st);
+            h->inUso = true;
+            c->m_stmt = h;
+            return true;
+        }
+        QString testo = prepared;
+        QVariantList vals = valori;
+        if (p->driver == Driver::Odbc && !vals.isEmpty())
+            testiInLinea(testo, vals, p->kind);
+        auto q = std::make_unique<QSqlQuery>(p->db());
+        q->setForwardOnly(true);
+        // Decimals come as the server's text, so that money is read exactly.
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        bool ok;
+        if (vals.isEmpty()) {
+            ok = q->exec(testo);
+        } else {
+            ok = q->prepare(testo);
+            for (int i = 0; ok && i < vals.size(); ++i)
+                q->bindValue(i, vals[i]);
+            ok = ok && q->exec();
+        }
+        if (!ok) {
+            *err = q->lastError();
+            return false;
+        }
+        const QSqlRecord rec = q->record();
+        for (int i = 0; i < rec.count(); ++i) {
+            c->m_nomi << rec.fieldName(i);
+            const int t = rec.field(i).metaType().id();
+            c->m_numerico << (t == QMetaType::Double || t == QMetaType::Float);
+        }
+        c->m_query = std::move(q);
+        return true;
+    };
+    QSqlError err;
+    bool ok = apri(&err);
+    bool persa = !ok && connessionePersa(err, p->driver, codiceNativo(err));
+    if (persa && !m_inTrans && !p->inTransaction) {
+        recordError(err);
+        if (!riapri(p)) {
+            reportLast(routine, QStringLiteral("SQL=") + prepared);
+            c.reset();
+            return nullptr;
+        }
+        m_current->m_errors.clear();
+        ok = apri(&err);
+        persa = !ok && connessionePersa(err, p->driver, codiceNativo(err));
+    }
+    if (!ok) {
+        recordError(err);
+        if (m_inTrans) {
+            if (persa)
+                guastaTransazione(false);
+            else if (erroreRitentabile(m_current->m_errors.last(), m_tipoServer))
+                guastaTransazione(true);
+        }
+        reportLast(routine, QStringLiteral("SQL=") + prepared);
+        c.reset();
+        return nullptr;
+    }
+    return c;
+}
+
+bool cAdoSqlServer::leggiRighe(const QString& m_sSql, const QVariantList& params,
+                               const std::function<bool(const cCursore&)>& riga, const QString& sSource)
+{
+    CursorePtr c = apriCursore(m_sSql, params, sSource);
+    if (!c)
+        return false;
+    while (c->next())
+        if (!riga(*c))
+            break;
+    return c->ok();
+}
+
+cCursore::~cCursore()
+{
+    chiudi();
+}
+
+void cCursore::chiudi()
+{
+    if (m_stmt) {
+        if (m_stmt->st) {
+            sqlite3_reset(m_stmt->st);
+            sqlite3_clear_bindings(m_stmt->st);
+        }
+        m_stmt->inUso = false;
+        m_stmt.reset();
+    }
+    if (m_query) {
+        m_query->finish();
+        m_query.reset();
+    }
+    m_phys.reset();
+    if (m_conn && m_db)
+        m_db->rilasciaCursore(m_conn);
+    m_conn.reset();
+    m_fine = true;
+    m_riga = false;
+}
+
+bool cCursore::next()
+{
+    if (m_fine)
+        return false;
+    QSqlError err;
+    bool fallito = false;
+    if (m_stmt) {
+        if (!m_stmt->st) {
+            // The connection was closed under the cursor.
+            err = QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("Connessione chiusa durante la lettura."),
+                            QSqlError::ConnectionError);
+            fallito = true;
+        } else {
+            const int rc = sqlite3_step(m_stmt->st);
+            // The names as the first step gives them: a statement prepared
+            // before a change of the table is prepared again by the step.
+            if (!m_avviato && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+                m_nomi = nomiSqlite(m_stmt->st);
+            m_avviato = true;
+            if (rc == SQLITE_ROW) {
+                m_riga = true;
+                return true;
+            }
+            if (rc != SQLITE_DONE) {
+                err = erroreSqlite(m_phys->sqlite, "Unable to fetch row", rc, QSqlError::ConnectionError);
+                fallito = true;
+            }
+        }
+    } else if (m_query) {
+        if (m_query->next()) {
+            m_riga = true;
+            return true;
+        }
+        if (m_query->lastError().isValid()) {
+            err = m_query->lastError();
+            fallito = true;
+        }
+    }
+    if (fallito && m_db) {
+        m_ok = false;
+        // Reported on the cursor's connection, through the error path.
+        ConnessionePtr salvata = m_db->m_current;
+        if (m_conn)
+            m_db->m_current = m_conn;
+        m_db->recordError(err);
+        m_db->reportLast(QStringLiteral("cCursore.next -> ") + m_source, QStringLiteral("SQL=") + m_sql);
+        m_db->m_current = salvata;
+    }
+    chiudi();
+    return false;
+}
+
+int cCursore::indice(const QString& nome) const
+{
+    for (int i = 0; i < m_nomi.size(); ++i)
+        if (m_nomi[i].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+namespace {
+bool colonnaValida(const cCursore& c, int i, bool riga) { return riga && i >= 0 && i < c.colonne(); }
+
+// "YYYY-MM-DD[ HH:MM:SS]" read without a format parser.
+QDateTime dataIso(const QString& s)
+{
+    auto cifre = [&](int da, int n, int* v) {
+        int r = 0;
+        for (int k = da; k < da + n; ++k) {
+            const char16_t ch = s[k].unicode();
+            if (ch < u'0' || ch > u'9')
+                return false;
+            r = r * 10 + (ch - u'0');
+        }
+        *v = r;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, se = 0;
+    if ((s.size() != 10 && s.size() != 19) || s[4] != u'-' || s[7] != u'-' || !cifre(0, 4, &y) || !cifre(5, 2, &mo)
+        || !cifre(8, 2, &d))
+        return variantToDateTime(s);
+    if (s.size() == 19
+        && (s[10] != u' ' || s[13] != u':' || s[16] != u':' || !cifre(11, 2, &h) || !cifre(14, 2, &mi)
+            || !cifre(17, 2, &se)))
+        return variantToDateTime(s);
+    const QDateTime dt(QDate(y, mo, d), QTime(h, mi, se));
+    return dt.isValid() ? dt : variantToDateTime(s);
+}
+}
+
+bool cCursore::isNull(int i) const
+{
+    if (!colonnaValida(*this, i, m_riga))
+        return true;
+    if (m_stmt)
+        return !m_stmt->st || sqlite3_column_type(m_stmt->st, i) == SQLITE_NULL;
+    return m_query->isNull(i);
+}
+
+QVariant cCursore::valore(int i) const
+{
+    if (!colonnaValida(*this, i, m_riga))
+        return {};
+    if (m_stmt)
+        return m_stmt->st ? valoreSqlite(m_stmt->st, i) : QVariant();
+    QVariant v = m_query->value(i);
+    if (m_numerico.value(i) && v.typeId() == QMetaType::QString && !v.isNull()) {
+        bool ok = false;
+        const double d = v.toString().toDouble(&ok);
+        if (ok)
+            v = d;
+    }
+    return v;
+}
+
+QString cCursore::testo(int i) const
+{
+    if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
+        && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT) {
+        const void* t = sqlite3_column_text16(m_stmt->st, i);
+        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(m_stmt->st, i) / 2);
+    }
+    const QVariant v = valore(i);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+qint64 cCursore::intero(int i) const
+{
+    if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
+        && sqlite3_column_type(m_stmt->st, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt->st, i);
+    const QVariant v = valore(i);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return qint64(std::llround(v.toDouble()));
+    bool ok = false;
+    qint64 r = v.toLongLong(&ok);
+    if (!ok) {
+        const double d = v.toString().toDouble(&ok);
+        r = ok ? qint64(std::llround(d)) : 0;
+    }
+    return r;
+}
+
+double cCursore::numero(int i) const
+{
+    const QVariant v = valore(i);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+Currency cCursore::denaro(int i) const
+{
+    if (!colonnaValida(*this, i, m_riga))
+        return {};
+    if (m_stmt) {
+        sqlite3_stmt* st = m_stmt->st;
+        if (!st)
+            return {};
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, i);
+            if (v <= INT64_MAX / Currency::kScale && v >= -(INT64_MAX / Currency::kScale))
+                return Currency::fromRaw(v * Currency::kScale);
+            return {};
+        }
+        default: {
+            // A real is read from the decimal text the library writes of it.
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return Currency::fromString(QString::fromLatin1(t, sqlite3_column_bytes(st, i)));
+        }
+        }
+    }
+    // The server's decimal text (the query reads at high precision).
+    const QVariant v = m_query->value(i);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString)
+        return Currency::fromString(v.toString());
+    return Currency::fromVariant(v);
+}
+
+QDateTime cCursore::dataOra(int i) const
+{
+    if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
+        && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT)
+        return dataIso(testo(i));
+    return variantToDateTime(valore(i));
 }

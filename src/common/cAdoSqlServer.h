@@ -27,6 +27,8 @@
 #include <optional>
 
 class QSqlQuery;
+class cCursore;
+using CursorePtr = std::unique_ptr<cCursore>;
 
 // One error of the provider's list.
 struct cProviderError {
@@ -167,6 +169,26 @@ public:
     short ConnectionState() const;
     int getConnectionCount() const { return m_depth; }
 
+    // Streamed reads: the rows of a query read forward, one at a time, into
+    // the caller's own values, without building a recordset. The cursor
+    // keeps its connection (the transaction's, inside one) until it reaches
+    // the end, is closed or is destroyed. Null when the query fails (the
+    // failure is reported).
+    CursorePtr apriCursore(const QString& m_sSql, const QVariantList& params = {},
+                           const QString& sSource = QStringLiteral("N/D"));
+    // The same with a callback per row; the callback returns false to stop.
+    // False when the query failed.
+    bool leggiRighe(const QString& m_sSql, const QVariantList& params, const std::function<bool(const cCursore&)>& riga,
+                    const QString& sSource = QStringLiteral("N/D"));
+
+    // On the embedded kind statements run straight on the SQLite library
+    // (kept prepared per connection). Off, they go through Qt's driver as on
+    // the other kinds: the tests run the gateway both ways. Applies to the
+    // connections opened afterwards. The environment variable
+    // QUARNELO_SQLITE_QT=1 turns it off for the whole program.
+    static void setSqliteDiretto(bool on);
+    static bool sqliteDiretto();
+
     // The Qt connection under the current connection, for code that needs
     // the driver itself (the schema builder, benchmarks). Invalid when none.
     QSqlDatabase currentDatabase() const;
@@ -179,21 +201,40 @@ public:
     static QString collazionePerVersione(const QString& versione);
 
 private:
+    friend class cCursore;
     friend bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
     std::shared_ptr<cPhysicalConnection> physicalFor(const QString& connText, short timeout, QString* error,
                                                      cProviderError* perr);
     void releasePhysical(const std::shared_ptr<cPhysicalConnection>& p);
     bool openForStatement();
     void finishStatement();
+    // What a statement hands back: nothing but its counts, the first value
+    // of its first row, or all its rows.
+    enum class Lettura { Nessuna, Valore, Righe };
     struct ExecResult {
         bool ok = false;
         int rowsAffected = -1;
         QVariant lastInsertId;
+        QVariant valore;
         RecordsetPtr rs;
     };
-    ExecResult run(const QString& prepared, const QVariantList& params, bool wantRows);
-    bool runOnce(cPhysicalConnection& p, const QString& prepared, const QVariantList& params, bool wantRows,
+    ExecResult run(const QString& prepared, const QVariantList& params, Lettura lettura);
+    bool runOnce(cPhysicalConnection& p, const QString& prepared, const QVariantList& params, Lettura lettura,
                  ExecResult& r, QSqlError* err);
+    bool runQt(cPhysicalConnection& p, const QString& prepared, const QVariantList& params, Lettura lettura,
+               ExecResult& r, QSqlError* err);
+    bool runSqlite(cPhysicalConnection& p, const QString& prepared, const QVariantList& params, Lettura lettura,
+                   ExecResult& r, QSqlError* err);
+    // The one path of the statements run by text: prepares the text (from
+    // the cache), opens the statement's connection outside a transaction,
+    // runs it, reports a failure under routine (a refused delete as the
+    // integrity message when integrita is set) and gives the connection back.
+    ExecResult esegui(const QString& m_sSql, const QVariantList& params, Lettura lettura, const QString& routine,
+                      const QString& integrita);
+    // The dialect-converted text, kept per text and kind.
+    const QString& preparato(const QString& sql) const;
+    bool eseguiControllo(cPhysicalConnection& p, const QString& sql, QSqlError* err);
+    void rilasciaCursore(const ConnessionePtr& c);
     bool preparaSessione(cPhysicalConnection& p, QSqlError* err);
     bool riapri(const std::shared_ptr<cPhysicalConnection>& p);
     void guastaTransazione(bool ritentabile);
@@ -213,6 +254,7 @@ private:
     short m_tipoServer = 0;
     QString m_appName;
     QString m_lastSql;
+    mutable QHash<QString, QString> m_preparati[3];
     QString m_lastConnText;
     QList<std::shared_ptr<cPhysicalConnection>> m_pool;
     QString m_namePrefix;

@@ -3,6 +3,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 
 #include <QStringList>
 #include <limits>
@@ -10,41 +11,6 @@
 namespace {
 
 const QString kModulo = QStringLiteral("frmSelezionaDocumento");
-
-// A date as the database gives it: the stored text "YYYY-MM-DD ..." of the
-// embedded kind read directly (the general reader tries several patterns
-// and would cost more than the query over a long list), anything else
-// through the general reader.
-QDate dataDaValore(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return QDate();
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const QStringView t(s);
-        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
-            bool a = false, b = false, c = false;
-            const QDate d(t.left(4).toInt(&a), t.mid(5, 2).toInt(&b), t.mid(8, 2).toInt(&c));
-            if (a && b && c && d.isValid())
-                return d;
-        }
-    }
-    return variantToDateTime(v).date();
-}
-
-QString testoDaValore(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() ? QString() : v.toString();
-}
-
-// A stored amount as a fixed-point value; Null, or a value that is no
-// number, counts 0.
-Currency importoDaValore(const QVariant& v)
-{
-    bool ok = true;
-    const Currency c = Currency::fromVariant(v, &ok);
-    return ok ? c : Currency();
-}
 
 // The bound value of a day: the day itself, or a typed Null for a box that
 // holds no date (a condition on it matches nothing).
@@ -158,39 +124,38 @@ QueryDocumenti queryDocumenti(const FiltroDocumenti& f)
 std::optional<EsitoRicerca> cercaDocumenti(const FiltroDocumenti& f)
 {
     const QueryDocumenti q = queryDocumenti(f);
-    RecordsetPtr rs = ado().getNewRecordset(q.sSql, q.parametri, kModulo + QStringLiteral(".eseguiRicerca"));
-    if (!rs) {
-        ado().disconnect();
+    // Read forward into the list's own rows: there is no row limit, and a
+    // list of hundreds of thousands of documents is never held twice.
+    CursorePtr c = ado().apriCursore(q.sSql, q.parametri, kModulo + QStringLiteral(".eseguiRicerca"));
+    if (!c)
         return std::nullopt;
-    }
-    // Columns found once, rows read by position: there is no row limit.
+    // Columns found once, rows read by position.
     enum { cRid, cProg, cFam, cTipo, cData, cDen, cImp, cIva, cTot, cNumOrig, cDataOrig, cN };
     const char* nomi[cN] = {"RID",          "PROGRESSIVO", "Famiglia", "CodTipo",         "DATA",          "DENOMINAZIONE",
                             "Imponibile",   "Imposta",     "Totale",   "NUMEROORIGINALE", "DATAORIGINALE"};
     int k[cN];
     for (int i = 0; i < cN; ++i)
-        k[i] = rs->fieldIndex(QLatin1String(nomi[i]));
+        k[i] = c->indice(QLatin1String(nomi[i]));
     EsitoRicerca e;
-    e.righe.reserve(rs->RecordCount());
-    for (const QVector<QVariant>& row : rs->rows()) {
+    while (c->next()) {
         RigaDocumento& r = e.righe.emplace_back();
-        r.lRid = qint32(row.at(k[cRid]).toLongLong());
-        r.lProgressivo = row.at(k[cProg]).toLongLong();
-        r.sFamiglia = testoDaValore(row.at(k[cFam]));
-        r.sCodTipo = testoDaValore(row.at(k[cTipo]));
-        r.data = dataDaValore(row.at(k[cData]));
-        r.sDenominazione = testoDaValore(row.at(k[cDen]));
-        r.imponibile = importoDaValore(row.at(k[cImp]));
-        r.imposta = importoDaValore(row.at(k[cIva]));
-        r.totale = importoDaValore(row.at(k[cTot]));
-        r.sNumeroOriginale = testoDaValore(row.at(k[cNumOrig]));
-        r.dataOriginale = dataDaValore(row.at(k[cDataOrig]));
+        r.lRid = qint32(c->intero(k[cRid]));
+        r.lProgressivo = c->intero(k[cProg]);
+        r.sFamiglia = c->testo(k[cFam]);
+        r.sCodTipo = c->testo(k[cTipo]);
+        r.data = c->data(k[cData]);
+        r.sDenominazione = c->testo(k[cDen]);
+        r.imponibile = c->denaro(k[cImp]);
+        r.imposta = c->denaro(k[cIva]);
+        r.totale = c->denaro(k[cTot]);
+        r.sNumeroOriginale = c->testo(k[cNumOrig]);
+        r.dataOriginale = c->data(k[cDataOrig]);
         e.totImponibile += r.imponibile;
         e.totImposta += r.imposta;
         e.totDocumento += r.totale;
     }
-    chiudiRecordset(rs);
-    ado().disconnect();
+    if (!c->ok())
+        return std::nullopt;
     return e;
 }
 

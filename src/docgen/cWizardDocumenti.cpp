@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "platform/cMessages.h"
 #include "rules/bGiacenze.h"
 
@@ -440,32 +441,35 @@ bool cWizardDocumenti::showDocumenti()
                            "WHERE ")
             + c.join(QStringLiteral(" AND "))
             + QStringLiteral(" ORDER BY A.DENOMINAZIONE, M.FK_CONTROPARTITA, M.FK_TIPODOCUMENTO, M.DATA, M.PROGRESSIVO");
-        RecordsetPtr rs = ado().getNewRecordset(sql, params, sModule + QStringLiteral(".showDocumenti"));
+        // Read forward into the list's own rows.
+        CursorePtr rs = ado().apriCursore(sql, params, sModule + QStringLiteral(".showDocumenti"));
         if (!rs)
             return false;
         // Columns by position, as the statement lists them.
         enum { cRid, cProg, cData, cTipo, cDescTipo = 5, cOrig, cDest = 9, cContro = 12, cNumero, cDenom, cPag, cDescPag = 17,
                cBanca, cImponibile };
-        for (; !rs->isEOF(); rs->MoveNext()) {
+        while (rs->next()) {
             cRigaWizard r;
-            r.lRid = chiave(rs->value(cRid));
-            r.lIdTipo = chiave(rs->value(cTipo));
-            r.sTipoDocumento = rs->value(cDescTipo).toString();
-            r.lProgressivo = chiave(rs->value(cProg));
-            r.data = dataRiga(rs->value(cData));
-            r.imponibile = Currency::fromVariant(rs->value(cImponibile));
-            r.vNumeroControparte = rs->value(cNumero);
-            r.sDenominazione = rs->value(cDenom).toString();
-            r.sPagamento = rs->value(cDescPag).toString();
-            r.lIdOrigine = chiave(rs->value(cOrig));
-            r.lIdDestinazione = chiave(rs->value(cDest));
-            r.lIdControparte = chiave(rs->value(cContro));
-            r.lIdPagamento = chiave(rs->value(cPag));
-            r.lIdBanca = chiave(rs->value(cBanca));
+            r.lRid = chiave(rs->valore(cRid));
+            r.lIdTipo = chiave(rs->valore(cTipo));
+            r.sTipoDocumento = rs->testo(cDescTipo);
+            r.lProgressivo = chiave(rs->valore(cProg));
+            r.data = dataRiga(rs->valore(cData));
+            r.imponibile = rs->denaro(cImponibile);
+            r.vNumeroControparte = rs->valore(cNumero);
+            r.sDenominazione = rs->testo(cDenom);
+            r.sPagamento = rs->testo(cDescPag);
+            r.lIdOrigine = chiave(rs->valore(cOrig));
+            r.lIdDestinazione = chiave(rs->valore(cDest));
+            r.lIdControparte = chiave(rs->valore(cContro));
+            r.lIdPagamento = chiave(rs->valore(cPag));
+            r.lIdBanca = chiave(rs->valore(cBanca));
             righe.append(std::move(r));
         }
-        chiudiRecordset(rs);
-        ado().disconnect();
+        if (!rs->ok()) {
+            righe.clear();
+            return false;
+        }
         return true;
     } catch (...) {
         righe.clear();

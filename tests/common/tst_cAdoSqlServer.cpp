@@ -1,10 +1,12 @@
 // The access object on real databases: the same cases run on the embedded
-// SQLite file, on MariaDB through QMYSQL and on MariaDB through its ODBC
+// SQLite file (straight on the library, and through Qt's driver as the
+// other kinds go), on MariaDB through QMYSQL and on MariaDB through its ODBC
 // driver (a data source written to a private odbc.ini).
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "common/cSchema.h"
 #include "common/cSqliteFunzioni.h"
 #include "platform/cConnectionString.h"
@@ -21,7 +23,7 @@
 #include <QtTest>
 
 namespace {
-enum class Kind { Sqlite, MySql, Odbc };
+enum class Kind { Sqlite, SqliteQt, MySql, Odbc };
 
 // Two tables of our own: a parent and a child that refers to it.
 const schema::Schema& testSchema()
@@ -32,7 +34,9 @@ const schema::Schema& testSchema()
             .key()
             .text(QStringLiteral("CODICE"), 20).unique()
             .memo(QStringLiteral("TESTO"))
-            .text(QStringLiteral("ESATTO"), 30).caseSensitive();
+            .text(QStringLiteral("ESATTO"), 30).caseSensitive()
+            .money(QStringLiteral("IMPORTO"))
+            .date(QStringLiteral("GIORNO"));
         t.table(QStringLiteral("T_Figlio"), QStringLiteral("child"))
             .key()
             .integer(QStringLiteral("FK_PADRE"))
@@ -83,6 +87,7 @@ public:
 
 private:
     Kind m_kind;
+    bool isSqlite() const { return m_kind == Kind::Sqlite || m_kind == Kind::SqliteQt; }
     std::unique_ptr<cTestEnv> m_env;
     QString m_odbcIni;
     int m_dsnCounter = 0;
@@ -90,7 +95,8 @@ private:
     bool setUp()
     {
         m_env = std::make_unique<cTestEnv>();
-        if (m_kind == Kind::Sqlite) {
+        cAdoSqlServer::setSqliteDiretto(m_kind != Kind::SqliteQt);
+        if (isSqlite()) {
             m_env->useSqlite();
         } else {
             QString e;
@@ -178,7 +184,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        if (m_kind != Kind::Sqlite) {
+        if (!isSqlite()) {
             bool configured = false;
             cTestEnv::mySqlServerText(&configured);
             if (!configured)
@@ -193,6 +199,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_env.reset();
+        cAdoSqlServer::setSqliteDiretto(true);
     }
 
     void stackAndNesting()
@@ -283,7 +290,7 @@ private Q_SLOTS:
         QCOMPARE(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (RID, CODICE) VALUES (900, 'BASSO')"), QStringLiteral("test"),
                                      QStringLiteral("RID"), QStringLiteral("T_Padre")),
                  900);
-        if (m_kind == Kind::Sqlite) {
+        if (isSqlite()) {
             // A second writer between the insert and the key read: a trigger
             // writes another row, with a higher key, right after ours.
             QVERIFY(ado().executeSQL(QStringLiteral("CREATE TRIGGER T_Secondo AFTER INSERT ON T_Padre WHEN NEW.CODICE = 'PRIMO' "
@@ -409,7 +416,7 @@ private Q_SLOTS:
 
     void connessioneCaduta()
     {
-        if (m_kind == Kind::Sqlite)
+        if (isSqlite())
             QSKIP("un file SQLite non ha connessioni che il server chiude");
         QFETCH(QString, modo);
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('A')")));
@@ -624,7 +631,7 @@ private Q_SLOTS:
         QCOMPARE(finestreErrore(), 0);
         // Read through the native driver (the ODBC driver hides the zero).
         QString lunghezza, esadecimale, codiceLetto;
-        if (m_kind == Kind::Sqlite) {
+        if (isSqlite()) {
             RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT length(CAST(TESTO AS BLOB)), hex(TESTO), CODICE FROM T_Padre WHERE TESTO IS NOT NULL"));
             QVERIFY(rs && !rs->isEmpty());
             lunghezza = rs->value(0).toString();
@@ -688,7 +695,7 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("T_Padre")), 1);
         QCOMPARE(ado().getConnectionCount(), 0);
         QVERIFY(!ado().inTransaction());
-        if (m_kind == Kind::Sqlite)
+        if (isSqlite())
             return;
         m_env->msg().clear();
         // The server's deadlock error, raised on request.
@@ -736,6 +743,226 @@ private Q_SLOTS:
         QVERIFY(!ado().inTransaction());
     }
 
+    // A statement kept prepared still runs after the table it reads gains a
+    // column (as the structure update adds them): it sees the new column.
+    void statementoDopoNuovaColonna()
+    {
+        const QString leggi = QStringLiteral("SELECT * FROM T_Padre WHERE CODICE = ?");
+        const QString scrivi = QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (?)");
+        QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("A")}));
+        RecordsetPtr rs = ado().getNewRecordset(leggi, {QStringLiteral("A")});
+        ado().disconnect();
+        QVERIFY(rs);
+        const int prima = rs->fieldCount();
+        QVERIFY(!rs->hasField(QStringLiteral("NUOVA")));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM T_Padre")).toInt(), 1);
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE T_Padre ADD COLUMN NUOVA INTEGER")));
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET NUOVA = 7")));
+        QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("B")}));
+        rs = ado().getNewRecordset(leggi, {QStringLiteral("A")});
+        ado().disconnect();
+        QVERIFY(rs);
+        QCOMPARE(rs->fieldCount(), prima + 1);
+        QCOMPARE(rs->integer(QStringLiteral("NUOVA")), 7);
+        auto c = ado().apriCursore(leggi, {QStringLiteral("A")});
+        QVERIFY(c && c->next());
+        QCOMPARE(c->intero(QStringLiteral("NUOVA")), 7);
+        c.reset();
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM T_Padre")).toInt(), 2);
+        QCOMPARE(finestreErrore(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // One text, values of every type in turn and Null: each run binds its
+    // own values, nothing stays from the run before.
+    void stessoTestoAltriValori()
+    {
+        const QString scrivi = QStringLiteral("INSERT INTO T_Padre (CODICE, TESTO, IMPORTO) VALUES (?, ?, ?)");
+        const QString leggi = QStringLiteral("SELECT TESTO FROM T_Padre WHERE CODICE = ?");
+        struct Caso {
+            const char* codice;
+            QVariant valore;
+            QString atteso; // null: a Null is stored
+        };
+        const QList<Caso> casi{
+            {"int", 42, QStringLiteral("42")},
+            {"testo", QStringLiteral("l'àncora ¤"), QStringLiteral("l'àncora ¤")},
+            {"null", QVariant(), QString()},
+            {"reale", 2.5, QStringLiteral("2.5")},
+            {"denaro", QVariant::fromValue(Currency::fromString(QStringLiteral("12.5"))), Currency::fromString(QStringLiteral("12.5")).toString()},
+            {"nullTipato", QVariant(QMetaType::fromType<QString>()), QString()},
+            {"lungo", qint64(1) << 40, QStringLiteral("1099511627776")},
+            {"vuoto", QStringLiteral(""), QStringLiteral("")},
+        };
+        for (const Caso& k : casi) {
+            QVERIFY2(ado().executeSQL(scrivi, {QString::fromLatin1(k.codice), k.valore, k.valore.isNull() ? QVariant() : QVariant(1)}),
+                     k.codice);
+        }
+        for (const Caso& k : casi) {
+            const QVariant v = ado().getValueBySQL(leggi, {QString::fromLatin1(k.codice)});
+            // (Over ODBC a Null comes back as no value at all.)
+            if (k.atteso.isNull())
+                QVERIFY2(v.isNull(), k.codice);
+            else
+                QCOMPARE(v.toString(), k.atteso);
+        }
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM T_Padre WHERE IMPORTO IS NULL")).toInt(), 2);
+        // Fewer values than marks: the missing ones are Null, not the last run's.
+        QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("corto"), QStringLiteral("x"), 5}));
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ?, IMPORTO = ? WHERE CODICE = ?"),
+                                 {QStringLiteral("y"), QVariant(), QStringLiteral("corto")}));
+        QVERIFY(ado().getValueBySQL(QStringLiteral("SELECT IMPORTO FROM T_Padre WHERE CODICE = ?"), {QStringLiteral("corto")}).isNull());
+        QCOMPARE(finestreErrore(), 0);
+    }
+
+    // A statement that failed is reported once and its text runs again
+    // afterwards; the failure leaves no half-run statement behind.
+    void fallitoNonGuastaIlTesto()
+    {
+        const QString scrivi = QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES (?)");
+        QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("A")}));
+        QVERIFY(!ado().executeSQL(scrivi, {QStringLiteral("A")}, QStringLiteral("test.doppio")));
+        QCOMPARE(finestreErrore(), 1);
+        QVERIFY(!m_env->msg().calls().first().error.descrizione.trimmed().isEmpty());
+        QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("B")}));
+        QCOMPARE(ado().getIDByInsert(scrivi, {QStringLiteral("A")}, QStringLiteral("test"), QStringLiteral("RID"),
+                                     QStringLiteral("T_Padre")), -1);
+        QVERIFY(ado().getIDByInsert(scrivi, {QStringLiteral("C")}, QStringLiteral("test"), QStringLiteral("RID"),
+                                    QStringLiteral("T_Padre")) > 0);
+        // Without values too, inside a transaction that goes on.
+        const QString fisso = QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('D')");
+        {
+            cTransazione t(ado(), QStringLiteral("test"));
+            QVERIFY(t.ok());
+            QVERIFY(ado().executeSQL(fisso));
+            QVERIFY(!ado().executeSQL(fisso));
+            QVERIFY(ado().executeSQL(scrivi, {QStringLiteral("E")}));
+            QVERIFY(t.commit());
+        }
+        QCOMPARE(count(QStringLiteral("T_Padre")), 5);
+        QCOMPARE(finestreErrore(), 3);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // Streamed reads: rows one at a time in order, typed, Null as empty;
+    // a read left half-way gives its connection back and leaves nothing
+    // open on the table; inside a transaction it reads the transaction's rows.
+    void letturaInAvanti()
+    {
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, TESTO, IMPORTO, GIORNO) VALUES (?, ?, ?, ?)"),
+                                     {QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')),
+                                      i % 2 ? QVariant() : QVariant(QStringLiteral("t%1").arg(i)),
+                                      QVariant::fromValue(Currency::fromRaw(i * 12345)), QDate(2026, 1, 1).addDays(i)}));
+        const QString sql = QStringLiteral("SELECT CODICE, TESTO, IMPORTO, GIORNO, RID FROM T_Padre ORDER BY CODICE");
+        int n = 0;
+        QVERIFY(ado().leggiRighe(sql, {}, [&](const cCursore& c) {
+            const QString atteso = QStringLiteral("C%1").arg(n, 2, 10, QLatin1Char('0'));
+            if (c.testo(0) != atteso || c.denaro(2) != Currency::fromRaw(n * 12345)
+                || c.data(3) != QDate(2026, 1, 1).addDays(n) || c.intero(4) <= 0
+                || c.isNull(1) != bool(n % 2) || (n % 2 == 0 && c.testo(QStringLiteral("testo")) != QStringLiteral("t%1").arg(n)))
+                return false;
+            ++n;
+            return true;
+        }));
+        QCOMPARE(n, 50);
+        QCOMPARE(ado().getConnectionCount(), 0);
+
+        // Abandoned half-way, with a statement of the same text run inside.
+        {
+            auto c = ado().apriCursore(sql);
+            QVERIFY(c);
+            QCOMPARE(ado().getConnectionCount(), 1);
+            for (int i = 0; i < 10; ++i)
+                QVERIFY(c->next());
+            QCOMPARE(c->testo(0), QStringLiteral("C09"));
+            RecordsetPtr rs = ado().getNewRecordset(sql);
+            ado().disconnect();
+            QVERIFY(rs);
+            QCOMPARE(rs->RecordCount(), 50);
+            QCOMPARE(ado().getConnectionCount(), 1);
+        }
+        QCOMPARE(ado().getConnectionCount(), 0);
+        // Nothing holds the table: it can be dropped.
+        QVERIFY(ado().executeSQL(QStringLiteral("DROP TABLE T_Figlio")));
+
+        // Read to the end, the cursor lets its connection go by itself.
+        {
+            auto c = ado().apriCursore(QStringLiteral("SELECT CODICE FROM T_Padre WHERE CODICE >= ?"), {QStringLiteral("C48")});
+            QVERIFY(c);
+            QVERIFY(c->next());
+            QVERIFY(c->next());
+            QVERIFY(!c->next());
+            QVERIFY(c->ok());
+            QCOMPARE(ado().getConnectionCount(), 0);
+        }
+
+        // Inside a transaction: its own rows, on its connection.
+        {
+            cTransazione t(ado(), QStringLiteral("test"));
+            QVERIFY(t.ok());
+            QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM T_Padre WHERE CODICE < 'C40'")));
+            const int profondita = ado().getConnectionCount();
+            int righe = 0;
+            QVERIFY(ado().leggiRighe(QStringLiteral("SELECT CODICE FROM T_Padre"), {}, [&](const cCursore&) {
+                ++righe;
+                return ado().getConnectionCount() == profondita;
+            }));
+            QCOMPARE(righe, 10);
+            t.rollback();
+        }
+        QCOMPARE(count(QStringLiteral("T_Padre")), 50);
+
+        // A query that fails is reported and gives no cursor.
+        QVERIFY(!ado().apriCursore(QStringLiteral("SELECT X FROM Nessuna"), {}, QStringLiteral("test.cursore")));
+        QCOMPARE(finestreErrore(), 1);
+        QCOMPARE(m_env->msg().calls().first().error.routine, QStringLiteral("apriCursore -> test.cursore"));
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // Amounts beyond a double's exact range come back to the last unit.
+    void importiGrandiEsatti()
+    {
+        QStringList importi{QStringLiteral("922337203685477"), QStringLiteral("-922337203685477"),
+                            QStringLiteral("1000000000000.5"), QStringLiteral("99999999999.9999"),
+                            QStringLiteral("1234567890123")};
+        // The embedded file keeps decimals as reals (15 digits): the full
+        // four decimals at the top of the range only on a server.
+        if (!isSqlite())
+            importi << QStringLiteral("922337203685477.5807") << QStringLiteral("-922337203685477.5807")
+                    << QStringLiteral("1234567890123.4567");
+        for (int i = 0; i < importi.size(); ++i)
+            QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, IMPORTO) VALUES (?, ?)"),
+                                     {QStringLiteral("I%1").arg(i), QVariant::fromValue(Currency::fromString(importi[i]))}));
+        int n = 0;
+        QVERIFY(ado().leggiRighe(QStringLiteral("SELECT CODICE, IMPORTO FROM T_Padre ORDER BY RID"), {}, [&](const cCursore& c) {
+            [&] { QCOMPARE(c.denaro(1), Currency::fromString(importi[n])); }();
+            ++n;
+            return !QTest::currentTestFailed();
+        }));
+        QCOMPARE(n, int(importi.size()));
+    }
+
+    // A session the server dropped: a streamed read runs on a connection
+    // opened again, like the other statements.
+    void cursoreDopoCaduta()
+    {
+        if (isSqlite())
+            QSKIP("un file SQLite non ha connessioni che il server chiude");
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('A'), ('B')")));
+        const QString sql = QStringLiteral("SELECT CODICE FROM T_Padre WHERE CODICE > ? ORDER BY CODICE");
+        QCOMPARE(ado().getValueBySQL(sql, {QStringLiteral("0")}).toString(), QStringLiteral("A"));
+        faiCadere(QStringLiteral("kill"));
+        auto c = ado().apriCursore(sql, {QStringLiteral("0")});
+        QVERIFY(c && c->next());
+        QCOMPARE(c->testo(0), QStringLiteral("A"));
+        c.reset();
+        faiCadere(QStringLiteral("kill"));
+        QCOMPARE(ado().getValueBySQL(sql, {QStringLiteral("A")}).toString(), QStringLiteral("B"));
+        QCOMPARE(finestreErrore(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
     void serverTimeAndRecordset()
     {
         const QDateTime now = ado().getDataOraServer();
@@ -773,6 +1000,10 @@ int main(int argc, char** argv)
     int rc = 0;
     {
         TestAdo t(Kind::Sqlite);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestAdo t(Kind::SqliteQt);
         rc |= QTest::qExec(&t, argc, argv);
     }
     {
