@@ -133,3 +133,8 @@ void setTerminaProgramma(std::function<void()> terminate)
 {
     terminateRef() = terminate ? std::move(terminate) : [] { std::exit(0); };
 }
+
+void terminaProgramma()
+{
+    terminateRef()();
+}
