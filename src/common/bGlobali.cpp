@@ -1,6 +1,7 @@
 #include "bGlobali.h"
 
 #include "bErrori.h"
+#include "bGlobaliClient.h"
 #include "bOpzioni.h"
 #include "cAdoSqlServer.h"
 

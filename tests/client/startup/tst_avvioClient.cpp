@@ -11,6 +11,7 @@
 #include "client/startup/ui/frmInfo.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
+#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"

@@ -3,9 +3,11 @@
 #include "client/startup/bQuarneloClientVB.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
+#include "common/bGlobaliClient.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "frmInfo.h"
+#include "platform/cMessages.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cIstanzaSingola.h"
 
