@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace clientvb {
@@ -76,6 +77,9 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
         m_iThisConto = iConto;
         lblConto->setText(QString::number(iConto + 1));
         setTag(txtCodCliente, QString::number(gClientePredefinito));
+        // The whole screen also where no window manager maximises it.
+        if (const QScreen* s = screen())
+            setGeometry(s->availableGeometry());
         showMaximized();
     } catch (...) {
         segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("startMe"));
