@@ -33,8 +33,10 @@ const QString kValoreNonValido = QStringLiteral("Valore non valido");
 void segnalaValore(qint64 numero, const QString& descrizione, const QString& sRoutine, const QString& sDove,
                    const QString& sTesto, const QString& sUsato)
 {
-    segnalaErrore(numero, descrizione, programTitle(), gNomeModulo, sRoutine,
-                  sDove + QStringLiteral(" = \"") + sTesto + QStringLiteral("\": si usa ") + sUsato);
+    // The key in the description too: it is what the cashier reads first.
+    const QString valore = sDove + QStringLiteral(" = \"") + sTesto + QStringLiteral("\": si usa ") + sUsato;
+    segnalaErrore(numero, descrizione + QStringLiteral(" (") + valore + u')', programTitle(), gNomeModulo, sRoutine,
+                  valore);
 }
 
 // A text that starts with a number (blanks skipped, optional sign, digits,

@@ -203,6 +203,7 @@ private Q_SLOTS:
             QCOMPARE(e.modulo, QStringLiteral("bQuarneloClientVB"));
             QCOMPARE(e.routine, QStringLiteral("getImpostazioniClient"));
             QVERIFY2(e.avanzate.contains(QStringLiteral("Client\\") + chiave), qPrintable(e.avanzate));
+            QVERIFY2(e.descrizione.contains(QStringLiteral("Client\\") + chiave), qPrintable(e.descrizione));
         }
         QCOMPARE(client(QStringLiteral("StampaCopie")), QStringLiteral("1"));
     }
