@@ -1,6 +1,7 @@
 #include "bErrori.h"
 
 #include "bGlobali.h"
+#include "bGlobaliClient.h"
 #include "cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "platform/cConnectionString.h"
@@ -259,4 +260,9 @@ void rilasciaOggettiGlobali()
 void setTerminaProgramma(std::function<void()> terminate)
 {
     terminateRef() = terminate ? std::move(terminate) : [] { std::exit(0); };
+}
+
+void terminaProgramma()
+{
+    terminateRef()();
 }

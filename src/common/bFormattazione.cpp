@@ -421,6 +421,20 @@ QString formattaDataOra(const QVariant& vValore)
     return d ? d->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
+QString formattaOra(const QVariant& vValore)
+{
+    std::optional<QTime> t;
+    if (vValore.typeId() == QMetaType::QTime) {
+        if (vValore.toTime().isValid())
+            t = vValore.toTime();
+    } else if (const auto d = leggiDataOra(vValore)) {
+        t = d->time();
+    } else if (vValore.typeId() == QMetaType::QString) {
+        t = leggiOra(vValore.toString());
+    }
+    return t ? t->toString(QStringLiteral("HH:mm")) : QString();
+}
+
 QString allineaStringa(const QVariant& vValore, int iLarghezza)
 {
     if (iLarghezza < 0)

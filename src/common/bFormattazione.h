@@ -70,6 +70,10 @@ QString formattaIntero(const QVariant& vValore);
 QString formattaData(const QVariant& vValore);
 // DD/MM/YYYY HH:MM:SS (always with ":"), or an empty text.
 QString formattaDataOra(const QVariant& vValore);
+// HH:MM of a time, a date-time or a text that reads as either (seconds
+// dropped, ":" whatever the locale); a date alone is midnight; anything
+// else gives an empty text.
+QString formattaOra(const QVariant& vValore);
 // The value as text, right-aligned with blanks to iLarghezza characters, or
 // cut to them. A negative width is the caller's error (cErrore 5).
 QString allineaStringa(const QVariant& vValore, int iLarghezza);

@@ -109,6 +109,30 @@ private Q_SLOTS:
         QCOMPARE(::formattaDataOra(valore), dataOra);
     }
 
+    // A time of day without its seconds, ":" between hours and minutes
+    // whatever the locale says (the default locale here is English, the C
+    // locale underneath).
+    void formattaOra_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QString>("ora");
+        QTest::newRow("ora con i secondi") << QVariant(QTime(14, 5, 59)) << "14:05";
+        QTest::newRow("data e ora") << QVariant(QDateTime(QDate(2013, 3, 5), QTime(9, 7, 1))) << "09:07";
+        QTest::newRow("data sola") << QVariant(QDate(2013, 3, 5)) << "00:00";
+        QTest::newRow("testo ora") << QVariant("14:05:59") << "14:05";
+        QTest::newRow("testo data e ora") << QVariant("05/03/2013 23:59:59") << "23:59";
+        QTest::newRow("null") << nullo() << "";
+        QTest::newRow("ora non valida") << QVariant(QTime()) << "";
+        QTest::newRow("non una data") << QVariant("abc") << "";
+        QTest::newRow("numero") << QVariant(12) << "";
+    }
+    void formattaOra()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(QString, ora);
+        QCOMPARE(::formattaOra(valore), ora);
+    }
+
     void allineaStringa_data()
     {
         QTest::addColumn<QVariant>("valore");

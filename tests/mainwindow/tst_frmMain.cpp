@@ -13,6 +13,7 @@
 #include "common/ui/bStampa.h"
 #include "common/ui/frmPreview.h"
 #include "mainwindow/ui/frmMain.h"
+#include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cListView.h"
 #include "startup/bAggiornamenti.h"
@@ -1156,7 +1157,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmMain w;
         cModali modali;
         QWidget* padre = nullptr;
@@ -1180,7 +1181,7 @@ private Q_SLOTS:
         cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), QStringLiteral("0"));
         cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("SqlSrv"),
                                QStringLiteral("DSN=Ditta;UID=sa;pWd=Segreto99"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmMain w;
         const QString t = w.findChild<QLabel*>(QStringLiteral("pnlServer"))->text();
         QVERIFY(t.startsWith(QStringLiteral("SQL Server: DSN=Ditta;UID=sa;pWd=*")));

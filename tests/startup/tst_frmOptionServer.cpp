@@ -7,6 +7,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cConnectionString.h"
+#include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "startup/bImpostazioniServer.h"
 #include "startup/ui/frmOptionServer.h"
@@ -78,7 +79,7 @@ private Q_SLOTS:
         cTestEnv env;
         scrivi("SqlSrv", QStringLiteral("DSN=prima;UID=u;PWD=p"));
         scrivi("MySql", QStringLiteral("Server=h;Uid=u;Pwd=p"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica(true);
         QVERIFY(c<QRadioButton>(f, "optAccess")->isChecked());
@@ -116,7 +117,7 @@ private Q_SLOTS:
     void sfogliaAnnullatoNonCambiaNulla()
     {
         cTestEnv env;
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         const QString prima = c<QPlainTextEdit>(f, "txtFileDBAccess")->toPlainText();
@@ -131,7 +132,7 @@ private Q_SLOTS:
     void messaggioConRiavvioDalMenu()
     {
         cTestEnv env;
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica(false);
         salva(f);
@@ -163,7 +164,7 @@ private Q_SLOTS:
         cTestEnv env;
         scrivi("DBType", QString::number(tipo));
         scrivi(tipo == 0 ? "SqlSrv" : "MySql", memorizzata);
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         c<QLineEdit>(f, "txtUserName")->setText(QStringLiteral("<prima>"));
         c<QLineEdit>(f, "txtPassword")->setText(QStringLiteral("<prima>"));
@@ -181,7 +182,7 @@ private Q_SLOTS:
         cTestEnv env;
         scrivi("DBType", QStringLiteral("2"));
         scrivi("MySql", QStringLiteral("Server=127.0.0.1;Database=ditta;Uid=u;Pwd=x"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         QCOMPARE(visibile(f)->objectName(), QStringLiteral("txtConnectionString"));
@@ -211,7 +212,7 @@ private Q_SLOTS:
         scrivi("DBType", QString::number(tipo));
         scrivi(tipo == 0 ? "SqlSrv" : "MySql", QStringLiteral("DSN=Vecchio;UID=x;PWD=y"));
         scrivi(tipo == 0 ? "MySql" : "SqlSrv", QStringLiteral("intatta"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         {
             frmOptionServer f;
             f.carica(true);
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(leggi(tipo == 0 ? "MySql" : "SqlSrv"), QStringLiteral("intatta"));
         QCOMPARE(tipo == 0 ? gSqlSrv : gMySql, attesa);
 
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer g;
         g.carica();
         QCOMPARE(c<QComboBox>(g, "cmbDSN")->currentText(), QStringLiteral("Nuovo"));
@@ -256,7 +257,7 @@ private Q_SLOTS:
         scrivi("DBType", QString::number(tipo));
         scrivi(tipo == 0 ? "SqlSrv" : "MySql", testo);
         scrivi(tipo == 0 ? "RptConnectionSqlSrv" : "RptConnectionMySql", testo);
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         QVERIFY(!gDescrizioneServer.contains(QStringLiteral("Segreto99")));
         frmOptionServer f;
         f.carica(true);
@@ -280,7 +281,7 @@ private Q_SLOTS:
         cTestEnv env;
         scrivi("DBType", QStringLiteral("2"));
         scrivi("MySql", QStringLiteral("Server=s;Uid=u;Pwd={Se;greto};Database=d"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica(true);
         auto* testo = c<QPlainTextEdit>(f, "txtConnectionString");
@@ -298,7 +299,7 @@ private Q_SLOTS:
         cTestEnv env;
         scrivi("SqlSrv", QStringLiteral("Driver={ODBC};Server=x"));
         scrivi("ReportPathSqlSrv", QStringLiteral("/rep/sql/"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         c<QRadioButton>(f, "optSqlServer")->click();
@@ -315,7 +316,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         scrivi("DBType", QStringLiteral("5"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         QCOMPARE(c<QGroupBox>(f, "fraConnection")->title(), QStringLiteral("Connessione al server"));
@@ -329,7 +330,7 @@ private Q_SLOTS:
     void escChiudeSenzaSalvare()
     {
         cTestEnv env;
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         f.show();
@@ -386,7 +387,7 @@ private Q_SLOTS:
         qputenv("ODBCINI", ini.toLocal8Bit());
         scrivi("DBType", QStringLiteral("2"));
         scrivi("MySql", QStringLiteral("DSN=;UID=;PWD="));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         {
             frmOptionServer f;
             f.carica(true);
@@ -396,7 +397,7 @@ private Q_SLOTS:
             c<QLineEdit>(f, "txtPassword")->setText(password);
             salva(f);
         }
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gStrConnection, QStringLiteral("DSN=%1;UID=%2;PWD={a;b}}c{d=e}").arg(dsn, utente));
         env.msg().clear();
         const bool ok = ado().Connect(QStringLiteral("N/D"), 10, false, false);
@@ -424,7 +425,7 @@ private Q_SLOTS:
         qputenv("ODBCSYSINI", env.dir().toLocal8Bit());
         scrivi("DBType", QStringLiteral("0"));
         scrivi("SqlSrv", QStringLiteral("DSN=Scelto;UID=u;PWD=p"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         frmOptionServer f;
         f.carica();
         auto* cmb = c<QComboBox>(f, "cmbDSN");

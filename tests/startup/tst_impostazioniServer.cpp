@@ -2,6 +2,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "startup/bImpostazioniServer.h"
 #include "support/cTestEnv.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
     void freshUserGetsEmbeddedFile()
     {
         cTestEnv env;
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         const QString prog = env.programFolder();
         QCOMPARE(gDBType, 1);
         QCOMPARE(ado().TipoServer(), short(1));
@@ -99,7 +100,7 @@ private Q_SLOTS:
         cTestEnv env;
         set("DBType", QString::number(kind));
         set(kind == 0 ? "SqlSrv" : "MySql", text);
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDescrizioneServer, description);
         QCOMPARE(gStrConnection, text);
         QCOMPARE(ado().TipoServer(), short(kind));
@@ -109,7 +110,7 @@ private Q_SLOTS:
     {
         cTestEnv env;
         set("DBType", QStringLiteral("5"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDBType, 5);
         QCOMPARE(ado().TipoServer(), short(5));
         QVERIFY(gStrConnection.isEmpty());
@@ -122,9 +123,9 @@ private Q_SLOTS:
     {
         cTestEnv env;
         set("DBType", QStringLiteral("2"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         set("DBType", QStringLiteral("due"));
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDBType, 2);
     }
 };

@@ -127,7 +127,7 @@ EsitoAvvio Main(const cAvvio& avvio)
     mostraSplash(QStringLiteral("Inizializzazione in corso..."));
     splashInfo(QStringLiteral("Lettura informazioni..."));
     gSQLSeparator = ado().getSQLSeparator();
-    leggiImpostazioniServer();
+    leggiImpostazioniServer(cPaths::programFolder());
     // Written at every start, also when the start then ends at the login.
     cSettings::SaveSetting(kAppBackOffice, QString(), QStringLiteral("ver"), getVersion());
     cSettings::SaveSetting(kAppBackOffice, QString(), QStringLiteral("path"), cPaths::programFolder());
@@ -141,7 +141,7 @@ EsitoAvvio Main(const cAvvio& avvio)
             f.setErroreConnessione(testoErroreConnessione());
             f.startMe(true, nullptr);
         }
-        leggiImpostazioniServer();
+        leggiImpostazioniServer(cPaths::programFolder());
         if (!connetti(false)) {
             // The error window has shown what went wrong (password masked).
             msgErrore(QStringLiteral("Impossibile connettere il DataBase!"));
@@ -174,7 +174,7 @@ EsitoAvvio Main(const cAvvio& avvio)
         // The server may have changed: the check and everything after it
         // use the database now configured.
         if (bOptChanged)
-            leggiImpostazioniServer();
+            leggiImpostazioniServer(cPaths::programFolder());
         if (controllaPasswordAmministratore(sPassword))
             break;
         MsgBox(QStringLiteral("Password non corretta.\nAccesso negato!"), MsgButtons::Ok, MsgIcon::Critical,

@@ -1,0 +1,35 @@
+#pragma once
+// The counter-sales client's settings: the back office's server settings
+// (read, never written), the till's own settings in the client's settings
+// store (read, normalised and written back at every start), the two
+// barcode marker characters of the back office's settings, and the company
+// options the till uses. The values land in the program-wide values of
+// common/bGlobaliClient.h and common/bOpzioni.h.
+//
+// A value that cannot be read never stops the start of the till: it is
+// reported once through the error path, naming its key, and takes its
+// default, so that the options window can still be reached to repair it.
+
+#include <QString>
+
+namespace clientvb {
+
+inline const QString kAppClient = QStringLiteral("prgQuarneloClientVB");
+inline const QString kSezioneClient = QStringLiteral("Client");
+inline const QString kNomeModuloClient = QStringLiteral("bQuarneloClientVB");
+
+// The folder of the back office: the client lives in a subfolder of it and
+// reaches the database, the report folders and the help through it.
+QString cartellaBackOffice();
+
+// The back office's server settings, with the defaults starting from its
+// folder; sets the access object's kind and the connection texts.
+void getImpostazioniServer();
+// getImpostazioniServer, then the till settings and the two marker
+// characters; writes "ver", "path" and the till settings back.
+void getImpostazioniClient();
+// The 28 company options the till uses, with the till's own document type
+// and payment causal taking over from the company's after the twelfth.
+void getAllOpzioni();
+
+}
