@@ -340,6 +340,8 @@ void cRegCassa::alzaErrore(int iNumero, const QString& sDescrizione)
         return;
     }
     m_bloccato = true;
+    if (m_inChiusura)
+        return;
     // Raised from the event loop, never from inside the socket's own
     // handler: the listener's dialog must let later replies arrive.
     QMetaObject::invokeMethod(
@@ -400,6 +402,9 @@ void cRegCassa::rispondiErrore(int iAzione)
 
 bool cRegCassa::chiudi()
 {
+    // The client is ending: a failure now is told once, by the close's own
+    // message, not by the error dialog.
+    m_inChiusura = true;
     m_tentativi = false;
     m_tmrTentativi->stop();
     if (m_connesso && !m_bloccato && (!m_buffer.isEmpty() || !m_inVolo.isEmpty())) {

@@ -142,7 +142,8 @@ private:
     bool m_scaduto = false;  // the frame in flight passed its timeout
     bool m_bloccato = false; // an error waits for the cashier's answer
     bool m_connesso = false;
-    bool m_chiusura = false;
+    bool m_chiusura = false;   // "OFF" sent
+    bool m_inChiusura = false; // the close has begun
     bool m_attiva = false;
     bool m_invioDisabilitato = false;
     bool m_monitor = false;

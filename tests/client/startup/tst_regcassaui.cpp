@@ -64,6 +64,7 @@ private Q_SLOTS:
     void viewerDelBuffer();
     void dialogoErrore();
     void finestraDelCollegamento();
+    void avvioSenzaDriver();
     void monitor_data();
     void monitor();
     void unDialogoPerTuttoIlClient();
@@ -168,6 +169,26 @@ void tst_RegCassaUi::finestraDelCollegamento()
     QVERIFY(w.testoMonitor().contains("INF: Connessione Chiusa"));
 }
 
+void tst_RegCassaUi::avvioSenzaDriver()
+{
+    cTestEnv env;
+    cImpostazioniRegCassa imp;
+    imp.sModello = QStringLiteral("ASSENTE");
+    frmRegCassa* w = avviaRegCassa(imp);
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Interfaccia Registratore di Cassa: ASSENTE"));
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->statoConnessione());
+    QVERIFY(!w->findChild<QCheckBox*>("chkConnessione")->isChecked());
+    QCOMPARE(env.msg().texts(), QStringList{"Impossibile avviare l'interfaccia del Registratore di cassa: ASSENTE"});
+    chiudiRegCassa();
+    QVERIFY(!esisteRegCassa());
+    // No model: no link at all.
+    QVERIFY(!avviaRegCassa(cImpostazioniRegCassa()));
+    QVERIFY(!esisteRegCassa());
+    QCOMPARE(env.msg().calls().size(), 1);
+}
+
 void tst_RegCassaUi::monitor_data()
 {
     QTest::addColumn<bool>("monitor");
@@ -256,6 +277,10 @@ void tst_RegCassaUi::chiusuraDelClient()
         reg.ritardoAl(4, 300);
     frmRegCassa* w = regCassa();
     w->setImpostazioni(impostazioni(reg, 400));
+    // The last bill window still listens while it closes.
+    QObject finestra;
+    int errori = 0;
+    connect(w, &frmRegCassa::evtError, &finestra, [&](int, const QString&) { ++errori; });
     w->link().connetti();
     QTRY_VERIFY(w->statoConnessione());
     w->sendData(scontrino("A"));
@@ -270,6 +295,9 @@ void tst_RegCassaUi::chiusuraDelClient()
     else
         QVERIFY(env.msg().calls().isEmpty());
     QCOMPARE(reg.scontrini().size(), frameRimasti ? 0 : 1);
+    // The unanswered frame is told by the close's message alone.
+    QTest::qWait(100);
+    QCOMPARE(errori, 0);
 }
 
 QTEST_MAIN(tst_RegCassaUi)
