@@ -43,6 +43,8 @@ struct cBanco {
     explicit cBanco(int timeoutMs = 15000, int ascoltatori = 1)
     {
         reg.avvia();
+        // Every receipt printed has the total the register computes.
+        reg.setControllaTotale(true);
         cImpostazioniRegCassa imp;
         imp.sModello = QStringLiteral("TEST");
         imp.iPorta = reg.porta();
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void errTroppoCorto();
     void connessioneCaduta();
     void scontrinoSenzaAttiva();
+    void totaleDiverso();
     void chiusura();
     void chiusuraConFrameRimasti();
     void avvioDriver_data();
@@ -358,12 +361,34 @@ void tst_RegCassa::scontrinoSenzaAttiva()
 {
     cBanco b;
     QVERIFY(b.connesso());
+    // Frames queued before "Attiva" is unticked still go out.
+    b.reg.ritardoAl(1, 200);
+    b.link.sendData(scontrino("A"));
     b.link.setAttiva(false);
+    QVERIFY(b.fermo());
+    QTRY_COMPARE(b.reg.scontrini().size(), 1);
+    b.link.sendData(scontrino("B"));
     b.link.sendData(scontrino("A"));
     QVERIFY(b.link.Buffer().isEmpty());
     b.link.setAttiva(true);
     QTest::qWait(200);
-    QVERIFY(b.reg.frames().isEmpty());
+    QCOMPARE(b.reg.frames().size(), 4);
+    QCOMPARE(b.reg.scontrini().size(), 1);
+}
+
+void tst_RegCassa::totaleDiverso()
+{
+    // A "TOT" other than the register's own sum is refused by the register.
+    cBanco b;
+    QVERIFY(b.connesso());
+    b.risposte << 2;
+    b.link.sendData("REPA" + S + "X" + S + "3" + S + "8.13" + S + "1" + S + "22" + S + QChar(0x00A5) + "TOT24.4" + S);
+    QVERIFY(QTest::qWaitFor([&] { return b.domande == 1; }, 3000));
+    QCOMPARE(b.errori.at(0).first, 91);
+    QVERIFY(b.reg.scontrini().isEmpty());
+    b.link.sendData(scontrino("B"));
+    QVERIFY(b.fermo());
+    QTRY_COMPARE(b.reg.scontrini().size(), 1);
 }
 
 void tst_RegCassa::chiusura()
