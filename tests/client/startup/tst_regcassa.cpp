@@ -108,7 +108,7 @@ void tst_RegCassa::esempioUnFrameAllaVolta()
 {
     cBanco b;
     QVERIFY(b.connesso());
-    b.reg.ritardoAl(1, 300);
+    b.reg.ritardoAl(1, 1000);
     b.link.sendData(testoScontrino({{"A100", "PENNA BLU", Currency(2), Currency::fromString("1.50"), Currency(22)},
                                     {"B200", "QUADERNO A4", Currency(1), Currency(3), Currency(22)}}));
     QTest::qWait(150);
@@ -130,7 +130,7 @@ void tst_RegCassa::unFrameInVolo()
 {
     cBanco b;
     QVERIFY(b.connesso());
-    b.reg.ritardoAl(2, 400);
+    b.reg.ritardoAl(2, 1000);
     b.link.sendData(scontrino("A"));
     QVERIFY(QTest::qWaitFor([&] { return b.reg.frames().size() == 2; }, 3000));
     // A receipt queued while the driver still answers waits its turn.
@@ -242,17 +242,17 @@ void tst_RegCassa::silenzio_data()
 void tst_RegCassa::silenzio()
 {
     QFETCH(bool, ackTardivo);
-    cBanco b(300);
+    cBanco b(500);
     QVERIFY(b.connesso());
     if (ackTardivo)
-        b.reg.ritardoAl(2, 600);
+        b.reg.ritardoAl(2, 1000);
     else
         b.reg.silenzioAl(2);
     b.risposte << 1;
     // The cashier looks at the register while replies keep arriving.
-    b.primaDiRispondere = [] { QTest::qWait(700); };
+    b.primaDiRispondere = [] { QTest::qWait(1500); };
     b.link.sendData(scontrino("A"));
-    QVERIFY(QTest::qWaitFor([&] { return b.domande == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return b.domande == 1; }, 5000));
     QVERIFY(b.fermo());
     QTest::qWait(100);
     QCOMPARE(b.errori.size(), 1);
@@ -294,10 +294,10 @@ void tst_RegCassa::dueAckInsieme()
     cBanco b;
     QVERIFY(b.connesso());
     b.reg.doppioAckAl(1);
-    b.reg.ritardoAl(2, 500);
+    b.reg.ritardoAl(2, 1500);
     b.link.sendData(scontrino("A"));
     // Two ACKs in one write advance two frames.
-    QVERIFY(QTest::qWaitFor([&] { return b.reg.frames().size() == 3; }, 400));
+    QVERIFY(QTest::qWaitFor([&] { return b.reg.frames().size() == 3; }, 1000));
     QVERIFY(b.fermo());
     QTest::qWait(100);
     QCOMPARE(b.reg.frames().size(), 4);

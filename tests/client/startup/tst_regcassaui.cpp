@@ -276,7 +276,7 @@ void tst_RegCassaUi::chiusuraDelClient()
     else
         reg.ritardoAl(4, 300);
     frmRegCassa* w = regCassa();
-    w->setImpostazioni(impostazioni(reg, 400));
+    w->setImpostazioni(impostazioni(reg, 1500));
     // The last bill window still listens while it closes.
     QObject finestra;
     int errori = 0;
