@@ -436,9 +436,11 @@ bool cRegCassa::chiudi()
         if (m_sock->state() != QAbstractSocket::UnconnectedState)
             m_sock->waitForDisconnected(100);
     }
-    m_sock->disconnect(this);
-    m_sock->abort();
     m_connesso = false;
+    m_sock->abort();
+    m_lettore.svuota();
+    m_chiusura = false;
+    m_inChiusura = false;
     return completo;
 }
 

@@ -99,7 +99,7 @@ public:
     // acknowledged.
     bool chiudi();
 
-    // Offsets for the Part-named routines, kept for the error reports.
+    // The end (1-based) of the first frame in the queue; 0 when none.
     int getPosEOB() const;
 
 Q_SIGNALS:

@@ -6,8 +6,8 @@
 #include "client/startup/bRegCassa.h"
 #include "client/startup/bScontrino.h"
 #include "client/startup/cRegCassa.h"
-#include "cRegistratoreSimulato.h"
-#include "cTestEnv.h"
+#include "support/cRegistratoreSimulato.h"
+#include "support/cTestEnv.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "client/startup/bRegCassa.h"
 #include "client/startup/bScontrino.h"
-#include "cRegistratoreSimulato.h"
+#include "support/cRegistratoreSimulato.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

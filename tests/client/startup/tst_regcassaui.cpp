@@ -7,8 +7,8 @@
 #include "client/startup/ui/frmBuffer.h"
 #include "client/startup/ui/frmErrRegCassa.h"
 #include "client/startup/ui/frmRegCassa.h"
-#include "cRegistratoreSimulato.h"
-#include "cTestEnv.h"
+#include "support/cRegistratoreSimulato.h"
+#include "support/cTestEnv.h"
 
 #include <QApplication>
 #include <QCheckBox>
