@@ -1,0 +1,48 @@
+#include "bScontrino.h"
+
+#include "bRegCassa.h"
+
+namespace client {
+
+Currency importoRigaScontrino(const Currency& quantita, const Currency& prezzo)
+{
+    // Both carry four decimals: the exact product is in 10^-8 units. Rounding
+    // it first to four decimals and then to two could move a half twice.
+    const __int128 p = __int128(quantita.raw()) * __int128(prezzo.raw());
+    const __int128 unita = __int128(1000000); // 10^-8 -> 10^-2
+    const __int128 a = p < 0 ? -p : p;
+    __int128 q = a / unita;
+    if ((a % unita) * 2 >= unita)
+        ++q;
+    const __int128 centesimi = p < 0 ? -q : q;
+    return Currency::fromRaw(int64_t(centesimi * 100));
+}
+
+Currency totaleScontrino(const QList<cRigaScontrino>& righe)
+{
+    Currency t;
+    for (const cRigaScontrino& r : righe)
+        t += importoRigaScontrino(r.cQuantita, r.cPrezzo.rounded(2));
+    return t;
+}
+
+QString recordREP(const cRigaScontrino& riga)
+{
+    const QChar sep(kSepCampo);
+    return QStringLiteral("REP") + campoRegistratore(riga.sCodice) + sep + campoRegistratore(riga.sDescrizione) + sep
+        + letteraleDecimale(riga.cQuantita) + sep + letteraleDecimale(riga.cPrezzo.rounded(2)) + sep
+        + QStringLiteral("1") + sep + letteraleDecimale(riga.cAliquotaIva) + sep;
+}
+
+QString testoScontrino(const QList<cRigaScontrino>& righe)
+{
+    if (righe.isEmpty())
+        return {};
+    QString t;
+    for (const cRigaScontrino& r : righe)
+        t += recordREP(r) + QChar(kSepRecord);
+    t += QStringLiteral("TOT") + letteraleDecimale(totaleScontrino(righe)) + QChar(kSepCampo);
+    return t;
+}
+
+}

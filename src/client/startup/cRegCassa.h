@@ -1,0 +1,166 @@
+#pragma once
+// The link to the cash-register driver: starts the driver program, keeps
+// the TCP connection to it, queues the frames of each receipt and sends
+// them one at a time, the next only after the driver has acknowledged the
+// one before. A refused frame (NAK or an "ERR" reply), a frame left
+// unanswered and a connection lost mid-receipt raise evtError once; from
+// then on nothing is sent until the cashier has answered (retry, cancel
+// all, interrupt). Nothing ever resends a frame by itself: the driver may
+// have printed the line already, so only the cashier's "Riprova" resends,
+// and only once.
+//
+// The client has one link, shared by every bill window; frmRegCassa is its
+// window.
+
+#include "bRegCassa.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QTcpSocket;
+class QTimer;
+
+namespace client {
+
+// What the link needs of the till's settings.
+struct cImpostazioniRegCassa {
+    QString sModello;                           // register model (setting RegCassa)
+    int iPorta = 4310;                          // the driver's port (setting TCPPort)
+    QString sHost = QStringLiteral("127.0.0.1"); // the driver runs on this computer
+    int iTimeoutRisposta = 15000;               // ms a frame may wait for its reply
+    int iAttesaConnessione = 10000;             // ms the start keeps trying to connect
+    int iAttesaScrittura = 2000;                // ms the close waits for "OFF" to leave
+};
+
+inline constexpr int kErrNak = -1;
+inline constexpr int kErrTimeout = -2;
+inline constexpr int kErrConnessione = -3;
+QString testoErrNak();
+QString testoErrTimeout();
+QString testoErrConnessione();
+
+class cRegCassa : public QObject
+{
+    Q_OBJECT
+public:
+    explicit cRegCassa(QObject* parent = nullptr);
+    ~cRegCassa() override;
+
+    void setImpostazioni(const cImpostazioniRegCassa& imp) { m_imp = imp; }
+    const cImpostazioniRegCassa& impostazioni() const { return m_imp; }
+
+    // True while the TCP connection is open.
+    bool statoConnessione() const { return m_connesso; }
+    // The frames queued and not yet sent.
+    QString Buffer() const { return daWindows1252(m_buffer); }
+    const QByteArray& bufferBytes() const { return m_buffer; }
+    // The frame sent and not yet answered (empty when none).
+    const QByteArray& frameInAttesa() const { return m_inVolo; }
+
+    // Starts the driver program and connects to it, trying for
+    // iAttesaConnessione while the driver gets ready. False (after telling
+    // the cashier) when the driver cannot be started.
+    bool startMe();
+    // The driver program's file in the program folder; empty when the
+    // model names none (a model holding a path is refused).
+    static QString fileInterfaccia(const QString& sModello);
+    bool startInterface();
+    // Closes the socket and connects again ("Connetti"); ticks "Attiva".
+    void connetti();
+
+    // Queues a receipt (records joined by the record separator) as a batch
+    // that starts with "RST"; dropped while "Attiva" is not ticked.
+    void sendData(const QString& sCommandData);
+
+    // The answers to an error.
+    void retry();
+    void annullaOperazioni();
+    void interrompi();
+    // An error raised and not yet answered: nothing is sent meanwhile.
+    bool erroreInAttesa() const { return m_bloccato; }
+    // 1 retry, 2 cancel all, 3 cancel all and interrupt; anything else
+    // leaves the error unanswered.
+    void rispondiErrore(int iAzione);
+
+    // "Attiva": ticked, receipts are queued; unticked, they are dropped.
+    bool attiva() const { return m_attiva; }
+    void setAttiva(bool b);
+    // "Monitor": every frame and reply goes to the log.
+    bool monitor() const { return m_monitor; }
+    void setMonitor(bool b) { m_monitor = b; }
+    const QString& log() const { return m_log; }
+
+    // The orderly close: waits (at most the reply timeout) for the frames
+    // still queued or unanswered, then sends "OFF" and closes once it is
+    // written (at most iAttesaScrittura). True when every queued frame was
+    // acknowledged.
+    bool chiudi();
+
+    // The end (1-based) of the first frame in the queue; 0 when none.
+    int getPosEOB() const;
+
+Q_SIGNALS:
+    void evtError(int ErrNumber, const QString& ErrDescriptio);
+    void evtStart();
+    void evtStop();
+    // A line added to the monitor log.
+    void evtLog(const QString& sRiga);
+    // "Attiva" changed.
+    void evtAttiva(bool bAttiva);
+
+private:
+    void sendNext();
+    void parseReply(const cRispostaRegCassa& r);
+    void analizeCMDLine(const QString& sRisposta);
+    void logMonitor(const QString& sTesto, bool bForza);
+    void alzaErrore(int iNumero, const QString& sDescrizione);
+    void frameRifiutato();
+    void connessionePersa();
+    void invia(const QByteArray& frame);
+
+    void onConnesso();
+    void onChiuso();
+    void onErroreSocket();
+    void onDati();
+    void onTimeout();
+
+    cImpostazioniRegCassa m_imp;
+    QTcpSocket* m_sock;
+    QTimer* m_tmrRisposta;
+    QTimer* m_tmrTentativi;
+    cLettoreRisposte m_lettore;
+    QElapsedTimer m_inizioTentativi;
+    bool m_tentativi = false;
+
+    QByteArray m_buffer;     // frames not yet sent
+    QByteArray m_inVolo;     // sent, waiting for its reply
+    QByteArray m_daRiprovare; // refused or unanswered: "Riprova" resends it once
+    QByteArray m_lastFrame;  // the last frame sent
+    bool m_scaduto = false;  // the frame in flight passed its timeout
+    bool m_bloccato = false; // an error waits for the cashier's answer
+    bool m_connesso = false;
+    bool m_chiusura = false;   // "OFF" sent
+    bool m_inChiusura = false; // the close has begun
+    bool m_attiva = false;
+    bool m_invioDisabilitato = false;
+    bool m_monitor = false;
+    QString m_log;
+};
+
+}
+
+namespace client {
+
+// The one routine that answers a link error for the whole client: every
+// bill window hands the link's evtError to it. The error is shown once
+// ("Errore " number " - " description) by `chiedi`, which returns the
+// cashier's answer (1 "Riprova", 2 "Annulla tutto", 3 "Interrompi"), and
+// the answer acts once on the link. A second listener of the same error,
+// or one called while the answer is being asked, does nothing.
+void rispondiErroreRegCassa(cRegCassa& link, int iNumero, const QString& sDescrizione,
+                            const std::function<int(const QString& sMessaggio, const QString& sBuffer)>& chiedi);
+
+}
