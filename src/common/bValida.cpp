@@ -101,6 +101,9 @@ struct cDefLookup {
     // A table alias ("P"): the key, code and description columns are
     // qualified with it (a joined table has columns of the same names).
     const char* alias = "";
+    // The query tag's name when it is not the routine's ("validaCliente"
+    // for the client's parties).
+    const char* etichetta = nullptr;
 };
 
 // How a lookup ended.
@@ -186,7 +189,8 @@ EsitoLookup leggiRiga(const cDefLookup& d, QString& sCodice, QString& sDescrizio
             if (d.bClient)
                 sql += QStringLiteral(" ORDER BY ") + a + QStringLiteral("RID");
             bEseguita = true;
-            rs = ado().getNewRecordset(sql, parametri, moduloDi(d) + u'.' + QLatin1String(d.routine));
+            rs = ado().getNewRecordset(sql, parametri,
+                                       moduloDi(d) + u'.' + QLatin1String(d.etichetta ? d.etichetta : d.routine));
             if (rs && !rs->isEOF()) {
                 const QString codice = bParte ? rs->text(QStringLiteral("NUMERO")) : rs->text(QStringLiteral("CODICE"));
                 if (leggiAltre && !leggiAltre(*rs)) {
@@ -299,9 +303,10 @@ const cDefLookup kClient[] = {
         return d;
     }(),
     [] {
-        // The tag of the parties' member keeps the name validaCliente.
-        cDefLookup d = client("validaCliente", "Anagrafiche", false);
+        // The query tag of the parties' member keeps the name validaCliente.
+        cDefLookup d = client("validaAnagrafica", "Anagrafiche", false);
         d.bNumeroOExtra = true;
+        d.etichetta = "validaCliente";
         return d;
     }(),
 };

@@ -286,6 +286,26 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
         QCOMPARE(ado().getConnectionCount(), 0);
     }
+
+    // A statement the database refuses is reported once, with the member's
+    // tag, and the member then finds nothing. Runs last: it renames the
+    // parties' table away.
+    void istruzioneRifiutata()
+    {
+        QVERIFY(esegui(QStringLiteral("ALTER TABLE Anagrafiche RENAME TO AnagraficheAltrove")));
+        QString codice = QStringLiteral("12"), descrizione = QStringLiteral("prima");
+        qint32 rid = 0;
+        client::validaAnagrafica(codice, descrizione, rid);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        const cScriptedCall& errore = m_env->msg().calls().first();
+        QVERIFY2(errore.error.routine.contains(QStringLiteral("bQuarneloClientVB.validaCliente")),
+                 qPrintable(errore.error.routine));
+        QCOMPARE(m_env->msg().texts().last(), QStringLiteral("Codice: 12 inesistente!"));
+        QCOMPARE(codice, QString());
+        QCOMPARE(descrizione, QStringLiteral("prima"));
+        QCOMPARE(rid, 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
 };
 
 QUARNELO_TEST_MAIN_PER_TIPO(TestValidaClient)
