@@ -247,6 +247,21 @@ double getGiacenzaProdottoMagazzino(qint32 lRidProdotto, const QVariant& vRidMag
                          {lRidProdotto, magazzino});
 }
 
+std::optional<double> getGiacenzaStratiMagazzino(qint32 lRidProdotto, qint32 lRidMagazzino)
+{
+    // SUM over no layer is Null; QUANTITA itself is never Null.
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT SUM(QUANTITA) AS QUANTITA FROM DettagliProdotto "
+                                                           "WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?"),
+                                            {lRidProdotto, lRidMagazzino},
+                                            gNomeModulo + QStringLiteral(".getGiacenzaProdotto"));
+    std::optional<double> r;
+    if (rs && !rs->isEOF() && !rs->isNull(0))
+        r = rs->value(0).toDouble();
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return r;
+}
+
 // ---------------------------------------------------------------------------
 // Encoding
 

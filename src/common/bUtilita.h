@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <type_traits>
 
 // --- Files ----------------------------------------------------------------
@@ -84,6 +85,10 @@ double getGiacenzaProdotto(qint32 lRidProdotto);
 // The product's stock in one warehouse: the sum of its stock layers there
 // (one per unit cost); 0 when it has none.
 double getGiacenzaProdottoMagazzino(qint32 lRidProdotto, const QVariant& vRidMagazzino);
+// The same sum, told apart from a product that has no layer in that
+// warehouse (nothing): the till shows the total stock for such a product.
+// Nothing also after a failure (reported).
+std::optional<double> getGiacenzaStratiMagazzino(qint32 lRidProdotto, qint32 lRidMagazzino);
 
 // --- Encoding ----------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "platform/cMessages.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -85,6 +86,32 @@ struct cDefLookup {
     const char* prima = "";       // in front of the code or key condition
     const char* dopo = "";        // after it
     const char* altreColonne = ""; // further columns of the select, each with its leading ", "
+    // The counter-sales client's members: module gNomeModulo (the client's
+    // own) in the query tag and the error report, and the rows read by key
+    // so that a code matching several rows gives the same record on every
+    // kind of database.
+    bool bClient = false;
+    // Further columns compared with the code, each with its leading "|"
+    // ("|CODICEEXTRA": the code or the extra code).
+    const char* altriCodici = "";
+    // Parties: a code that reads as a number as a whole is compared with
+    // NUMERO, any other with CODICEEXTRA (instead of bAnagrafe's leading
+    // number).
+    bool bNumeroOExtra = false;
+    // A table alias ("P"): the key, code and description columns are
+    // qualified with it (a joined table has columns of the same names).
+    const char* alias = "";
+    // The query tag's name when it is not the routine's ("validaCliente"
+    // for the client's parties).
+    const char* etichetta = nullptr;
+};
+
+// How a lookup ended.
+enum class EsitoLookup {
+    Trovato,    // the row was read into the values
+    NonTrovato, // no row, or no statement
+    Rifiutato,  // a row that cannot be used (see LeggiAltre)
+    Errore,     // a failure, reported; the values keep what they held
 };
 
 // Reads the further values of a found row. Returns false when the row must
@@ -97,70 +124,122 @@ bool& ricercaFallita()
     return b;
 }
 
-// The common lookup.
-void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32& lRid,
-           const LeggiAltre& leggiAltre = {})
+QString moduloDi(const cDefLookup& d)
 {
-    cOccupato occupato;
-    ricercaFallita() = false;
+    return d.bClient ? gNomeModulo : kModulo;
+}
+
+// The client's party code: NUMERO when the whole code reads as a number
+// ("007" is 7), else Null (the code is then an extra code).
+QVariant numeroIntero(const QString& sCodice)
+{
+    const std::optional<QString> n = leggiNumero(QVariant(sCodice));
+    if (!n)
+        return {};
+    bool ok = false;
+    const qint64 i = n->toLongLong(&ok);
+    if (ok)
+        return QVariant(i);
+    const double d = n->toDouble(&ok);
+    return ok && std::isfinite(d) ? QVariant(d) : QVariant();
+}
+
+// Reads the row of the member: by code when the code is not empty, else by
+// the key vChiave (no statement when vChiave is invalid). A found row fills
+// code, description and key; the caller decides about the message.
+EsitoLookup leggiRiga(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32& lRid,
+                      const QVariant& vChiave, const LeggiAltre& leggiAltre, QString& sCodiceRifiutato)
+{
     bool bEseguita = false;
-    bool bLetta = false;
-    bool bRifiutato = false;
-    QString sCodiceRifiutato;
+    EsitoLookup esito = EsitoLookup::NonTrovato;
     RecordsetPtr rs;
+    const QString a = *d.alias ? QLatin1String(d.alias) + u'.' : QString();
     try {
         // Values are bound: the statement of each member stays prepared in
         // the access object from one call to the next.
         QString cond;
         QVariantList parametri;
         if (!sCodice.isEmpty()) {
-            cond = d.bAnagrafe ? QStringLiteral("NUMERO = ?") : QStringLiteral("CODICE = ?");
-            parametri << (d.bAnagrafe ? numeroAnagrafe(sCodice) : QVariant(sCodice));
-        } else if (d.bQualsiasiChiave || lRid > 0) {
-            cond = QStringLiteral("RID = ?");
-            parametri << lRid;
+            if (d.bNumeroOExtra) {
+                const QVariant n = numeroIntero(sCodice);
+                cond = n.isValid() ? a + QStringLiteral("NUMERO = ?") : a + QStringLiteral("CODICEEXTRA = ?");
+                parametri << (n.isValid() ? n : QVariant(sCodice));
+            } else if (d.bAnagrafe) {
+                cond = QStringLiteral("NUMERO = ?");
+                parametri << numeroAnagrafe(sCodice);
+            } else {
+                cond = a + QStringLiteral("CODICE = ?");
+                parametri << sCodice;
+                for (const QString& c : QString::fromLatin1(d.altriCodici).split(u'|', Qt::SkipEmptyParts)) {
+                    cond += QStringLiteral(" OR ") + a + c + QStringLiteral(" = ?");
+                    parametri << sCodice;
+                }
+                if (*d.altriCodici)
+                    cond = u'(' + cond + u')';
+            }
+        } else if (vChiave.isValid()) {
+            cond = a + QStringLiteral("RID = ?");
+            parametri << vChiave;
         }
         if (!cond.isEmpty()) {
-            const QString colonne = d.bAnagrafe ? QStringLiteral("RID, NUMERO, DENOMINAZIONE")
-                                                : QStringLiteral("RID, CODICE, DESCRIZIONE");
-            const QString sql = QStringLiteral("SELECT ") + colonne + QLatin1String(d.altreColonne)
+            const bool bParte = d.bAnagrafe || d.bNumeroOExtra;
+            QString colonne;
+            if (*d.alias)
+                colonne = a + QStringLiteral("RID AS RID, ") + a + QStringLiteral("CODICE AS CODICE, ") + a
+                    + QStringLiteral("DESCRIZIONE AS DESCRIZIONE");
+            else
+                colonne = bParte ? QStringLiteral("RID, NUMERO, DENOMINAZIONE") : QStringLiteral("RID, CODICE, DESCRIZIONE");
+            QString sql = QStringLiteral("SELECT ") + colonne + QLatin1String(d.altreColonne)
                 + QStringLiteral(" FROM ") + QLatin1String(d.tabella) + QStringLiteral(" WHERE ")
                 + QString::fromUtf8(d.prima) + cond + QString::fromUtf8(d.dopo);
+            if (d.bClient)
+                sql += QStringLiteral(" ORDER BY ") + a + QStringLiteral("RID");
             bEseguita = true;
-            rs = ado().getNewRecordset(sql, parametri, origine(d.routine));
-            bLetta = bool(rs);
+            rs = ado().getNewRecordset(sql, parametri,
+                                       moduloDi(d) + u'.' + QLatin1String(d.etichetta ? d.etichetta : d.routine));
+            if (!rs)
+                esito = EsitoLookup::Errore;
             if (rs && !rs->isEOF()) {
-                const QString codice = d.bAnagrafe ? rs->text(QStringLiteral("NUMERO")) : rs->text(QStringLiteral("CODICE"));
+                const QString codice = bParte ? rs->text(QStringLiteral("NUMERO")) : rs->text(QStringLiteral("CODICE"));
                 if (leggiAltre && !leggiAltre(*rs)) {
-                    bRifiutato = true;
+                    esito = EsitoLookup::Rifiutato;
                     sCodiceRifiutato = sCodice.isEmpty() ? codice : sCodice;
                 } else {
                     sCodice = codice;
-                    sDescrizione = rs->text(d.bAnagrafe ? QStringLiteral("DENOMINAZIONE") : QStringLiteral("DESCRIZIONE"));
+                    sDescrizione = rs->text(bParte ? QStringLiteral("DENOMINAZIONE") : QStringLiteral("DESCRIZIONE"));
                     lRid = qint32(rs->integer(QStringLiteral("RID")));
+                    esito = EsitoLookup::Trovato;
                 }
             }
         }
     } catch (...) {
-        ricercaFallita() = true;
-        segnalaEccezione(kModulo, QLatin1String(d.routine));
-        chiudiRecordset(rs);
-        if (bEseguita)
-            ado().disconnect();
-        return;
+        segnalaEccezione(moduloDi(d), QLatin1String(d.routine));
+        esito = EsitoLookup::Errore;
     }
     chiudiRecordset(rs);
     if (bEseguita)
         ado().disconnect();
-    occupato.fine();
-    if (bEseguita && !bLetta) {
-        // The query did not run (a lost connection, ...): the access object
-        // has reported it. Nothing is known of the code, which is neither
-        // missing nor found: everything stays as the caller passed it.
+    return esito;
+}
+
+// The common lookup.
+void cerca(const cDefLookup& d, QString& sCodice, QString& sDescrizione, qint32& lRid,
+           const LeggiAltre& leggiAltre = {})
+{
+    cOccupato occupato;
+    ricercaFallita() = false;
+    QString sCodiceRifiutato;
+    const QVariant vChiave = d.bQualsiasiChiave || lRid > 0 ? QVariant(lRid) : QVariant();
+    const EsitoLookup esito = leggiRiga(d, sCodice, sDescrizione, lRid, vChiave, leggiAltre, sCodiceRifiutato);
+    if (esito == EsitoLookup::Errore) {
+        // The query did not run (a lost connection, ...) and has been
+        // reported: the code is neither missing nor found, and everything
+        // stays as the caller passed it.
         ricercaFallita() = true;
         return;
     }
-    if (bRifiutato) {
+    occupato.fine();
+    if (esito == EsitoLookup::Rifiutato) {
         // A row that cannot be used: not found, also when it was asked for
         // by its key (the caller's key must not stand for it).
         lRid = 0;
@@ -206,6 +285,55 @@ const cDefLookup kDocumentoEsteso{"validaDocumentoEsteso", "TipoDocumenti", fals
                                   ", USARDA, RDA1, RDA2, USAPREZZIIVA, STAMPAELENCOSPECIALE, MODIFICAPREZZOACQUISTO"};
 const cDefLookup kAspetto{"validaAspetto", "AspettoEsteriore"};
 const cDefLookup kCausaleTrasporto{"validaCausaleTrasporto", "CausaliTrasporto"};
+
+// The counter-sales client's members. They differ from the back office's
+// namesakes only by these entries: their own module, rows read by key,
+// every member but the group by any key, the salesman also by extra code,
+// parties of either kind by number or extra code, products by code,
+// barcode or extra code with their VAT rate.
+constexpr cDefLookup client(const char* routine, const char* tabella, bool bQualsiasiChiave = true)
+{
+    cDefLookup d{routine, tabella};
+    d.bQualsiasiChiave = bQualsiasiChiave;
+    d.bClient = true;
+    return d;
+}
+
+const cDefLookup kClient[] = {
+    client("validaAspetto", "AspettoEsteriore"),
+    client("validaMagazzino", "Magazzini"),
+    client("ValidaTipoDocumento", "TipoDocumenti"),
+    client("ValidaConto", "PianoConti"),
+    client("valisaCausale", "Causali"),
+    client("validaCausaleTrasporto", "CausaliTrasporto"),
+    client("validaCategoria", "CategorieMerceologiche"),
+    client("validaDocumento", "TipoDocumenti"),
+    client("validaGruppo", "Gruppi", false),
+    client("validaMarca", "Marche"),
+    client("validaSpedizione", "Spedizioni"),
+    [] {
+        cDefLookup d = client("validaVenditore", "Venditori");
+        d.altriCodici = "|CODICEEXTRA";
+        return d;
+    }(),
+    [] {
+        // The query tag of the parties' member keeps the name validaCliente.
+        cDefLookup d = client("validaAnagrafica", "Anagrafiche", false);
+        d.bNumeroOExtra = true;
+        d.etichetta = "validaCliente";
+        return d;
+    }(),
+};
+
+const cDefLookup kPagamentoClient = client("validaPagamento", "Pagamenti", false);
+
+const cDefLookup kProdottoClient = [] {
+    cDefLookup d = client("validaProdottoEsteso", "Prodotti P LEFT JOIN Iva I ON P.FK_IVA = I.RID");
+    d.alias = "P";
+    d.altriCodici = "|BARCODE|EXTRACODICE";
+    d.altreColonne = ", I.CODICE AS CODIVA, I.VALORE AS VALOREIVA";
+    return d;
+}();
 
 } // namespace
 
@@ -599,4 +727,76 @@ void validaProdottoEsteso(QString& sCodice, QString& sDescrizione, qint32& lRid,
     }
     messaggioInesistente(sCodice);
     sCodice.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The counter-sales client's members
+
+// kClient follows the order of LookupClient.
+static_assert(std::size(kClient) == size_t(LookupClient::Anagrafica) + 1);
+
+void validaClient(LookupClient quale, QString& sCodice, QString& sDescrizione, qint32& lRid)
+{
+    cerca(kClient[int(quale)], sCodice, sDescrizione, lRid);
+}
+
+void validaPagamentoClient(QString& sCodice, QString& sDescrizione, QString& sRid)
+{
+    // The key is a text: its number decides, a text that is no number
+    // counts as 0. A positive number that is no key of any row (2,5) finds
+    // nothing and, being positive, shows nothing.
+    double n = 0;
+    if (const std::optional<QString> t = leggiNumero(QVariant(sRid)))
+        n = t->toDouble();
+    const bool bPositiva = std::isfinite(n) && n > 0;
+    QVariant vChiave;
+    if (bPositiva)
+        vChiave = n == std::floor(n) && n < 2147483648.0 ? QVariant(qint32(n)) : QVariant(n);
+
+    cOccupato occupato;
+    QString sCodiceRifiutato;
+    qint32 lRid = 0;
+    const EsitoLookup esito =
+        leggiRiga(kPagamentoClient, sCodice, sDescrizione, lRid, vChiave, {}, sCodiceRifiutato);
+    if (esito == EsitoLookup::Errore)
+        return;
+    occupato.fine();
+    if (esito == EsitoLookup::Trovato) {
+        sRid = QString::number(lRid);
+        return;
+    }
+    if (!bPositiva) {
+        messaggioInesistente(sCodice);
+        sCodice.clear();
+    }
+}
+
+void validaProdottoClient(QString& sCodice, QString& sDescrizione, qint32& lRid, float& sngIva, QString& sCodIva)
+{
+    cerca(kProdottoClient, sCodice, sDescrizione, lRid, [&](const cRecordset& rs) {
+        // A product without a VAT rate leaves the rate as passed.
+        if (!rs.isNull(QStringLiteral("VALOREIVA")))
+            sngIva = getValoreSingle(rs.value(QStringLiteral("VALOREIVA")));
+        sCodIva = rs.text(QStringLiteral("CODIVA"));
+        return true;
+    });
+}
+
+QString descrizioneProdottoClient(qint32 lRid)
+{
+    cOccupato occupato;
+    RecordsetPtr rs;
+    QString r;
+    try {
+        rs = ado().getNewRecordset(QStringLiteral("SELECT DESCRIZIONE FROM Prodotti WHERE RID = ?"), {lRid},
+                                   gNomeModulo + QStringLiteral(".getDescrizioneProdotto"));
+        if (rs && !rs->isEOF())
+            r = rs->text(QStringLiteral("DESCRIZIONE"));
+    } catch (...) {
+        segnalaEccezione(gNomeModulo, QStringLiteral("getDescrizioneProdotto"));
+        r.clear();
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return r;
 }

@@ -148,3 +148,45 @@ void validaProdottoEsteso(QString& sCodice, QString& sDescrizione, qint32& lRid,
 
 // The column list of the picker of validaProdottoEsteso.
 QString colonneSceltaProdotto();
+
+// --- The counter-sales client's members ----------------------------------------
+// The client has members of its own (client/startup/bQuarneloClientVB.h
+// names them); they follow the contract above with these differences: the
+// module in the query tag and in an error report is gNomeModulo; when
+// several rows match, the one with the lowest key is read; every member but
+// the group's looks up by any key when the code is empty.
+
+enum class LookupClient {
+    Aspetto,          // AspettoEsteriore
+    Magazzino,        // Magazzini
+    TipoDocumento,    // TipoDocumenti (ValidaTipoDocumento)
+    Conto,            // PianoConti
+    Causale,          // Causali
+    CausaleTrasporto, // CausaliTrasporto
+    Categoria,        // CategorieMerceologiche
+    Documento,        // TipoDocumenti (validaDocumento)
+    Gruppo,           // Gruppi; by key only for a key above 0
+    Marca,            // Marche
+    Spedizione,       // Spedizioni
+    Venditore,        // Venditori, by CODICE or CODICEEXTRA
+    // Anagrafiche, customers and suppliers alike; by key only for a key of
+    // 1 or more. A code that reads as a number as a whole is compared with
+    // NUMERO ("007" finds 7), any other with CODICEEXTRA; the code comes
+    // back as the party's number.
+    Anagrafica,
+};
+void validaClient(LookupClient quale, QString& sCodice, QString& sDescrizione, qint32& lRid);
+
+// Payment terms with the key as a text: by key only when the text reads as
+// a positive number; the key comes back as the text of RID. Found or not
+// is decided by that number: a positive one never shows the message.
+void validaPagamentoClient(QString& sCodice, QString& sDescrizione, QString& sRid);
+
+// A product by CODICE, BARCODE or EXTRACODICE (or by key), with its VAT
+// rate (left as passed when the product has none) and VAT code (empty when
+// none).
+void validaProdottoClient(QString& sCodice, QString& sDescrizione, qint32& lRid, float& sngIva, QString& sCodIva);
+
+// DESCRIZIONE of the product with that key; empty when there is none. No
+// message.
+QString descrizioneProdottoClient(qint32 lRid);

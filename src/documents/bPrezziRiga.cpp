@@ -9,6 +9,7 @@
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "rules/bPrezzi.h"
+#include "rules/bRegoleSconti.h"
 
 namespace {
 
@@ -92,37 +93,6 @@ qint32 chiave(const cRecordset& rs, const QString& campo)
     return rs.isNull(campo) ? 0 : qint32(rs.integer(campo));
 }
 
-// The quantity as the range columns hold it (floating point).
-QVariant quantitaSql(const Decimale& q)
-{
-    return QVariant(q.toString().toDouble());
-}
-
-// The tables of one direction of the discount rules.
-struct cTabelleRegole {
-    QString testata, righe, fkRighe;          // discount rules and their ranges
-    QString testataNetti, righeNetti, fkRigheNetti; // net-price rules and their ranges
-    QString fkGruppo, tabellaGruppo;          // supplier or customer band
-};
-
-const cTabelleRegole& regoleAcquisto()
-{
-    static const cTabelleRegole t{QStringLiteral("CatScAcquisto"),     QStringLiteral("CatScAcquistoSconti"),
-                                  QStringLiteral("FK_CatScAcquisto"),  QStringLiteral("CatScProdAcquisto"),
-                                  QStringLiteral("CatScAcquistoProd"), QStringLiteral("FK_CatScProdAcquisto"),
-                                  QStringLiteral("FK_Fornitore"),      QStringLiteral("Anagrafiche")};
-    return t;
-}
-
-const cTabelleRegole& regoleVendita()
-{
-    static const cTabelleRegole t{QStringLiteral("CatScVendita"),     QStringLiteral("CatScVenditeSconti"),
-                                  QStringLiteral("FK_CatScVendite"),  QStringLiteral("CatScProdVendita"),
-                                  QStringLiteral("CatScVenditaProd"), QStringLiteral("FK_CatScVenditeProd"),
-                                  QStringLiteral("FK_Fascia"),        QStringLiteral("FasceClienti")};
-    return t;
-}
-
 // The group (supplier or band) whose rules apply: the given one when it has
 // a rule header for the category and the brand or product, otherwise the
 // group of the first header (lowest key) for them, or 0.
@@ -150,61 +120,6 @@ qint32 sostituisciGruppo(const QString& testata, const QString& fkGruppo, const 
     return r;
 }
 
-// The net price of the range of a net-price rule that holds the quantity;
-// the rule's category, group and product must exist. Overlapping ranges:
-// the lowest lower bound, then the lowest key.
-std::optional<Currency> cercaPrezzoNetto(const cTabelleRegole& t, qint32 lCategoria, qint32 lGruppo,
-                                         qint32 lIdProdotto, const Decimale& q, const QString& src)
-{
-    RecordsetPtr rs = ado().getNewRecordset(
-        QStringLiteral("SELECT S.Prezzo FROM (((%1 S INNER JOIN %2 H ON S.%3 = H.RID) "
-                       "INNER JOIN CategorieSconti C ON H.FK_Categoria = C.RID) "
-                       "INNER JOIN %4 G ON H.%5 = G.RID) "
-                       "INNER JOIN Prodotti P ON H.FK_Prodotto = P.RID "
-                       "WHERE H.FK_Categoria = ? AND H.%5 = ? AND H.FK_Prodotto = ? "
-                       "AND S.RangeMin <= ? AND S.RangeMax >= ? ORDER BY S.RangeMin, S.RID")
-            .arg(t.righeNetti, t.testataNetti, t.fkRigheNetti, t.tabellaGruppo, t.fkGruppo),
-        {lCategoria, lGruppo, lIdProdotto, quantitaSql(q), quantitaSql(q)}, src);
-    std::optional<Currency> r;
-    if (rs && !rs->isEOF())
-        r = rs->money(QStringLiteral("Prezzo"));
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return r;
-}
-
-struct cScontiRange {
-    Decimale s1, s2, s3;
-};
-
-// The discounts of the range of a discount rule that holds the quantity:
-// the rule for the brand (lMarca > 0) or for all brands (lMarca 0).
-std::optional<cScontiRange> cercaSconti(const cTabelleRegole& t, qint32 lCategoria, qint32 lGruppo, qint32 lMarca,
-                                        const Decimale& q, const QString& src)
-{
-    const QString marca = lMarca > 0 ? QStringLiteral("INNER JOIN Marche M ON H.FK_Marca = M.RID ") : QString();
-    const QString condMarca = lMarca > 0 ? QStringLiteral("H.FK_Marca = ?") : QStringLiteral("H.FK_Marca IS NULL");
-    QVariantList p{lCategoria, lGruppo};
-    if (lMarca > 0)
-        p << lMarca;
-    p << quantitaSql(q) << quantitaSql(q);
-    RecordsetPtr rs = ado().getNewRecordset(
-        QStringLiteral("SELECT S.Sconto1, S.Sconto2, S.Sconto3 FROM (((%1 S INNER JOIN %2 H ON S.%3 = H.RID) "
-                       "INNER JOIN CategorieSconti C ON H.FK_Categoria = C.RID) "
-                       "INNER JOIN %4 G ON H.%5 = G.RID) %6"
-                       "WHERE H.FK_Categoria = ? AND H.%5 = ? AND %7 "
-                       "AND S.RangeMin <= ? AND S.RangeMax >= ? ORDER BY S.RangeMin, S.RID")
-            .arg(t.righe, t.testata, t.fkRighe, t.tabellaGruppo, t.fkGruppo, marca, condMarca),
-        p, src);
-    std::optional<cScontiRange> r;
-    if (rs && !rs->isEOF())
-        r = cScontiRange{colonna(*rs, QStringLiteral("Sconto1")), colonna(*rs, QStringLiteral("Sconto2")),
-                         colonna(*rs, QStringLiteral("Sconto3"))};
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return r;
-}
-
 void applicaPrezzoNetto(cRigaEditor& r, const cContestoPrezzi& ctx, Currency prezzo)
 {
     azzeraSconti(r);
@@ -225,11 +140,7 @@ void applicaRegole(cRigaEditor& r, const cContestoPrezzi& ctx, const cTabelleReg
         }
         return;
     }
-    std::optional<cScontiRange> s;
-    if (lMarca > 0)
-        s = cercaSconti(t, lCategoria, lGruppo, lMarca, q, src);
-    if (!s)
-        s = cercaSconti(t, lCategoria, lGruppo, 0, q, src);
+    const std::optional<cScontiRange> s = cercaScontiMarca(t, lCategoria, lGruppo, lMarca, q, src);
     if (s) {
         r.sSconto1 = fmt(s->s1, 2);
         r.sSconto2 = fmt(s->s2, 2);
