@@ -11,7 +11,7 @@
 #include "support/cTestEnv.h"
 
 #include <QApplication>
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -140,7 +140,7 @@ void tst_RegCassaUi::finestraDelCollegamento()
     frmRegCassa w;
     w.setImpostazioni(impostazioni(reg));
     auto* cmdConnect = w.findChild<QPushButton*>("cmdConnect");
-    auto* chkConnessione = w.findChild<QCheckBox*>("chkConnessione");
+    auto* chkConnessione = w.findChild<QAbstractButton*>("chkConnessione");
     QVERIFY(!chkConnessione->isChecked());
     w.show();
     QVERIFY(cmdConnect->isVisible());
@@ -179,7 +179,7 @@ void tst_RegCassaUi::avvioSenzaDriver()
     QCOMPARE(w->windowTitle(), QStringLiteral("Interfaccia Registratore di Cassa: ASSENTE"));
     QVERIFY(!w->isVisible());
     QVERIFY(!w->statoConnessione());
-    QVERIFY(!w->findChild<QCheckBox*>("chkConnessione")->isChecked());
+    QVERIFY(!w->findChild<QAbstractButton*>("chkConnessione")->isChecked());
     QCOMPARE(env.msg().texts(), QStringList{"Impossibile avviare l'interfaccia del Registratore di cassa: ASSENTE"});
     chiudiRegCassa();
     QVERIFY(!esisteRegCassa());
@@ -206,7 +206,7 @@ void tst_RegCassaUi::monitor()
     frmRegCassa w;
     w.setImpostazioni(impostazioni(reg));
     if (monitor)
-        w.findChild<QCheckBox*>("chkMonitor")->click();
+        w.findChild<QAbstractButton*>("chkMonitor")->click();
     int errori = 0;
     connect(&w, &frmRegCassa::evtError, &w, [&](int, const QString&) {
         ++errori;

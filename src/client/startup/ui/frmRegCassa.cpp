@@ -6,7 +6,6 @@
 #include "platform/cMessages.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,11 +27,14 @@ frmRegCassa::frmRegCassa(QWidget* parent) : QWidget(parent, Qt::Window), m_link(
 
     cmdConnect = new QPushButton(QStringLiteral("Connetti"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
-    chkConnessione = new QCheckBox(QStringLiteral("Attiva"), this);
+    // The two toggles are drawn as buttons that stay pressed.
+    chkConnessione = new QPushButton(QStringLiteral("Attiva"), this);
+    chkConnessione->setCheckable(true);
     chkConnessione->setObjectName(QStringLiteral("chkConnessione"));
     Command1 = new QPushButton(QStringLiteral("Buffer"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    chkMonitor = new QCheckBox(QStringLiteral("Monitor"), this);
+    chkMonitor = new QPushButton(QStringLiteral("Monitor"), this);
+    chkMonitor->setCheckable(true);
     chkMonitor->setObjectName(QStringLiteral("chkMonitor"));
     cmdHide = new QPushButton(QStringLiteral("Nascondi"), this);
     cmdHide->setObjectName(QStringLiteral("cmdHide"));
@@ -60,8 +62,8 @@ frmRegCassa::frmRegCassa(QWidget* parent) : QWidget(parent, Qt::Window), m_link(
     resize(600, 380);
 
     connect(cmdConnect, &QPushButton::clicked, m_link, &cRegCassa::connetti);
-    connect(chkConnessione, &QCheckBox::toggled, m_link, &cRegCassa::setAttiva);
-    connect(chkMonitor, &QCheckBox::toggled, m_link, &cRegCassa::setMonitor);
+    connect(chkConnessione, &QPushButton::toggled, m_link, &cRegCassa::setAttiva);
+    connect(chkMonitor, &QPushButton::toggled, m_link, &cRegCassa::setMonitor);
     connect(cmdHide, &QPushButton::clicked, this, &QWidget::hide);
     connect(Command1, &QPushButton::clicked, this, [this] {
         if (!m_viewer)

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -52,9 +51,9 @@ Q_SIGNALS:
 private:
     cRegCassa* m_link;
     QPushButton* cmdConnect;
-    QCheckBox* chkConnessione;
+    QPushButton* chkConnessione;
     QPushButton* Command1;
-    QCheckBox* chkMonitor;
+    QPushButton* chkMonitor;
     QPushButton* cmdHide;
     QLabel* Label1;
     QPlainTextEdit* txtMonitor;
