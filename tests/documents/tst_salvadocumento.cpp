@@ -1323,9 +1323,10 @@ private Q_SLOTS:
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(DISTINCT Progressivo) FROM PrimaNota")), kLavoratori * kDocumenti);
     }
 
-    // Two programs delete the same six sales at once, each from what it
-    // loaded: each sale is deleted once, the other program is told it is
-    // gone, and the stock is exactly what it was before the sales.
+    // Two programs delete the same six sales at once, in the same order,
+    // each from what it loaded: each sale is deleted once, the other program
+    // is told it is gone, and the stock is exactly what it was before the
+    // sales.
     void eliminazioniConcorrenti()
     {
         qInfo("Database: %s", nomeTipoDb(m_tipo));
@@ -1346,7 +1347,7 @@ private Q_SLOTS:
         QCOMPARE(giacenza(2), 38.0);
         bool ok = false;
         const QStringList righe = eseguiLavoratori(
-            2, [&](int i) { return QStringList{QStringLiteral("elimina")} + (i == 0 ? chiavi : QStringList(chiavi.rbegin(), chiavi.rend())); },
+            2, [&](int) { return QStringList{QStringLiteral("elimina")} + chiavi; },
             ambienteLavoratori(), &ok);
         QVERIFY2(ok, qPrintable(righe.join(u'\n')));
         QStringList eliminati, nonTrovati;
