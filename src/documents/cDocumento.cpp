@@ -260,6 +260,11 @@ void cDocumento::applicaTipoDocumento()
     float sngRDA1 = 0, sngRDA2 = 0;
     validaDocumentoEsteso(sCodice, sDescrizione, lRid, bUsaRDA, sngRDA1, sngRDA2, bUsaPrezziIva, bElenco,
                           bModifica);
+    if (ultimaRicercaFallita()) {
+        // The query did not run and has been reported: the typed code stays
+        // as it is, neither missing nor found, and nothing else changes.
+        return;
+    }
     if (lRid < 1) {
         // The lookup has told the user and emptied the code: the field is
         // now empty.
