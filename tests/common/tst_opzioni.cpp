@@ -122,6 +122,8 @@ private Q_SLOTS:
         env.useSqlite();
         // A database made before the working year was seeded: year "0".
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Opzioni WHERE NOME = \u00A4AnnoCorrente\u00A4")));
+        // ... and before the price decimals were: it keeps none.
+        QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Opzioni WHERE NOME = \u00A4DecimaliDopo\u00A4")));
         caricaOpzioni();
         QCOMPARE(gDecimaliDopo, qint16(0));
         QCOMPARE(gClientePredefinito, 0);

@@ -3,7 +3,9 @@
 // of the back office. Enter and the Up/Down arrows move between fields, the
 // box with the focus is light yellow (light grey when read-only), a box
 // accepts only the keys of the kind of value it holds, and it puts its
-// content into the standard form of its kind when it loses the focus.
+// content into the standard form of its kind when it loses the focus (a
+// date that does not exist is emptied, said so with "Data non valida", and
+// the focus comes back to the box).
 //
 // A window creates one wrapper per box, binds it first (setTextBoxRef) and
 // then sets its properties; setting the kind changes the bound box at once.

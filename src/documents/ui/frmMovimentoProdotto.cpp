@@ -252,6 +252,8 @@ frmMovimento::EsitoProdotto frmMovimento::riempiProdotto(const cProdottoTrovato&
     // A description typed by hand for this same product stays.
     if (txtDescProdotto->text().isEmpty() || chiaveDi(tag(txtDescProdotto)) != p.lRid)
         txtDescProdotto->setText(p.sDescrizione);
+    // A long description is read from its beginning.
+    txtDescProdotto->setCursorPosition(0);
     setTag(txtDescProdotto, sChiave);
     setTag(lblUM, QString::number(p.lRidUM));
     lblUM->setText(p.sCodUM);

@@ -442,6 +442,7 @@ void frmMovimento::getRowFromGrid()
         setTag(txtProdotto, sProdotto);
         setTag(txtDescProdotto, sProdotto);
         txtDescProdotto->setText(cella(5));
+        txtDescProdotto->setCursorPosition(0);
         txtIva->setText(cella(7));
         setTag(txtIva, QString::number(chiaveDi(cella(6))));
         lblIva->setText(cella(8));
