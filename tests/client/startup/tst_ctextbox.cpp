@@ -79,6 +79,7 @@ private Q_SLOTS:
     void tastierinoSenzaCorrente();
     void tastierinoInvio();
     void correnteSoloAlPrimoFocus();
+    void colori();
     void setFocusSoloSeAbilitato();
     void fineWrapperPulisceCorrente();
 };
@@ -360,6 +361,22 @@ void tst_CTextBox::correnteSoloAlPrimoFocus()
     f.b->setFocus();
     QCOMPARE(gCTextBoxCorrente, f.tb);
     QCOMPARE(f.a->text(), QStringLiteral("123"));
+}
+
+void tst_CTextBox::colori()
+{
+    cTestEnv env;
+    cFinestra f(CTextBox::Intero);
+    // Colours come as 00BBGGRR: C0FFFF is light yellow, C0FFC0 light green.
+    const QColor giallo(0xFF, 0xFF, 0xC0);
+    const QColor verde(0xC0, 0xFF, 0xC0);
+    QCOMPARE(f.a->palette().color(QPalette::Base), giallo);
+    f.ta->setFocus();
+    QCOMPARE(f.a->palette().color(QPalette::Base), verde);
+    f.b->setFocus();
+    QCOMPARE(f.a->palette().color(QPalette::Base), giallo);
+    f.ta->txtForeColor(0x0000FF);
+    QCOMPARE(f.a->palette().color(QPalette::Text), QColor(Qt::red));
 }
 
 void tst_CTextBox::setFocusSoloSeAbilitato()
