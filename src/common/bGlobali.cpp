@@ -29,6 +29,10 @@ QString gReportPath;
 QString gRptConnection;
 QString gDescrizioneServer;
 
+namespace client {
+class CTextBox;
+}
+
 namespace clientvb {
 QString gHelpFile;
 qint16 gIDCassa = 255;
@@ -58,6 +62,7 @@ quint8 gGiacenzaMagazzino = 0;
 qint32 gIDMagazzino = -1;
 QString gAltriDocConversione;
 qint16 gStampaCopie = 1;
+client::CTextBox* gCTextBoxCorrente = nullptr;
 
 void resetGlobaliClient()
 {
@@ -80,6 +85,7 @@ void resetGlobaliClient()
     gIDMagazzino = -1;
     gAltriDocConversione.clear();
     gStampaCopie = 1;
+    gCTextBoxCorrente = nullptr;
 }
 }
 

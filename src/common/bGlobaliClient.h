@@ -44,6 +44,8 @@ extern quint8 gGiacenzaMagazzino;
 extern qint32 gIDMagazzino;
 extern QString gAltriDocConversione;
 extern qint16 gStampaCopie;
+// gCTextBoxCorrente, the current entry-field wrapper, is defined and reset
+// with these values; it is declared with its class (client/startup/ui/CTextBox.h).
 
 // Every value above back to its start value; resetGlobali() calls it.
 void resetGlobaliClient();
