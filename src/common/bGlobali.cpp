@@ -1,7 +1,6 @@
 #include "bGlobali.h"
 
 #include "bErrori.h"
-#include "bGlobaliClient.h"
 #include "bOpzioni.h"
 #include "cAdoSqlServer.h"
 

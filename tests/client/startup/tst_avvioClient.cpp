@@ -11,7 +11,6 @@
 #include "client/startup/ui/frmInfo.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"

@@ -6,7 +6,6 @@
 
 #include "client/startup/bQuarneloClientVB.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"

@@ -2,7 +2,6 @@
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
 
