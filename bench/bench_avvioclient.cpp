@@ -32,7 +32,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace clientvb;
+using namespace client;
 
 namespace {
 

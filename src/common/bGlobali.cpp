@@ -28,7 +28,7 @@ QString gReportPath;
 QString gRptConnection;
 QString gDescrizioneServer;
 
-namespace clientvb {
+namespace client {
 QString gHelpFile;
 qint16 gIDCassa = 255;
 qint16 gMultiSel = 0;
@@ -104,5 +104,5 @@ void resetGlobali()
         s->clear();
     Err::clear();
     resetOpzioni();
-    clientvb::resetGlobaliClient();
+    client::resetGlobaliClient();
 }

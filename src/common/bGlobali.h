@@ -45,7 +45,7 @@ extern QString gDescrizioneServer;
 // live in the client's namespace: the back office has values of the same
 // names (gDecimaliDopo, gLaserChar, gClienteChar) that mean something else.
 // The start values are the defaults of the till settings.
-namespace clientvb {
+namespace client {
 extern QString gHelpFile;
 extern qint16 gIDCassa;
 extern qint16 gMultiSel;

@@ -15,7 +15,7 @@
 #include <limits>
 #include <vector>
 
-namespace clientvb {
+namespace client {
 
 namespace {
 
@@ -321,4 +321,4 @@ void getAllOpzioni()
             return;
 }
 
-} // namespace clientvb
+} // namespace client

@@ -12,7 +12,7 @@
 
 #include <QString>
 
-namespace clientvb {
+namespace client {
 
 inline const QString kAppClient = QStringLiteral("prgQuarneloClientVB");
 inline const QString kSezioneClient = QStringLiteral("Client");

@@ -29,7 +29,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace clientvb;
+using namespace client;
 
 namespace {
 QString installaClient(const cTestEnv& env)

@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace clientvb {
+namespace client {
 
 frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
 {

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace clientvb {
+namespace client {
 
 std::array<QPointer<cFinestraConto>, 4> gConti;
 
