@@ -13,7 +13,6 @@
 #include "client/startup/ui/bAvvioClient.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/cAdoSqlServer.h"
@@ -33,7 +32,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace clientvb;
+using namespace client;
 
 namespace {
 

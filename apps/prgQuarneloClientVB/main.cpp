@@ -21,26 +21,26 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quarnelo"));
-    QApplication::setApplicationName(clientvb::kAppClient);
+    QApplication::setApplicationName(client::kAppClient);
     QApplication::setApplicationVersion(QStringLiteral(QUARNELO_VERSION));
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     // Every window of the program carries its icon.
     QApplication::setWindowIcon(iconaProgramma(QColor(0, 122, 61), QStringLiteral("VB")));
     // Standard buttons, context menus and file dialogs in Italian too.
     installaTraduzioneQt();
-    setProgramTitle(clientvb::kAppClient);
+    setProgramTitle(client::kAppClient);
     setMessages(std::make_unique<cMessaggiQt>());
     // The till ends when its last bill closes, not when a window does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    clientvb::setCreaConto([] { return new clientvb::frmMain; });
-    switch (clientvb::Main()) {
-    case clientvb::EsitoAvvioClient::Avviato:
+    client::setCreaConto([] { return new client::frmMain; });
+    switch (client::Main()) {
+    case client::EsitoAvvioClient::Avviato:
         break;
-    case clientvb::EsitoAvvioClient::AltraIstanza:
+    case client::EsitoAvvioClient::AltraIstanza:
         return 0;
-    case clientvb::EsitoAvvioClient::ConnessioneFallita:
-    case clientvb::EsitoAvvioClient::Interrotto:
+    case client::EsitoAvvioClient::ConnessioneFallita:
+    case client::EsitoAvvioClient::Interrotto:
         rilasciaOggettiGlobali();
         return 1;
     }

@@ -1,7 +1,6 @@
 #include "bErrori.h"
 
 #include "bGlobali.h"
-#include "bGlobaliClient.h"
 #include "cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "platform/cConnectionString.h"

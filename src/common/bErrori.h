@@ -90,3 +90,6 @@ void rilasciaOggettiGlobali();
 // How the program ends when the user leaves from the error window; tests
 // replace it so that the test process goes on.
 void setTerminaProgramma(std::function<void()> terminate);
+// Ends the program that way (the shutdown routines call it after releasing
+// the program-wide objects).
+void terminaProgramma();

@@ -1,7 +1,6 @@
 #include "bGlobali.h"
 
 #include "bErrori.h"
-#include "bGlobaliClient.h"
 #include "bOpzioni.h"
 #include "cAdoSqlServer.h"
 
@@ -31,9 +30,7 @@ QString gDescrizioneServer;
 
 namespace client {
 class CTextBox;
-}
-
-namespace clientvb {
+CTextBox* gCTextBoxCorrente = nullptr;
 QString gHelpFile;
 qint16 gIDCassa = 255;
 qint16 gMultiSel = 0;
@@ -62,7 +59,6 @@ quint8 gGiacenzaMagazzino = 0;
 qint32 gIDMagazzino = -1;
 QString gAltriDocConversione;
 qint16 gStampaCopie = 1;
-client::CTextBox* gCTextBoxCorrente = nullptr;
 
 void resetGlobaliClient()
 {
@@ -111,5 +107,5 @@ void resetGlobali()
         s->clear();
     Err::clear();
     resetOpzioni();
-    clientvb::resetGlobaliClient();
+    client::resetGlobaliClient();
 }

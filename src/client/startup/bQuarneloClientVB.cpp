@@ -2,7 +2,6 @@
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"
@@ -16,7 +15,7 @@
 #include <limits>
 #include <vector>
 
-namespace clientvb {
+namespace client {
 
 namespace {
 
@@ -322,4 +321,4 @@ void getAllOpzioni()
             return;
 }
 
-} // namespace clientvb
+} // namespace client

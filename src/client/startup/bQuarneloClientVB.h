@@ -4,7 +4,7 @@
 // store (read, normalised and written back at every start), the two
 // barcode marker characters of the back office's settings, and the company
 // options the till uses. The values land in the program-wide values of
-// common/bGlobaliClient.h and common/bOpzioni.h.
+// common/bGlobali.h and common/bOpzioni.h.
 //
 // A value that cannot be read never stops the start of the till: it is
 // reported once through the error path, naming its key, and takes its
@@ -12,7 +12,7 @@
 
 #include <QString>
 
-namespace clientvb {
+namespace client {
 
 inline const QString kAppClient = QStringLiteral("prgQuarneloClientVB");
 inline const QString kSezioneClient = QStringLiteral("Client");

@@ -11,7 +11,6 @@
 #include "client/startup/ui/frmInfo.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"
@@ -30,7 +29,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using namespace clientvb;
+using namespace client;
 
 namespace {
 QString installaClient(const cTestEnv& env)

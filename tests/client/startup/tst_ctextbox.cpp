@@ -3,7 +3,7 @@
 
 #include "client/startup/ui/CTextBox.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
+#include "common/bGlobali.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -16,7 +16,7 @@
 #include <memory>
 
 using namespace client;
-using clientvb::gCTextBoxCorrente;
+using client::gCTextBoxCorrente;
 
 namespace {
 

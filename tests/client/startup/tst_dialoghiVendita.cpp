@@ -4,7 +4,7 @@
 #include "client/startup/ui/frmCodiceVenditore.h"
 #include "client/startup/ui/frmPrintDialog.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
+#include "common/bGlobali.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -120,7 +120,7 @@ void tst_DialoghiVendita::codiceLettore()
     QFETCH(QString, letto);
     QFETCH(QString, atteso);
     cTestEnv env;
-    clientvb::gLaserChar = laserChar;
+    client::gLaserChar = laserChar;
     frmCodiceVenditore d;
     QString nelBox;
     quandoAttivo(&d, [&] {

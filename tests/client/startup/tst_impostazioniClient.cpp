@@ -6,7 +6,6 @@
 
 #include "client/startup/bQuarneloClientVB.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"
@@ -19,7 +18,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
-using namespace clientvb;
+using namespace client;
 
 namespace {
 const QString kNonScritto = QStringLiteral("<non scritto>");
@@ -35,7 +34,7 @@ QString installaClient(const cTestEnv& env)
     return cartella;
 }
 
-QString client(const QString& chiave, const QString& predefinito = kNonScritto)
+QString scrittaCassa(const QString& chiave, const QString& predefinito = kNonScritto)
 {
     return cSettings::GetSetting(kAppClient, kSezioneClient, chiave, predefinito);
 }
@@ -46,7 +45,7 @@ QString valoreDi(const QString& chiave)
     const QHash<QString, std::function<QString()>> valori = {
         {QStringLiteral("ID"), [] { return QString::number(gIDCassa); }},
         {QStringLiteral("RitardoGriglia"), [] { return QString::number(gRitardoGriglia); }},
-        {QStringLiteral("DecimaliDopo"), [] { return QString::number(clientvb::gDecimaliDopo); }},
+        {QStringLiteral("DecimaliDopo"), [] { return QString::number(client::gDecimaliDopo); }},
         {QStringLiteral("TCPPort"), [] { return QString::number(gTCPPort); }},
         {QStringLiteral("PrezzoType"), [] { return QString::number(gPrezzoType); }},
         {QStringLiteral("PCType"), [] { return QString::number(gPCType); }},
@@ -56,8 +55,8 @@ QString valoreDi(const QString& chiave)
         {QStringLiteral("GiacenzaMagazzino"), [] { return QString::number(gGiacenzaMagazzino); }},
         {QStringLiteral("StampaCopie"), [] { return QString::number(gStampaCopie); }},
         {QStringLiteral("AltriDocConversione"), [] { return gAltriDocConversione; }},
-        {QStringLiteral("LaserChar"), [] { return clientvb::gLaserChar; }},
-        {QStringLiteral("ClienteChar"), [] { return clientvb::gClienteChar; }},
+        {QStringLiteral("LaserChar"), [] { return client::gLaserChar; }},
+        {QStringLiteral("ClienteChar"), [] { return client::gClienteChar; }},
     };
     return valori.value(chiave, [] { return QStringLiteral("<chiave sconosciuta>"); })();
 }
@@ -79,7 +78,7 @@ private Q_SLOTS:
         // Values of a previous reading must not survive as "defaults".
         gIDCassa = 7;
         gTCPPort = 1;
-        clientvb::gDecimaliDopo = 0;
+        client::gDecimaliDopo = 0;
         gStampaCopie = 3;
         getImpostazioniClient();
 
@@ -100,7 +99,7 @@ private Q_SLOTS:
             {"ContoCassa", "-1"}, {"TipoDocOverride", "-1"}, {"CausalePagOverride", "-1"},
             {"GiacenzaMagazzino", "0"}, {"IDMagazzino", "-1"}, {"StampaCopie", "1"}};
         for (const auto& [chiave, valore] : scritte)
-            QCOMPARE(client(QString::fromLatin1(chiave)), QString::fromLatin1(valore));
+            QCOMPARE(scrittaCassa(QString::fromLatin1(chiave)), QString::fromLatin1(valore));
         for (const char* chiave : {"DisabilitaInvio", "NoBarcode", "AltriDocConversione"})
             QVERIFY2(!cSettings::hasKey(kAppClient, kSezioneClient, QString::fromLatin1(chiave)), chiave);
         QCOMPARE(cSettings::GetKeys(kAppClient, kSezioneClient).size(), scritte.size());
@@ -109,12 +108,12 @@ private Q_SLOTS:
 
         QCOMPARE(gIDCassa, qint16(255));
         QCOMPARE(gTCPPort, 4310);
-        QCOMPARE(clientvb::gDecimaliDopo, qint16(2));
+        QCOMPARE(client::gDecimaliDopo, qint16(2));
         QCOMPARE(gRitardoGriglia, 500);
         QCOMPARE(gStampaCopie, qint16(1));
         QVERIFY(gRegCassa.isEmpty());
-        QCOMPARE(clientvb::gLaserChar, QStringLiteral("$"));
-        QCOMPARE(clientvb::gClienteChar, QStringLiteral("A"));
+        QCOMPARE(client::gLaserChar, QStringLiteral("$"));
+        QCOMPARE(client::gClienteChar, QStringLiteral("A"));
         // The back office's settings are only read.
         QVERIFY(!QFileInfo::exists(cSettings::fileFor(kAppBackOffice)));
         QCOMPARE(env.msg().calls().size(), 0);
@@ -195,7 +194,7 @@ private Q_SLOTS:
         if (backOffice)
             QCOMPARE(cSettings::GetSetting(kAppOpzioni, kSezioneOpzioni, chiave), scritto);
         else
-            QCOMPARE(client(chiave), scritto);
+            QCOMPARE(scrittaCassa(chiave), scritto);
         // One report for the key, naming it; the reading went on to the end.
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), segnalato ? 1 : 0);
         if (segnalato) {
@@ -205,7 +204,7 @@ private Q_SLOTS:
             QVERIFY2(e.avanzate.contains(QStringLiteral("Client\\") + chiave), qPrintable(e.avanzate));
             QVERIFY2(e.descrizione.contains(QStringLiteral("Client\\") + chiave), qPrintable(e.descrizione));
         }
-        QCOMPARE(client(QStringLiteral("StampaCopie")), QStringLiteral("1"));
+        QCOMPARE(scrittaCassa(QStringLiteral("StampaCopie")), QStringLiteral("1"));
     }
 
     // Several bad values: each reported once, the good ones in between and

@@ -3,7 +3,7 @@
 #include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmVaiVendita.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
+#include "common/bGlobali.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -191,7 +191,7 @@ void tst_VaiVendita::tastierino()
     frmVaiVendita d;
     QVERIFY(mostra(d));
     d.txtAnno->setFocus();
-    QCOMPARE(d.mCurTxt, clientvb::gCTextBoxCorrente);
+    QCOMPARE(d.mCurTxt, client::gCTextBoxCorrente);
     // The keypad's keys go at the end, also over the selected text, and
     // unfiltered: "/" into a number box.
     QTest::mouseClick(tasto(d, "/"), Qt::LeftButton);

@@ -2,7 +2,6 @@
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
 
@@ -14,7 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace clientvb {
+namespace client {
 
 frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
 {

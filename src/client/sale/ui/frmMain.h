@@ -13,7 +13,7 @@ class QCloseEvent;
 class QLabel;
 class QLineEdit;
 
-namespace clientvb {
+namespace client {
 
 class frmMain : public cFinestraConto
 {

@@ -2,7 +2,7 @@
 
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
-#include "common/bGlobaliClient.h"
+#include "common/bGlobali.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/cMessages.h"
@@ -56,8 +56,8 @@ CTextBox::CTextBox(QObject* parent) : QObject(parent) {}
 
 CTextBox::~CTextBox()
 {
-    if (clientvb::gCTextBoxCorrente == this)
-        clientvb::gCTextBoxCorrente = nullptr;
+    if (client::gCTextBoxCorrente == this)
+        client::gCTextBoxCorrente = nullptr;
     staccaBox();
 }
 
@@ -289,9 +289,9 @@ bool CTextBox::eventFilter(QObject* watched, QEvent* event)
         if (!m_box)
             return true;
         impostaSfondo(m_box, coloreDa(m_coloreFocus));
-        if (clientvb::gCTextBoxCorrente != this) {
+        if (client::gCTextBoxCorrente != this) {
             m_box->selectAll();
-            clientvb::gCTextBoxCorrente = this;
+            client::gCTextBoxCorrente = this;
         }
         return true;
     }
@@ -316,7 +316,7 @@ bool CTextBox::eventFilter(QObject* watched, QEvent* event)
 void CTastierino::sendTasto(const QString& sCommand)
 {
     try {
-        CTextBox* w = clientvb::gCTextBoxCorrente;
+        CTextBox* w = client::gCTextBoxCorrente;
         if (!w)
             return;
         if (soloCifre(sCommand) || sCommand == QStringLiteral(",")) {

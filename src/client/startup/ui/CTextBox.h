@@ -107,11 +107,3 @@ Q_SIGNALS:
 };
 
 }
-
-namespace clientvb {
-// The wrapper whose box last took the focus: the on-screen keypads type
-// into it. Nothing when none, or when a grid took the focus; a wrapper that
-// ends clears it when it is the current one. Defined and reset with the
-// client's other program-wide values (bGlobaliClient.h).
-extern client::CTextBox* gCTextBoxCorrente;
-}

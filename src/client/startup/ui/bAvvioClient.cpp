@@ -3,7 +3,6 @@
 #include "client/startup/bQuarneloClientVB.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
-#include "common/bGlobaliClient.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "frmInfo.h"
@@ -15,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace clientvb {
+namespace client {
 
 std::array<QPointer<cFinestraConto>, 4> gConti;
 

@@ -15,7 +15,7 @@
 #include <array>
 #include <functional>
 
-namespace clientvb {
+namespace client {
 
 // What every bill window offers the start-up: starting it on its bill.
 // A bill window keeps the customer code in the line edit "txtCodCliente"

@@ -1,6 +1,6 @@
 #include "frmCodiceVenditore.h"
 
-#include "common/bGlobaliClient.h"
+#include "common/bGlobali.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,7 +100,7 @@ bool frmCodiceVenditore::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !isVisible() || (w != this && !isAncestorOf(w)))
         return false;
-    const QString prefisso = clientvb::gLaserChar.left(1);
+    const QString prefisso = client::gLaserChar.left(1);
     if (prefisso.isEmpty() || static_cast<QKeyEvent*>(event)->text() != prefisso)
         return false;
     // The reader's prefix: the code that follows goes into the box.

@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace clientvb {
+namespace client {
 
 class frmInfo : public QWidget
 {

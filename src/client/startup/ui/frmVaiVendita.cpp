@@ -228,7 +228,7 @@ void frmVaiVendita::tasto(const QString& sCaption)
 {
     // No filter and no selection: the character goes at the end, so "/"
     // goes into a number box too.
-    if (CTextBox* w = clientvb::gCTextBoxCorrente)
+    if (CTextBox* w = client::gCTextBoxCorrente)
         w->textContent(w->textContent() + sCaption);
 }
 
