@@ -6,6 +6,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "frmInfo.h"
+#include "frmRegCassa.h"
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cIstanzaSingola.h"
@@ -129,6 +130,9 @@ bool rilasciaConto(const cFinestraConto* w)
 
 void chiudiApplicazione()
 {
+    // The register link first: the frames still queued go out and "OFF"
+    // reaches the driver before anything is released.
+    chiudiRegCassa();
     rilasciaOggettiGlobali();
     terminaProgramma();
 }
@@ -136,10 +140,17 @@ void chiudiApplicazione()
 void setRegCassa()
 {
     try {
-        // No link to a register is built into this till yet: a model set in
-        // the options is kept, and the till works without a register.
         if (gRegCassa.isEmpty())
             return;
+        cImpostazioniRegCassa imp;
+        imp.sModello = gRegCassa;
+        imp.iPorta = gTCPPort;
+        // One answer for the whole client to every error of the link.
+        const bool bNuovo = !esisteRegCassa();
+        frmRegCassa* f = avviaRegCassa(imp);
+        if (f && bNuovo)
+            QObject::connect(f, &frmRegCassa::evtError, f,
+                             [](int n, const QString& d) { rispondiErroreRegCassa(n, d); });
     } catch (...) {
         segnalaEccezione(QStringLiteral("bMain"), QStringLiteral("setRegCassa"));
     }
