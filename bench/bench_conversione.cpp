@@ -294,11 +294,13 @@ int main(int argc, char** argv)
     banco::Lato conversione, piano;
     int primo = 1;
     const int giri = 5;
+    // Every turn's sources first: the new documents' keys come after them.
+    for (int k = 0; k < 2 * giri; ++k)
+        if (!creaSorgenti(db, 1 + k * kSorgenti))
+            return 1;
     for (int giro = 0; giro < giri; ++giro) {
         const int mie = primo, sue = primo + kSorgenti;
         primo += 2 * kSorgenti;
-        if (!creaSorgenti(db, mie) || !creaSorgenti(db, sue))
-            return 1;
         const cParametriConversione p = parametri(mie);
         std::unique_ptr<banco::cTraccia> tr;
         if (giro == 0)
