@@ -1,22 +1,31 @@
 // The conversion behind the wizard's "Fine" on one SQLite file: 500
 // delivery notes of 20 lines for 50 customers become 50 invoices that move
-// stock, with journal entries and due dates. Against the floor: the bare
-// inserts and updates of the same rows in one transaction through a plain
-// connection (rolled back, so that the conversion finds the same data).
-// Prints both times and their ratio. The goal is a ratio within 3.
+// stock, with journal entries and due dates. Against the floor: the same
+// rows read and written (the sources checked and read, the counters, the
+// headers with their totals, the reference and copied lines, each
+// product's layer and stock, the links, the journal entries with their
+// lines and due dates) by statements prepared once, in one transaction on
+// the conversion's own connection. Each turn converts sources of its own;
+// turns alternate (conversion, floor, ...) and the medians are compared,
+// the commits' share shown apart. QUARNELO_BENCH_TRACCIA=1 lists the
+// conversion's statements.
 
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cSqliteFunzioni.h"
 #include "docgen/cConversioneDocumenti.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
+#include "common/cAdoSqlServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QMap>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace {
@@ -76,6 +85,16 @@ bool creaDati(QSqlDatabase& db)
         if (!eseguiPreparata(p, {1000 + i, QStringLiteral("P%1").arg(i), QStringLiteral("Prodotto %1").arg(i)})
             || !eseguiPreparata(l, {1000 + i}))
             return false;
+    return esegui(q, QStringLiteral("COMMIT")) && esegui(q, QStringLiteral("ANALYZE"));
+}
+
+// Sources of one side of one turn: kSorgenti delivery notes from the key
+// primo on, customer 1 + i % kClienti.
+bool creaSorgenti(QSqlDatabase& db, int primo)
+{
+    QSqlQuery q(db);
+    if (!esegui(q, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
     QSqlQuery m(db), r(db);
     m.prepare(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
                              "FK_PAGAMENTO) VALUES (?, ?, 2025, '2025-03-05 00:00:00', 1, ?, 1)"));
@@ -83,93 +102,154 @@ bool creaDati(QSqlDatabase& db)
                              "QUANTITA, PREZZO, TOTPREZZONETTO, TOTALERIGA, VALOREIVA, TAGLIO) "
                              "VALUES (?, ?, ?, ?, ?, 2, 5, 10, 10, 22, 2)"));
     for (int i = 1; i <= kSorgenti; ++i) {
-        if (!eseguiPreparata(m, {i, i, 1 + i % kClienti}))
+        if (!eseguiPreparata(m, {primo + i - 1, primo + i - 1, 1 + i % kClienti}))
             return false;
         for (int j = 1; j <= kRighe; ++j) {
             const int prod = 1 + (i * kRighe + j) % kProdotti;
-            if (!eseguiPreparata(r, {i, j, 1000 + prod, QStringLiteral("P%1").arg(prod), QStringLiteral("Prodotto %1").arg(prod)}))
+            if (!eseguiPreparata(r, {primo + i - 1, j, 1000 + prod, QStringLiteral("P%1").arg(prod), QStringLiteral("Prodotto %1").arg(prod)}))
                 return false;
         }
     }
-    return esegui(q, QStringLiteral("COMMIT")) && esegui(q, QStringLiteral("ANALYZE"));
+    return esegui(q, QStringLiteral("COMMIT"));
 }
 
-// The same rows written bare: headers, reference and copied lines, stock
-// layers and totals, links, header totals, journal entries with three lines
-// and two due dates each.
-qint64 pavimento(QSqlDatabase& db)
+// The floor: what the conversion reads and writes, each row once.
+bool pavimento(QSqlDatabase& db, int primo)
 {
-    QElapsedTimer t;
-    t.start();
+    auto prep = [&](const QString& sql) {
+        QSqlQuery x(db);
+        x.setForwardOnly(true);
+        if (!x.prepare(sql))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
+        return x;
+    };
     QSqlQuery q(db);
-    esegui(q, QStringLiteral("BEGIN IMMEDIATE"));
-    QSqlQuery h(db), r(db), gl(db), gp(db), dg(db), tot(db), pn(db), pnd(db), sc(db), lk(db), cnt(db);
-    h.prepare(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
-                             "FK_PAGAMENTO, CODPARTITA, RIFERIMENTI) VALUES (?, 2025, '2025-03-31 00:00:00', 2, ?, 1, ?, '')"));
-    r.prepare(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, POS, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, "
-                             "QUANTITA, PREZZO, TOTPREZZONETTO, TOTALERIGA, VALOREIVA, TAGLIO) VALUES (?, ?, ?, 'P', 'P', 2, 5, 10, 10, 22, 2)"));
-    gl.prepare(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = QUANTITA - 2 WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = 1"));
-    gp.prepare(QStringLiteral("UPDATE Prodotti SET GIACENZA = GIACENZA - 2 WHERE RID = ?"));
-    dg.prepare(QStringLiteral("INSERT INTO DocGenerati (FK_MOVORIGINE, FK_MOVDESTINAZIONE) VALUES (?, ?)"));
-    tot.prepare(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"));
-    pn.prepare(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, ANNO, FK_Causale, FK_Anagrafe, Importo) "
-                              "VALUES (?, '2025-03-31 00:00:00', 2025, 901, ?, ?)"));
-    pnd.prepare(QStringLiteral("INSERT INTO PrimaNotaDettagli (FK_PrimaNota, FK_Conto, Dare, Avere) VALUES (?, ?, ?, 0)"));
-    sc.prepare(QStringLiteral("INSERT INTO Scadenze (FK_PrimaNota, DATA, IMPORTO) VALUES (?, '2025-04-30 00:00:00', ?)"));
-    lk.prepare(QStringLiteral("UPDATE Movimenti SET FK_PRIMANOTA = ? WHERE RID = ?"));
-    cnt.prepare(QStringLiteral("UPDATE Numeratori SET DESCRIZIONE = DESCRIZIONE WHERE RID = 1"));
-    for (int c = 0; c < kClienti; ++c) {
-        eseguiPreparata(cnt, {});
-        eseguiPreparata(h, {c + 1, 1 + c, QStringLiteral("FAT%1/2025").arg(c + 1)});
-        const qint32 doc = h.lastInsertId().toInt();
-        int pos = 0;
-        for (int i = 1 + (c == 0 ? kClienti : c); i <= kSorgenti + 1; i += kClienti) {
-            if (i > kSorgenti)
-                break;
-            eseguiPreparata(r, {doc, ++pos, 1});
-            for (int j = 1; j <= kRighe; ++j) {
-                const int prod = 1001 + (i * kRighe + j) % kProdotti;
-                eseguiPreparata(gl, {prod});
-                eseguiPreparata(gp, {prod});
-                eseguiPreparata(r, {doc, ++pos, prod});
+    if (!esegui(q, QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    QSqlQuery blocco = prep(QStringLiteral("SELECT RID FROM Movimenti WHERE RID = ?"));
+    QSqlQuery fatto = prep(QStringLiteral("SELECT DG.FK_MOVDESTINAZIONE FROM DocGenerati DG INNER JOIN Movimenti M ON "
+                                          "DG.FK_MOVDESTINAZIONE = M.RID WHERE DG.FK_MOVORIGINE = ? AND M.FK_TIPODOCUMENTO = ?"));
+    QSqlQuery righe = prep(QStringLiteral("SELECT FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, QUANTITA, PREZZO, FK_Iva, VALOREIVA, SCONTO, "
+                                          "SCONTO2, SCONTO3, TAGLIO, IK_DettaglioMovimento, SCONTONETTO, PREZZONETTO, TOTPREZZONETTO, IVA, "
+                                          "TOTALEIVA, TOTALERIGA, FK_UM FROM DettagliMovimento WHERE FK_MOVIMENTO = ? ORDER BY POS, RID"));
+    QSqlQuery crea = prep(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO, `NOTE`) VALUES (?, ?, 0, 'n/d') "
+                                         "ON CONFLICT DO NOTHING"));
+    QSqlQuery avanza = prep(QStringLiteral("UPDATE Contatori SET NUMERO = NUMERO + 1 WHERE FK_NUMERATORE = ? AND ANNO = ?"));
+    QSqlQuery numero = prep(QStringLiteral("SELECT NUMERO FROM Contatori WHERE FK_NUMERATORE = ? AND ANNO = ?"));
+    QSqlQuery testata = prep(QStringLiteral(
+        "INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_ORIGINE, FK_DESTINAZIONE, FK_CONTROPARTITA, "
+        "FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, CITTACONS, PROVINCIACONS, CAPCONS, TELEFONOCONS, "
+        "FAXCONS, DATACONS, ORACONS, TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery riferimento = prep(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, POS, "
+                                                "QUANTITA, PREZZO, SCONTO, VALOREIVA, TAGLIO, FK_Iva) VALUES (?, ?, ?, ?, ?, 0, 0, 0, 0, 0, ?)"));
+    QSqlQuery copia = prep(QStringLiteral(
+        "INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, QUANTITA, PREZZO, SCONTONETTO, "
+        "PREZZONETTO, TOTPREZZONETTO, IVA, TOTALEIVA, TOTALERIGA, FK_UM, FK_Iva, VALOREIVA, POS, SCONTO, SCONTO2, SCONTO3, TAGLIO, "
+        "IK_DettaglioMovimento) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery legame = prep(QStringLiteral("INSERT INTO DocGenerati (FK_MOVORIGINE, FK_MOVDESTINAZIONE) VALUES (?, ?)"));
+    QSqlQuery setg = prep(QStringLiteral("SELECT SETGIACENZA FROM Prodotti WHERE RID = ?"));
+    QSqlQuery taglio = prep(QStringLiteral("SELECT TAGLIO FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? ORDER BY "
+                                           "CASE WHEN ROUND(QUANTITA, 9) > 0 THEN 0 ELSE 1 END, RID LIMIT 1"));
+    QSqlQuery strato = prep(QStringLiteral("UPDATE DettagliProdotto SET QUANTITA = ROUND(QUANTITA + ?, 9) WHERE FK_PRODOTTO = ? "
+                                           "AND FK_MAGAZZINO = ? AND TAGLIO = ?"));
+    QSqlQuery giacenza = prep(QStringLiteral("UPDATE Prodotti SET GIACENZA = ROUND(COALESCE(GIACENZA, 0) + ?, 9) WHERE RID = ?"));
+    QSqlQuery ultimo = prep(QStringLiteral("SELECT MAX(Progressivo) AS ULTIMO FROM PrimaNota WHERE Data >= '2025-01-01 00:00:00' "
+                                           "AND Data < '2026-01-01 00:00:00'"));
+    QSqlQuery conti = prep(QStringLiteral("SELECT FK_ContoDare1, FK_ContoDare2, FK_ContoAvere1, FK_ContoAvere2 FROM Causali WHERE RID = ?"));
+    QSqlQuery voce = prep(QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, DataValuta, FK_Causale, FK_Anagrafe, Descrizione, "
+                                         "Riferimenti, NumDocumento, Importo, CodicePartita, FK_Pagamento, ANNO) VALUES (?, ?, ?, ?, ?, "
+                                         "?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery dettaglio = prep(QStringLiteral("INSERT INTO PrimaNotaDettagli (FK_PrimaNota, FK_Conto, Dare, Avere) VALUES (?, ?, ?, ?)"));
+    QSqlQuery legaVoce = prep(QStringLiteral("UPDATE Movimenti SET FK_PrimaNota = ? WHERE RID = ?"));
+    QSqlQuery pagamento = prep(QStringLiteral("SELECT P.ACCONTO, P.RIMESSADIRETTA, P.FINEMESE, P.NRATE, D.NGIORNI, D.PERCENTUALE FROM "
+                                              "Pagamenti P INNER JOIN DettagliPagamenti D ON D.FK_PAGAMENTO = P.RID WHERE P.RID = ? "
+                                              "ORDER BY D.RID"));
+    QSqlQuery scadenza = prep(QStringLiteral("INSERT INTO Scadenze (FK_PrimaNota, DATA, IMPORTO) VALUES (?, ?, ?)"));
+    auto leggiUno = [](QSqlQuery& x, const QVariantList& v) {
+        QVariant r;
+        if (eseguiPreparata(x, v) && x.next())
+            r = x.value(0);
+        x.finish();
+        return r;
+    };
+    const QString data = QStringLiteral("2025-03-31 00:00:00");
+    QMap<int, double> movimenti; // each product's stock move, summed
+    bool ok = true;
+    for (int c = 1; c <= kClienti && ok; ++c) {
+        // The sources of this customer, checked and read.
+        QList<int> sorgenti;
+        QList<QList<QVariantList>> lette;
+        Currency imponibile, imposta;
+        for (int i = 1; i <= kSorgenti; ++i) {
+            if (1 + i % kClienti != c)
+                continue;
+            const int rid = primo + i - 1;
+            leggiUno(blocco, {rid});
+            leggiUno(fatto, {rid, 2});
+            QList<QVariantList> rr;
+            eseguiPreparata(righe, {rid});
+            while (righe.next()) {
+                QVariantList v;
+                for (int k = 0; k < 19; ++k)
+                    v << righe.value(k);
+                const Currency netto = Currency::fromVariant(v[14]);
+                imponibile += netto;
+                imposta += Currency::fromDouble(netto.toDouble() * v[6].toDouble() / 100.0);
+                rr << v;
             }
-            eseguiPreparata(dg, {i, doc});
+            righe.finish();
+            sorgenti << rid;
+            lette << rr;
         }
-        eseguiPreparata(tot, {2000, 440, 2440, doc});
-        eseguiPreparata(pn, {c + 1, 1 + c, 2440});
-        const qint32 entry = pn.lastInsertId().toInt();
-        for (int k = 1; k <= 3; ++k)
-            eseguiPreparata(pnd, {entry, k, 100});
-        eseguiPreparata(lk, {entry, doc});
-        eseguiPreparata(sc, {entry, 1220});
-        eseguiPreparata(sc, {entry, 1220});
+        eseguiPreparata(crea, {1, 2025});
+        eseguiPreparata(avanza, {1, 2025});
+        const int n = leggiUno(numero, {1, 2025}).toInt();
+        const Currency totale = imponibile + imposta;
+        ok = eseguiPreparata(testata, {n, 2025, data, 2, 1, QVariant(), c, 1, QVariant(), QString(),
+                                       QStringLiteral("FAT%1/2025").arg(n), QString(), QString(), QString(), QString(),
+                                       QString(), QString(), QString(), QVariant(), QString(), imponibile.toString(),
+                                       imposta.toString(), totale.toString()});
+        const QVariant doc = testata.lastInsertId();
+        int pos = 0;
+        for (int s = 0; s < sorgenti.size() && ok; ++s) {
+            ok = eseguiPreparata(riferimento, {doc, QVariant(), QString(), QStringLiteral("Documento di trasporto"), ++pos, QVariant()});
+            for (const QVariantList& v : std::as_const(lette[s])) {
+                ok = ok && eseguiPreparata(copia, {doc, v[0], v[1], v[2], v[3], v[4], v[12], v[13], v[14], v[15], v[16], v[17],
+                                                   v[18], v[5], v[6], ++pos, v[7], v[8], v[9], v[10], v[11]});
+                movimenti[v[0].toInt()] -= v[3].toDouble();
+            }
+            ok = ok && eseguiPreparata(legame, {sorgenti[s], doc});
+        }
+        // The journal entry with its lines and due dates.
+        const int progressivo = leggiUno(ultimo, {}).toInt() + 1;
+        leggiUno(conti, {901});
+        ok = ok && eseguiPreparata(voce, {progressivo, data, data, 901, c, QStringLiteral("Fattura"), QString(), n,
+                                          totale.toString(), QStringLiteral("FAT%1/2025").arg(n), 1, 2025});
+        const QVariant entry = voce.lastInsertId();
+        ok = ok && eseguiPreparata(dettaglio, {entry, 1, totale.toString(), 0})
+            && eseguiPreparata(dettaglio, {entry, 2, 0, imponibile.toString()})
+            && eseguiPreparata(dettaglio, {entry, 3, 0, imposta.toString()})
+            && eseguiPreparata(legaVoce, {entry, doc});
+        eseguiPreparata(pagamento, {1});
+        while (pagamento.next())
+            static_cast<void>(pagamento.value(4));
+        pagamento.finish();
+        const Currency rata = Currency::fromRaw(totale.raw() / 2);
+        ok = ok && eseguiPreparata(scadenza, {entry, QStringLiteral("2025-04-30 00:00:00"), rata.toString()})
+            && eseguiPreparata(scadenza, {entry, QStringLiteral("2025-05-31 00:00:00"), (totale - rata).toString()});
     }
-    esegui(q, QStringLiteral("ROLLBACK"));
-    return t.nsecsElapsed() / 1000;
+    // Each product's stock switch and layer read, its layer and stock written.
+    for (auto it = movimenti.cbegin(); it != movimenti.cend() && ok; ++it) {
+        leggiUno(setg, {it.key()});
+        const QVariant t = leggiUno(taglio, {it.key(), 1});
+        ok = eseguiPreparata(strato, {it.value(), it.key(), 1, t}) && eseguiPreparata(giacenza, {it.value(), it.key()});
+    }
+    return esegui(q, ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && ok;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+cParametriConversione parametri(int primo)
 {
-    QCoreApplication app(argc, argv);
-    cTestEnv env;
-    const QString file = env.useSqlite(QStringLiteral("bench_conversione.db"));
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
-    bare.setDatabaseName(file);
-    QString err;
-    if (!bare.open() || !cSqliteFunzioni::prepara(bare, &err)) {
-        std::fprintf(stderr, "%s\n", qPrintable(err));
-        return 1;
-    }
-    if (!creaDati(bare))
-        return 1;
-    gContoClienti = 1;
-    gDistintaBase = QStringLiteral("#");
-
-    const qint64 floor = pavimento(bare);
-    bare.close();
-
     cParametriConversione p;
     p.lIdTipo = 2;
     p.sCodiceTipo = QStringLiteral("FAT");
@@ -184,25 +264,62 @@ int main(int argc, char** argv)
         for (int i = 1; i <= kSorgenti; ++i)
             if (1 + i % kClienti == c) {
                 cRigaConversione r;
-                r.lIdMovimento = i;
+                r.lIdMovimento = primo + i - 1;
                 r.lIdControparte = c;
                 r.lIdPagamento = 1;
                 r.sTesto = QStringLiteral("Documento di trasporto");
-                r.sNumero = QString::number(i).rightJustified(4, u'0');
+                r.sNumero = QString::number(primo + i - 1).rightJustified(4, u'0');
                 r.sData = QStringLiteral("05/03/2025");
                 p.righe << r;
             }
     p.iRigheTotali = int(p.righe.size());
-    QElapsedTimer t;
-    t.start();
-    const cEsitoConversioneDocumenti e = convertiDocumenti(p);
-    const qint64 run = t.nsecsElapsed() / 1000;
-    if (!e.bOk) {
-        std::fprintf(stderr, "conversione fallita: %s\n", qPrintable(e.messaggi.join(u' ')));
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    cTestEnv env;
+    env.useSqlite(QStringLiteral("bench_conversione.db"));
+    gContoClienti = 1;
+    gDistintaBase = QStringLiteral("#");
+    // Data and floor on the conversion's own connection.
+    ado().Connect(QStringLiteral("bench"));
+    QSqlDatabase db = ado().currentDatabase();
+    if (!creaDati(db))
         return 1;
+    banco::cOrologioCommit orologio(db);
+    banco::Lato conversione, piano;
+    int primo = 1;
+    const int giri = 5;
+    // Every turn's sources first: the new documents' keys come after them.
+    for (int k = 0; k < 2 * giri; ++k)
+        if (!creaSorgenti(db, 1 + k * kSorgenti))
+            return 1;
+    for (int giro = 0; giro < giri; ++giro) {
+        const int mie = primo, sue = primo + kSorgenti;
+        primo += 2 * kSorgenti;
+        const cParametriConversione p = parametri(mie);
+        std::unique_ptr<banco::cTraccia> tr;
+        if (giro == 0)
+            tr = std::make_unique<banco::cTraccia>(db);
+        cEsitoConversioneDocumenti e;
+        banco::misura(conversione, &orologio, [&] {
+            e = convertiDocumenti(p);
+            return e.bOk;
+        });
+        tr.reset();
+        if (!e.bOk) {
+            std::fprintf(stderr, "conversione fallita: %s\n", qPrintable(e.messaggi.join(u' ')));
+            return 1;
+        }
+        banco::misura(piano, &orologio, [&] { return pavimento(db, sue); });
     }
-    std::printf("conversion of %d documents of %d lines into %d documents: %.1f ms, bare writes %.1f ms, ratio %.2f (goal within 3)\n",
-                kSorgenti, kRighe, int(e.chiavi.size()), run / 1000.0, floor / 1000.0,
-                double(run) / double(std::max<qint64>(1, floor)));
+    ado().disconnect();
+    std::printf("conversion of %d documents of %d lines into %d documents\n", kSorgenti, kRighe, kClienti);
+    banco::confronta("  conversion", "conversione_sqlite", conversione, piano, 2.0);
+    banco::stampaRatio();
     return 0;
 }
