@@ -5,6 +5,7 @@
 // windows call the link through the members below.
 
 #include "client/startup/cRegCassa.h"
+#include "frmBuffer.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,6 +2,7 @@
 
 #include "CTextBox.h"
 #include "common/bFormattazione.h"
+#include "common/bGlobali.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/cFiltroTasti.h"
 
