@@ -10,6 +10,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "docgen/cConversioneDocumenti.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
@@ -88,16 +89,22 @@ private Q_SLOTS:
             QUARNELO_REQUIRE_MYSQL(*m_env);
         else
             m_env->useSqlite(QStringLiteral("conversione.db"));
-        const qint32 cliente = inserisci(QStringLiteral("INSERT INTO Anagrafiche (TIPO, DENOMINAZIONE) VALUES ('C', 'Alfa')"),
-                                         {}, QStringLiteral("Anagrafiche"));
-        const qint32 num = inserisci(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (5, 'Fatture')"), {},
-                                     QStringLiteral("Numeratori"));
-        const qint32 ddt = inserisci(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('DDT', 'DDT')"),
-                                     {}, QStringLiteral("TipoDocumenti"));
-        const qint32 fat = inserisci(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('FAT', 'Fattura')"),
-                                     {}, QStringLiteral("TipoDocumenti"));
-        const qint32 prod = inserisci(QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE) VALUES ('P', 'P')"), {},
-                                      QStringLiteral("Prodotti"));
+        cDatiTest dati;
+        cDatiTest::Parte alfa;
+        alfa.denominazione = QStringLiteral("Alfa");
+        const qint32 cliente = dati.cliente(alfa);
+        const qint32 num = dati.numeratore(QStringLiteral("Fatture"), 5);
+        cDatiTest::TipoDocumento t;
+        t.codice = QStringLiteral("DDT");
+        const qint32 ddt = dati.tipoDocumento(t);
+        t.codice = QStringLiteral("FAT");
+        t.descrizione = QStringLiteral("Fattura");
+        const qint32 fat = dati.tipoDocumento(t);
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("P");
+        p.setGiacenza = false;
+        const qint32 prod = dati.prodotto(p);
+        QVERIFY2(dati.ok(), qPrintable(dati.errori()));
         qint32 primo = 0;
         for (int i = 0; i < kSorgenti; ++i) {
             const qint32 k = inserisci(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, "

@@ -17,6 +17,7 @@
 #include "documents/cSalvaDocumento.h"
 #include "platform/ui/cReportPrinter.h"
 #include "rules/ui/bStampaDocumento.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 #include "support/cTestEnv.h"
@@ -52,13 +53,6 @@ QVariant valore(const QString& sql, const QVariantList& p = {})
 Currency soldi(const QString& sql, const QVariantList& p = {})
 {
     return Currency::fromString(valore(sql, p).toString());
-}
-
-bool esegui(const QString& sql)
-{
-    const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-    ado().disconnect();
-    return ok;
 }
 
 // Cents as the print shows them: "1.234,56".
@@ -196,42 +190,88 @@ cDatiRiga datiKit(const char* quantita)
     return d;
 }
 
-const char* kFixture[] = {
-    // The schema's seed rows make way for the fixture's own.
+// The schema's seed rows make way for the fixture's own.
+const char* kPulizia[] = {
     "DELETE FROM DettagliPagamenti", "DELETE FROM Pagamenti", "DELETE FROM Prodotti", "DELETE FROM Anagrafiche",
     "DELETE FROM TipoDocumenti", "DELETE FROM Causali", "DELETE FROM Numeratori", "DELETE FROM PianoConti",
     "DELETE FROM UnitaMisura", "DELETE FROM Iva", "DELETE FROM Magazzini",
-    "INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (1, '22', 'Iva 22%', 22)",
-    "INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (2, '10', 'Iva 10%', 10)",
-    "INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (3, '04', 'Iva 4%', 4)",
-    "INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (1, 'MAG1', 'Sede')",
-    "INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (1, '01', 'Clienti')",
-    "INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (2, '02', 'Ricavi')",
-    "INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (3, '03', 'Iva')",
-    "INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, 'Trasporto')",
-    "INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (2, 'Fatture')",
-    "INSERT INTO Causali (RID, CODICE, DESCRIZIONE, ORIGINE, DESTINAZIONE, FK_MagazzinoOrig, OPERAZIONE, TAGLIO, "
-    "GENERAPN, GENERASCAD, SCADENZENEGATIVE, FK_ContoDare1, FK_ContoAvere1, FK_ContoAvere2) "
-    "VALUES (1, 'VEN', 'Vendita', 3, 1, 1, 0, 0, -1, -1, 0, 1, 2, 3)",
-    "INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, DESCSTAMPA, REPORT, FK_CAUSALE, NCONTATORE, FLEXCOUNTER) "
-    "VALUES (1, 'DDT', 'Documento di trasporto', 'DDT', 'Documento.rpt', 1, 1, 0)",
-    "INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, DESCSTAMPA, REPORT, FK_CAUSALE, NCONTATORE, FLEXCOUNTER) "
-    "VALUES (2, 'FAT', 'Fattura', 'FATTURA', 'Documento.rpt', 1, 2, 0)",
-    "INSERT INTO UnitaMisura (RID, CODICE, DESCRIZIONE) VALUES (1, 'PZ', 'Pezzi')",
-    "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA) VALUES (1, 'P1', 'P1', 0)",
-    "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA) VALUES (2, 'P2', 'P2', 0)",
-    "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA) VALUES (3, 'P3', 'P3', 0)",
-    "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA, DISTINTABASE) VALUES (4, '%K', 'Kit', 0, 1)",
-    "INSERT INTO DistintaBase (RID, CODICE, DESCRIZIONE) VALUES (1, '%K', 'Kit')",
-    "INSERT INTO DistintaBaseDettagli (RID, FK_DistintaBase, FK_Prodotto, CodProdotto, DescProdotto, Quantita, "
-    "Prezzo, FK_Iva, ValoreIva, Pos) VALUES (1, 1, 1, 'P1', 'P1', 1.5, 4.10, 1, 22, 1)",
-    "INSERT INTO DistintaBaseDettagli (RID, FK_DistintaBase, FK_Prodotto, CodProdotto, DescProdotto, Quantita, "
-    "Prezzo, FK_Iva, ValoreIva, Pos) VALUES (2, 1, 3, 'P3', 'P3', 2, 1.15, 3, 4, 2)",
-    "INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, CTRLFIDO, FIDO) VALUES (1, 'C', 1, 'Rossi', 0, 0)",
+};
+
+const char* kPagamenti[] = {
     "INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE, ACCONTO, NRATE) VALUES (1, 'R3060', '30-60', 0, 2)",
     "INSERT INTO DettagliPagamenti (RID, FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (1, 1, 30, 50)",
     "INSERT INTO DettagliPagamenti (RID, FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (2, 1, 60, 50)",
 };
+
+// VAT 22/10/4 %, one warehouse, a sale causal with journal and due dates,
+// the delivery note and the invoice on counters of their own, three plain
+// products and the kit "%K" of 1.5 P1 and 2 P3, the customer Rossi.
+QString posaFixture()
+{
+    cDatiTest d;
+    d.iva(22, QStringLiteral("22"), QString(), 1);
+    d.iva(10, QStringLiteral("10"), QString(), 2);
+    d.iva(4, QStringLiteral("04"), QString(), 3);
+    d.magazzino(QStringLiteral("MAG1"), QStringLiteral("Sede"), 1);
+    d.conto(QStringLiteral("01"), QStringLiteral("Clienti"), 1);
+    d.conto(QStringLiteral("02"), QStringLiteral("Ricavi"), 2);
+    d.conto(QStringLiteral("03"), QStringLiteral("Iva"), 3);
+    d.numeratore(QStringLiteral("Trasporto"), 1);
+    d.numeratore(QStringLiteral("Fatture"), 2);
+    cDatiTest::Causale ven;
+    ven.codice = QStringLiteral("VEN");
+    ven.descrizione = QStringLiteral("Vendita");
+    ven.origine = cDatiTest::Magazzino;
+    ven.destinazione = cDatiTest::Cliente;
+    ven.magazzinoOrigine = 1;
+    ven.generaPN = ven.generaScadenze = true;
+    ven.contoDare1 = 1;
+    ven.contoAvere1 = 2;
+    ven.contoAvere2 = 3;
+    ven.rid = 1;
+    d.causale(ven);
+    cDatiTest::TipoDocumento t;
+    t.codice = QStringLiteral("DDT");
+    t.descrizione = QStringLiteral("Documento di trasporto");
+    t.descStampa = QStringLiteral("DDT");
+    t.report = QStringLiteral("Documento.rpt");
+    t.causale = 1;
+    t.numeratore = 1;
+    t.rid = 1;
+    d.tipoDocumento(t);
+    t.codice = QStringLiteral("FAT");
+    t.descrizione = QStringLiteral("Fattura");
+    t.descStampa = QStringLiteral("FATTURA");
+    t.numeratore = 2;
+    t.rid = 2;
+    d.tipoDocumento(t);
+    d.unitaMisura(QStringLiteral("PZ"), QStringLiteral("Pezzi"), 1);
+    for (qint32 k = 1; k <= 3; ++k) {
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("P%1").arg(k);
+        p.setGiacenza = false;
+        p.rid = k;
+        d.prodotto(p);
+    }
+    cDatiTest::Distinta kit;
+    kit.codice = QStringLiteral("%K");
+    kit.descrizione = QStringLiteral("Kit");
+    kit.setGiacenza = false;
+    kit.rid = 1;
+    kit.ridProdotto = 4;
+    kit.righe << cDatiTest::Componente{1, QStringLiteral("P1"), QString(), 1.5, 4.10, 1, 22, 1}
+              << cDatiTest::Componente{3, QStringLiteral("P3"), QString(), 2, 1.15, 3, 4, 2};
+    d.distinta(kit);
+    cDatiTest::Parte rossi;
+    rossi.denominazione = QStringLiteral("Rossi");
+    rossi.numero = 1;
+    rossi.rid = 1;
+    d.cliente(rossi);
+    for (const char* s : kPagamenti)
+        if (!esegui(QString::fromLatin1(s)))
+            return QString::fromLatin1(s);
+    return d.errori();
+}
 
 } // namespace
 
@@ -371,8 +411,10 @@ private Q_SLOTS:
         qInfo("Database: %s", nomeTipoDb(m_tipo));
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_tipo);
-        for (const char* s : kFixture)
+        for (const char* s : kPulizia)
             QVERIFY2(esegui(QString::fromLatin1(s)), s);
+        const QString errori = posaFixture();
+        QVERIFY2(errori.isEmpty(), qPrintable(errori));
         const QString rep = m_env->dir() + QStringLiteral("/AccessReports");
         QDir().mkpath(rep);
         const QString sorgenti =

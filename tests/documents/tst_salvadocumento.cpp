@@ -10,6 +10,7 @@
 #include "documents/cDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "documents/ui/cModelloRighe.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
@@ -90,8 +91,6 @@ const char* kFixture[] = {
     "INSERT INTO DettagliPagamenti (RID, FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (2, 1, 60, 50)",
 };
 
-bool esegui(const QString& sql);
-
 // Empties the tables the cases write (the schema's seed rows included) and
 // lays the fixture.
 bool posaFixture()
@@ -126,13 +125,6 @@ int intero(const QString& sql, const QVariantList& p = {})
 QString testo(const QString& sql, const QVariantList& p = {})
 {
     return valore(sql, p).toString();
-}
-
-bool esegui(const QString& sql)
-{
-    const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-    ado().disconnect();
-    return ok;
 }
 
 // Every row of the table, its values joined, in key order.
@@ -1307,12 +1299,9 @@ private Q_SLOTS:
             if (r.startsWith(QLatin1String("numero ")))
                 numeri << r.mid(7).toInt();
         QVERIFY2(ok, qPrintable(righe.join(u'\n')));
-        std::sort(numeri.begin(), numeri.end());
-        QList<int> attesi;
-        for (int i = 1; i <= kLavoratori * kDocumenti; ++i)
-            attesi << i;
         // Distinct and consecutive.
-        QCOMPARE(numeri, attesi);
+        const QString buchi = numeriConsecutivi(numeri, kLavoratori * kDocumenti);
+        QVERIFY2(buchi.isEmpty(), qPrintable(buchi));
         QCOMPARE(intero(QStringLiteral("SELECT NUMERO FROM Contatori WHERE FK_NUMERATORE = 1")), kLavoratori * kDocumenti);
         // Every sale reached the layer and the total: 20 x 1.5.
         QCOMPARE(strati(1, 1), QStringLiteral("4.0000=70"));

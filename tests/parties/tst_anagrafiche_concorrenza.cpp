@@ -10,6 +10,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "parties/bAnagrafiche.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
@@ -95,11 +96,8 @@ private Q_SLOTS:
                 errori << r;
         }
         QVERIFY2(errori.isEmpty(), qPrintable(errori.mid(0, 10).join(QStringLiteral(" | "))));
-        std::sort(numeri.begin(), numeri.end());
-        QList<int> attesi;
-        for (int i = 1; i <= kLavoratori * kPartiOgnuno; ++i)
-            attesi << i;
-        QCOMPARE(numeri, attesi);
+        const QString buchi = numeriConsecutivi(numeri, kLavoratori * kPartiOgnuno);
+        QVERIFY2(buchi.isEmpty(), qPrintable(buchi));
         // What the database holds agrees with what was handed out.
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM Anagrafiche"), kSrc).toInt(),
                  kLavoratori * kPartiOgnuno);

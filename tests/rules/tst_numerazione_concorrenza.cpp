@@ -13,6 +13,7 @@
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "rules/bNumerazione.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
@@ -170,14 +171,6 @@ class tst_numerazione_concorrenza : public QObject
         return out;
     }
 
-    static QList<int> daUnoA(int n)
-    {
-        QList<int> l;
-        for (int i = 1; i <= n; ++i)
-            l << i;
-        return l;
-    }
-
 private Q_SLOTS:
     void initTestCase() { m_env = std::make_unique<cTestEnv>(); }
     void cleanupTestCase() { m_env.reset(); }
@@ -231,11 +224,13 @@ private Q_SLOTS:
 
         if (l == Lavoro::Contatore || l == Lavoro::PrimaNota) {
             QCOMPARE(numeri.keys(), QList<int>{2031});
-            QCOMPARE(numeri.value(2031), daUnoA(kLavoratori * kNumeriOgnuno));
+            const QString buchi = numeriConsecutivi(numeri.value(2031), kLavoratori * kNumeriOgnuno);
+            QVERIFY2(buchi.isEmpty(), qPrintable(buchi));
         } else {
             QCOMPARE(numeri.size(), kAnniNuovi);
             for (auto it = numeri.cbegin(); it != numeri.cend(); ++it)
-                QVERIFY2(it.value() == daUnoA(kLavoratori), qPrintable(QString::number(it.key())));
+                QVERIFY2(numeriConsecutivi(it.value(), kLavoratori).isEmpty(),
+                         qPrintable(QString::number(it.key()) + u' ' + numeriConsecutivi(it.value(), kLavoratori)));
         }
         // What the database holds agrees with what was handed out.
         if (l == Lavoro::Contatore) {
