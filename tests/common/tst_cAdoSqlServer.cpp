@@ -481,7 +481,7 @@ private Q_SLOTS:
 
     void rollbackSenzaConnessione()
     {
-        if (m_kind == Kind::Sqlite)
+        if (isSqlite())
             QSKIP("un file SQLite non ha connessioni che il server chiude");
         QFETCH(QString, modo);
         // Dropped with nothing run after it: the rollback is the first to

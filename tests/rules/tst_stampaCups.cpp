@@ -62,8 +62,9 @@ private Q_SLOTS:
                               "(101, 'FT', 'Fattura', 'FATTURA IMMEDIATA', 'Documento.rpt')"));
         esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES "
                               "(101, 7, 'C', 'Ferramenta dell''Isola')"));
-        esegui(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA) "
-                              "VALUES (1, 42, 2024, '2024-03-05 00:00:00', 101, 101)"));
+        esegui(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
+                              "TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) "
+                              "VALUES (1, 42, 2024, '2024-03-05 00:00:00', 101, 101, 25, 5.5, 30.5)"));
         esegui(QStringLiteral(
             "INSERT INTO DettagliMovimento (RID, FK_Movimento, CodProdotto, DescProdotto, Quantita, Prezzo, PrezzoNetto, "
             "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, Pos) VALUES "

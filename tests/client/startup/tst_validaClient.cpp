@@ -288,8 +288,8 @@ private Q_SLOTS:
     }
 
     // A statement the database refuses is reported once, with the member's
-    // tag, and the member then finds nothing. Runs last: it renames the
-    // parties' table away.
+    // tag, as what it is: never as a missing code, and the code, description
+    // and key stay as passed. Runs last: it renames the parties' table away.
     void istruzioneRifiutata()
     {
         QVERIFY(esegui(QStringLiteral("ALTER TABLE Anagrafiche RENAME TO AnagraficheAltrove")));
@@ -300,8 +300,8 @@ private Q_SLOTS:
         const cScriptedCall& errore = m_env->msg().calls().first();
         QVERIFY2(errore.error.routine.contains(QStringLiteral("bQuarneloClientVB.validaCliente")),
                  qPrintable(errore.error.routine));
-        QCOMPARE(m_env->msg().texts().last(), QStringLiteral("Codice: 12 inesistente!"));
-        QCOMPARE(codice, QString());
+        QVERIFY(!m_env->msg().texts().contains(QStringLiteral("Codice: 12 inesistente!")));
+        QCOMPARE(codice, QStringLiteral("12"));
         QCOMPARE(descrizione, QStringLiteral("prima"));
         QCOMPARE(rid, 0);
         QCOMPARE(ado().getConnectionCount(), 0);
