@@ -728,6 +728,25 @@ private Q_SLOTS:
         QVERIFY(elenco(sqlPrimaNotaDocumento(d), 1).isEmpty());
         QCOMPARE(elenco(sqlRicercaAnagrafiche(false), 2), QStringList{"905=Fornitore Spa"});
     }
+
+    // A type whose look-up could not run (a lost connection, a missing
+    // table): one report, the query's; the typed code stays, nothing else
+    // changes, and no "inesistente" nor empty-field message follows.
+    void tipoNonLeggibile()
+    {
+        cDocumento d = vendita();
+        msg().clear();
+        QVERIFY(esegui(QStringLiteral("ALTER TABLE TipoDocumenti RENAME TO TipoDocumentiAltrove")));
+        d.intestazione.tipoDocumento = {QStringLiteral("TR"), 0, QString()};
+        d.applicaTipoDocumento();
+        const QStringList testi = msg().texts();
+        QVERIFY(esegui(QStringLiteral("ALTER TABLE TipoDocumentiAltrove RENAME TO TipoDocumenti")));
+        QCOMPARE(msg().count(cScriptedCall::ErrorWindow), 1);
+        QCOMPARE(msg().calls().size(), 1);
+        QVERIFY(!testi.contains(QStringLiteral("Codice: TR inesistente!")));
+        QCOMPARE(d.intestazione.tipoDocumento.sCodice, QStringLiteral("TR"));
+        QCOMPARE(d.intestazione.lUltimoTipo, qint32(1));
+    }
 };
 
 QUARNELO_TEST_MAIN_PER_TIPO(TestIntestazione)
