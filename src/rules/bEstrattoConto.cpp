@@ -3,6 +3,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 
 #include <QStringList>
 
@@ -10,25 +11,6 @@ namespace {
 
 const QString kModuloEstratto = QStringLiteral("frmEstrattoConto");
 const QString kModuloSaldi = QStringLiteral("frmEstrattoTotale");
-
-// A stored date: the embedded kind's text "YYYY-MM-DD ..." read directly
-// (a statement can list a million lines), anything else by the general
-// reader.
-QDate leggiData(const QVariant& v)
-{
-    if (v.isNull())
-        return QDate();
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString();
-        if (t.size() >= 10 && t.at(4) == u'-' && t.at(7) == u'-') {
-            bool a = false, b = false, c = false;
-            const QDate d(t.left(4).toInt(&a), t.mid(5, 2).toInt(&b), t.mid(8, 2).toInt(&c));
-            if (a && b && c && d.isValid())
-                return d;
-        }
-    }
-    return variantToDateTime(v).date();
-}
 
 QVariant dataONull(const QDate& d)
 {
@@ -228,43 +210,40 @@ std::optional<QVector<RigaEstratto>> righeEstratto(const FiltroEstratto& f, int 
                          "LEFT JOIN Anagrafiche co ON pn.FK_ANAGRAFE = co.RID) "
                          "LEFT JOIN CentriCosto cc ON pn.FK_CENTROCOSTO = cc.RID) ")
         + dove(c) + QStringLiteral("ORDER BY pn.DataValuta, pn.RID, dpn.RID");
-    RecordsetPtr rs = ado().getNewRecordset(sql, p, kModuloEstratto + QStringLiteral(".estrai"));
-    if (!rs) {
-        ado().disconnect();
+    // Read forward into the statement's own rows: a page is never held
+    // twice, once as a recordset and once as lines.
+    CursorePtr q = ado().apriCursore(sql, p, kModuloEstratto + QStringLiteral(".estrai"));
+    if (!q)
         return std::nullopt;
-    }
+    // The columns in the order selected.
     enum { cRid, cProg, cData, cDVal, cPart, cConto, cCodCau, cCau, cNum, cCont, cCC, cDesc, cRif, cDare, cAvere,
-           cDett, cN };
-    int k[cN];
-    for (int i = 0; i < cN; ++i)
-        k[i] = i; // the columns in the order selected
-    auto testo = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+           cDett };
     QVector<RigaEstratto> righe;
-    righe.reserve(rs->RecordCount());
-    for (const QVector<QVariant>& row : rs->rows()) {
-        RigaEstratto r;
-        r.lPrimaNota = qint32(row.at(k[cRid]).toLongLong());
-        r.lDettaglio = qint32(row.at(k[cDett]).toLongLong());
-        r.bProgressivo = !row.at(k[cProg]).isNull();
-        r.lProgressivo = row.at(k[cProg]).toLongLong();
-        r.data = leggiData(row.at(k[cData]));
-        r.vDataValuta = row.at(k[cDVal]);
-        r.dataValuta = leggiData(r.vDataValuta);
-        r.sCodicePartita = testo(row.at(k[cPart]));
-        r.sConto = testo(row.at(k[cConto]));
-        r.sCodCausale = testo(row.at(k[cCodCau]));
-        r.sCausale = testo(row.at(k[cCau]));
-        r.bContropartita = !row.at(k[cNum]).isNull();
-        r.lNumContropartita = row.at(k[cNum]).toLongLong();
-        r.sContropartita = testo(row.at(k[cCont]));
-        r.sCentroCosto = testo(row.at(k[cCC]));
-        r.sDescrizione = testo(row.at(k[cDesc]));
-        r.sRiferimento = testo(row.at(k[cRif]));
-        r.importo = Currency::fromVariant(row.at(k[cDare])) - Currency::fromVariant(row.at(k[cAvere]));
-        righe << r;
+    if (iMassimo > 0)
+        righe.reserve(iMassimo);
+    while (q->next()) {
+        RigaEstratto& r = righe.emplace_back();
+        r.lPrimaNota = qint32(q->intero(cRid));
+        r.lDettaglio = qint32(q->intero(cDett));
+        r.bProgressivo = !q->isNull(cProg);
+        r.lProgressivo = q->intero(cProg);
+        r.data = q->data(cData);
+        r.vDataValuta = q->valore(cDVal);
+        r.dataValuta = q->data(cDVal);
+        r.sCodicePartita = q->testo(cPart);
+        r.sConto = q->testo(cConto);
+        r.sCodCausale = q->testo(cCodCau);
+        r.sCausale = q->testo(cCau);
+        r.bContropartita = !q->isNull(cNum);
+        r.lNumContropartita = q->intero(cNum);
+        r.sContropartita = q->testo(cCont);
+        r.sCentroCosto = q->testo(cCC);
+        r.sDescrizione = q->testo(cDesc);
+        r.sRiferimento = q->testo(cRif);
+        r.importo = q->denaro(cDare) - q->denaro(cAvere);
     }
-    chiudiRecordset(rs);
-    ado().disconnect();
+    if (!q->ok())
+        return std::nullopt;
     return righe;
 }
 
