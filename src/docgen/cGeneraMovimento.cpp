@@ -4,6 +4,7 @@
 #include "common/bGlobali.h"
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
+#include "doctypes/bTipoDocumento.h"
 
 namespace {
 
@@ -155,26 +156,14 @@ void cGeneraMovimento::applicaLato(bool bOrigine, qint16 iTipo, qint32 lMagazzin
 bool cGeneraMovimento::getInfoDocumento(qint32 k, bool bApertura)
 {
     try {
-        RecordsetPtr rs = ado().getNewRecordset(
-            QStringLiteral("SELECT TD.RID, TD.FK_CAUSALE, TD.ACCOMPAGNATORIO, TD.NCONTATORE, TD.REPORT, "
-                           "C.ORIGINE, C.DESTINAZIONE, C.FK_MagazzinoOrig, C.FK_MagazzinoDest "
-                           "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
-                           "WHERE TD.RID = ?"),
-            QVariantList{k}, sModule + QStringLiteral(".getInfoDocumento"));
-        if (!rs)
+        bool bErrore = false;
+        const std::optional<cInfoTipoDocumento> info = leggiTipoDocumento(k, &bErrore);
+        if (bErrore)
             return false;
-        if (!rs->isEOF()) {
-            const auto intero = [&](const char* c) {
-                const QVariant v = rs->value(QString::fromLatin1(c));
-                return v.isNull() ? 0 : v.toInt();
-            };
-            const qint32 iOrig = intero("ORIGINE"), iDest = intero("DESTINAZIONE");
-            const qint32 lMagOrig = intero("FK_MagazzinoOrig"), lMagDest = intero("FK_MagazzinoDest");
-            applicaLato(true, qint16(iOrig), lMagOrig, bApertura);
-            applicaLato(false, qint16(iDest), lMagDest, bApertura);
+        if (info) {
+            applicaLato(true, qint16(info->origine), info->lMagazzinoOrig, bApertura);
+            applicaLato(false, qint16(info->destinazione), info->lMagazzinoDest, bApertura);
         }
-        chiudiRecordset(rs);
-        ado().disconnect();
         return true;
     } catch (...) {
         segnalaEccezione(sModule, QStringLiteral("getInfoDocumento"));
@@ -259,7 +248,7 @@ void cGeneraMovimento::esciDestinazione()
 QString cGeneraMovimento::sqlRicerca(int iIndice) const
 {
     if (iIndice == 1)
-        return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE (HIDERICERCA IS NULL OR HIDERICERCA = 0) ORDER BY DESCRIZIONE");
+        return sqlTipiDocumentoVisibili();
     const qint16 iTipo = iIndice == 2 ? iTipoOrigine : iTipoDestinazione;
     const QString numero = iIndice == 2 ? QStringLiteral("NUMERO AS CODICE") : QStringLiteral("NUMERO");
     switch (iTipo) {

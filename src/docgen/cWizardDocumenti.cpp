@@ -6,6 +6,7 @@
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
+#include "doctypes/bTipoDocumento.h"
 #include "platform/cMessages.h"
 #include "rules/bGiacenze.h"
 
@@ -194,30 +195,24 @@ void cWizardDocumenti::resetWizard()
 bool cWizardDocumenti::getInfoDocumento(qint32 lTipo)
 {
     try {
-        RecordsetPtr rs = ado().getNewRecordset(
-            QStringLiteral("SELECT TD.RID, TD.FK_CAUSALE, TD.NCONTATORE, TD.ACCOMPAGNATORIO, C.FK_MAGAZZINOORIG, C.FK_MAGAZZINODEST, "
-                           "C.ORIGINE, C.TAGLIO, C.DESTINAZIONE, C.GENERASCAD, C.GENERAPN, C.OPERAZIONE, C.SCADENZENEGATIVE "
-                           "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
-                           "WHERE TD.RID = ?"),
-            QVariantList{lTipo}, sModule + QStringLiteral(".getInfoDocumento"));
-        if (!rs)
+        bool bErrore = false;
+        const std::optional<cInfoTipoDocumento> info = leggiTipoDocumento(lTipo, &bErrore);
+        if (bErrore)
             return false;
-        if (!rs->isEOF()) {
-            bTaglio = getChekByBool(rs->value(QStringLiteral("TAGLIO"))) != 0;
-            bGeneraPN = getChekByBool(rs->value(QStringLiteral("GENERAPN"))) != 0;
-            bOperazione = getChekByBool(rs->value(QStringLiteral("OPERAZIONE"))) != 0;
-            bAccompagnatorio = getChekByBool(rs->value(QStringLiteral("ACCOMPAGNATORIO"))) != 0;
-            bGeneraScad = getChekByBool(rs->value(QStringLiteral("GENERASCAD"))) != 0;
-            bScadenzeNegative = getChekByBool(rs->value(QStringLiteral("SCADENZENEGATIVE"))) != 0;
-            lNContatore = chiave(rs->value(QStringLiteral("NCONTATORE")));
-            lIDCausale = chiave(rs->value(QStringLiteral("FK_CAUSALE")));
-            lIDMagazzinoOrig = chiave(rs->value(QStringLiteral("FK_MAGAZZINOORIG")));
-            lIDMagazzinoDest = chiave(rs->value(QStringLiteral("FK_MAGAZZINODEST")));
-            origine.applicaCodice(rs->value(QStringLiteral("ORIGINE")));
-            destinazione.applicaCodice(rs->value(QStringLiteral("DESTINAZIONE")));
+        if (info) {
+            bTaglio = info->bTaglio;
+            bGeneraPN = info->bGeneraPN;
+            bOperazione = info->bOperazione;
+            bAccompagnatorio = info->bAccompagnatorio;
+            bGeneraScad = info->bGeneraScad;
+            bScadenzeNegative = info->bScadenzeNegative;
+            lNContatore = info->lNContatore;
+            lIDCausale = info->lCausale;
+            lIDMagazzinoOrig = info->lMagazzinoOrig;
+            lIDMagazzinoDest = info->lMagazzinoDest;
+            origine.applicaCodice(int(info->origine));
+            destinazione.applicaCodice(int(info->destinazione));
         }
-        chiudiRecordset(rs);
-        ado().disconnect();
         return true;
     } catch (...) {
         segnalaEccezione(sModule, QStringLiteral("getInfoDocumento"));
@@ -313,7 +308,7 @@ void cWizardDocumenti::esciDestinazione()
 QString cWizardDocumenti::sqlRicerca(int iIndice) const
 {
     if (iIndice == 0 || iIndice == 3)
-        return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE (HIDERICERCA IS NULL OR HIDERICERCA = 0) ORDER BY DESCRIZIONE");
+        return sqlTipiDocumentoVisibili();
     const cLatoWizard& lato = iIndice == 1 ? origine : destinazione;
     if (lato.tipo == TipoLatoWizard::Cliente)
         return QStringLiteral("SELECT RID, NUMERO, DENOMINAZIONE FROM Anagrafiche WHERE TIPO = ¤C¤ ORDER BY DENOMINAZIONE");
@@ -592,26 +587,17 @@ bool cWizardDocumenti::chekOrigineDest()
     try {
         QString sMancanti;
         bool bDoppio = false;
-        RecordsetPtr rs = ado().getNewRecordset(
-            QStringLiteral("SELECT TD.RID, C.FK_MAGAZZINOORIG, C.FK_MAGAZZINODEST, C.OPERAZIONE "
-                           "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
-                           "WHERE TD.RID = ?"),
-            QVariantList{docPartenza.lRid}, sModule + QStringLiteral(".chekOrigineDest"));
-        // A check that could not be made stops the conversion: the access
-        // object has reported why.
-        if (!rs)
+        bool bErrore = false;
+        const std::optional<cInfoTipoDocumento> partenza = leggiTipoDocumento(docPartenza.lRid, &bErrore);
+        // A check that could not be made stops the conversion: the error has
+        // been reported.
+        if (bErrore)
             return false;
         bool bOrigMancante = false, bDestMancante = false;
-        {
-            if (!rs->isEOF()) {
-                bOrigMancante = lIDMagazzinoOrig > 0 && origine.campo.lRid <= 0
-                                && chiave(rs->value(QStringLiteral("FK_MAGAZZINOORIG"))) <= 0;
-                bDestMancante = lIDMagazzinoDest > 0 && destinazione.campo.lRid <= 0
-                                && chiave(rs->value(QStringLiteral("FK_MAGAZZINODEST"))) <= 0;
-                bDoppio = getChekByBool(rs->value(QStringLiteral("OPERAZIONE"))) != 0 && bOperazione;
-            }
-            chiudiRecordset(rs);
-            ado().disconnect();
+        if (partenza) {
+            bOrigMancante = lIDMagazzinoOrig > 0 && origine.campo.lRid <= 0 && partenza->lMagazzinoOrig <= 0;
+            bDestMancante = lIDMagazzinoDest > 0 && destinazione.campo.lRid <= 0 && partenza->lMagazzinoDest <= 0;
+            bDoppio = partenza->bOperazione && bOperazione;
         }
         // The conversion moves stock only from and into the warehouses
         // chosen here: a stock-moving target needs its warehouse sides filled.

@@ -10,6 +10,7 @@
 #include "common/cAdoSqlServer.h"
 #include "documents/bIntestazioneDocumento.h"
 #include "documents/cSalvaDocumento.h"
+#include "doctypes/bTipoDocumento.h"
 #include "rules/bNumerazione.h"
 
 #include <QHash>
@@ -167,38 +168,25 @@ bool cDocumento::rileggiCausale()
 
 void cDocumento::getInfoDocumento(qint32 lTipo)
 {
-    const QString src = origine("getInfoDocumento");
     try {
-        cAdoSqlServer& db = ado();
-        RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT TD.RID, TD.FK_CAUSALE, TD.ACCOMPAGNATORIO, TD.NCONTATORE, TD.REPORT, "
-                           "C.OPERAZIONE, C.ORIGINE, C.DESTINAZIONE, C.GENERASCAD, C.SCADENZENEGATIVE, "
-                           "C.GENERAPN, C.TAGLIO, C.FK_MagazzinoOrig, C.FK_MagazzinoDest "
-                           "FROM TipoDocumenti TD LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID "
-                           "WHERE TD.RID = ?"),
-            {lTipo}, src);
-        if (!rs || rs->isEOF()) {
-            chiudiRecordset(rs);
-            db.disconnect();
+        const std::optional<cInfoTipoDocumento> info = leggiTipoDocumento(lTipo);
+        if (!info)
             return;
-        }
-        stato.lNContatore = numero(rs->value("NCONTATORE"));
-        stato.lIdCausale = numero(rs->value("FK_CAUSALE"));
-        stato.bGeneraScad = interruttore(rs->value("GENERASCAD"));
-        stato.bScadenzeNegative = interruttore(rs->value("SCADENZENEGATIVE"));
-        stato.bGeneraPN = interruttore(rs->value("GENERAPN"));
-        stato.bAccompagnatorio = interruttore(rs->value("ACCOMPAGNATORIO"));
+        stato.lNContatore = info->lNContatore;
+        stato.lIdCausale = info->lCausale;
+        stato.bGeneraScad = info->bGeneraScad;
+        stato.bScadenzeNegative = info->bScadenzeNegative;
+        stato.bGeneraPN = info->bGeneraPN;
+        stato.bAccompagnatorio = info->bAccompagnatorio;
         intestazione.bSpedizioneAbilitata = stato.bAccompagnatorio;
-        stato.bOperazione = interruttore(rs->value("OPERAZIONE"));
-        stato.sReport = testo(rs->value("REPORT"));
-        stato.bTaglio = interruttore(rs->value("TAGLIO")) && gPrezzoMedio == 0;
+        stato.bOperazione = info->bOperazione;
+        stato.sReport = info->sReport;
+        stato.bTaglio = info->bTaglio && gPrezzoMedio == 0;
 
-        const qint32 magOrig = numero(rs->value("FK_MagazzinoOrig"));
-        const qint32 magDest = numero(rs->value("FK_MagazzinoDest"));
-        const qint16 kindOrig = qint16(numero(rs->value("ORIGINE")));
-        const qint16 kindDest = qint16(numero(rs->value("DESTINAZIONE")));
-        chiudiRecordset(rs);
-        db.disconnect();
+        const qint32 magOrig = info->lMagazzinoOrig;
+        const qint32 magDest = info->lMagazzinoDest;
+        const qint16 kindOrig = qint16(info->origine);
+        const qint16 kindDest = qint16(info->destinazione);
 
         auto applicaLato = [this](qint16 kind, qint32 magazzino, int quale) {
             cLatoDocumento& lato = quale == 0 ? intestazione.origine : intestazione.destinazione;

@@ -5,6 +5,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "doctypes/bTipoDocumento.h"
 #include "products/bCodiciProdotto.h"
 #include "rules/bGiacenze.h"
 #include "rules/bNumerazione.h"
@@ -42,11 +43,6 @@ qint32 intero(const QVariant& v)
     if (v.isNull())
         return 0;
     return qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
-}
-
-bool interruttore(const QVariant& v)
-{
-    return getChekByBool(v) > 0;
 }
 
 } // namespace
@@ -87,33 +83,20 @@ cImportiConversione importiConversione(Currency quantita, Currency prezzo, Curre
 std::optional<cInfoDocumento> getInfoDocumento(qint32 lTipoDocumento, qint32 lMagazzino)
 {
     try {
-        cAdoSqlServer& db = ado();
-        RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT TD.RID, TD.CODICE, TD.FK_CAUSALE, TD.NCONTATORE, C.ORIGINE, C.DESTINAZIONE, "
-                           "C.GENERAPN, C.GENERASCAD, C.SCADENZENEGATIVE, C.OPERAZIONE FROM TipoDocumenti TD "
-                           "LEFT OUTER JOIN Causali C ON TD.FK_CAUSALE = C.RID WHERE TD.RID = ?"),
-            {lTipoDocumento}, tag("getInfoDocumento"));
-        if (!rs) {
-            db.disconnect();
+        const std::optional<cInfoTipoDocumento> tipo = leggiTipoDocumento(lTipoDocumento);
+        if (!tipo)
             return std::nullopt;
-        }
-        std::optional<cInfoDocumento> out;
-        if (!rs->isEOF()) {
-            cInfoDocumento i;
-            i.lMagazzino = lMagazzino;
-            i.lCausale = intero(rs->value(2));
-            i.lContatore = intero(rs->value(3));
-            i.iOrigine = intero(rs->value(4)) == 3 ? lMagazzino : 0;
-            i.iDestinazione = intero(rs->value(5)) == 3 ? lMagazzino : 0;
-            i.bGeneraPN = interruttore(rs->value(6));
-            i.bGeneraScad = interruttore(rs->value(7));
-            i.bScadenzeNegative = interruttore(rs->value(8));
-            i.bOperazione = interruttore(rs->value(9));
-            out = i;
-        }
-        chiudiRecordset(rs);
-        db.disconnect();
-        return out;
+        cInfoDocumento i;
+        i.lMagazzino = lMagazzino;
+        i.lCausale = tipo->lCausale;
+        i.lContatore = tipo->lNContatore;
+        i.iOrigine = tipo->origine == cLatoCausale::Magazzino ? lMagazzino : 0;
+        i.iDestinazione = tipo->destinazione == cLatoCausale::Magazzino ? lMagazzino : 0;
+        i.bGeneraPN = tipo->bGeneraPN;
+        i.bGeneraScad = tipo->bGeneraScad;
+        i.bScadenzeNegative = tipo->bScadenzeNegative;
+        i.bOperazione = tipo->bOperazione;
+        return i;
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("getInfoDocumento"));
         return std::nullopt;

@@ -9,6 +9,7 @@
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
+#include "doctypes/bTipoDocumento.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
 #include "common/ui/cOptionButton.h"
@@ -498,8 +499,7 @@ void frmSelezionaDocumento::cmdSfoglia_Click(int index)
                   + QStringLiteral(" as CODICE, DESCRIZIONE FROM Numeratori ORDER BY DESCRIZIONE");
             break;
         case 1:
-            sql = QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti "
-                                 "WHERE (HIDERICERCA IS NULL OR HIDERICERCA = 0) ORDER BY DESCRIZIONE");
+            sql = sqlTipiDocumentoVisibili();
             break;
         case 2:
             sql = QStringLiteral("SELECT RID, NUMERO AS CODICE, DENOMINAZIONE, Tipo, INDIRIZZO, CITTA, PROVINCIA "

@@ -19,6 +19,7 @@
 #include "common/ui/frmIva.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
+#include "doctypes/bTipoDocumento.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "documents/bIntestazioneDocumento.h"
 #include "documents/cSalvaDocumento.h"
@@ -275,10 +276,7 @@ void frmMovimento::cmdSfoglia_Click(int Index)
         case 1: {
             if (txtTipoDocumento->isReadOnly())
                 return;
-            const qint32 rid = cerca(this,
-                                     QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE "
-                                                    "(HIDERICERCA IS NULL OR HIDERICERCA = 0) ORDER BY DESCRIZIONE"),
-                                     true);
+            const qint32 rid = cerca(this, sqlTipiDocumentoVisibili(), true);
             if (rid > 0) {
                 QString c, d;
                 qint32 r = rid;

@@ -8,6 +8,7 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "doctypes/bTipoDocumento.h"
 #include "platform/cMessages.h"
 
 #include <QCloseEvent>
@@ -66,7 +67,7 @@ struct frmProduzioneWizard::cCampo {
     bool bMantiene;           // emptied, it takes the record it holds back
     bool bNuovo;              // the list shows "&Nuovo"
     bool bFuoco;              // a row chosen in the list takes the focus to the field
-    const char* sSql;         // the list
+    const char* sSql;         // the list; none: the visible document types
 };
 
 const frmProduzioneWizard::cCampo& frmProduzioneWizard::campo(int iCampo)
@@ -85,8 +86,7 @@ const frmProduzioneWizard::cCampo& frmProduzioneWizard::campo(int iCampo)
         {6, validaFornitore, "txtFornitore_LostFocus", true, false, false,
          "SELECT RID, NUMERO, DENOMINAZIONE FROM Anagrafiche WHERE TIPO = \u00A4F\u00A4 ORDER BY DENOMINAZIONE"},
         {7, validaDocumento, "txtTipoDocProd_LostFocus", true, false, true,
-         "SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE HIDERICERCA IS NULL OR HIDERICERCA = 0 "
-         "ORDER BY DESCRIZIONE"},
+         nullptr},
         {8, validaCategoriaSconto, "txtCatScontoVen_LostFocus", false, true, true,
          "SELECT RID, CODICE, DESCRIZIONE FROM CategorieSconti ORDER BY DESCRIZIONE"},
     };
@@ -431,7 +431,7 @@ void frmProduzioneWizard::cmdSfoglia_Click(int Index)
         if (iCampo < 0)
             return;
         const cCampo& c = campo(iCampo);
-        const qint32 lRid = cerca(QString::fromUtf8(c.sSql), c.bNuovo);
+        const qint32 lRid = cerca(c.sSql ? QString::fromUtf8(c.sSql) : sqlTipiDocumentoVisibili(), c.bNuovo);
         // "&Nuovo" (-1) only closes the list, as cancelling does.
         if (lRid < 1)
             return;
