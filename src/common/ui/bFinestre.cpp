@@ -3,7 +3,11 @@
 #include "bUtilitaUi.h"
 #include "cEditorRecord.h"
 
+#include "common/cModelloTabella.h"
+
+#include <QHeaderView>
 #include <QMdiArea>
+#include <QTableView>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -81,4 +85,27 @@ QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta, QMdiArea* area, bool bMostr
         area->setActiveSubWindow(sub);
     }
     return sub;
+}
+
+void impostaColonne(QTableView* vista, cModelloTabellaBase* modello)
+{
+    if (!vista || !modello)
+        return;
+    vista->setModel(modello);
+    for (int c = 0; c < modello->columnCount(); ++c) {
+        const int l = modello->larghezzaColonna(c);
+        vista->setColumnHidden(c, l <= 0);
+        if (l > 0)
+            vista->setColumnWidth(c, l);
+    }
+    if (modello->ordinabile()) {
+        // The header asks the model, which reverses the direction itself.
+        QHeaderView* h = vista->horizontalHeader();
+        h->setSectionsClickable(true);
+        h->setSortIndicatorShown(true);
+        QObject::connect(h, &QHeaderView::sectionClicked, modello, [vista, modello](int c) {
+            const Qt::SortOrder o = modello->ordina(c);
+            vista->horizontalHeader()->setSortIndicator(c, o);
+        });
+    }
 }

@@ -33,3 +33,10 @@ void aggiornaMenuDocumenti();
 // own at that size, centred over the main window. Returns the frame, nullptr
 // without an area.
 QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta = QSize(), QMdiArea* area = nullptr, bool bMostra = true);
+
+class QTableView;
+class cModelloTabellaBase;
+// Puts a table model into a view as the lists show it: the model set, each
+// column at its width, the columns of width 0 hidden, sorting by header
+// clicks when the model sorts.
+void impostaColonne(QTableView* vista, cModelloTabellaBase* modello);

@@ -1,0 +1,99 @@
+// The list model template: texts by column, sorting by the shown text with
+// the direction reversed at each request, a list that does not sort, and
+// the view helper's widths and hidden columns.
+#include "common/cModelloTabella.h"
+#include "common/ui/bFinestre.h"
+
+#include <QPersistentModelIndex>
+#include <QHeaderView>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+struct Riga
+{
+    int chiave;
+    QString nome;
+    int importo;
+};
+
+QVector<ColonnaTabella<Riga>> colonne()
+{
+    return {
+        {"RID", 0, Qt::AlignLeft, [](const Riga& r) { return QString::number(r.chiave); }},
+        {"Nome", 120, Qt::AlignLeft, [](const Riga& r) { return r.nome; }},
+        {"Importo", 80, Qt::AlignRight, [](const Riga& r) { return QString::number(r.importo); }},
+    };
+}
+
+QStringList nomi(const cModelloTabella<Riga>& m)
+{
+    QStringList l;
+    for (int i = 0; i < m.rowCount(); ++i)
+        l << m.data(m.index(i, 1), Qt::DisplayRole).toString();
+    return l;
+}
+} // namespace
+
+class tst_modelloTabella : public QObject
+{
+    Q_OBJECT
+private slots:
+    void ordinaPerTestoMostrato()
+    {
+        cModelloTabella<Riga> m(colonne());
+        m.imposta({{1, "beta", 9}, {2, "Alfa", 10}, {3, "gamma", 100}, {4, "alfa", 2}});
+        QCOMPARE(m.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QString("Importo"));
+        QCOMPARE(m.data(m.index(0, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight));
+        QPersistentModelIndex gamma(m.index(2, 0));
+        // First request ascending, case ignored, equal texts in their order.
+        QCOMPARE(m.ordina(1), Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"Alfa", "alfa", "beta", "gamma"}));
+        QCOMPARE(gamma.row(), 3);
+        // A request on another column reverses again: descending, by text
+        // ("9" after "100" after "10" as texts).
+        QCOMPARE(m.ordina(2), Qt::DescendingOrder);
+        QCOMPARE(nomi(m), QStringList({"beta", "alfa", "gamma", "Alfa"}));
+        QCOMPARE(m.colonnaOrdinamento(), 2);
+        // New rows clear the sort state: the next request is ascending.
+        m.imposta({{1, "b", 1}, {2, "a", 2}});
+        QCOMPARE(m.ordina(1), Qt::AscendingOrder);
+    }
+
+    void nonOrdinabileEModifiche()
+    {
+        cModelloTabella<Riga> m(colonne());
+        m.setOrdinabile(false);
+        m.imposta({{1, "b", 1}, {2, "a", 2}});
+        m.ordina(1);
+        m.sort(1, Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"b", "a"}));
+        m.aggiungi({3, "c", 3});
+        m.inserisci(0, {4, "z", 4});
+        m.modifica(1).nome = "B";
+        m.aggiornata(1);
+        m.rimuovi(2);
+        QCOMPARE(nomi(m), QStringList({"z", "B", "c"}));
+        QCOMPARE(m.trova([](const Riga& r) { return r.chiave == 3; }), 2);
+        QCOMPARE(m.trova([](const Riga& r) { return r.chiave == 9; }), -1);
+        QCOMPARE(m.testo(7, 1), QString());
+    }
+
+    void vista()
+    {
+        cModelloTabella<Riga> m(colonne());
+        m.imposta({{1, "b", 1}, {2, "a", 2}});
+        QTableView v;
+        impostaColonne(&v, &m);
+        QVERIFY(v.isColumnHidden(0));
+        QVERIFY(!v.isColumnHidden(1));
+        QCOMPARE(v.columnWidth(1), 120);
+        emit v.horizontalHeader()->sectionClicked(1);
+        QCOMPARE(nomi(m), QStringList({"a", "b"}));
+        emit v.horizontalHeader()->sectionClicked(1);
+        QCOMPARE(nomi(m), QStringList({"b", "a"}));
+    }
+};
+
+QTEST_MAIN(tst_modelloTabella)
+#include "tst_modelloTabella.moc"
