@@ -16,7 +16,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 

@@ -8,7 +8,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/bRiparazioni.h"
+#include "maintenance/bRiparazioni.h"
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>

@@ -8,9 +8,9 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "platform/ui/cReportRenderer.h"
-#include "rules/ui/bStampaDocumento.h"
+#include "printing/ui/bStampaDocumento.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>

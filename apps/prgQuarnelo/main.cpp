@@ -1,9 +1,9 @@
 // The back office.
 
 #include "common/bErrori.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "common/ui/cMessaggiQt.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmSelectElement.h"
 #include "mainwindow/ui/frmMain.h"
 #include "platform/cMessages.h"

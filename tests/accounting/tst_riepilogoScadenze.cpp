@@ -11,8 +11,8 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/frmRicerca.h"
-#include "common/ui/bStampa.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/bStampa.h"
+#include "printing/ui/frmPreview.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 

@@ -16,7 +16,7 @@
 #include "documents/cRigheDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "platform/ui/cReportPrinter.h"
-#include "rules/ui/bStampaDocumento.h"
+#include "printing/ui/bStampaDocumento.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"

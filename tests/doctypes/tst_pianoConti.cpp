@@ -6,7 +6,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "doctypes/bPianoConti.h"
 #include "doctypes/ui/frmPianoConti.h"
 #include "doctypes/ui/frmRicercaConto.h"

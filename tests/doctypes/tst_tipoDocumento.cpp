@@ -8,7 +8,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bFinestre.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cReportPrinter.h"

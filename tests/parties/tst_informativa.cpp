@@ -3,8 +3,8 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/ui/bStampa.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/bStampa.h"
+#include "printing/ui/frmPreview.h"
 #include "parties/bInformativa.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "platform/cRtf.h"

@@ -11,7 +11,7 @@
 #include "common/ui/cFiltroTasti.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
 #include "rules/bStampaEstratto.h"

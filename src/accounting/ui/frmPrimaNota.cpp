@@ -10,7 +10,7 @@
 #include "accounting/ui/frmRiepilogoScadenze.h"
 #include "common/bValida.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
 #include "doctypes/ui/frmCausali.h"

@@ -15,7 +15,7 @@
 #include "common/ui/cFiltroTasti.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "platform/cMessages.h"
 

@@ -1,12 +1,12 @@
 #include "bStampaElenco.h"
 
 #include "common/bGlobali.h"
-#include "common/ui/bStampa.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/bStampa.h"
+#include "printing/ui/frmPreview.h"
 #include "docgen/bSelezionaDocumento.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cReportPrinter.h"
-#include "rules/ui/bStampaDocumento.h"
+#include "printing/ui/bStampaDocumento.h"
 
 EsitoStampaElenco stampaDocumentoElenco(qint32 lRid, bool bStampanteTipo, const QString& sModulo)
 {

@@ -5,7 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bUtilitaUi.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "doctypes/bPianoConti.h"
 #include "platform/cMessages.h"
 

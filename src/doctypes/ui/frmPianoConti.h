@@ -15,7 +15,7 @@
 //   - the print button previews the report "PianoConti.rpt".
 
 #include "common/ui/cEditorRecord.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 
 #include <QPointer>
 #include <functional>

@@ -10,7 +10,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cComboBox.h"

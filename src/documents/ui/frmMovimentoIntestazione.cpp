@@ -28,7 +28,7 @@
 #include "parties/ui/frmPagamenti.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
-#include "rules/ui/bStampaDocumento.h"
+#include "printing/ui/bStampaDocumento.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "bVociMenu.h"
-#include "bComandiManutenzione.h"
+#include "maintenance/ui/bComandiManutenzione.h"
 
 #include "common/ui/frmBanche.h"
 #include "common/ui/frmIva.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmSimpleForm.h"
-#include "common/ui/frmVenditore.h"
+#include "parties/ui/frmVenditore.h"
 #include "doctypes/ui/frmCausali.h"
 #include "docgen/ui/frmSelezionaDocumento.h"
 #include "documents/cSalvaDocumento.h"
@@ -30,7 +30,7 @@
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
-#include "rules/ui/frmRicalcoloGiacenze.h"
+#include "maintenance/ui/frmRicalcoloGiacenze.h"
 #include "startup/ui/frmNumeratori.h"
 #include "startup/ui/frmOpzioni.h"
 

@@ -13,7 +13,7 @@
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmIva.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
 #include "orders/bBarcodeDistinta.h"

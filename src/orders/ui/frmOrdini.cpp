@@ -14,7 +14,7 @@
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cComboBox.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
 #include "parties/ui/frmAnagrafica.h"

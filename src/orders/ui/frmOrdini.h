@@ -23,7 +23,7 @@
 // not yet saved are dropped.
 
 #include "common/ui/cEditorRecord.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "orders/cDatiProduzione.h"
 #include "orders/cOrdine.h"
 

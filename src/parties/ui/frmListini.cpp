@@ -8,7 +8,7 @@
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "rules/bPrezzi.h"
 
 #include <QApplication>

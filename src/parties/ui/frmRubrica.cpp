@@ -9,7 +9,7 @@
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cTextBox.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "platform/cMessages.h"
 #include "platform/ui/cListView.h"
 

@@ -7,8 +7,8 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/ui/bStampa.h"
-#include "common/ui/frmPreview.h"
+#include "printing/ui/bStampa.h"
+#include "printing/ui/frmPreview.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cReportPrinter.h"
 #include "platform/ui/cReportRenderer.h"

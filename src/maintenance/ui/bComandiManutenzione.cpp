@@ -9,8 +9,8 @@
 #include "common/bOpzioni.h"
 #include "common/bUtilita.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/bAggiornaDB.h"
-#include "mainwindow/bManutenzione.h"
+#include "maintenance/bAggiornaDB.h"
+#include "maintenance/bManutenzione.h"
 #include "platform/cMessages.h"
 
 #include <QApplication>

@@ -8,10 +8,10 @@
 // counter's own) can never be deleted. The print button shows the stored
 // salesman's card (report SchedaVenditore) in the preview.
 
-#include "cEditorRecord.h"
+#include "common/ui/cEditorRecord.h"
+#include "printing/ui/frmPreview.h"
 
 class QMdiArea;
-class frmPreview;
 
 // The card code of a salesman: the prefix and the key padded to three
 // digits.

@@ -8,9 +8,9 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/bRiparazioni.h"
-#include "mainwindow/ui/frmBug_1_9_21.h"
-#include "mainwindow/ui/frmRicalcolaCampiVuotiDettMovim.h"
+#include "maintenance/bRiparazioni.h"
+#include "maintenance/ui/frmBug_1_9_21.h"
+#include "maintenance/ui/frmRicalcolaCampiVuotiDettMovim.h"
 #include "support/cTestEnv.h"
 
 #include <QCheckBox>

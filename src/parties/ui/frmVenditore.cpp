@@ -1,6 +1,6 @@
 #include "frmVenditore.h"
 
-#include "frmPreview.h"
+#include "printing/ui/frmPreview.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"

@@ -6,8 +6,8 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSqliteFunzioni.h"
-#include "mainwindow/bAggiornaDB.h"
-#include "mainwindow/ui/bComandiManutenzione.h"
+#include "maintenance/bAggiornaDB.h"
+#include "maintenance/ui/bComandiManutenzione.h"
 #include "platform/cPaths.h"
 #include "support/cTestEnv.h"
 

@@ -5,9 +5,9 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
-#include "rules/ui/frmRicalcoloGiacenze.h"
+#include "maintenance/ui/frmRicalcoloGiacenze.h"
 #include "support/cTestEnv.h"
-#include "tst_giacenze_fixture.h"
+#include "../rules/tst_giacenze_fixture.h"
 #include "../startup/cModali.h"
 
 #include <QApplication>

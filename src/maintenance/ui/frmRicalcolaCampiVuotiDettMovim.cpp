@@ -4,7 +4,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/bRiparazioni.h"
+#include "maintenance/bRiparazioni.h"
 #include "platform/cMessages.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSqliteFunzioni.h"
-#include "mainwindow/bAggiornaDB.h"
-#include "mainwindow/bManutenzione.h"
-#include "mainwindow/ui/bComandiManutenzione.h"
+#include "maintenance/bAggiornaDB.h"
+#include "maintenance/bManutenzione.h"
+#include "maintenance/ui/bComandiManutenzione.h"
 #include "support/cTestEnv.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
-#include "common/ui/bStampa.h"
+#include "printing/ui/bStampa.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cReportPrinter.h"
 #include "platform/ui/cReportRenderer.h"

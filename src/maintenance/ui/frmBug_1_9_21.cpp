@@ -3,7 +3,7 @@
 #include "bPannelloPatch.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/bRiparazioni.h"
+#include "maintenance/bRiparazioni.h"
 #include "platform/cMessages.h"
 
 #include <QApplication>

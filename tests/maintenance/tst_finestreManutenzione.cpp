@@ -3,8 +3,8 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "mainwindow/ui/frmComputerList.h"
-#include "mainwindow/ui/frmQuery.h"
+#include "maintenance/ui/frmComputerList.h"
+#include "maintenance/ui/frmQuery.h"
 #include "support/cTestEnv.h"
 
 #include <QPlainTextEdit>
