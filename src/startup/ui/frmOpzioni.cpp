@@ -9,15 +9,16 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
-#include "printing/ui/bStampa.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "doctypes/bTipoDocumento.h"
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
+#include "printing/ui/bStampa.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -77,12 +78,6 @@ QString sqlTabella(const char* tabella)
 QString sqlIva()
 {
     return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE ");
-}
-
-QString sqlDocumenti()
-{
-    return QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE (HIDERICERCA IS NULL OR "
-                          "HIDERICERCA = 0) ORDER BY DESCRIZIONE");
 }
 
 QCheckBox* casella(QWidget* parent, const char* nome, const QString& testo)
@@ -358,7 +353,7 @@ void frmOpzioni::costruisci()
                                      + QStringLiteral(" ORDER BY DENOMINAZIONE"),
                                  &senzaAliquota<validaCliente>, false, &gClientePredefinito, f));
         rigaCodice(g, 1, QStringLiteral("Doc. Vendita al Banco"),
-                   aggiungiCampo(QStringLiteral("txtDocumentoVB"), 50, 9, sqlDocumenti(),
+                   aggiungiCampo(QStringLiteral("txtDocumentoVB"), 50, 9, sqlTipiDocumentoVisibili(),
                                  &senzaAliquota<validaDocumento>, false, &gTipoDocVb, f));
         rigaCodice(g, 2, QStringLiteral("Causale Pag. VB"),
                    aggiungiCampo(QStringLiteral("txtCausalePagVB"), 50, 10,
@@ -420,9 +415,9 @@ void frmOpzioni::costruisci()
         pctOldOptions = new QWidget(f);
         pctOldOptions->setObjectName(QStringLiteral("pctOldOptions"));
         pctOldOptions->hide();
-        aggiungiCampo(QStringLiteral("txtDocConversione"), 50, 11, sqlDocumenti(), &senzaAliquota<validaDocumento>,
+        aggiungiCampo(QStringLiteral("txtDocConversione"), 50, 11, sqlTipiDocumentoVisibili(), &senzaAliquota<validaDocumento>,
                       false, &gDocConversione, pctOldOptions);
-        aggiungiCampo(QStringLiteral("txtDocConversioneDDT"), 50, 15, sqlDocumenti(),
+        aggiungiCampo(QStringLiteral("txtDocConversioneDDT"), 50, 15, sqlTipiDocumentoVisibili(),
                       &senzaAliquota<validaDocumento>, false, &gDocConversioneDDT, pctOldOptions);
     }
 
