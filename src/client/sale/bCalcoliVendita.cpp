@@ -168,6 +168,17 @@ cTotaliVendita calcolaTotali(const QList<cRigaConto>& righe, const QString& sDis
     return t;
 }
 
+cTestiTotali testiTotali(const cTotaliVendita& totali)
+{
+    cTestiTotali t;
+    t.sMainDisplay = testo(totali.totale, 2);
+    t.sTotNetto = testo(totali.totaleNetto, 2);
+    t.sTotLordo = testo(totali.totaleLordo, 2);
+    t.sTotQta = testo(totali.quantita, 2);
+    t.sTotRighe = QString::number(totali.iRighe);
+    return t;
+}
+
 cSaldoFido aggiornaSaldoFido(Currency saldoLibri, Currency totale, Currency totaleInLibri,
                              const QString& sControlloFido, Currency fido)
 {

@@ -109,6 +109,13 @@ struct cTotaliVendita {
 // and adds no quantity.
 cTotaliVendita calcolaTotali(const QList<cRigaConto>& righe, const QString& sDistintaBase);
 
+// The totals as the displays show them: amounts and quantity with 2
+// decimals, the line count as a plain integer.
+struct cTestiTotali {
+    QString sMainDisplay, sTotNetto, sTotLordo, sTotQta, sTotRighe;
+};
+cTestiTotali testiTotali(const cTotaliVendita& totali);
+
 // --- Balance and credit warning --------------------------------------------------
 
 struct cSaldoFido {

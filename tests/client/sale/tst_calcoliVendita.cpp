@@ -139,6 +139,26 @@ private Q_SLOTS:
         QCOMPARE(t.documento.imponibile, t.totaleNetto);
     }
 
+    // The displays: a sale without lines shows zeros, amounts group their
+    // thousands, the quantity keeps two decimals.
+    void testiTotali_data()
+    {
+        QTest::addColumn<QList<cRigaConto>>("righe");
+        QTest::addColumn<QStringList>("attesi");
+        QTest::newRow("solo intestazione")
+            << QList<cRigaConto>{} << QStringList{"0,00", "0,00", "0,00", "0,00", "0"};
+        QTest::newRow("migliaia e quantita frazionaria")
+            << QList<cRigaConto>{riga("P1", "1000", "10", "0", "0", "22", "1.125")}
+            << QStringList{"1.235,25", "1.012,50", "1.372,50", "1,13", "1"};
+    }
+
+    void testiTotali()
+    {
+        QFETCH(QList<cRigaConto>, righe);
+        const cTestiTotali t = client::testiTotali(calcolaTotali(righe, QStringLiteral("#")));
+        QTEST((QStringList{t.sMainDisplay, t.sTotNetto, t.sTotLordo, t.sTotQta, t.sTotRighe}), "attesi");
+    }
+
     // Balance = books + due - already in the books; the warning only with
     // the check exactly "1" and strictly above the limit.
     void saldoFido_data()
