@@ -51,6 +51,16 @@ void scriviSconti(cEsitoSconti& e, const Decimale& s1, const Decimale& s2, const
 
 } // namespace
 
+Decimale leggiDecimale(const QVariant& v)
+{
+    const std::optional<QString> n = leggiNumero(v);
+    if (!n)
+        return {};
+    bool ok = false;
+    const Decimale d = Decimale::fromVariant(*n, &ok);
+    return ok ? d : Decimale();
+}
+
 cImportiVendita calcolaPrezzoNetto(Currency listino, const Decimale& sconto1, const Decimale& sconto2,
                                    const Decimale& sconto3, const Decimale& aliquota, const Decimale& quantita)
 {

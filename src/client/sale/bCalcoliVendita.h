@@ -15,6 +15,10 @@
 
 namespace client {
 
+// A field's or a cell's text as an exact number, the way the till shows
+// numbers ("1.234,5" reads 1234.5); a text that is not a number reads 0.
+Decimale leggiDecimale(const QVariant& v);
+
 // --- The line being entered --------------------------------------------------
 
 // The amounts of the line being entered (the list price less its three

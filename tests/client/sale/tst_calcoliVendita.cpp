@@ -58,6 +58,27 @@ class tst_calcoliVendita : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // Field texts read exactly, the Italian way; anything else is 0.
+    void lettura_data()
+    {
+        QTest::addColumn<QVariant>("testo");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("migliaia e decimali") << QVariant(QStringLiteral("1.234,50")) << QStringLiteral("1234.5");
+        QTest::newRow("sconto") << QVariant(QStringLiteral("33,33")) << QStringLiteral("33.33");
+        QTest::newRow("reso") << QVariant(QStringLiteral("-3,00")) << QStringLiteral("-3");
+        QTest::newRow("vuoto") << QVariant(QString()) << QStringLiteral("0");
+        QTest::newRow("non numero") << QVariant(QStringLiteral("abc")) << QStringLiteral("0");
+        QTest::newRow("Null") << QVariant() << QStringLiteral("0");
+        QTest::newRow("double") << QVariant(0.1) << QStringLiteral("0.1");
+    }
+
+    void lettura()
+    {
+        QFETCH(QVariant, testo);
+        QFETCH(QString, atteso);
+        QVERIFY2(leggiDecimale(testo) == d(qPrintable(atteso)), qPrintable(leggiDecimale(testo).toString()));
+    }
+
     // What the entry row shows of the line, 6 decimals in the Italian way.
     void etichetteRiga_data()
     {
