@@ -64,3 +64,28 @@ cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bP
     t.totPagare = t.totale - t.rda;
     return t;
 }
+
+cImportiVendita calcolaImportiVenditaNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita)
+{
+    cImportiVendita r;
+    r.prezzoNetto = prezzoNetto;
+    const Decimale uno = Decimale::fromInt(1);
+    r.prezzoIvato = (dec(prezzoNetto) * (uno + aliquota.diviso10(2))).arrotondatoLontano(2).toCurrency();
+    r.totaleRiga = (quantita * dec(r.prezzoIvato)).arrotondatoLontano(2).toCurrency();
+    r.ivaRiga = (dec(r.totaleRiga) * aliquota).diviso(kCento + aliquota, 2, true).toCurrency();
+    r.totaleNetto = r.totaleRiga - r.ivaRiga;
+    r.ivaUnitaria = r.prezzoIvato - r.prezzoNetto;
+    return r;
+}
+
+cImportiVendita calcolaImportiVendita(Currency listino, const Decimale& sconto1, const Decimale& sconto2,
+                                      const Decimale& sconto3, const Decimale& aliquota, const Decimale& quantita)
+{
+    const Decimale uno = Decimale::fromInt(1);
+    const Currency netto = (dec(listino) * (uno - sconto1.diviso10(2)) * (uno - sconto2.diviso10(2))
+                            * (uno - sconto3.diviso10(2)))
+                               .toCurrency();
+    cImportiVendita r = calcolaImportiVenditaNetto(netto, aliquota, quantita);
+    r.scontoUnitario = listino - netto;
+    return r;
+}

@@ -58,3 +58,32 @@ cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bP
 
 // An amount rounded half away from zero to the cent.
 Currency alCentesimo(Currency c);
+
+// The amounts of one counter-sale line, priced with VAT. The unit price
+// with VAT at the cent is the line's primitive: it is the price the receipt
+// sends and the register multiplies by the quantity, so the line total
+// shown, stored, printed and posted is the register's own:
+// - net unit price N = list x (1 - s1/100) x (1 - s2/100) x (1 - s3/100),
+//   to 4 decimals, halves to even; unit discount = list - N;
+// - unit price with VAT G = N x (1 + V/100), to the cent, halves away from
+//   zero;
+// - line total T = quantity x G, to the cent, halves away from zero (a
+//   return line, negative quantity, rounds as its positive twin);
+// - line VAT = T x V / (100 + V), to the cent, halves away from zero; line
+//   net total = T - line VAT; unit VAT = G - N.
+// Every amount is exact (no floating point) until its rounding. A kit line
+// carries no amounts of its own: its components do.
+struct cImportiVendita {
+    Currency scontoUnitario;  // list - N
+    Currency prezzoNetto;     // N
+    Currency prezzoIvato;     // G
+    Currency totaleRiga;      // T
+    Currency ivaRiga;         // VAT of the line
+    Currency totaleNetto;     // T - VAT of the line
+    Currency ivaUnitaria;     // G - N
+};
+
+cImportiVendita calcolaImportiVendita(Currency listino, const Decimale& sconto1, const Decimale& sconto2,
+                                      const Decimale& sconto3, const Decimale& aliquota, const Decimale& quantita);
+// The same from a net unit price already known (the unit discount is 0).
+cImportiVendita calcolaImportiVenditaNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita);
