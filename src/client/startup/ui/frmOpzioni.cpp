@@ -133,11 +133,26 @@ private:
     QString m_spazio;
 };
 
-void impostaSpunta(QCheckBox* c, int valore)
+// A check box's value as the settings and the file hold it: 0 unticked,
+// 1 ticked, 2 greyed.
+int valoreSpunta(const QCheckBox* c)
 {
-    // A value a check box cannot take leaves it as it is.
-    if (valore >= 0 && valore <= 2)
-        c->setCheckState(Qt::CheckState(valore));
+    switch (c->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+// False, with the box as it was, for a value a check box cannot take.
+bool impostaSpunta(QCheckBox* c, qint64 valore)
+{
+    switch (valore) {
+    case 0: c->setCheckState(Qt::Unchecked); return true;
+    case 1: c->setCheckState(Qt::Checked); return true;
+    case 2: c->setCheckState(Qt::PartiallyChecked); return true;
+    default: return false;
+    }
 }
 
 // An option button set to "not selected" by its value: the group is left
@@ -589,9 +604,18 @@ void frmOpzioni::cercaCampo(QLineEdit* txt, bool bFocusDopo)
         return;
     try {
         QString sCodice = txt->text();
-        QString sDescrizione;
-        qint32 lRid = sCodice.isEmpty() ? chiaveTag(txt) : 0;
+        const bool bPerChiave = sCodice.isEmpty();
+        qint32 lRid = bPerChiave ? chiaveTag(txt) : 0;
+        // The lookups leave a key whose record is gone as it was, without a
+        // word: a description they did not touch tells it.
+        const QString kNonLetta(QChar(0x1));
+        QString sDescrizione = bPerChiave ? kNonLetta : QString();
         c->valida(sCodice, sDescrizione, lRid);
+        if (bPerChiave && sDescrizione == kNonLetta) {
+            MsgBox(QStringLiteral("Codice: ") + sCodice + QStringLiteral(" inesistente!"), MsgButtons::Ok,
+                   MsgIcon::Exclamation);
+            lRid = 0;
+        }
         if (lRid < 1) {
             txt->clear();
             setTag(txt, QStringLiteral("-1"));
@@ -700,17 +724,17 @@ bool frmOpzioni::salvaImpostazioni()
     }
 
     gIDCassa = qint16(*idCassa);
-    gMultiSel = qint16(chkMultiSel->checkState());
-    gNuovaRiga = qint16(chkNuovaRiga->checkState());
-    gRicercaProdAdv = qint16(chkRicercaProdAdv->checkState());
-    gSottoCosto = qint16(chkAvvisoSottocosto->checkState());
-    gDisabilitaInvio = qint16(chkDisabilitaInvio->checkState());
-    gNoBarcode = qint16(chkNoBarcode->checkState());
-    gMonitor = qint16(chkMonitor->checkState());
-    gPrezzoListinoLordo = qint16(chkPrezzoListinoLordo->checkState());
-    gStampa = qint16(chkRichiediStampa->checkState());
-    gSimulaStampa = qint16(chkSimulaStampa->checkState());
-    gPrdEsistente = qint16(chkRichiediPrdEsistente->checkState());
+    gMultiSel = qint16(valoreSpunta(chkMultiSel));
+    gNuovaRiga = qint16(valoreSpunta(chkNuovaRiga));
+    gRicercaProdAdv = qint16(valoreSpunta(chkRicercaProdAdv));
+    gSottoCosto = qint16(valoreSpunta(chkAvvisoSottocosto));
+    gDisabilitaInvio = qint16(valoreSpunta(chkDisabilitaInvio));
+    gNoBarcode = qint16(valoreSpunta(chkNoBarcode));
+    gMonitor = qint16(valoreSpunta(chkMonitor));
+    gPrezzoListinoLordo = qint16(valoreSpunta(chkPrezzoListinoLordo));
+    gStampa = qint16(valoreSpunta(chkRichiediStampa));
+    gSimulaStampa = qint16(valoreSpunta(chkSimulaStampa));
+    gPrdEsistente = qint16(valoreSpunta(chkRichiediPrdEsistente));
     gDecimaliDopo = qint16(*decimali);
     gRitardoGriglia = qint32(std::max<qint64>(250, *ritardo));
     gRegCassa = cmbRegCassa->currentIndex() > 0 ? cmbRegCassa->currentText() : QString();
@@ -721,7 +745,7 @@ bool frmOpzioni::salvaImpostazioni()
     if (optPrezzoTotale->isChecked())
         gPrezzoType = 2;
     gPCType = optPCAnagrafica->isChecked() ? 1 : 0;
-    gGiacenzaMagazzino = quint8(chkGiacenzaMagazzino->checkState());
+    gGiacenzaMagazzino = quint8(valoreSpunta(chkGiacenzaMagazzino));
     gIDMagazzino = chiaveTag(txtMagazzino);
     gContoCassa = chiaveTag(txtContoCassa);
     gTipoDocOverride = chiaveTag(txtTipoDocumento);
@@ -822,7 +846,7 @@ void frmOpzioni::esportaConfigurazione(const QString& sPath)
         for (const VoceFile& v : vociFile()) {
             QString valore;
             if (auto* c = qobject_cast<QCheckBox*>(v.w)) {
-                valore = QString::number(int(c->checkState()));
+                valore = QString::number(valoreSpunta(c));
             } else if (auto* o = qobject_cast<QRadioButton*>(v.w)) {
                 if (!o->isChecked())
                     continue;
@@ -891,9 +915,8 @@ void frmOpzioni::importaConfigurazione(const QString& sPath)
                 if (!n)
                     throw cErrore(6, QStringLiteral("Overflow"), kFinestra);
                 if (auto* c = qobject_cast<QCheckBox*>(voce->w)) {
-                    if (*n < 0 || *n > 2)
+                    if (!impostaSpunta(c, *n))
                         throw cErrore(380, QStringLiteral("Valore della propriet\u00E0 non valido"), kFinestra);
-                    c->setCheckState(Qt::CheckState(*n));
                 } else if (auto* o = qobject_cast<QRadioButton*>(voce->w)) {
                     if (*n != 0)
                         o->setChecked(true);
