@@ -27,7 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -445,21 +445,21 @@ void frmOpzioni::costruisci()
             chkPrezzoListinoLordo->setCheckState(Qt::Unchecked);
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        m_chiuso = true;
-        reject();
-    });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdEsportaConfigurazione, &QPushButton::clicked, this, [this] { cmdEsportaConfigurazione_Click(); });
     connect(cmdImportaConfigurazione, &QPushButton::clicked, this, [this] { cmdImportaConfigurazione_Click(); });
+}
 
-    // The tabs by keyboard too.
-    auto* avanti = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-    connect(avanti, &QShortcut::activated, this,
-            [this] { tbsOpzioni->setCurrentIndex((tbsOpzioni->currentIndex() + 1) % tbsOpzioni->count()); });
-    auto* indietro = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
-    connect(indietro, &QShortcut::activated, this, [this] {
-        tbsOpzioni->setCurrentIndex((tbsOpzioni->currentIndex() + tbsOpzioni->count() - 1) % tbsOpzioni->count());
-    });
+void frmOpzioni::keyPressEvent(QKeyEvent* e)
+{
+    // The tabs by keyboard too: Ctrl+Tab and Ctrl+Shift+Tab.
+    if ((e->modifiers() & Qt::ControlModifier) && (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)) {
+        const int n = tbsOpzioni->count();
+        const bool indietro = e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier);
+        tbsOpzioni->setCurrentIndex((tbsOpzioni->currentIndex() + (indietro ? n - 1 : 1)) % n);
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmOpzioni::carica()
@@ -582,9 +582,20 @@ void frmOpzioni::mostraScheda(const QString& sChiave)
     for (const auto& c : cornici)
         c.second->hide();
     for (const auto& c : cornici) {
-        if (c.first == sChiave) {
-            c.second->show();
-            c.second->raise();
+        if (c.first != sChiave)
+            continue;
+        c.second->show();
+        c.second->raise();
+        // The keyboard goes on in the frame shown, not on a button below.
+        QWidget* f = focusWidget();
+        if (!isVisible() || (f && (c.second->isAncestorOf(f) || f == tbsOpzioni)))
+            continue;
+        for (QWidget* w = c.second->nextInFocusChain(); w && w != c.second; w = w->nextInFocusChain()) {
+            if (c.second->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible()
+                && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
         }
     }
 }
@@ -766,10 +777,15 @@ bool frmOpzioni::salvaImpostazioni()
 
 void frmOpzioni::cmdOK_Click()
 {
-    if (!salvaImpostazioni())
-        return;
+    if (salvaImpostazioni())
+        accept();
+}
+
+void frmOpzioni::done(int r)
+{
+    // Closing (Esc too) is not leaving a field: no lookup from now on.
     m_chiuso = true;
-    accept();
+    QDialog::done(r);
 }
 
 // --- The configuration file --------------------------------------------------

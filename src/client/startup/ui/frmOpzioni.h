@@ -11,8 +11,8 @@
 //   f.exec();
 //
 // Shown by the start-up when the database cannot be reached and from a
-// bill window (client::mostraOpzioni, ui/bAvvioClient.h). The back office's options window
-// (::frmOpzioni) is a different one.
+// bill window (client::mostraOpzioni, ui/bAvvioClient.h). The back
+// office's options window (::frmOpzioni) is a different one.
 
 #include <QDialog>
 #include <QList>
@@ -21,6 +21,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -101,6 +102,12 @@ public:
     // The driver list: the first entry, then the models of the drivers in
     // the program folder.
     void fillComboECR();
+
+public Q_SLOTS:
+    void done(int r) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     struct CampoRicerca {
