@@ -427,6 +427,52 @@ private Q_SLOTS:
             QCOMPARE(g[i], tutte.value(kChiavi[i]));
     }
 
+    // Leaving a lookup field: a code found shows the record's code and
+    // keeps its key; a code that does not exist is told, the field emptied
+    // with no key and the cashier back in it; an emptied field has no key.
+    void campoRicerca_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("messaggio");
+        QTest::newRow("magazzino") << "txtMagazzino" << "mag1" << "MAG1" << "magazzino" << "";
+        QTest::newRow("conto") << "txtContoCassa" << "CASSA" << "CASSA" << "conto" << "";
+        QTest::newRow("tipo inesistente") << "txtTipoDocumento" << "ZZ" << "" << "-1" << "Codice: ZZ inesistente!";
+        QTest::newRow("causale svuotata") << "txtPagamento" << "" << "" << "-1" << "";
+    }
+    void campoRicerca()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, digitato);
+        QFETCH(QString, testo);
+        QFETCH(QString, chiave);
+        QFETCH(QString, messaggio);
+        if (chiave == QStringLiteral("magazzino"))
+            chiave = QString::number(m_dati.magazzino);
+        if (chiave == QStringLiteral("conto"))
+            chiave = QString::number(m_dati.conto);
+        gGiacenzaMagazzino = 1;
+        gTipoDocOverride = m_dati.tipo;
+        gCausalePagOverride = m_dati.causale;
+        auto f = apri();
+        auto* t = f->findChild<QLineEdit*>(campo);
+        QVERIFY(t);
+        scrivi(t, digitato);
+        QCOMPARE(t->text(), testo);
+        QCOMPARE(t->property("Tag").toString(), chiave);
+        QCOMPARE(messaggi(env().msg()), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
+        if (!messaggio.isEmpty())
+            QTRY_COMPARE(QApplication::focusWidget(), t);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        const QHash<QString, QString> chiavi{{"txtMagazzino", "IDMagazzino"},
+                                             {"txtContoCassa", "ContoCassa"},
+                                             {"txtTipoDocumento", "TipoDocOverride"},
+                                             {"txtPagamento", "CausalePagOverride"}};
+        QCOMPARE(scritta(chiavi.value(campo)), chiave);
+    }
+
     // The four keys: what the store keeps, and -1 in the program-wide
     // values for any below 1.
     void chiaviSottoUno()
