@@ -266,6 +266,35 @@ void getImpostazioniClient()
     scriviClient("StampaCopie", QString::number(gStampaCopie));
 }
 
+void salvaImpostazioniClient()
+{
+    scriviClient("ID", QString::number(gIDCassa));
+    scriviClient("MultiSel", QString::number(gMultiSel));
+    scriviClient("NuovaRiga", QString::number(gNuovaRiga));
+    scriviClient("RicercaProdAdv", QString::number(gRicercaProdAdv));
+    scriviClient("SottoCosto", QString::number(gSottoCosto));
+    scriviClient("DisabilitaInvio", QString::number(gDisabilitaInvio));
+    scriviClient("NoBarcode", QString::number(gNoBarcode));
+    scriviClient("Monitor", QString::number(gMonitor));
+    scriviClient("Stampa", QString::number(gStampa));
+    scriviClient("SimulaStampa", QString::number(gSimulaStampa));
+    scriviClient("PrdEsistente", QString::number(gPrdEsistente));
+    scriviClient("DecimaliDopo", QString::number(gDecimaliDopo));
+    scriviClient("RitardoGriglia", QString::number(gRitardoGriglia));
+    scriviClient("RegCassa", gRegCassa);
+    scriviClient("TCPPort", QString::number(gTCPPort));
+    scriviClient("PrezzoType", QString::number(gPrezzoType));
+    scriviClient("PCType", QString::number(gPCType));
+    scriviClient("PrezzoListinoLordo", QString::number(gPrezzoListinoLordo));
+    scriviClient("GiacenzaMagazzino", QString::number(gGiacenzaMagazzino));
+    scriviClient("IDMagazzino", QString::number(gIDMagazzino));
+    scriviClient("ContoCassa", QString::number(gContoCassa));
+    scriviClient("TipoDocOverride", QString::number(gTipoDocOverride));
+    scriviClient("CausalePagOverride", QString::number(gCausalePagOverride));
+    scriviClient("AltriDocConversione", gAltriDocConversione);
+    scriviClient("StampaCopie", QString::number(gStampaCopie));
+}
+
 void getAllOpzioni()
 {
     // One read per option, in this order; a read that fails (the database

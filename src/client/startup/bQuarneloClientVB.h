@@ -28,6 +28,14 @@ void getImpostazioniServer();
 // getImpostazioniServer, then the till settings and the two marker
 // characters; writes "ver", "path" and the till settings back.
 void getImpostazioniClient();
+// Writes the till settings of the options window from the program-wide
+// values, in this order: ID, MultiSel, NuovaRiga, RicercaProdAdv,
+// SottoCosto, DisabilitaInvio, NoBarcode, Monitor, Stampa, SimulaStampa,
+// PrdEsistente, DecimaliDopo, RitardoGriglia, RegCassa, TCPPort,
+// PrezzoType, PCType, PrezzoListinoLordo, GiacenzaMagazzino, IDMagazzino,
+// ContoCassa, TipoDocOverride, CausalePagOverride, AltriDocConversione,
+// StampaCopie. Nothing is normalised here: the next start does it.
+void salvaImpostazioniClient();
 // The 28 company options the till uses, with the till's own document type
 // and payment causal taking over from the company's after the twelfth.
 void getAllOpzioni();

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace client {
 
 namespace {
@@ -77,6 +79,32 @@ QString cRegCassa::fileInterfaccia(const QString& sModello)
             return fi.absoluteFilePath();
     }
     return {};
+}
+
+QStringList cRegCassa::modelliInterfaccia()
+{
+    const QString prefisso = QStringLiteral("prgCassaBridge");
+    const QString estensione = QStringLiteral(".exe");
+    QStringList modelli;
+    const QStringList nomi = QDir(cPaths::programFolder()).entryList({prefisso + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& nome : nomi) {
+        // The folder listing may fold letter case: the prefix must match
+        // exactly, as the start compares it.
+        if (!nome.startsWith(prefisso))
+            continue;
+        QString modello = nome.mid(prefisso.size());
+        if (modello.endsWith(estensione))
+            modello.chop(estensione.size());
+        // Listed only what the start would run: a list of names the till
+        // cannot start would only fail later, at the first receipt.
+        if (!modelli.contains(modello) && !fileInterfaccia(modello).isEmpty())
+            modelli << modello;
+    }
+    std::sort(modelli.begin(), modelli.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return modelli;
 }
 
 bool cRegCassa::startInterface()

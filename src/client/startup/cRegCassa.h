@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QTcpSocket;
@@ -67,6 +68,10 @@ public:
     // The driver program's file in the program folder; empty when the
     // model names none (a model holding a path is refused).
     static QString fileInterfaccia(const QString& sModello);
+    // The models whose driver fileInterfaccia finds: the executable files
+    // of the program folder named "prgCassaBridge" and the model (".exe"
+    // removed where present), in name order, each once.
+    static QStringList modelliInterfaccia();
     bool startInterface();
     // Closes the socket and connects again ("Connetti"); ticks "Attiva".
     void connetti();

@@ -6,6 +6,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "frmInfo.h"
+#include "frmOpzioni.h"
 #include "frmRegCassa.h"
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
@@ -78,6 +79,16 @@ bool connetti(bool bSilent)
 }
 
 } // namespace
+
+void mostraOpzioni(QWidget* parent)
+{
+    try {
+        frmOpzioni f(parent);
+        f.exec();
+    } catch (...) {
+        segnalaEccezione(gNomeModulo, QStringLiteral("mostraOpzioni"));
+    }
+}
 
 void setCreaConto(std::function<cFinestraConto*()> crea)
 {

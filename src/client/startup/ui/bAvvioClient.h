@@ -59,12 +59,18 @@ enum class EsitoAvvioClient {
     Interrotto          // start-up stopped on an error: the program ends
 };
 
+// Shows the till's options window (frmOpzioni) modally over parent; what
+// it changes is in the settings store and the program-wide values once it
+// returns. The start-up shows it after a failed connection, a bill window
+// with Ctrl+F11.
+void mostraOpzioni(QWidget* parent = nullptr);
+
 struct cAvvioClient {
     // Name of the single-instance socket; empty: one per user and program.
     QString nomeIstanza;
     // The options window, shown modally after a failed connection; with
     // none, the second attempt follows at once.
-    std::function<void()> mostraOpzioni;
+    std::function<void()> mostraOpzioni = [] { client::mostraOpzioni(); };
 };
 
 EsitoAvvioClient Main(const cAvvioClient& avvio = {});
