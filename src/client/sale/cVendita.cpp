@@ -82,52 +82,52 @@ QVector<ColonnaTabella<cRigaVendita>> cVendita::colonne(qint16 iPrezzoType, cons
     const Qt::Alignment normale = Qt::AlignLeft | Qt::AlignVCenter;
 
     QVector<Testo> testi(NumColonneGriglia);
-    testi[colKey] = [](const R& r) { return r.lRid > 0 ? QStringLiteral("DM_") + QString::number(r.lRid) : QString(); };
-    testi[colIcona] = [](const R&) { return QString(); };
-    testi[colMarca] = [](const R& r) { return r.sMarca; };
-    testi[colCodice] = [](const R& r) { return r.sCodice; };
-    testi[colIDProdotto] = [](const R& r) { return chiave(r.lIDProdotto); };
-    testi[colDescrizione] = [](const R& r) { return r.sDescrizione; };
-    testi[colIDIva] = [](const R& r) { return chiave(r.lIDIva); };
-    testi[colCodIva] = [](const R& r) { return r.sCodIva; };
-    testi[colDescIva] = [](const R& r) { return r.sDescIva; };
-    testi[colIva] = [](const R& r) { return testoDecimale(r.dValoreIva, 2); };
-    testi[colQuantita] = [](const R& r) { return testoDecimale(r.dQuantita, 2); };
+    testi[colKey] = [](const R& r) -> QString { return r.lRid > 0 ? QStringLiteral("DM_") + QString::number(r.lRid) : QString(); };
+    testi[colIcona] = [](const R&) -> QString { return QString(); };
+    testi[colMarca] = [](const R& r) -> QString { return r.sMarca; };
+    testi[colCodice] = [](const R& r) -> QString { return r.sCodice; };
+    testi[colIDProdotto] = [](const R& r) -> QString { return chiave(r.lIDProdotto); };
+    testi[colDescrizione] = [](const R& r) -> QString { return r.sDescrizione; };
+    testi[colIDIva] = [](const R& r) -> QString { return chiave(r.lIDIva); };
+    testi[colCodIva] = [](const R& r) -> QString { return r.sCodIva; };
+    testi[colDescIva] = [](const R& r) -> QString { return r.sDescIva; };
+    testi[colIva] = [](const R& r) -> QString { return testoDecimale(r.dValoreIva, 2); };
+    testi[colQuantita] = [](const R& r) -> QString { return testoDecimale(r.dQuantita, 2); };
     // The whole-number pattern of the loaded quantity.
-    testi[colOldQuantita] = [](const R& r) {
+    testi[colOldQuantita] = [](const R& r) -> QString {
         return formattaIntero(QVariant::fromValue(r.dQuantitaCaricata.toCurrency()));
     };
-    testi[colIDUM] = [](const R& r) { return chiave(r.lIDUM); };
-    testi[colUM] = [](const R& r) { return r.sUM; };
-    testi[colListino] = [n](const R& r) { return importo(r.cPrezzoListino, n); };
-    testi[colSconto] = [](const R& r) {
+    testi[colIDUM] = [](const R& r) -> QString { return chiave(r.lIDUM); };
+    testi[colUM] = [](const R& r) -> QString { return r.sUM; };
+    testi[colListino] = [n](const R& r) -> QString { return importo(r.cPrezzoListino, n); };
+    testi[colSconto] = [](const R& r) -> QString {
         return semplice(r.dSconto1) + u'+' + semplice(r.dSconto2) + u'+' + semplice(r.dSconto3);
     };
-    testi[colSc1] = [](const R& r) { return semplice(r.dSconto1); };
-    testi[colSc2] = [](const R& r) { return semplice(r.dSconto2); };
-    testi[colSc3] = [](const R& r) { return semplice(r.dSconto3); };
-    testi[colPrezzoNetto] = [n](const R& r) { return importo(r.cPrezzoNetto, n); };
-    testi[colPrezzoNettoEsteso] = [](const R& r) { return semplice(Decimale::fromCurrency(r.cPrezzoNetto)); };
-    testi[colImporto] = [](const R& r) { return importo(r.cImporto, 2); };
-    testi[colGestione] = [](const R& r) { return QString::number(int(r.stato)); };
-    testi[colRid] = [](const R& r) { return chiave(r.lRid); };
-    testi[colTaglio] = [n](const R& r) { return r.taglio ? importo(*r.taglio, n) : QString(); };
+    testi[colSc1] = [](const R& r) -> QString { return semplice(r.dSconto1); };
+    testi[colSc2] = [](const R& r) -> QString { return semplice(r.dSconto2); };
+    testi[colSc3] = [](const R& r) -> QString { return semplice(r.dSconto3); };
+    testi[colPrezzoNetto] = [n](const R& r) -> QString { return importo(r.cPrezzoNetto, n); };
+    testi[colPrezzoNettoEsteso] = [](const R& r) -> QString { return semplice(Decimale::fromCurrency(r.cPrezzoNetto)); };
+    testi[colImporto] = [](const R& r) -> QString { return importo(r.cImporto, 2); };
+    testi[colGestione] = [](const R& r) -> QString { return QString::number(int(r.stato)); };
+    testi[colRid] = [](const R& r) -> QString { return chiave(r.lRid); };
+    testi[colTaglio] = [n](const R& r) -> QString { return r.taglio ? importo(*r.taglio, n) : QString(); };
     // A kit saved before: its stored key; a kit added here: "*" and its row.
-    testi[colIDDistinta] = [this](const R& r) {
+    testi[colIDDistinta] = [this](const R& r) -> QString {
         const R* kit = r.idDistinta > 0 ? riga(r.idDistinta) : nullptr;
         if (!kit)
             return QString();
         return kit->lRid > 0 ? QString::number(kit->lRid) : QStringLiteral("*") + QString::number(posizione(kit->idRiga) + 1);
     };
-    testi[colScNetto] = [n](const R& r) { return importo(r.cScNetto, n); };
-    testi[colTotPrNetto] = [n](const R& r) { return importo(r.cTotPrezzoNetto, n); };
-    testi[colIvaProd] = [n](const R& r) { return importo(r.cIvaProd, n); };
-    testi[colTotIvaProd] = [n](const R& r) { return importo(r.cTotIvaProd, n); };
-    testi[colIDVenditore] = [](const R& r) { return chiave(r.lIDVenditore); };
-    testi[colDescVenditore] = [](const R& r) { return r.sDescVenditore; };
-    testi[colOra] = [](const R& r) { return r.dtOra.isValid() ? formattaDataOra(r.dtOra) : QString(); };
-    testi[colElencoSpeciale] = [](const R& r) { return r.bElencoSpeciale ? QStringLiteral("1") : QStringLiteral("0"); };
-    testi[colBloccaPrezzo] = [](const R& r) { return r.bBloccaPrezzo ? QStringLiteral("1") : QStringLiteral("0"); };
+    testi[colScNetto] = [n](const R& r) -> QString { return importo(r.cScNetto, n); };
+    testi[colTotPrNetto] = [n](const R& r) -> QString { return importo(r.cTotPrezzoNetto, n); };
+    testi[colIvaProd] = [n](const R& r) -> QString { return importo(r.cIvaProd, n); };
+    testi[colTotIvaProd] = [n](const R& r) -> QString { return importo(r.cTotIvaProd, n); };
+    testi[colIDVenditore] = [](const R& r) -> QString { return chiave(r.lIDVenditore); };
+    testi[colDescVenditore] = [](const R& r) -> QString { return r.sDescVenditore; };
+    testi[colOra] = [](const R& r) -> QString { return r.dtOra.isValid() ? formattaDataOra(r.dtOra) : QString(); };
+    testi[colElencoSpeciale] = [](const R& r) -> QString { return r.bElencoSpeciale ? QStringLiteral("1") : QStringLiteral("0"); };
+    testi[colBloccaPrezzo] = [](const R& r) -> QString { return r.bBloccaPrezzo ? QStringLiteral("1") : QStringLiteral("0"); };
 
     QVector<ColonnaTabella<R>> c(NumColonneGriglia);
     for (int i = 0; i < NumColonneGriglia; ++i) {
