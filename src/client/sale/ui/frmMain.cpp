@@ -394,6 +394,10 @@ void frmMain::costruisci()
     flxVB->setFocusPolicy(Qt::NoFocus);
     flxVB->verticalHeader()->hide();
     flxVB->setWordWrap(false);
+    // A line hidden or shown again (deleted, a kit collapsed) changes its height.
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::rowsInserted, this, &frmMain::altezzeRighe);
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::dataChanged, this, &frmMain::altezzeRighe);
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::modelReset, this, &frmMain::altezzeRighe);
 
     // --- Information panel, VAT panel, button panels ---------------------------------
     auto* info = new QFrame(this);
@@ -627,12 +631,6 @@ void frmMain::formattaGriglia()
         flxVB->horizontalHeader()->setSectionsClickable(false);
         flxVB->verticalHeader()->setMinimumSectionSize(0);
         flxVB->verticalHeader()->setDefaultSectionSize(twips(kAltezzaRiga));
-        connect(m_vendita.modelloRighe(), &QAbstractItemModel::rowsInserted, this, [this] { altezzeRighe(); },
-                Qt::UniqueConnection);
-        connect(m_vendita.modelloRighe(), &QAbstractItemModel::dataChanged, this, [this] { altezzeRighe(); },
-                Qt::UniqueConnection);
-        connect(m_vendita.modelloRighe(), &QAbstractItemModel::modelReset, this, [this] { altezzeRighe(); },
-                Qt::UniqueConnection);
         svuotaGriglia();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("formattaGriglia"));
