@@ -678,6 +678,7 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
         if (const QScreen* s = screen())
             setGeometry(s->availableGeometry());
         showMaximized();
+        activateWindow();
         if (lProg < 0)
             nuovoDocumento();
         if (m_bChiuso) {
