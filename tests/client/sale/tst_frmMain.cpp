@@ -7,6 +7,8 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
+#include "platform/cSettings.h"
+#include "client/startup/bQuarneloClientVB.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -143,6 +145,55 @@ private Q_SLOTS:
         QVERIFY(!f->vendita().stato().bVenditaModificata);
         QVERIFY(f->vendita().stato().bModificaAbilitata);
         QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The till's settings the window reads when it opens.
+    void impostazioniAllApertura()
+    {
+        client::gRegCassa = QStringLiteral("TEST");
+        client::gIDCassa = 4;
+        QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"),
+                                       QStringLiteral("1")));
+        frmMain* f = apri(1);
+        QVERIFY(f->findChild<QWidget*>(QStringLiteral("shRegCassa"))->isVisible());
+        QCOMPARE(f->lblCassa->text(), QStringLiteral("4"));
+        QVERIFY(f->chkCodiceProdotto->isChecked());
+    }
+
+    // The sixteen entry fields: their colours, at rest and with the focus
+    // (00BBGGRR).
+    void coloriCampi_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QColor>("sfondo");
+        QTest::addColumn<QColor>("focus");
+        const QColor gialloChiaro(0xFF, 0xFF, 0xC0), verdeChiaro(0xC0, 0xFF, 0xC0);
+        const QColor grigio(0xE0, 0xE0, 0xE0), azzurro(0xC0, 0xFF, 0xFF);
+        for (const char* c : {"txtData", "txtProg", "txtSottoProg", "txtCodCliente"})
+            QTest::newRow(c) << QString::fromLatin1(c) << gialloChiaro << verdeChiaro;
+        for (const char* c : {"txtCodProdotto", "txtDescProdotto", "txtQta", "txtIVA", "txtPrezzoNetto",
+                              "txtPrezzoListino", "txtPrezzoListinoLordo", "txtPrezzoFinito", "TxtPrezzoRiga",
+                              "txtSconto1", "txtSconto2", "txtSconto3"})
+            QTest::newRow(c) << QString::fromLatin1(c) << grigio << azzurro;
+    }
+
+    void coloriCampi()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QColor, sfondo);
+        QFETCH(QColor, focus);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        auto* box = f->findChild<QLineEdit*>(campo);
+        QVERIFY(box);
+        // The focus away from the field first.
+        (box == f->txtQta ? f->txtIVA : f->txtQta)->setFocus();
+        QCOMPARE(box->palette().color(QPalette::Base), sfondo);
+        // The price fields behind the one in front take no focus.
+        if (!box->isVisible())
+            return;
+        box->setFocus();
+        QCOMPARE(box->palette().color(QPalette::Base), focus);
     }
 
     void startMeSenzaNuovaVendita()

@@ -720,6 +720,10 @@ bool frmMain::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate)
         Form_Activate();
+    // The release of a held arrow goes to another window: the repeat must
+    // not run on without it.
+    if (e->type() == QEvent::WindowDeactivate)
+        TimerKeys->stop();
     return cFinestraConto::event(e);
 }
 
@@ -925,7 +929,9 @@ void frmMain::leggiCliente()
     const QString k = tag(txtCodCliente);
     t.lIDCliente = k.isEmpty() ? -1 : k.toInt();
     t.sCodCliente = txtCodCliente->text();
-    t.sDescCliente = lblDescCliente->text();
+    // Without a customer there is no name either (the name label may be
+    // emptied after the key).
+    t.sDescCliente = t.lIDCliente > 0 ? lblDescCliente->text() : QString();
 }
 
 void frmMain::showStatoStampa()
