@@ -196,6 +196,37 @@ private Q_SLOTS:
         QCOMPARE(box->palette().color(QPalette::Base), focus);
     }
 
+    // Each activation puts the focus in the customer code when the bill has
+    // no customer, else in the product code; not while a suspended-sales
+    // search is pending.
+    void attivazione_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<bool>("sospese");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("cliente") << "banco" << false << "txtCodProdotto";
+        QTest::newRow("nessun cliente") << "-1" << false << "txtCodCliente";
+        QTest::newRow("vendite sospese in corso") << "-1" << true << "txtQta";
+    }
+
+    void attivazione()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(bool, sospese);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        setTag(f->txtCodCliente, cliente == QLatin1String("banco") ? QString::number(m_banco) : cliente);
+        f->txtQta->setFocus();
+        QWidget altra;
+        altra.show();
+        altra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        gFlagVenditeSospese = sospese;
+        QVERIFY(attiva(f));
+        QTEST(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "focus");
+        QCOMPARE(f->vendita().stato().iAttivazioni, 0);
+    }
+
     void startMeSenzaNuovaVendita()
     {
         frmMain* f = apri(1, 0);
