@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -395,6 +396,22 @@ void frmMain::costruisci()
     flxVB->verticalHeader()->hide();
     flxVB->setWordWrap(false);
     // A line hidden or shown again (deleted, a kit collapsed) changes its height.
+    // The line's picture in the second column: a kit, an ordinary line, a
+    // component shown under its kit.
+    m_vendita.modelloRighe()->setAltroRuolo([this](const cRigaVendita& r, int colonna, int ruolo) -> QVariant {
+        if (colonna != colIcona || ruolo != Qt::DecorationRole)
+            return {};
+        switch (r.icona) {
+        case IconaRiga::Distinta:
+            return style()->standardIcon(QStyle::SP_DirIcon);
+        case IconaRiga::Ordinaria:
+            return style()->standardIcon(QStyle::SP_FileIcon);
+        case IconaRiga::Componente:
+            return style()->standardIcon(QStyle::SP_ArrowRight);
+        default:
+            return {};
+        }
+    });
     connect(m_vendita.modelloRighe(), &QAbstractItemModel::rowsInserted, this, &frmMain::altezzeRighe);
     connect(m_vendita.modelloRighe(), &QAbstractItemModel::dataChanged, this, &frmMain::altezzeRighe);
     connect(m_vendita.modelloRighe(), &QAbstractItemModel::modelReset, this, &frmMain::altezzeRighe);
@@ -624,8 +641,14 @@ void frmMain::formattaGriglia()
 {
     try {
         const QFontMetrics fm(flxVB->horizontalHeader()->font());
-        // The caption's text and the header's margins.
-        m_vendita.impostaColonne(gPrezzoType, [fm](const QString& s) { return fm.horizontalAdvance(s) + 12; });
+        // The caption's text and the header's margins; a blank is as wide
+        // as a digit, so that the blanks of a caption make room for the
+        // numbers below it as they were meant to.
+        m_vendita.impostaColonne(gPrezzoType, [fm](const QString& s) {
+            QString t = s;
+            t.replace(u' ', u'0');
+            return fm.horizontalAdvance(t) + 12;
+        });
         impostaColonne(flxVB, m_vendita.modelloRighe());
         flxVB->horizontalHeader()->setFixedHeight(twips(kAltezzaIntestazione));
         flxVB->horizontalHeader()->setSectionsClickable(false);
