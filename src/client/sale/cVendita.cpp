@@ -27,7 +27,7 @@ const QString kFormatoGriglia = QStringLiteral(
     "Taglio|IDDIstintaBase|ScNetto|TotPrNetto|IvaProd|TotIvaProd|IDVenditore|DescVenditore|Ora|ElencoSpeciale|"
     "BloccaPrezzo");
 
-Decimale decimale(const QVariant& v)
+Decimale decimaleDi(const QVariant& v)
 {
     bool ok = false;
     const Decimale d = Decimale::fromVariant(v, &ok);
@@ -179,7 +179,7 @@ void cVendita::resetTestata(const QDate& oggi)
 void cVendita::resetTotali()
 {
     resetRiga(false);
-    m_totali = cTotaliVendita();
+    m_totali = cTotaliConto();
     svuotaGriglia();
     m_testata.scontoImmediato = cScontoImmediato();
 }

@@ -188,7 +188,7 @@ struct cStatoEditor {
 };
 
 // What the totals show. Filled by the sale's arithmetic; zero for a new sale.
-struct cTotaliVendita {
+struct cTotaliConto {
     int nRighe = 0;
     Decimale dQuantita;
     Currency cTotNetto;
@@ -228,8 +228,8 @@ public:
     const cRigaEditor& rigaEditor() const { return m_riga; }
     cStatoEditor& stato() { return m_stato; }
     const cStatoEditor& stato() const { return m_stato; }
-    cTotaliVendita& totali() { return m_totali; }
-    const cTotaliVendita& totali() const { return m_totali; }
+    cTotaliConto& totali() { return m_totali; }
+    const cTotaliConto& totali() const { return m_totali; }
 
     // The lines, as the grid shows them.
     ModelloRighe* modelloRighe() const { return m_righe.get(); }
@@ -279,7 +279,7 @@ private:
     cTestataVendita m_testata;
     cRigaEditor m_riga;
     cStatoEditor m_stato;
-    cTotaliVendita m_totali;
+    cTotaliConto m_totali;
     std::unique_ptr<ModelloRighe> m_righe;
     qint32 m_ultimoId = 0;
 };
@@ -287,6 +287,6 @@ private:
 // A Decimale written as the till shows a number: Italian, with n decimals.
 QString testoDecimale(const Decimale& d, int iDecimali);
 // A Decimale from a number the program holds; 0 when it does not read.
-Decimale decimale(const QVariant& v);
+Decimale decimaleDi(const QVariant& v);
 
 } // namespace client

@@ -18,7 +18,7 @@ namespace {
 
 Decimale dec(const char* s)
 {
-    return decimale(QString::fromLatin1(s));
+    return decimaleDi(QString::fromLatin1(s));
 }
 
 cRigaVendita riga(const QString& codice)

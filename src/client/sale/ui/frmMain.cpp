@@ -1003,7 +1003,7 @@ void frmMain::setViewMode(bool bValue)
 
 void frmMain::mostraTotali()
 {
-    const cTotaliVendita& t = m_vendita.totali();
+    const cTotaliConto& t = m_vendita.totali();
     lblMainDisplay->setText(importo(t.cMainDisplay, 2));
     lblTotLordo->setText(importo(t.cTotLordo, 2));
     lblTotNetto->setText(importo(t.cTotNetto, 2));
