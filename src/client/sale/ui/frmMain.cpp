@@ -165,7 +165,8 @@ frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
 
 frmMain::~frmMain()
 {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 QString frmMain::caption(const QDate& oggi)
