@@ -1,24 +1,172 @@
 #include "frmMain.h"
 
+#include "client/sale/bNumeriVendita.h"
+#include "client/startup/bQuarneloClientVB.h"
+#include "client/startup/bValidaClient.h"
+#include "client/startup/ui/CTextBox.h"
 #include "common/bErrori.h"
+#include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
+#include "common/ui/bFinestre.h"
+#include "common/ui/bUtilitaUi.h"
+#include "platform/cMessages.h"
+#include "platform/cSettings.h"
+#include "platform/ui/cIstanzaSingola.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace client {
 
+namespace {
+
+const QString kModulo = QStringLiteral("frmMain");
+const QString kAuto = QStringLiteral("(Auto)");
+
+// A colour written 00BBGGRR.
+QColor coloreBgr(quint32 c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void dipingi(QPushButton* b, const QColor& c)
+{
+    // No colour: the system's button face.
+    b->setStyleSheet(c.isValid() ? QStringLiteral("background-color: %1;").arg(c.name()) : QString());
+}
+
+QString importo(Currency c, int iDecimali)
+{
+    return formattaImporto(QVariant::fromValue(c), iDecimali);
+}
+
+// The shift state as one whole number: 1 Shift, 2 Ctrl, 4 Alt.
+int statoShift(const QKeyEvent* k)
+{
+    Qt::KeyboardModifiers m = k->modifiers();
+    // Releasing a modifier key reports the state without it.
+    if (k->type() == QEvent::KeyRelease) {
+        if (k->key() == Qt::Key_Shift)
+            m &= ~Qt::ShiftModifier;
+        if (k->key() == Qt::Key_Control)
+            m &= ~Qt::ControlModifier;
+        if (k->key() == Qt::Key_Alt)
+            m &= ~Qt::AltModifier;
+    }
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+QLabel* etichetta(QWidget* parent, const char* nome, const QString& testo = QString())
+{
+    auto* l = new QLabel(testo, parent);
+    l->setObjectName(QString::fromLatin1(nome));
+    return l;
+}
+
+QLineEdit* casella(QWidget* parent, const char* nome)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QString::fromLatin1(nome));
+    return t;
+}
+
+// What each command needs that is not there yet; empty for the commands
+// whose procedure is there.
+QString mancaComando(int i)
+{
+    switch (i) {
+    case 1:
+    case 2:
+        return QStringLiteral("spostamento tra le vendite salvate");
+    case 3:
+        return QStringLiteral("ricerca di una vendita");
+    case 4:
+        return QStringLiteral("cancellazione della vendita");
+    case 6:
+        return QStringLiteral("cancellazione delle righe");
+    case 8:
+        return QStringLiteral("stampa della vendita");
+    case 9:
+        return QStringLiteral("salvataggio della vendita");
+    case 10:
+        return QStringLiteral("cambio del pagamento");
+    case 11:
+        return QStringLiteral("avvio del programma di gestione");
+    case 12:
+        return QStringLiteral("vendite sospese");
+    case 13:
+        return QStringLiteral("conversione in documento");
+    case 14:
+        return QStringLiteral("copia della vendita");
+    case 16:
+        return QStringLiteral("sconto immediato");
+    case 17:
+        return QStringLiteral("incasso");
+    case 18:
+        return QStringLiteral("riepilogo dei movimenti");
+    case 19:
+        return QStringLiteral("movimenti del cliente");
+    default:
+        return QString();
+    }
+}
+
+QString mancaConto(int i)
+{
+    switch (i) {
+    case 5:
+        return QStringLiteral("ricerca del cliente");
+    case 6:
+        return QStringLiteral("righe del documento");
+    case 7:
+        return QStringLiteral("ricerca del prodotto");
+    case 10:
+        return QStringLiteral("informazioni sul prodotto");
+    case 13:
+        return QStringLiteral("ricerca dell'IVA");
+    default:
+        return QString();
+    }
+}
+
+QString nonDisponibile(const QString& manca)
+{
+    return QStringLiteral("Non ancora disponibile: ") + manca;
+}
+
+} // namespace
+
 frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    costruisci();
     Form_Load();
+    // The window sees every key before the focused field.
+    qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 QString frmMain::caption(const QDate& oggi)
@@ -27,68 +175,1079 @@ QString frmMain::caption(const QDate& oggi)
         + QStringLiteral(" Quarnelo - Client di vendita al banco    ");
 }
 
-void frmMain::Form_Load()
+void frmMain::costruisci()
 {
     QFont grande = font();
     grande.setPointSize(grande.pointSize() + 6);
     grande.setBold(true);
 
-    lblConto = new QLabel(this);
-    lblConto->setObjectName(QStringLiteral("lblConto"));
+    // --- Header ----------------------------------------------------------------
+    lblConto = etichetta(this, "lblConto");
     lblConto->setFont(grande);
-    lblCassa = new QLabel(this);
-    lblCassa->setObjectName(QStringLiteral("lblCassa"));
+    lblCassa = etichetta(this, "lblCassa");
     lblCassa->setFont(grande);
     lblCassa->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRID = etichetta(this, "lblRID", QStringLiteral("-1"));
+    lblRID->hide();
+    shRegCassa = new QFrame(this);
+    shRegCassa->setObjectName(QStringLiteral("shRegCassa"));
+    shRegCassa->setFixedSize(16, 16);
+    shRegCassa->setStyleSheet(QStringLiteral("background-color: #00a000; border-radius: 8px;"));
+    shRegCassa->setToolTip(QStringLiteral("Registratore di cassa"));
+    shRegCassa->hide();
 
-    txtCodCliente = new QLineEdit(this);
-    txtCodCliente->setObjectName(QStringLiteral("txtCodCliente"));
-    txtCodCliente->setMaximumWidth(160);
+    txtData = casella(this, "txtData");
+    txtProg = casella(this, "txtProg");
+    txtNumDoc = casella(this, "txtNumDoc");
+    txtNumDoc->hide();
+    txtSottoProg = casella(this, "txtSottoProg");
+    txtCodCliente = casella(this, "txtCodCliente");
     setTag(txtCodCliente, QString());
-    lblDescCliente = new QLabel(this);
-    lblDescCliente->setObjectName(QStringLiteral("lblDescCliente"));
-    lblDescCliente->setMinimumWidth(320);
+    for (QLineEdit* t : {txtData, txtProg, txtSottoProg})
+        t->setMaximumWidth(110);
+    txtCodCliente->setMaximumWidth(120);
+    lblDescCliente = etichetta(this, "lblDescCliente");
+    lblDescCliente->setMinimumWidth(280);
     lblDescCliente->setFrameShape(QFrame::Panel);
     lblDescCliente->setFrameShadow(QFrame::Sunken);
+    lblVenditore = etichetta(this, "lblVenditore");
+    lblVenditore->setMinimumWidth(140);
+    lblVenditore->setFrameShape(QFrame::Panel);
+    lblVenditore->setFrameShadow(QFrame::Sunken);
+    cmdOperatore = new QPushButton(QStringLiteral("OPERATORE"), this);
+    cmdOperatore->setObjectName(QStringLiteral("cmdOperatore"));
+    cmdOperatore->setEnabled(false);
+    cmdOperatore->setToolTip(nonDisponibile(QStringLiteral("scelta dell'operatore")));
+    chkPagato = new QCheckBox(QStringLiteral("PAGATO"), this);
+    chkPagato->setObjectName(QStringLiteral("chkPagato"));
+    chkPrezziIva = new QCheckBox(QStringLiteral("Usa prezzi con IVA"), this);
+    chkPrezziIva->setObjectName(QStringLiteral("chkPrezziIva"));
+    lblSaldo = etichetta(this, "lblSaldo", QStringLiteral("0,00"));
+    lblFido = etichetta(this, "lblFido", QStringLiteral("0,00"));
+    lblDataStampa = etichetta(this, "lblDataStampa");
+    pctSave = etichetta(this, "pctSave", QStringLiteral("\u25CF"));
+    pctSave->setStyleSheet(QStringLiteral("color: #c00000;"));
+    pctSave->setToolTip(QStringLiteral("Vendita non salvata"));
+    pctSave->hide();
+    pctFido = etichetta(this, "pctFido", QStringLiteral("FIDO!"));
+    pctFido->hide();
+    pctSegnala = etichetta(this, "pctSegnala", QStringLiteral("Cliente Segnalato!"));
+    pctSegnala->hide();
 
     auto* testata = new QGridLayout;
     testata->addWidget(new QLabel(QStringLiteral("Conto"), this), 0, 0);
     testata->addWidget(lblConto, 0, 1);
-    testata->addWidget(new QLabel(QStringLiteral("Cassa"), this), 0, 3);
-    testata->addWidget(lblCassa, 0, 4);
+    testata->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 2);
+    testata->addWidget(txtData, 0, 3);
+    testata->addWidget(new QLabel(QStringLiteral("Prog."), this), 0, 4);
+    testata->addWidget(txtProg, 0, 5);
+    testata->addWidget(txtNumDoc, 0, 5);
+    testata->addWidget(new QLabel(QStringLiteral("/"), this), 0, 6);
+    testata->addWidget(txtSottoProg, 0, 7);
+    testata->addWidget(pctSave, 0, 8);
+    testata->addWidget(lblDataStampa, 0, 9);
+    testata->addWidget(new QLabel(QStringLiteral("Cassa"), this), 0, 11);
+    testata->addWidget(lblCassa, 0, 12);
+    testata->addWidget(shRegCassa, 0, 13);
     testata->addWidget(new QLabel(QStringLiteral("Cliente"), this), 1, 0);
     testata->addWidget(txtCodCliente, 1, 1);
-    testata->addWidget(lblDescCliente, 1, 2, 1, 3);
-    testata->setColumnStretch(2, 1);
+    testata->addWidget(lblDescCliente, 1, 2, 1, 6);
+    testata->addWidget(chkPagato, 1, 8);
+    testata->addWidget(chkPrezziIva, 1, 9);
+    testata->addWidget(pctFido, 1, 10);
+    testata->addWidget(pctSegnala, 1, 11);
+    testata->addWidget(new QLabel(QStringLiteral("Saldo"), this), 2, 0);
+    testata->addWidget(lblSaldo, 2, 1);
+    testata->addWidget(new QLabel(QStringLiteral("Fido"), this), 2, 2);
+    testata->addWidget(lblFido, 2, 3);
+    testata->addWidget(new QLabel(QStringLiteral("Operatore"), this), 2, 4);
+    testata->addWidget(lblVenditore, 2, 5, 1, 3);
+    testata->addWidget(cmdOperatore, 2, 8);
+    testata->setColumnStretch(10, 1);
+
+    // --- Totals ----------------------------------------------------------------
+    QFont display = font();
+    display.setPointSize(display.pointSize() + 16);
+    display.setBold(true);
+    lblMainDisplay = etichetta(this, "lblMainDisplay", QStringLiteral("0,00"));
+    lblMainDisplay->setFont(display);
+    lblMainDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblMainDisplay->setStyleSheet(QStringLiteral("background: black; color: #00ff00; padding: 4px;"));
+    lblMainDisplay->setMinimumWidth(300);
+    lblLastMainDisplay = etichetta(this, "lblLastMainDisplay");
+    lblLastMainDisplay->hide();
+    lblUltimaVendita = etichetta(this, "lblUltimaVendita");
+    lblTotConto = etichetta(this, "lblTotConto");
+    lblTotLordo = etichetta(this, "lblTotLordo", QStringLiteral("0,00"));
+    lblTotNetto = etichetta(this, "lblTotNetto", QStringLiteral("0,00"));
+    lblTOtQta = etichetta(this, "lblTOtQta", QStringLiteral("0,00"));
+    lblTotRighe = etichetta(this, "lblTotRighe", QStringLiteral("0"));
+    auto* totali = new QGridLayout;
+    totali->addWidget(lblMainDisplay, 0, 0, 2, 1);
+    totali->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this), 0, 1);
+    totali->addWidget(lblUltimaVendita, 0, 2);
+    totali->addWidget(new QLabel(QStringLiteral("Tot. conto:"), this), 1, 1);
+    totali->addWidget(lblTotConto, 1, 2);
+
+    // --- Bill and field buttons --------------------------------------------------
+    const QStringList captionConto = {
+        QStringLiteral("Conto &1"), QStringLiteral("Conto &2"), QStringLiteral("Conto &3"), QStringLiteral("Conto &4"),
+        QStringLiteral("&DATA"), QStringLiteral("&CLIENTE"), QStringLiteral("PRO&G"), QStringLiteral("&PROD."),
+        QStringLiteral("&Q.TA'"), QStringLiteral("P.LIST"), QStringLiteral("INFO"), QStringLiteral("SC"),
+        QStringLiteral("P.FIN"), QStringLiteral("&IVA")};
+    m_contiPronti = {0, 1, 2, 3, 4, 8, 9, 11, 12};
+    for (int i = 0; i < 14; ++i) {
+        auto* b = new QPushButton(captionConto.at(i), this);
+        b->setObjectName(QStringLiteral("cmdConto%1").arg(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumHeight(40);
+        if (i == 10)
+            b->setToolTip(QStringLiteral("Informazioni sul prodotto"));
+        if (!m_contiPronti.contains(i)) {
+            b->setEnabled(false);
+            b->setToolTip(nonDisponibile(mancaConto(i)));
+        }
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdConto_Click(i); });
+        cmdConto[size_t(i)] = b;
+    }
+    auto* conti = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i)
+        conti->addWidget(cmdConto[size_t(i)]);
+
+    // --- The line-entry row ----------------------------------------------------
+    pctPrezzi = new QFrame(this);
+    pctPrezzi->setObjectName(QStringLiteral("pctPrezzi"));
+    txtCodProdotto = casella(pctPrezzi, "txtCodProdotto");
+    txtDescProdotto = casella(pctPrezzi, "txtDescProdotto");
+    txtQta = casella(pctPrezzi, "txtQta");
+    txtIVA = casella(pctPrezzi, "txtIVA");
+    lblIVA = etichetta(pctPrezzi, "lblIVA");
+    txtPrezzoListino = casella(pctPrezzi, "txtPrezzoListino");
+    txtPrezzoListinoLordo = casella(pctPrezzi, "txtPrezzoListinoLordo");
+    txtSconto1 = casella(pctPrezzi, "txtSconto1");
+    txtSconto2 = casella(pctPrezzi, "txtSconto2");
+    txtSconto3 = casella(pctPrezzi, "txtSconto3");
+    txtPrezzoNetto = casella(pctPrezzi, "txtPrezzoNetto");
+    txtPrezzoFinito = casella(pctPrezzi, "txtPrezzoFinito");
+    TxtPrezzoRiga = casella(pctPrezzi, "TxtPrezzoRiga");
+    chkReso = new QCheckBox(QStringLiteral("Reso"), pctPrezzi);
+    chkReso->setObjectName(QStringLiteral("chkReso"));
+    chkCodiceProdotto = new QCheckBox(QStringLiteral("Cerca codice"), pctPrezzi);
+    chkCodiceProdotto->setObjectName(QStringLiteral("chkCodiceProdotto"));
+    chkCodiceProdotto->setFocusPolicy(Qt::NoFocus);
+    cmdAddRow = new QPushButton(QStringLiteral("+"), pctPrezzi);
+    cmdAddRow->setObjectName(QStringLiteral("cmdAddRow"));
+    cmdAddRow->setEnabled(false);
+    cmdAddRow->setFocusPolicy(Qt::NoFocus);
+    connect(cmdAddRow, &QPushButton::clicked, this, [this] { cmdComando_Click(15); });
+    txtDescProdotto->setMinimumWidth(220);
+    for (QLineEdit* t : {txtQta, txtIVA, txtPrezzoListino, txtPrezzoListinoLordo, txtSconto1, txtSconto2, txtSconto3,
+                         txtPrezzoNetto, txtPrezzoFinito, TxtPrezzoRiga})
+        t->setMaximumWidth(95);
+    txtCodProdotto->setMaximumWidth(150);
+    // The list price and the price at the end of the line: fields lying on
+    // top of each other, the one chosen in front (setTipoPrezzo).
+    m_listino = new QStackedWidget(pctPrezzi);
+    m_listino->addWidget(txtPrezzoListino);
+    m_listino->addWidget(txtPrezzoListinoLordo);
+    m_listino->setMaximumWidth(95);
+    m_prezzoFine = new QStackedWidget(pctPrezzi);
+    m_prezzoFine->addWidget(txtPrezzoNetto);
+    m_prezzoFine->addWidget(txtPrezzoFinito);
+    m_prezzoFine->addWidget(TxtPrezzoRiga);
+    m_prezzoFine->setMaximumWidth(95);
+
+    auto* riga = new QGridLayout(pctPrezzi);
+    riga->setContentsMargins(0, 0, 0, 0);
+    // The field buttons above their fields.
+    riga->addWidget(cmdConto[7], 0, 0);
+    riga->addWidget(cmdConto[10], 0, 1);
+    riga->addWidget(cmdConto[8], 0, 2);
+    riga->addWidget(cmdConto[13], 0, 3);
+    riga->addWidget(cmdConto[9], 0, 4);
+    riga->addWidget(cmdConto[11], 0, 5, 1, 3);
+    riga->addWidget(cmdConto[12], 0, 8);
+    riga->addWidget(txtCodProdotto, 1, 0);
+    riga->addWidget(txtDescProdotto, 1, 1);
+    riga->addWidget(txtQta, 1, 2);
+    riga->addWidget(txtIVA, 1, 3);
+    riga->addWidget(m_listino, 1, 4);
+    riga->addWidget(txtSconto1, 1, 5);
+    riga->addWidget(txtSconto2, 1, 6);
+    riga->addWidget(txtSconto3, 1, 7);
+    riga->addWidget(m_prezzoFine, 1, 8);
+    riga->addWidget(cmdAddRow, 1, 9);
+    riga->addWidget(chkReso, 2, 0);
+    riga->addWidget(chkCodiceProdotto, 2, 1);
+    riga->addWidget(lblIVA, 2, 3);
+    riga->setColumnStretch(1, 1);
+
+    m_campiRiga = {txtCodProdotto, txtDescProdotto, txtQta, txtIVA, txtPrezzoListino, txtPrezzoListinoLordo,
+                   txtSconto1, txtSconto2, txtSconto3, txtPrezzoNetto, txtPrezzoFinito, TxtPrezzoRiga};
+    m_campiPrezzo = {txtSconto1, txtSconto2, txtSconto3, txtPrezzoFinito, txtPrezzoListino, txtPrezzoNetto,
+                     txtPrezzoListinoLordo, TxtPrezzoRiga};
+
+    // --- The grid ------------------------------------------------------------------
+    flxVB = new QTableView(this);
+    flxVB->setObjectName(QStringLiteral("flxVB"));
+    flxVB->setSelectionBehavior(QAbstractItemView::SelectRows);
+    flxVB->setSelectionMode(QAbstractItemView::SingleSelection);
+    flxVB->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    flxVB->setFocusPolicy(Qt::NoFocus);
+    flxVB->verticalHeader()->hide();
+    flxVB->setWordWrap(false);
+    // A line hidden or shown again (deleted, a kit collapsed) changes its height.
+    // The line's picture in the second column: a kit, an ordinary line, a
+    // component shown under its kit.
+    m_vendita.modelloRighe()->setAltroRuolo([this](const cRigaVendita& r, int colonna, int ruolo) -> QVariant {
+        if (colonna != colIcona || ruolo != Qt::DecorationRole)
+            return {};
+        switch (r.icona) {
+        case IconaRiga::Distinta:
+            return style()->standardIcon(QStyle::SP_DirIcon);
+        case IconaRiga::Ordinaria:
+            return style()->standardIcon(QStyle::SP_FileIcon);
+        case IconaRiga::Componente:
+            return style()->standardIcon(QStyle::SP_ArrowRight);
+        default:
+            return {};
+        }
+    });
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::rowsInserted, this, &frmMain::altezzeRighe);
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::dataChanged, this, &frmMain::altezzeRighe);
+    connect(m_vendita.modelloRighe(), &QAbstractItemModel::modelReset, this, &frmMain::altezzeRighe);
+
+    // --- Information panel, VAT panel, button panels ---------------------------------
+    auto* info = new QFrame(this);
+    info->setObjectName(QStringLiteral("pctInfo"));
+    info->setFrameShape(QFrame::StyledPanel);
+    lblGiacenza = etichetta(info, "lblGiacenza", QStringLiteral("0"));
+    lblUbicazione = etichetta(info, "lblUbicazione");
+    lblPrezzoCosto = etichetta(info, "lblPrezzoCosto");
+    lblMargineEuro = etichetta(info, "lblMargineEuro");
+    lblMarginePerc = etichetta(info, "lblMarginePerc");
+    lblPrezzoListinoPanel = etichetta(info, "lblPrezzoListinoPanel", QStringLiteral("0,00"));
+    lblDataListinoPanel = etichetta(info, "lblDataListinoPanel");
+    lblOperatoreScreen = etichetta(info, "lblOperatoreScreen");
+    lblOra = etichetta(info, "lblOra");
+    lswAlternativi = new QTreeWidget(info);
+    lswAlternativi->setObjectName(QStringLiteral("lswAlternativi"));
+    lswAlternativi->setRootIsDecorated(false);
+    lswAlternativi->setFocusPolicy(Qt::NoFocus);
+    auto* fi = new QGridLayout(info);
+    int r = 0;
+    for (auto [testo, l] : std::initializer_list<std::pair<const char*, QLabel*>>{
+             {"Giacenza", lblGiacenza}, {"Ubicazione", lblUbicazione}, {"Costo", lblPrezzoCosto},
+             {"Margine", lblMargineEuro}, {"Margine %", lblMarginePerc}, {"Listino", lblPrezzoListinoPanel},
+             {"Data listino", lblDataListinoPanel}, {"Operatore", lblOperatoreScreen}, {"Ora", lblOra}}) {
+        fi->addWidget(new QLabel(QString::fromUtf8(testo), info), r, 0);
+        fi->addWidget(l, r++, 1);
+    }
+    fi->addWidget(lswAlternativi, r, 0, 1, 2);
+
+    pctIVA = new QFrame(this);
+    pctIVA->setObjectName(QStringLiteral("pctIVA"));
+    pctIVA->setFrameShape(QFrame::StyledPanel);
+    (new QVBoxLayout(pctIVA))->addWidget(new QLabel(QStringLiteral("Prezzi con IVA"), pctIVA));
+    pctIVA->hide();
+    pctPreferiti = new QFrame(this);
+    pctPreferiti->setObjectName(QStringLiteral("pctPreferiti"));
+    pctPreferiti->hide();
+    pctCategorie = new QFrame(this);
+    pctCategorie->setObjectName(QStringLiteral("pctCategorie"));
+
+    auto* destra = new QVBoxLayout;
+    destra->addLayout(conti);
+    destra->addWidget(info, 1);
+    destra->addWidget(pctIVA);
+    destra->addWidget(pctPreferiti);
+    destra->addWidget(pctCategorie);
+
+    auto* piede = new QHBoxLayout;
+    piede->addWidget(new QLabel(QStringLiteral("Righe"), this));
+    piede->addWidget(lblTotRighe);
+    piede->addSpacing(20);
+    piede->addWidget(new QLabel(QStringLiteral("Q.t\u00E0"), this));
+    piede->addWidget(lblTOtQta);
+    piede->addSpacing(20);
+    piede->addWidget(new QLabel(QStringLiteral("Tot. netto"), this));
+    piede->addWidget(lblTotNetto);
+    piede->addSpacing(20);
+    piede->addWidget(new QLabel(QStringLiteral("Tot. lordo"), this));
+    piede->addWidget(lblTotLordo);
+    piede->addStretch(1);
+
+    // --- Commands ----------------------------------------------------------------
+    const QStringList captionComandi = {
+        QStringLiteral("&NUOVA VND (F2)"), QStringLiteral("PR&ECED. (SHF <~)"), QStringLiteral("SUCCESS. (SHF ~>)"),
+        QStringLiteral("V&AI A..."), QStringLiteral("CANCELLA (SHF+F7)"), QStringLiteral("N&UOVO CNT (F8)"),
+        QStringLiteral("CANC. &RIGA (F9)"), QStringLiteral("C&HIUDI (F10)"), QStringLiteral("&STAMPA (F12)"),
+        QStringLiteral("SA&LVA VND (F5)"), QStringLiteral("ALTRI PAGAM."), QStringLiteral("&QUARNELO"),
+        QStringLiteral("VEN. SOSP. (F11)"), QStringLiteral("CON&VERTI"), QStringLiteral("RICOPIA"),
+        QStringLiteral("NUOVA RIGA (F6)"), QStringLiteral(" "), QStringLiteral("IN&CASSO"),
+        QStringLiteral("ELENCO MOV."), QString()};
+    m_comandiPronti = {0, 5, 7, 15};
+    auto* comandi = new QGridLayout;
+    for (int i = 0; i < 20; ++i) {
+        auto* b = new QPushButton(captionComandi.at(i), this);
+        b->setObjectName(QStringLiteral("cmdComando%1").arg(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumHeight(44);
+        if (!m_comandiPronti.contains(i)) {
+            b->setEnabled(false);
+            b->setToolTip(nonDisponibile(mancaComando(i)));
+        }
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdComando_Click(i); });
+        cmdComando[size_t(i)] = b;
+        comandi->addWidget(b, i / 10, i % 10);
+    }
+    setTag(cmdComando[16], QStringLiteral("0"));
+
+    auto* sinistra = new QVBoxLayout;
+    sinistra->addLayout(testata);
+    auto* campi = new QHBoxLayout;
+    campi->addWidget(cmdConto[4]);
+    campi->addWidget(cmdConto[5]);
+    campi->addWidget(cmdConto[6]);
+    campi->addStretch(1);
+    sinistra->addLayout(campi);
+    sinistra->addWidget(pctPrezzi);
+    sinistra->addWidget(flxVB, 1);
+    sinistra->addLayout(piede);
+
+    auto* centro = new QHBoxLayout;
+    centro->addLayout(sinistra, 3);
+    centro->addLayout(destra, 1);
 
     auto* v = new QVBoxLayout(this);
-    v->addLayout(testata);
-    v->addStretch(1);
+    auto* alto = new QHBoxLayout;
+    alto->addStretch(1);
+    alto->addLayout(totali);
+    v->addLayout(alto);
+    v->addLayout(centro, 1);
+    v->addLayout(comandi);
 
+    TimerKeys = new QTimer(this);
+    TimerKeys->setObjectName(QStringLiteral("TimerKeys"));
+    connect(TimerKeys, &QTimer::timeout, this, &frmMain::TimerKeys_Timer);
+
+    // The customer field's key comes back into the model however it is
+    // set (the start-up empties it for a new bill).
+    connect(txtCodCliente, &QLineEdit::textEdited, this, [this] { leggiCliente(); });
+}
+
+void frmMain::Form_Load()
+{
+    m_vendita.stato().bModificaAbilitata = true;
+    lblUltimaVendita->setText(QStringLiteral("0,00"));
+    lblTotConto->setText(QStringLiteral("0,00"));
+    initTextBoxes();
     lblCassa->setText(QString::number(gIDCassa));
     setWindowTitle(caption());
+    shRegCassa->setVisible(!gRegCassa.isEmpty());
+    setTipoPrezzo();
+    chkCodiceProdotto->setChecked(
+        cSettings::GetSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"), QStringLiteral("0"))
+            .toInt()
+        != 0);
+}
+
+void frmMain::initTextBoxes()
+{
+    struct Campo {
+        QLineEdit* box;
+        int tipo;
+        quint32 sfondo, focus;
+        int decimali;        // -1: the wrapper's own
+        bool sepMigliaia;
+    };
+    const int n = gDecimaliDopo;
+    const QList<Campo> campi = {
+        {txtData, CTextBox::Data, 0xC0FFFF, 0xC0FFC0, -1, true},
+        {txtProg, CTextBox::Intero, 0xC0FFFF, 0xC0FFC0, -1, false},
+        {txtSottoProg, CTextBox::Intero, 0xC0FFFF, 0xC0FFC0, -1, true},
+        {txtCodCliente, 0, 0xC0FFFF, 0xC0FFC0, -1, false},
+        {txtCodProdotto, 0, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtDescProdotto, 0, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtQta, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtIVA, 0, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtPrezzoNetto, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, n, true},
+        {txtPrezzoListino, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, n, true},
+        {txtPrezzoListinoLordo, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtPrezzoFinito, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {TxtPrezzoRiga, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtSconto1, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtSconto2, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+        {txtSconto3, CTextBox::Decimale, 0xE0E0E0, 0xFFFFC0, -1, true},
+    };
+    for (const Campo& c : campi) {
+        auto* w = new CTextBox(this);
+        w->textBoxRef(c.box);
+        w->txtType(c.tipo);
+        w->txtBGColor(qint32(c.sfondo));
+        w->txtGotFocusColor(qint32(c.focus));
+        w->usaTastierino(true);
+        w->sepMigliaia(c.sepMigliaia);
+        if (c.decimali >= 0)
+            w->decimali(c.decimali);
+        if (c.box == txtCodProdotto)
+            w->cancelTabStep(true);
+        m_caselle.append(w);
+    }
+}
+
+void frmMain::setTipoPrezzo()
+{
+    QLineEdit* davanti = nullptr;
+    QString testo;
+    switch (gPrezzoType) {
+    case 0:
+        davanti = txtPrezzoNetto;
+        testo = QStringLiteral("P.NET");
+        break;
+    case 1:
+        davanti = txtPrezzoFinito;
+        testo = QStringLiteral("P.FIN");
+        break;
+    case 2:
+        davanti = TxtPrezzoRiga;
+        testo = QStringLiteral("P.TOT");
+        break;
+    default:
+        break;
+    }
+    if (davanti) {
+        m_prezzoFine->setCurrentWidget(davanti);
+        for (QLineEdit* t : {txtPrezzoNetto, txtPrezzoFinito, TxtPrezzoRiga})
+            t->setFocusPolicy(t == davanti ? Qt::StrongFocus : Qt::ClickFocus);
+        cmdConto[12]->setText(testo);
+    }
+    const bool lordo = gPrezzoListinoLordo != 0;
+    m_listino->setCurrentWidget(lordo ? txtPrezzoListinoLordo : txtPrezzoListino);
+    txtPrezzoListinoLordo->setFocusPolicy(lordo ? Qt::StrongFocus : Qt::ClickFocus);
+    txtPrezzoListino->setFocusPolicy(lordo ? Qt::ClickFocus : Qt::StrongFocus);
+}
+
+void frmMain::formattaListaAlternativi()
+{
+    lswAlternativi->clear();
+    lswAlternativi->setColumnCount(3);
+    lswAlternativi->setHeaderHidden(true);
+    lswAlternativi->setColumnWidth(0, twips(500));
+    lswAlternativi->setColumnWidth(1, twips(1400));
+    lswAlternativi->setColumnWidth(2, twips(1000));
+}
+
+void frmMain::formattaGriglia()
+{
+    try {
+        const QFontMetrics fm(flxVB->horizontalHeader()->font());
+        // The caption's text and the header's margins; a blank is as wide
+        // as a digit, so that the blanks of a caption make room for the
+        // numbers below it as they were meant to.
+        m_vendita.impostaColonne(gPrezzoType, [fm](const QString& s) {
+            QString t = s;
+            t.replace(u' ', u'0');
+            return fm.horizontalAdvance(t) + 12;
+        });
+        impostaColonne(flxVB, m_vendita.modelloRighe());
+        flxVB->horizontalHeader()->setFixedHeight(twips(kAltezzaIntestazione));
+        flxVB->horizontalHeader()->setSectionsClickable(false);
+        flxVB->verticalHeader()->setMinimumSectionSize(0);
+        flxVB->verticalHeader()->setDefaultSectionSize(twips(kAltezzaRiga));
+        svuotaGriglia();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("formattaGriglia"));
+    }
+}
+
+void frmMain::svuotaGriglia()
+{
+    m_vendita.svuotaGriglia();
+    lblTotRighe->setText(QStringLiteral("0"));
+}
+
+void frmMain::altezzeRighe()
+{
+    const auto* m = m_vendita.modelloRighe();
+    for (int i = 0; i < m->rowCount(); ++i) {
+        // A row of height 0 stays in the grid: positions never move.
+        const bool v = m->riga(i).visibile();
+        flxVB->setRowHidden(i, !v);
+        if (v)
+            flxVB->verticalHeader()->resizeSection(i, twips(kAltezzaRiga));
+    }
 }
 
 void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRIDMovim,
                       qint32 lIDPagamentoSelezionato)
 {
+    Q_UNUSED(lSottoProg);
     try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_iThisConto = iConto;
         lblConto->setText(QString::number(iConto + 1));
+        // The favourites and category panels come with their own procedures.
+        m_vendita.stato().bPreferitiTop =
+            cSettings::GetSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), QStringLiteral("0"))
+                .toInt()
+            != 0;
+        formattaListaAlternativi();
+        leggiTipoDocumento();
+        m_vendita.testata().lIDPagamento = lIDPagamentoSelezionato > 0 ? lIDPagamentoSelezionato : gCausalePagVb;
+        m_vendita.testata().lIDCliente = gClientePredefinito;
         setTag(txtCodCliente, QString::number(gClientePredefinito));
+        formattaGriglia();
         // The whole screen also where no window manager maximises it.
         if (const QScreen* s = screen())
             setGeometry(s->availableGeometry());
         showMaximized();
+        activateWindow();
+        if (lProg < 0)
+            nuovoDocumento();
+        if (m_bChiuso) {
+            QApplication::restoreOverrideCursor();
+            return;
+        }
+        // A saved sale given by its document key is loaded over the new
+        // sale by the loading of sales; until then the new sale stays.
+        Q_UNUSED(lRIDMovim);
+        QApplication::restoreOverrideCursor();
+        setTag(lblVenditore, QString::number(gIDVenditore));
+        lblVenditore->setText(gDescVenditore);
+        if (gVenditoriObbligatori == 1) {
+            if (gIDVenditore < 1)
+                premiOperatore();
+            if (tag(lblVenditore).toInt() <= 0) {
+                close();
+                return;
+            }
+        }
+        if (m_vendita.stato().bPreferitiTop) {
+            pctPreferiti->setVisible(true);
+            pctCategorie->setVisible(false);
+        }
     } catch (...) {
-        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("startMe"));
+        QApplication::restoreOverrideCursor();
+        segnalaEccezione(kModulo, QStringLiteral("startMe"));
+    }
+}
+
+void frmMain::leggiTipoDocumento()
+{
+    // The type's settings as the shared reader gives them; a type that
+    // cannot be read leaves the settings of no type (no prices with VAT).
+    m_vendita.testata().tipoDocumento = ::leggiTipoDocumento(gTipoDocVb).value_or(cInfoTipoDocumento());
+}
+
+bool frmMain::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        Form_Activate();
+    // The release of a held arrow goes to another window: the repeat must
+    // not run on without it.
+    if (e->type() == QEvent::WindowDeactivate)
+        TimerKeys->stop();
+    return cFinestraConto::event(e);
+}
+
+void frmMain::Form_Activate()
+{
+    // Errors here are ignored: the activation goes on.
+    try {
+        for (int i = 0; i < 4; ++i)
+            dipingi(cmdConto[size_t(i)], gConti[size_t(i)] ? coloreBgr(0x00FF00) : QColor());
+        if (m_iThisConto >= 0 && m_iThisConto < 4)
+            dipingi(cmdConto[size_t(m_iThisConto)], coloreBgr(0x0080FF));
+    } catch (...) {
+    }
+    if (gFlagVenditeSospese)
+        return;
+    cStatoEditor& s = m_vendita.stato();
+    // A nested activation (caused by the focus change itself) moves no focus.
+    if (++s.iAttivazioni == 1) {
+        if (tag(txtCodCliente).toInt() <= 0)
+            setFocusSafe(txtCodCliente);
+        else
+            setFocusSafe(txtCodProdotto);
+    }
+    s.iAttivazioni = 0;
+}
+
+// --- New sale and resets --------------------------------------------------------
+
+void frmMain::nuovoDocumento()
+{
+    try {
+        cTestataVendita& t = m_vendita.testata();
+        cDocumentoDelGiorno giorno;
+        if (m_iThisConto == 0 && !t.tipoDocumento.bUsaPrezziIva)
+            giorno = getProgByDataForNewVendita(QDate::currentDate());
+        if (m_iThisConto == 0 && giorno.lProgressivo > 0) {
+            // The day's document, header only: the new sale becomes its
+            // next sub-number when it is saved.
+            resetTestata();
+            m_vendita.caricaTestata(giorno);
+            caricaCliente();
+            resetTotali();
+            mostraTestata();
+            setFocusSafe(txtCodProdotto);
+        } else {
+            resetTestata();
+            txtNumDoc->hide();
+            t.lSottoProgressivo = 0;
+            t.lIDCliente = gClientePredefinito;
+            t.bPagato = true;
+            t.bPrezziIva = false;
+            mostraTestata();
+            chkPagato->setEnabled(false);
+            if (m_iThisConto == 0)
+                chkPrezziIva->setEnabled(true);
+            cmdComando[13]->setEnabled(false);
+            txtData->setReadOnly(false);
+            txtCodCliente->setReadOnly(false);
+            // The customer field validated as if Enter had been typed.
+            caricaCliente();
+            mostraTestata();
+            setFocusSafe(txtCodProdotto);
+            if (m_iThisConto == 0)
+                m_vendita.stato().bInChiusura = false;
+        }
+        m_vendita.stato().bVenditaModificata = false;
+        m_vendita.stato().bModificaAbilitata = true;
+        abilitaModifica();
+        lblLastMainDisplay->setText(lblMainDisplay->text());
+
+        if (gVenditoriObbligatori != 0) {
+            if (gVenditoriBlocco == 1 && gVenditaSalvata) {
+                gIDVenditore = -1;
+                gDescVenditore.clear();
+                setTag(lblVenditore, QStringLiteral("-1"));
+                lblVenditore->clear();
+                lblOperatoreScreen->clear();
+            }
+            if (gIDVenditore > 0)
+                return;
+            premiOperatore();
+            if (gIDVenditore <= 0)
+                close();
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("nuovoDocumento"));
+    }
+}
+
+void frmMain::premiOperatore()
+{
+    // The operator's selection sets gIDVenditore when it is there; a
+    // disabled button does nothing and the bill stays without one.
+    cmdOperatore->click();
+}
+
+void frmMain::resetTestata()
+{
+    m_vendita.resetTestata(QDate::currentDate());
+    chkPagato->setEnabled(true);
+    mostraTestata();
+    mostraDopoResetTotali();
+}
+
+void frmMain::resetTotali()
+{
+    m_vendita.resetTotali();
+    mostraDopoResetTotali();
+}
+
+void frmMain::mostraDopoResetTotali()
+{
+    pctFido->hide();
+    pctSegnala->hide();
+    mostraRigaEditor(false);
+    lswAlternativi->clear();
+    abilitaModifica();
+    mostraTotali();
+    pctSave->hide();
+    showStatoStampa();
+    lblTotRighe->setText(QStringLiteral("0"));
+    const cScontoImmediato& s = m_vendita.testata().scontoImmediato;
+    cmdComando[16]->setText(s.sCodice.isEmpty() ? QStringLiteral(" ") : s.sCodice);
+    setTag(cmdComando[16], s.presente() ? s.dPercentuale.toString() : QStringLiteral("0"));
+}
+
+void frmMain::resetRiga(bool bKeepCode)
+{
+    m_vendita.resetRiga(bKeepCode);
+    mostraRigaEditor(bKeepCode);
+    lswAlternativi->clear();
+    abilitaModifica();
+}
+
+void frmMain::mostraRigaEditor(bool bKeepCode)
+{
+    const cRigaEditor& r = m_vendita.rigaEditor();
+    const int n = gDecimaliDopo;
+    if (!bKeepCode)
+        txtCodProdotto->setText(r.sCodProdotto);
+    txtDescProdotto->setText(r.sDescrizione);
+    txtQta->setText(testoDecimale(r.dQuantita, 2));
+    txtPrezzoNetto->setText(importo(r.cPrezzoNetto, n));
+    txtIVA->setText(r.sCodIva);
+    lblIVA->setText(r.lIDIva > 0 ? testoDecimale(r.dValoreIva, 2) : QString());
+    txtSconto1->setText(testoDecimale(r.dSconto1, 2));
+    txtSconto2->setText(testoDecimale(r.dSconto2, 2));
+    txtSconto3->setText(testoDecimale(r.dSconto3, 2));
+    TxtPrezzoRiga->setText(importo(r.cPrezzoRiga, 2));
+    txtPrezzoFinito->setText(importo(r.cPrezzoFinito, 2));
+    txtPrezzoListino->setText(importo(r.cPrezzoListino, n));
+    txtPrezzoListinoLordo->setText(importo(r.cPrezzoListinoLordo, n));
+    chkReso->setChecked(r.bReso);
+    // The information panel belongs to the product in the row.
+    lblGiacenza->setText(QStringLiteral("0"));
+    for (QLabel* l : {lblUbicazione, lblMargineEuro, lblPrezzoCosto, lblMarginePerc, lblDataListinoPanel,
+                      lblOperatoreScreen, lblOra})
+        l->clear();
+    lblOra->setToolTip(QString());
+    lblPrezzoListinoPanel->setText(QStringLiteral("0,00"));
+}
+
+void frmMain::mostraTestata()
+{
+    m_bScriveTestata = true;
+    const cTestataVendita& t = m_vendita.testata();
+    lblRID->setText(QString::number(t.lRid));
+    txtData->setText(formattaData(t.data));
+    txtProg->setText(t.lProgressivo > 0 ? QString::number(t.lProgressivo) : kAuto);
+    txtSottoProg->setText(t.lSottoProgressivo > 0 ? QString::number(t.lSottoProgressivo) : kAuto);
+    txtNumDoc->clear();
+    txtCodCliente->setText(t.sCodCliente);
+    setTag(txtCodCliente, t.lIDCliente > 0 ? QString::number(t.lIDCliente) : QString());
+    lblDescCliente->setText(t.sDescCliente);
+    setTag(lblDescCliente, t.sCodCliente);
+    lblSaldo->setText(importo(t.cSaldo, 2));
+    lblFido->setText(importo(t.cFido, 2));
+    chkPagato->setChecked(t.bPagato);
+    chkPrezziIva->setChecked(t.bPrezziIva);
+    m_bScriveTestata = false;
+}
+
+void frmMain::caricaCliente()
+{
+    // The customer's number and name for the key; the rest of the
+    // customer (band, balance, payment terms) is read by the customer's
+    // own load.
+    cTestataVendita& t = m_vendita.testata();
+    QString sCodice;
+    QString sDescrizione;
+    qint32 lRid = t.lIDCliente;
+    if (lRid > 0)
+        validaAnagrafica(sCodice, sDescrizione, lRid);
+    t.sCodCliente = lRid > 0 ? sCodice : QString();
+    t.sDescCliente = lRid > 0 ? sDescrizione : QString();
+}
+
+void frmMain::leggiCliente()
+{
+    if (m_bScriveTestata)
+        return;
+    cTestataVendita& t = m_vendita.testata();
+    const QString k = tag(txtCodCliente);
+    t.lIDCliente = k.isEmpty() ? -1 : k.toInt();
+    t.sCodCliente = txtCodCliente->text();
+    // Without a customer there is no name either (the name label may be
+    // emptied after the key).
+    t.sDescCliente = t.lIDCliente > 0 ? lblDescCliente->text() : QString();
+}
+
+void frmMain::showStatoStampa()
+{
+    // The print state of the document: the date of its first print.
+    const QDateTime& d = m_vendita.testata().dtDataStampa;
+    lblDataStampa->setText(d.isValid() ? formattaData(d) : QString());
+}
+
+void frmMain::abilitaModifica()
+{
+    const bool b = m_vendita.stato().bModificaAbilitata;
+    for (int i : {4, 6, 9, 16})
+        cmdComando[size_t(i)]->setEnabled(b && m_comandiPronti.contains(i));
+    for (int i = 4; i < 14; ++i)
+        cmdConto[size_t(i)]->setEnabled(b && m_contiPronti.contains(i));
+    for (QLineEdit* t : m_campiRiga)
+        t->setReadOnly(!b);
+    chkReso->setEnabled(b);
+    if (b)
+        bloccaPrezzi();
+}
+
+void frmMain::bloccaPrezzi()
+{
+    cmdComando[16]->setEnabled(m_comandiPronti.contains(16));
+    if (!m_vendita.prezziBloccati(gLockVBPrezzo))
+        return;
+    for (QLineEdit* t : m_campiPrezzo)
+        t->setReadOnly(true);
+    cmdComando[16]->setEnabled(false);
+}
+
+void frmMain::setViewMode(bool bValue)
+{
+    try {
+        if (!bValue)
+            return;
+        // The VAT panel shown beside the prices; a switched layout stays.
+        pctIVA->setVisible(true);
+        cmdAddRow->setEnabled(true);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setViewMode"));
+    }
+}
+
+void frmMain::mostraTotali()
+{
+    const cTotaliConto& t = m_vendita.totali();
+    lblMainDisplay->setText(importo(t.cMainDisplay, 2));
+    lblTotLordo->setText(importo(t.cTotLordo, 2));
+    lblTotNetto->setText(importo(t.cTotNetto, 2));
+    lblTOtQta->setText(testoDecimale(t.dQuantita, 2));
+    lblTotRighe->setText(QString::number(t.nRighe));
+}
+
+// --- Commands -----------------------------------------------------------------
+
+void frmMain::cmdComando_Click(int index)
+{
+    if (index < 0 || index > 19)
+        return;
+    emit comandoPremuto(index);
+    try {
+        switch (index) {
+        case 0:
+            // Asking to save a changed sale comes with the saving of sales.
+            if (!m_vendita.stato().bInChiusura)
+                nuovoDocumento();
+            break;
+        case 5:
+            apriNuovoConto(QString());
+            break;
+        case 7:
+            close();
+            break;
+        case 15:
+            nuovaRiga();
+            resetRiga(false);
+            setFocusSafe(txtCodProdotto);
+            break;
+        default:
+            // Not there yet: the button is disabled and says what is missing.
+            break;
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("cmdComando_Click"));
+    }
+}
+
+void frmMain::nuovaRiga()
+{
+    m_vendita.resetRiga(false);
+}
+
+void frmMain::cmdConto_Click(int index)
+{
+    if (index < 0 || index > 13)
+        return;
+    emit contoPremuto(index);
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        getConto(qint16(index), index != 0);
+        break;
+    case 4:
+        setFocusSafe(txtData);
+        break;
+    case 8:
+        setFocusSafe(txtQta);
+        break;
+    case 9:
+        setFocusSafe(gPrezzoListinoLordo != 0 ? txtPrezzoListinoLordo : txtPrezzoListino);
+        break;
+    case 11:
+        setFocusSafe(txtSconto1);
+        break;
+    case 12:
+        setFocusSafe(txtPrezzoNetto);
+        break;
+    default:
+        break;
+    }
+}
+
+frmMain* frmMain::apriNuovoConto(const QString& sCodCliente)
+{
+    int libero = -1;
+    for (int i = 0; i < 4 && libero < 0; ++i)
+        if (!gConti[size_t(i)])
+            libero = i;
+    if (libero < 0) {
+        MsgBox(QStringLiteral("Nessun conto disponibile!\rChiudere prima un conto e riprovare."), MsgButtons::Ok,
+               MsgIcon::Critical);
+        return nullptr;
+    }
+    cmdConto_Click(libero);
+    auto* f = qobject_cast<frmMain*>(gConti[size_t(libero)].data());
+    if (!f)
+        return nullptr;
+    ShowWindow(f);
+    if (sCodCliente.isEmpty()) {
+        f->txtCodCliente->clear();
+        setTag(f->txtCodCliente, QStringLiteral("-1"));
+        f->lblDescCliente->clear();
+        f->leggiCliente();
+        f->txtCodCliente->setFocus();
+    } else {
+        // The customer's validation comes with the customer's load.
+        f->txtCodCliente->setText(sCodCliente);
+        f->leggiCliente();
+    }
+    return f;
+}
+
+// --- Keyboard -----------------------------------------------------------------
+
+bool frmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (t == QEvent::DynamicPropertyChange && watched == txtCodCliente) {
+        leggiCliente();
+        return false;
+    }
+    if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this)
+        return false;
+    // A key not taken by the focused field travels up to the window: the
+    // window takes it once, where it arrived.
+    if (QWidget* f = QApplication::focusWidget(); f && f != w && w->isAncestorOf(f))
+        return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (t == QEvent::KeyPress) {
+        if (Form_KeyDown(k))
+            return true;
+        return Form_KeyPress(k);
+    }
+    return Form_KeyUp(k);
+}
+
+bool frmMain::Form_KeyDown(QKeyEvent* k)
+{
+    cStatoEditor& s = m_vendita.stato();
+    s.bShiftPremuto = k->modifiers() & Qt::ShiftModifier;
+    s.bCtrlPremuto = k->modifiers() & Qt::ControlModifier;
+    if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+        // The platform's auto-repeat must not restart the timer: the timer
+        // itself repeats while the key is held.
+        if (!k->isAutoRepeat()) {
+            s.iDirezioneFreccia = k->key() == Qt::Key_Up ? 1 : 2;
+            TimerKeys->start(100);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool frmMain::Form_KeyPress(QKeyEvent* k)
+{
+    if (gLaserChar.isEmpty() || k->text().isEmpty() || k->text().at(0) != gLaserChar.at(0))
+        return false;
+    // The barcode reader's prefix: the code that follows goes into the
+    // product code, in an empty entry row.
+    m_vendita.stato().bBarcode = true;
+    resetRiga(false);
+    setFocusSafe(txtCodProdotto);
+    return true;
+}
+
+bool frmMain::Form_KeyUp(QKeyEvent* k)
+{
+    const int key = k->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The release of an auto-repeat is no release: the key is still held.
+        if (!k->isAutoRepeat())
+            TimerKeys->stop();
+        return true;
+    }
+    if (k->isAutoRepeat())
+        return false;
+    try {
+        const int shift = statoShift(k);
+        cStatoEditor& s = m_vendita.stato();
+        if (shift != 2) {
+            if (key == Qt::Key_Shift)
+                s.bShiftPremuto = false;
+            if (key == Qt::Key_Control)
+                s.bCtrlPremuto = false;
+        }
+        int comando = -1;
+        if (shift != 1 && shift != 2) {
+            switch (key) {
+            case Qt::Key_F2: comando = 0; break;
+            case Qt::Key_F4:
+                chkCodiceProdotto->setChecked(!chkCodiceProdotto->isChecked());
+                return true;
+            case Qt::Key_F5: comando = 9; break;
+            case Qt::Key_F6: comando = 15; break;
+            case Qt::Key_F8: comando = 5; break;
+            case Qt::Key_F9: comando = 6; break;
+            case Qt::Key_F10: comando = 7; break;
+            case Qt::Key_F11: comando = 12; break;
+            case Qt::Key_F12: comando = 8; break;
+            default: break;
+            }
+        } else if (shift == 1) {
+            switch (key) {
+            case Qt::Key_Left: comando = 1; break;
+            case Qt::Key_Right: comando = 2; break;
+            case Qt::Key_F7: comando = 4; break;
+            // Shift+F6, the return switch, comes with the returns.
+            default: break;
+            }
+        } else if (shift == 2 && key == Qt::Key_F11) {
+            mostraOpzioniClient();
+            return true;
+        }
+        if (comando >= 0) {
+            cmdComando_Click(comando);
+            return true;
+        }
+    } catch (...) {
+    }
+    return false;
+}
+
+void frmMain::TimerKeys_Timer()
+{
+    const auto* m = m_vendita.modelloRighe();
+    const int passo = m_vendita.stato().iDirezioneFreccia == 1 ? -1 : 1;
+    int i = flxVB->currentIndex().isValid() ? flxVB->currentIndex().row() : (passo > 0 ? -1 : m->rowCount());
+    // The next line shown in the direction held; none: the selection stays.
+    for (i += passo; i >= 0 && i < m->rowCount(); i += passo) {
+        if (m->riga(i).visibile()) {
+            flxVB->setCurrentIndex(m->index(i, colCodice));
+            flxVB->selectRow(i);
+            m_vendita.stato().idRigaEvidenziata = m->riga(i).idRiga;
+            return;
+        }
     }
 }
 
 void frmMain::closeEvent(QCloseEvent* e)
 {
     e->accept();
-    m_bChiusura = true;
+    TimerKeys->stop();
+    m_bChiuso = true;
+    m_vendita.stato().bInChiusura = true;
     if (rilasciaConto(this))
         chiudiApplicazione();
 }

@@ -1,47 +1,202 @@
 #pragma once
 // The till's bill window: one sale per window, up to four windows (bills 1
-// to 4, indexes 0 to 3 in gConti). This is the window as the start-up and
-// the shutdown need it: its caption, its bill, the customer code and name
-// that a new bill starts without, and its unload, which frees its bill and
-// ends the till when it was the last one open.
+// to 4, indexes 0 to 3 in gConti). The sale itself is the window-free model
+// cVendita (client/sale/cVendita.h); the window copies between its widgets
+// and the model and calls the model's operations.
+//
+// Above the grid: the header (date, number and sub-number, customer,
+// operator, paid, prices with VAT) and the line-entry row; the sale grid
+// flxVB is a view of the model's lines; around them the totals, the twenty
+// command buttons cmdComando and the fourteen bill and field buttons
+// cmdConto. One window-level event filter takes the keyboard. A command
+// whose procedure is not there yet is shown disabled, its tool tip naming
+// what is missing.
 
+#include "client/sale/cVendita.h"
 #include "client/startup/ui/bAvvioClient.h"
 
 #include <QDate>
+#include <QSet>
+#include <array>
 
+class QCheckBox;
 class QCloseEvent;
+class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTimer;
+class QTreeWidget;
 
 namespace client {
+
+class CTextBox;
 
 class frmMain : public cFinestraConto
 {
     Q_OBJECT
 public:
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
 
     void startMe(qint16 iConto, qint32 lProg = -1, qint32 lSottoProg = -1, qint32 lRIDMovim = -1,
                  qint32 lIDPagamentoSelezionato = -1) override;
 
     qint16 iThisConto() const { return m_iThisConto; }
+    qint32 lIDPagamentoSelezionato() const { return m_vendita.testata().lIDPagamento; }
+    cVendita& vendita() { return m_vendita; }
 
     // The caption of every bill window in the given year.
     static QString caption(const QDate& oggi = QDate::currentDate());
 
+    // Starts a new sale: bill 1 continues the day's document of the
+    // counter-sale customer on this till when there is one; the other bills
+    // always start a new document header.
+    void nuovoDocumento();
+    void resetTestata();
+    void resetTotali();
+    void resetRiga(bool bKeepCode);
+    // Locks the price and discount fields when the price lock applies.
+    void bloccaPrezzi();
+    // The layout for prices with VAT; false changes nothing.
+    void setViewMode(bool bValue);
+    // Buttons enabled and entry fields unlocked as the edit flag says.
+    void abilitaModifica();
+    // Whether the sale's document was printed.
+    void showStatoStampa();
+    void formattaGriglia();
+    void svuotaGriglia();
+    void formattaListaAlternativi();
+    // The totals of the model, as the labels show them. The sale's
+    // arithmetic (calcolaTotali) fills cVendita::totali() and calls this.
+    void mostraTotali();
+
+    // The command and bill/field button dispatchers (a key presses a
+    // button by calling them, exactly as a click does).
+    void cmdComando_Click(int index);
+    void cmdConto_Click(int index);
+    // The next free bill, or none after telling the cashier.
+    frmMain* apriNuovoConto(const QString& sCodCliente);
+
+    // The controls other procedures and the start-up read.
     QLabel* lblConto = nullptr;
     QLabel* lblCassa = nullptr;
+    QLabel* lblRID = nullptr;
+    QLineEdit* txtData = nullptr;
+    QLineEdit* txtProg = nullptr;
+    QLineEdit* txtNumDoc = nullptr;
+    QLineEdit* txtSottoProg = nullptr;
     QLineEdit* txtCodCliente = nullptr;
     QLabel* lblDescCliente = nullptr;
+    QLabel* lblVenditore = nullptr;
+    QCheckBox* chkPagato = nullptr;
+    QCheckBox* chkPrezziIva = nullptr;
+    QCheckBox* chkCodiceProdotto = nullptr;
+    QCheckBox* chkReso = nullptr;
+
+    QLineEdit* txtCodProdotto = nullptr;
+    QLineEdit* txtDescProdotto = nullptr;
+    QLineEdit* txtQta = nullptr;
+    QLineEdit* txtIVA = nullptr;
+    QLineEdit* txtPrezzoListino = nullptr;
+    QLineEdit* txtPrezzoListinoLordo = nullptr;
+    QLineEdit* txtSconto1 = nullptr;
+    QLineEdit* txtSconto2 = nullptr;
+    QLineEdit* txtSconto3 = nullptr;
+    QLineEdit* txtPrezzoNetto = nullptr;
+    QLineEdit* txtPrezzoFinito = nullptr;
+    QLineEdit* TxtPrezzoRiga = nullptr;
+
+    QLabel* lblMainDisplay = nullptr;
+    QLabel* lblLastMainDisplay = nullptr;
+    QLabel* lblUltimaVendita = nullptr;
+    QLabel* lblTotConto = nullptr;
+    QLabel* lblTotLordo = nullptr;
+    QLabel* lblTotNetto = nullptr;
+    QLabel* lblTOtQta = nullptr;
+    QLabel* lblTotRighe = nullptr;
+
+    QTableView* flxVB = nullptr;
+    QTreeWidget* lswAlternativi = nullptr;
+    std::array<QPushButton*, 20> cmdComando{};
+    std::array<QPushButton*, 14> cmdConto{};
+    QPushButton* cmdOperatore = nullptr;
+    QPushButton* cmdAddRow = nullptr;
+    QTimer* TimerKeys = nullptr;
+
+Q_SIGNALS:
+    // A command or a bill/field button was pressed (by the cashier or by a key).
+    void comandoPremuto(int index);
+    void contoPremuto(int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void Form_Load();
+    void costruisci();
+    void initTextBoxes();
+    void setTipoPrezzo();
+    void Form_Activate();
+    bool Form_KeyDown(QKeyEvent* k);
+    bool Form_KeyPress(QKeyEvent* k);
+    bool Form_KeyUp(QKeyEvent* k);
+    void TimerKeys_Timer();
 
+    // The model's header, entry row and grid written to the widgets.
+    void mostraTestata();
+    void mostraRigaEditor(bool bKeepCode);
+    void mostraDopoResetTotali();
+    // The customer's number and name for the key of the header.
+    void caricaCliente();
+    // The customer field's text and key back into the model.
+    void leggiCliente();
+    // The counter-sale document type into the header.
+    void leggiTipoDocumento();
+    // The shown lines' heights: 500 twips, 0 for a line not shown.
+    void altezzeRighe();
+    void premiOperatore();
+    void nuovaRiga();
+
+    cVendita m_vendita;
     qint16 m_iThisConto = 0;
-    bool m_bChiusura = false;
+    bool m_bChiuso = false;
+    bool m_bScriveTestata = false;
+    QList<CTextBox*> m_caselle;
+    // Commands whose procedure is there.
+    QSet<int> m_comandiPronti;
+    QSet<int> m_contiPronti;
+    // The fields the price lock and the edit flag lock.
+    QList<QLineEdit*> m_campiPrezzo;
+    QList<QLineEdit*> m_campiRiga;
+
+    QStackedWidget* m_prezzoFine = nullptr;
+    QStackedWidget* m_listino = nullptr;
+    QFrame* pctIVA = nullptr;
+    QFrame* pctPrezzi = nullptr;
+    QFrame* pctPreferiti = nullptr;
+    QFrame* pctCategorie = nullptr;
+    QFrame* shRegCassa = nullptr;
+    QLabel* pctSave = nullptr;
+    QLabel* pctFido = nullptr;
+    QLabel* pctSegnala = nullptr;
+    QLabel* lblSaldo = nullptr;
+    QLabel* lblFido = nullptr;
+    QLabel* lblDataStampa = nullptr;
+    QLabel* lblIVA = nullptr;
+    QLabel* lblGiacenza = nullptr;
+    QLabel* lblUbicazione = nullptr;
+    QLabel* lblPrezzoCosto = nullptr;
+    QLabel* lblMargineEuro = nullptr;
+    QLabel* lblMarginePerc = nullptr;
+    QLabel* lblPrezzoListinoPanel = nullptr;
+    QLabel* lblDataListinoPanel = nullptr;
+    QLabel* lblOperatoreScreen = nullptr;
+    QLabel* lblOra = nullptr;
 };
 
 }

@@ -90,6 +90,23 @@ void mostraOpzioni(QWidget* parent)
     }
 }
 
+static std::function<void()>& mostraOpzioniRef()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+void setMostraOpzioni(std::function<void()> f)
+{
+    mostraOpzioniRef() = std::move(f);
+}
+
+void mostraOpzioniClient()
+{
+    if (mostraOpzioniRef())
+        mostraOpzioniRef()();
+}
+
 void setCreaConto(std::function<cFinestraConto*()> crea)
 {
     creaContoRef() = std::move(crea);
@@ -188,6 +205,9 @@ EsitoAvvioClient Main(const cAvvioClient& avvio)
     // The help is the back office's.
     gHelpFile = cPaths::join(cartellaBackOffice(), QStringLiteral("Quarnelo.chm"));
     gUsaEvtErrore = false;
+    // The bills open the same options window (Ctrl+F11).
+    if (avvio.mostraOpzioni)
+        setMostraOpzioni(avvio.mostraOpzioni);
 
     // One till per user: a later start hands over to the running one before
     // anything is read or written.

@@ -75,6 +75,11 @@ struct cAvvioClient {
 
 EsitoAvvioClient Main(const cAvvioClient& avvio = {});
 
+// The till's options window, modal (Ctrl+F11 in a bill): the one Main was
+// given. Tests and Main set it; without one nothing opens.
+void setMostraOpzioni(std::function<void()> f);
+void mostraOpzioniClient();
+
 // The please-wait window while the start-up shows it, or none.
 class frmInfo;
 frmInfo* infoAvvio();

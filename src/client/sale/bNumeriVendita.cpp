@@ -1,0 +1,77 @@
+#include "bNumeriVendita.h"
+
+#include "common/bErrori.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "platform/cRecordset.h"
+
+namespace client {
+
+namespace {
+
+const QString kModulo = QStringLiteral("frmMain");
+
+qint32 intero(const QVariant& v)
+{
+    return v.isNull() ? 0 : v.toInt();
+}
+
+} // namespace
+
+cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data)
+{
+    cDocumentoDelGiorno d;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        // The day as a range: a stored date may carry a time.
+        const QString sql =
+            QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, DM.EXTRAPROG, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
+                           "M.FK_CONTROPARTITA "
+                           "FROM Movimenti M INNER JOIN DettagliMovimento DM ON M.RID = DM.FK_MOVIMENTO "
+                           "WHERE M.DATA >= %1 AND M.DATA < %2 AND M.FK_CONTROPARTITA = ? AND M.FK_TIPODOCUMENTO = ? "
+                           "AND M.ID_CASSA = ? ORDER BY DM.EXTRAPROG DESC")
+                .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
+        rs = db.getNewRecordset(sql, {gClientePredefinito, gTipoDocVb, int(gIDCassa)},
+                                kModulo + QStringLiteral(".getProgByDataForNewVendita"));
+        if (rs && !rs->isEOF()) {
+            d.lRid = intero(rs->value(0));
+            d.lProgressivo = intero(rs->value(1));
+            d.lSottoProgressivo = intero(rs->value(2));
+            d.lIDPrimaNota = intero(rs->value(3));
+            d.lIDPNPagamento = intero(rs->value(4));
+            d.data = variantToDateTime(rs->value(5)).date();
+            d.lIDCliente = intero(rs->value(6));
+        }
+    } catch (...) {
+        d = cDocumentoDelGiorno();
+        segnalaEccezione(kModulo, QStringLiteral("getProgByDataForNewVendita"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return d;
+}
+
+qint32 getNewSottoProgressivo(qint32 lRidMovimento)
+{
+    if (lRidMovimento < 1)
+        return 1;
+    qint32 r = 0;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(
+            QStringLiteral("SELECT MAX(EXTRAPROG) FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"), {lRidMovimento},
+            kModulo + QStringLiteral(".getNewSottoProgressivo"));
+        if (rs)
+            r = (rs->isEOF() ? 0 : intero(rs->value(0))) + 1;
+    } catch (...) {
+        r = 0;
+        segnalaEccezione(kModulo, QStringLiteral("getNewSottoProgressivo"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return r;
+}
+
+} // namespace client

@@ -1,0 +1,266 @@
+#include "cVendita.h"
+
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+
+#include <QStringList>
+
+namespace client {
+
+qint32 gIDVenditore = -1;
+QString gDescVenditore;
+bool gFlagVenditeSospese = false;
+bool gVenditaSalvata = false;
+
+void resetGlobaliVendita()
+{
+    gIDVenditore = -1;
+    gDescVenditore.clear();
+    gFlagVenditeSospese = false;
+    gVenditaSalvata = false;
+}
+
+const QString kFormatoGriglia = QStringLiteral(
+    "Key|   |Mar|Codice       |ID_PRODOTTO|Descrizione           |Id Iva|CodIva|Desc Iva|IVA  |Q.t\u00E0  |"
+    "OldQuantit\u00E0|ID_UM|U.M.|P.Listino|Sconto%  |Sc1|Sc2|Sc3|P.Netto|P.Netto Esteso|Importo |Gestione|RID|"
+    "Taglio|IDDIstintaBase|ScNetto|TotPrNetto|IvaProd|TotIvaProd|IDVenditore|DescVenditore|Ora|ElencoSpeciale|"
+    "BloccaPrezzo");
+
+Decimale decimaleDi(const QVariant& v)
+{
+    bool ok = false;
+    const Decimale d = Decimale::fromVariant(v, &ok);
+    return ok ? d : Decimale();
+}
+
+QString testoDecimale(const Decimale& d, int iDecimali)
+{
+    return formattaImporto(QVariant::fromValue(d.arrotondatoLontano(iDecimali).toCurrency()), iDecimali);
+}
+
+namespace {
+
+QString importo(Currency c, int iDecimali)
+{
+    return formattaImporto(QVariant::fromValue(c), iDecimali);
+}
+
+// A number as typed, Italian, without trailing zeros ("10", "2,5").
+QString semplice(const Decimale& d)
+{
+    QString s = d.toString();
+    s.replace(u'.', u',');
+    return s;
+}
+
+QString chiave(qint32 n)
+{
+    return n > 0 ? QString::number(n) : QString();
+}
+
+} // namespace
+
+cVendita::cVendita() : m_righe(std::make_unique<ModelloRighe>())
+{
+    // Lines keep the order they entered the sale: positions are how the
+    // procedures of the window name them.
+    m_righe->setOrdinabile(false);
+    m_righe->setColonne(colonne(0, {}));
+}
+
+cVendita::~cVendita() = default;
+
+QVector<ColonnaTabella<cRigaVendita>> cVendita::colonne(qint16 iPrezzoType, const LarghezzaTesto& larghezza) const
+{
+    using R = cRigaVendita;
+    using Testo = std::function<QString(const R&)>;
+    const QStringList captions = kFormatoGriglia.split(u'|');
+    const int n = gDecimaliDopo;
+    const Qt::Alignment sinistra = Qt::AlignLeft | Qt::AlignTop;
+    const Qt::Alignment destra = Qt::AlignRight | Qt::AlignTop;
+    const Qt::Alignment normale = Qt::AlignLeft | Qt::AlignVCenter;
+
+    QVector<Testo> testi(NumColonneGriglia);
+    testi[colKey] = [](const R& r) -> QString { return r.lRid > 0 ? QStringLiteral("DM_") + QString::number(r.lRid) : QString(); };
+    testi[colIcona] = [](const R&) -> QString { return QString(); };
+    testi[colMarca] = [](const R& r) -> QString { return r.sMarca; };
+    testi[colCodice] = [](const R& r) -> QString { return r.sCodice; };
+    testi[colIDProdotto] = [](const R& r) -> QString { return chiave(r.lIDProdotto); };
+    testi[colDescrizione] = [](const R& r) -> QString { return r.sDescrizione; };
+    testi[colIDIva] = [](const R& r) -> QString { return chiave(r.lIDIva); };
+    testi[colCodIva] = [](const R& r) -> QString { return r.sCodIva; };
+    testi[colDescIva] = [](const R& r) -> QString { return r.sDescIva; };
+    testi[colIva] = [](const R& r) -> QString { return testoDecimale(r.dValoreIva, 2); };
+    testi[colQuantita] = [](const R& r) -> QString { return testoDecimale(r.dQuantita, 2); };
+    // The whole-number pattern of the loaded quantity.
+    testi[colOldQuantita] = [](const R& r) -> QString {
+        return formattaIntero(QVariant::fromValue(r.dQuantitaCaricata.toCurrency()));
+    };
+    testi[colIDUM] = [](const R& r) -> QString { return chiave(r.lIDUM); };
+    testi[colUM] = [](const R& r) -> QString { return r.sUM; };
+    testi[colListino] = [n](const R& r) -> QString { return importo(r.cPrezzoListino, n); };
+    testi[colSconto] = [](const R& r) -> QString {
+        return semplice(r.dSconto1) + u'+' + semplice(r.dSconto2) + u'+' + semplice(r.dSconto3);
+    };
+    testi[colSc1] = [](const R& r) -> QString { return semplice(r.dSconto1); };
+    testi[colSc2] = [](const R& r) -> QString { return semplice(r.dSconto2); };
+    testi[colSc3] = [](const R& r) -> QString { return semplice(r.dSconto3); };
+    testi[colPrezzoNetto] = [n](const R& r) -> QString { return importo(r.cPrezzoNetto, n); };
+    testi[colPrezzoNettoEsteso] = [](const R& r) -> QString { return semplice(Decimale::fromCurrency(r.cPrezzoNetto)); };
+    testi[colImporto] = [](const R& r) -> QString { return importo(r.cImporto, 2); };
+    testi[colGestione] = [](const R& r) -> QString { return QString::number(int(r.stato)); };
+    testi[colRid] = [](const R& r) -> QString { return chiave(r.lRid); };
+    testi[colTaglio] = [n](const R& r) -> QString { return r.taglio ? importo(*r.taglio, n) : QString(); };
+    // A kit saved before: its stored key; a kit added here: "*" and its row.
+    testi[colIDDistinta] = [this](const R& r) -> QString {
+        const R* kit = r.idDistinta > 0 ? riga(r.idDistinta) : nullptr;
+        if (!kit)
+            return QString();
+        return kit->lRid > 0 ? QString::number(kit->lRid) : QStringLiteral("*") + QString::number(posizione(kit->idRiga) + 1);
+    };
+    testi[colScNetto] = [n](const R& r) -> QString { return importo(r.cScNetto, n); };
+    testi[colTotPrNetto] = [n](const R& r) -> QString { return importo(r.cTotPrezzoNetto, n); };
+    testi[colIvaProd] = [n](const R& r) -> QString { return importo(r.cIvaProd, n); };
+    testi[colTotIvaProd] = [n](const R& r) -> QString { return importo(r.cTotIvaProd, n); };
+    testi[colIDVenditore] = [](const R& r) -> QString { return chiave(r.lIDVenditore); };
+    testi[colDescVenditore] = [](const R& r) -> QString { return r.sDescVenditore; };
+    testi[colOra] = [](const R& r) -> QString { return r.dtOra.isValid() ? formattaDataOra(r.dtOra) : QString(); };
+    testi[colElencoSpeciale] = [](const R& r) -> QString { return r.bElencoSpeciale ? QStringLiteral("1") : QStringLiteral("0"); };
+    testi[colBloccaPrezzo] = [](const R& r) -> QString { return r.bBloccaPrezzo ? QStringLiteral("1") : QStringLiteral("0"); };
+
+    QVector<ColonnaTabella<R>> c(NumColonneGriglia);
+    for (int i = 0; i < NumColonneGriglia; ++i) {
+        c[i].caption = captions.value(i);
+        c[i].testo = testi[i];
+        c[i].allineamento = normale;
+        c[i].larghezza = 0;
+    }
+    for (int i : {colMarca, colCodice, colDescrizione})
+        c[i].allineamento = sinistra;
+    for (int i : {colIva, colQuantita, colUM, colSconto, colImporto})
+        c[i].allineamento = destra;
+    // The shown columns are as wide as their captions, blanks included.
+    for (int i : {colIcona, colMarca, colCodice, colDescrizione, colIva, colQuantita, colUM, colSconto, colImporto})
+        c[i].larghezza = larghezza ? larghezza(c[i].caption) : 100;
+    if (iPrezzoType > 0) {
+        c[colDescrizione].larghezza += c[colIva].larghezza;
+        c[colIva].larghezza = 0;
+    }
+    return c;
+}
+
+void cVendita::impostaColonne(qint16 iPrezzoType, const LarghezzaTesto& larghezza)
+{
+    // The lines stay; only the columns change.
+    m_righe->setColonne(colonne(iPrezzoType, larghezza));
+}
+
+void cVendita::resetTestata(const QDate& oggi)
+{
+    cTestataVendita& t = m_testata;
+    t.lRid = -1;
+    t.lIDPrimaNota = -1;
+    t.lIDPNPagamento = -1;
+    t.data = oggi;
+    t.lProgressivo = 0;
+    t.lSottoProgressivo = 0;
+    t.sCodCliente.clear();
+    t.lIDCliente = -1;
+    t.sDescCliente.clear();
+    t.dtDataStampa = QDateTime();
+    t.cSaldo = Currency();
+    t.cFido = Currency();
+    t.bCtrlFido = false;
+    t.bClienteSegnalato = false;
+    resetTotali();
+}
+
+void cVendita::resetTotali()
+{
+    resetRiga(false);
+    m_totali = cTotaliConto();
+    svuotaGriglia();
+    m_testata.scontoImmediato = cScontoImmediato();
+}
+
+void cVendita::resetRiga(bool bKeepCode)
+{
+    const QString codice = m_riga.sCodProdotto;
+    m_riga = cRigaEditor();
+    if (bKeepCode)
+        m_riga.sCodProdotto = codice;
+}
+
+void cVendita::svuotaGriglia()
+{
+    m_righe->svuota();
+    m_stato.idRigaEvidenziata = 0;
+    m_ultimoId = 0;
+}
+
+void cVendita::caricaTestata(const cDocumentoDelGiorno& d)
+{
+    m_testata.lRid = d.lRid;
+    m_testata.lProgressivo = d.lProgressivo;
+    m_testata.lSottoProgressivo = 0;
+    m_testata.data = d.data;
+    m_testata.lIDCliente = d.lIDCliente;
+    m_testata.lIDPrimaNota = d.lIDPrimaNota;
+    m_testata.lIDPNPagamento = d.lIDPNPagamento;
+    m_stato.bVenditaModificata = false;
+}
+
+qint32 cVendita::aggiungiRiga(cRigaVendita r)
+{
+    r.idRiga = ++m_ultimoId;
+    const qint32 id = r.idRiga;
+    m_righe->aggiungi(std::move(r));
+    return id;
+}
+
+bool cVendita::cancellaRiga(qint32 idRiga)
+{
+    const int i = posizione(idRiga);
+    if (i < 0)
+        return false;
+    m_righe->modifica(i).stato = StatoRiga::Cancellata;
+    m_righe->aggiornata(i);
+    if (m_stato.idRigaEvidenziata == idRiga)
+        m_stato.idRigaEvidenziata = 0;
+    return true;
+}
+
+const cRigaVendita* cVendita::riga(qint32 idRiga) const
+{
+    const int i = posizione(idRiga);
+    return i < 0 ? nullptr : &m_righe->riga(i);
+}
+
+int cVendita::posizione(qint32 idRiga) const
+{
+    if (idRiga < 1)
+        return -1;
+    return m_righe->trova([idRiga](const cRigaVendita& r) { return r.idRiga == idRiga; });
+}
+
+int cVendita::numeroRighe() const
+{
+    int n = 0;
+    for (const cRigaVendita& r : m_righe->righe())
+        if (!r.cancellata())
+            ++n;
+    return n;
+}
+
+bool cVendita::clientePredefinito() const
+{
+    return m_testata.lIDCliente == gClientePredefinito;
+}
+
+bool cVendita::prezziBloccati(int iLockPrezzo) const
+{
+    return (iLockPrezzo == 1 && clientePredefinito()) || m_riga.bPrezzoBloccato;
+}
+
+} // namespace client

@@ -1,0 +1,592 @@
+// The bill window offscreen: a new sale on bills 1 to 4, bill 1 joining
+// the day's document, the keyboard, the price lock, the grid's columns.
+
+#include "client/sale/cVendita.h"
+#include "client/sale/ui/frmMain.h"
+#include "client/startup/ui/bAvvioClient.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/ui/bCampi.h"
+#include "platform/cSettings.h"
+#include "client/startup/bQuarneloClientVB.h"
+#include "support/cDatiTest.h"
+#include "support/cTestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+using namespace client;
+
+namespace {
+
+// A bill slot taken, so that closing the bill under test does not end the
+// till.
+class cContoFinto : public cFinestraConto
+{
+public:
+    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
+};
+
+QString oggi()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+int righeSelezionata(const frmMain* f)
+{
+    return f->flxVB->currentIndex().row();
+}
+
+} // namespace
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<cTestEnv> m_env;
+    qint32 m_tipoVB = 0;
+    qint32 m_tipoIva = 0;
+    qint32 m_banco = 0;
+    qint32 m_rossi = 0;
+    int m_numeroBanco = 0;
+
+    // A bill opened as the start-up opens it, and shown.
+    frmMain* apri(qint16 conto, qint32 lProg = -1)
+    {
+        auto* f = new frmMain;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        gConti[size_t(conto)] = f;
+        f->startMe(conto, lProg);
+        return f;
+    }
+
+    bool attiva(frmMain* f)
+    {
+        f->activateWindow();
+        return QTest::qWaitForWindowActive(f);
+    }
+
+    qint32 documento(qint32 tipo, int numero, const QDate& data, qint32 cliente, int cassa, QList<int> sotto)
+    {
+        const qint32 rid = 5000 + numero;
+        bool ok = esegui(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, "
+                                        "FK_CONTROPARTITA, ID_CASSA) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {rid, numero, data.year(), data.toString(QStringLiteral("yyyy-MM-dd 00:00:00")), tipo, cliente,
+                          cassa});
+        for (int s : sotto)
+            ok = ok && esegui(QStringLiteral("INSERT INTO DettagliMovimento (FK_Movimento, EXTRAPROG) VALUES (?, ?)"),
+                              {rid, s});
+        return ok ? rid : 0;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_env->useSqlite();
+        resetGlobaliVendita();
+        cDatiTest d;
+        m_tipoVB = d.tipoDocumento({.codice = QStringLiteral("VB")});
+        m_tipoIva = d.tipoDocumento({.codice = QStringLiteral("VBI"), .usaPrezziIva = true});
+        m_numeroBanco = 31;
+        m_banco = d.cliente({.denominazione = QStringLiteral("Cliente banco"), .numero = m_numeroBanco});
+        m_rossi = d.cliente({.denominazione = QStringLiteral("Rossi")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        gTipoDocVb = m_tipoVB;
+        gClientePredefinito = m_banco;
+        client::gIDCassa = 1;
+        setCreaConto([] { return new frmMain; });
+        setMostraOpzioni({});
+    }
+
+    void cleanup()
+    {
+        rilasciaAvvioClient();
+        setMostraOpzioni({});
+        m_env.reset();
+    }
+
+    // A new sale on bill 2 with every default.
+    void startMeBill2()
+    {
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        QCOMPARE(f->windowTitle(), frmMain::caption());
+        QVERIFY(f->windowTitle().endsWith(QStringLiteral("banco    ")));
+        QCOMPARE(f->lblConto->text(), QStringLiteral("2"));
+        QCOMPARE(f->lblCassa->text(), QStringLiteral("1"));
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("0"));
+        QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtSottoProg->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtData->text(), oggi());
+        QCOMPARE(tag(f->txtCodCliente), QString::number(m_banco));
+        QCOMPARE(f->txtCodCliente->text(), QString::number(m_numeroBanco));
+        QCOMPARE(f->lblDescCliente->text(), QStringLiteral("Cliente banco"));
+        QVERIFY(f->chkPagato->isChecked());
+        QVERIFY(!f->chkPagato->isEnabled());
+        QVERIFY(!f->txtNumDoc->isVisible());
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("0,00"));
+        QCOMPARE(f->lblUltimaVendita->text(), QStringLiteral("0,00"));
+        QCOMPARE(f->lblTotConto->text(), QStringLiteral("0,00"));
+        QCOMPARE(f->txtQta->text(), QStringLiteral("1,00"));
+        QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
+        // The own bill's button orange, the others as no bill is open there.
+        QVERIFY(f->cmdConto[1]->styleSheet().contains(QStringLiteral("#ff8000")));
+        QVERIFY(f->cmdConto[0]->styleSheet().isEmpty());
+        QCOMPARE(f->vendita().testata().lIDCliente, m_banco);
+        QVERIFY(!f->vendita().stato().bVenditaModificata);
+        QVERIFY(f->vendita().stato().bModificaAbilitata);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The till's settings the window reads when it opens.
+    void impostazioniAllApertura()
+    {
+        client::gRegCassa = QStringLiteral("TEST");
+        client::gIDCassa = 4;
+        QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"),
+                                       QStringLiteral("1")));
+        frmMain* f = apri(1);
+        QVERIFY(f->findChild<QWidget*>(QStringLiteral("shRegCassa"))->isVisible());
+        QCOMPARE(f->lblCassa->text(), QStringLiteral("4"));
+        QVERIFY(f->chkCodiceProdotto->isChecked());
+    }
+
+    // The sixteen entry fields: their colours, at rest and with the focus
+    // (00BBGGRR).
+    void coloriCampi_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QColor>("sfondo");
+        QTest::addColumn<QColor>("focus");
+        const QColor gialloChiaro(0xFF, 0xFF, 0xC0), verdeChiaro(0xC0, 0xFF, 0xC0);
+        const QColor grigio(0xE0, 0xE0, 0xE0), azzurro(0xC0, 0xFF, 0xFF);
+        for (const char* c : {"txtData", "txtProg", "txtSottoProg", "txtCodCliente"})
+            QTest::newRow(c) << QString::fromLatin1(c) << gialloChiaro << verdeChiaro;
+        for (const char* c : {"txtCodProdotto", "txtDescProdotto", "txtQta", "txtIVA", "txtPrezzoNetto",
+                              "txtPrezzoListino", "txtPrezzoListinoLordo", "txtPrezzoFinito", "TxtPrezzoRiga",
+                              "txtSconto1", "txtSconto2", "txtSconto3"})
+            QTest::newRow(c) << QString::fromLatin1(c) << grigio << azzurro;
+    }
+
+    void coloriCampi()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QColor, sfondo);
+        QFETCH(QColor, focus);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        auto* box = f->findChild<QLineEdit*>(campo);
+        QVERIFY(box);
+        // The focus away from the field first.
+        (box == f->txtQta ? f->txtIVA : f->txtQta)->setFocus();
+        QCOMPARE(box->palette().color(QPalette::Base), sfondo);
+        // The price fields behind the one in front take no focus.
+        if (!box->isVisible())
+            return;
+        box->setFocus();
+        QCOMPARE(box->palette().color(QPalette::Base), focus);
+    }
+
+    // Each activation puts the focus in the customer code when the bill has
+    // no customer, else in the product code; not while a suspended-sales
+    // search is pending.
+    void attivazione_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<bool>("sospese");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("cliente") << "banco" << false << "txtCodProdotto";
+        QTest::newRow("nessun cliente") << "-1" << false << "txtCodCliente";
+        QTest::newRow("vendite sospese in corso") << "-1" << true << "txtQta";
+    }
+
+    void attivazione()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(bool, sospese);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        setTag(f->txtCodCliente, cliente == QLatin1String("banco") ? QString::number(m_banco) : cliente);
+        f->txtQta->setFocus();
+        QWidget altra;
+        altra.show();
+        altra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        gFlagVenditeSospese = sospese;
+        QVERIFY(attiva(f));
+        QTEST(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), "focus");
+        QCOMPARE(f->vendita().stato().iAttivazioni, 0);
+    }
+
+    void startMeSenzaNuovaVendita()
+    {
+        frmMain* f = apri(1, 0);
+        QVERIFY(f->txtProg->text().isEmpty());
+        QVERIFY(f->txtData->text().isEmpty());
+        QCOMPARE(f->vendita().testata().lRid, -1);
+        QVERIFY(!f->vendita().testata().data.isValid());
+    }
+
+    // Bill 1 continues the day's anonymous document of this till.
+    void bill1DocumentoDelGiorno_data()
+    {
+        QTest::addColumn<int>("giorni");     // the document's day from today
+        QTest::addColumn<int>("cassa");
+        QTest::addColumn<bool>("prezziIva"); // the counter-sale type uses prices with VAT
+        QTest::addColumn<bool>("unisce");
+        QTest::newRow("oggi, questa cassa") << 0 << 1 << false << true;
+        QTest::newRow("altra cassa") << 0 << 2 << false << false;
+        QTest::newRow("ieri") << -1 << 1 << false << false;
+        QTest::newRow("tipo con prezzi IVA") << 0 << 1 << true << false;
+    }
+
+    void bill1DocumentoDelGiorno()
+    {
+        QFETCH(int, giorni);
+        QFETCH(int, cassa);
+        QFETCH(bool, prezziIva);
+        QFETCH(bool, unisce);
+        if (prezziIva)
+            gTipoDocVb = m_tipoIva;
+        const qint32 rid = documento(gTipoDocVb, 57, QDate::currentDate().addDays(giorni), m_banco, cassa, {1, 2});
+        QVERIFY(rid > 0);
+        frmMain* f = apri(0);
+        QCOMPARE(f->txtProg->text(), unisce ? QStringLiteral("57") : QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtSottoProg->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->vendita().testata().lRid, unisce ? rid : -1);
+        QCOMPARE(f->lblRID->text(), QString::number(unisce ? rid : -1));
+        QCOMPARE(f->txtData->text(), oggi());
+        QCOMPARE(tag(f->txtCodCliente), QString::number(m_banco));
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The barcode reader's prefix in any field: the entry row emptied, the
+    // focus in the product code, the character typed nowhere.
+    void prefissoBarcode_data()
+    {
+        QTest::addColumn<QString>("campo");
+        for (const char* c : {"txtCodCliente", "txtData", "txtQta", "txtSconto1", "txtDescProdotto", "txtCodProdotto"})
+            QTest::newRow(c) << QString::fromLatin1(c);
+    }
+
+    void prefissoBarcode()
+    {
+        QFETCH(QString, campo);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        f->txtCodProdotto->setText(QStringLiteral("ABC"));
+        f->txtDescProdotto->setText(QStringLiteral("Vite"));
+        f->txtQta->setText(QStringLiteral("5,00"));
+        auto* box = f->findChild<QLineEdit*>(campo);
+        QVERIFY(box);
+        box->setFocus();
+        const QString prima = box->text();
+        QTest::keyClicks(box, client::gLaserChar.left(1));
+        QVERIFY(f->txtCodProdotto->text().isEmpty());
+        QVERIFY(f->txtDescProdotto->text().isEmpty());
+        QCOMPARE(f->txtQta->text(), QStringLiteral("1,00"));
+        if (box != f->txtCodProdotto && box != f->txtDescProdotto && box != f->txtQta)
+            QCOMPARE(box->text(), prima);
+        QVERIFY(!box->text().contains(client::gLaserChar.left(1)));
+        QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
+        QVERIFY(f->vendita().stato().bBarcode);
+    }
+
+    // A held arrow moves the selection every 100 ms, over the lines shown
+    // only; the platform's auto-repeat does not stop it; the release stops
+    // it at once whatever modifier is still held.
+    void frecciaTenuta_data()
+    {
+        QTest::addColumn<int>("modificatori");
+        QTest::newRow("senza") << int(Qt::NoModifier);
+        QTest::newRow("Shift tenuto") << int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl tenuto") << int(Qt::ControlModifier);
+    }
+
+    void frecciaTenuta()
+    {
+        QFETCH(int, modificatori);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        cVendita& v = f->vendita();
+        for (int i = 0; i < 12; ++i) {
+            cRigaVendita r;
+            r.sCodice = QStringLiteral("P%1").arg(i);
+            v.aggiungiRiga(r);
+        }
+        v.cancellaRiga(2);  // row 1
+        f->flxVB->setCurrentIndex(v.modelloRighe()->index(0, colCodice));
+        QVERIFY(f->flxVB->isRowHidden(1));
+
+        QTest::keyPress(f->txtCodProdotto, Qt::Key_Down);
+        // The deleted line is passed over.
+        QTRY_VERIFY_WITH_TIMEOUT(righeSelezionata(f) >= 3, 3000);
+        QVERIFY(righeSelezionata(f) != 1);
+        // An auto-repeat pair while the key is held keeps the movement going.
+        const int prima = righeSelezionata(f);
+        QKeyEvent rilascio(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f->txtCodProdotto, &rilascio);
+        QKeyEvent ripeti(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(f->txtCodProdotto, &ripeti);
+        QTRY_VERIFY_WITH_TIMEOUT(righeSelezionata(f) > prima, 3000);
+
+        QTest::keyRelease(f->txtCodProdotto, Qt::Key_Down, Qt::KeyboardModifiers(modificatori));
+        QVERIFY(!f->TimerKeys->isActive());
+        const int ferma = righeSelezionata(f);
+        QTest::qWait(350);
+        QCOMPARE(righeSelezionata(f), ferma);
+        QCOMPARE(v.stato().idRigaEvidenziata, v.modelloRighe()->riga(ferma).idRiga);
+    }
+
+    // Ctrl+F11 opens the options window from a field; Ctrl with the other
+    // function keys does nothing.
+    void ctrlF11()
+    {
+        int aperture = 0;
+        setMostraOpzioni([&aperture] { ++aperture; });
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        QSignalSpy comandi(f, &frmMain::comandoPremuto);
+        f->txtQta->setFocus();
+        QTest::keyClick(f->txtQta, Qt::Key_F11, Qt::ControlModifier);
+        QCOMPARE(aperture, 1);
+        const bool cerca = f->chkCodiceProdotto->isChecked();
+        for (Qt::Key k : {Qt::Key_F2, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F9,
+                          Qt::Key_F10, Qt::Key_F12})
+            QTest::keyClick(f->txtQta, k, Qt::ControlModifier);
+        QCOMPARE(aperture, 1);
+        QCOMPARE(comandi.size(), 0);
+        QCOMPARE(f->chkCodiceProdotto->isChecked(), cerca);
+        QVERIFY(f->isVisible());
+    }
+
+    // The function keys press their buttons on release; the shift state
+    // counts as a whole number.
+    void tastiComandi_data()
+    {
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<int>("modificatori");
+        QTest::addColumn<int>("comando");  // -1: none
+        const int no = int(Qt::NoModifier), sh = int(Qt::ShiftModifier);
+        QTest::newRow("F2 nuova vendita") << int(Qt::Key_F2) << no << 0;
+        QTest::newRow("F5 salva") << int(Qt::Key_F5) << no << 9;
+        QTest::newRow("F6 nuova riga") << int(Qt::Key_F6) << no << 15;
+        QTest::newRow("F8 nuovo conto") << int(Qt::Key_F8) << no << 5;
+        QTest::newRow("F9 cancella riga") << int(Qt::Key_F9) << no << 6;
+        QTest::newRow("F10 chiudi") << int(Qt::Key_F10) << no << 7;
+        QTest::newRow("F11 vendite sospese") << int(Qt::Key_F11) << no << 12;
+        QTest::newRow("F12 stampa") << int(Qt::Key_F12) << no << 8;
+        QTest::newRow("Shift+Sinistra") << int(Qt::Key_Left) << sh << 1;
+        QTest::newRow("Shift+Destra") << int(Qt::Key_Right) << sh << 2;
+        QTest::newRow("Shift+F7 cancella") << int(Qt::Key_F7) << sh << 4;
+        QTest::newRow("F7 senza Shift") << int(Qt::Key_F7) << no << -1;
+        QTest::newRow("Shift+F2") << int(Qt::Key_F2) << sh << -1;
+        QTest::newRow("Sinistra senza Shift") << int(Qt::Key_Left) << no << -1;
+        // Shift with Alt (5) and Shift with Ctrl (3) are neither 1 nor 2.
+        QTest::newRow("Shift+Alt+F2") << int(Qt::Key_F2) << int(Qt::ShiftModifier | Qt::AltModifier) << 0;
+        QTest::newRow("Shift+Ctrl+F5") << int(Qt::Key_F5) << int(Qt::ShiftModifier | Qt::ControlModifier) << 9;
+    }
+
+    void tastiComandi()
+    {
+        QFETCH(int, tasto);
+        QFETCH(int, modificatori);
+        QFETCH(int, comando);
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        QSignalSpy comandi(f, &frmMain::comandoPremuto);
+        QTest::keyClick(f->txtCodProdotto, Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
+        if (comando < 0) {
+            QCOMPARE(comandi.size(), 0);
+        } else {
+            QCOMPARE(comandi.size(), 1);
+            QCOMPARE(comandi.at(0).at(0).toInt(), comando);
+        }
+    }
+
+    void f4CercaCodice()
+    {
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        const bool prima = f->chkCodiceProdotto->isChecked();
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F4);
+        QCOMPARE(f->chkCodiceProdotto->isChecked(), !prima);
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F4);
+        QCOMPARE(f->chkCodiceProdotto->isChecked(), prima);
+    }
+
+    // The price lock of the counter-sale customer, and a new line for a
+    // named customer unlocking the fields.
+    void bloccoPrezzi_data()
+    {
+        QTest::addColumn<int>("lock");
+        QTest::addColumn<bool>("bloccati");
+        QTest::newRow("blocco") << 1 << true;
+        QTest::newRow("senza blocco") << 0 << false;
+    }
+
+    void bloccoPrezzi()
+    {
+        QFETCH(int, lock);
+        QFETCH(bool, bloccati);
+        gLockVBPrezzo = quint8(lock);
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        const QList<QLineEdit*> prezzi = {f->txtSconto1, f->txtSconto2, f->txtSconto3, f->txtPrezzoFinito,
+                                          f->txtPrezzoListino, f->txtPrezzoNetto, f->txtPrezzoListinoLordo,
+                                          f->TxtPrezzoRiga};
+        for (QLineEdit* t : prezzi)
+            QVERIFY2(t->isReadOnly() == bloccati, qPrintable(t->objectName()));
+        QVERIFY(!f->txtQta->isReadOnly());
+        QVERIFY(!f->txtCodProdotto->isReadOnly());
+        QVERIFY(!f->cmdComando[16]->isEnabled());
+
+        // Another customer, then a new line.
+        setTag(f->txtCodCliente, QString::number(m_rossi));
+        QCOMPARE(f->vendita().testata().lIDCliente, m_rossi);
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F6);
+        for (QLineEdit* t : prezzi)
+            QVERIFY2(!t->isReadOnly(), qPrintable(t->objectName()));
+    }
+
+    // The columns the grid shows, with their captions.
+    void colonneGriglia()
+    {
+        QStringList visibili[2];
+        int larghezzaDesc[2] = {0, 0};
+        int larghezzaIva = 0;
+        for (int tipo : {0, 1}) {
+            client::gPrezzoType = qint16(tipo);
+            auto* f = new frmMain;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            gConti[1] = f;
+            f->startMe(1);
+            const QHeaderView* h = f->flxVB->horizontalHeader();
+            for (int c = 0; c < h->count(); ++c)
+                if (!h->isSectionHidden(c) && h->sectionSize(c) > 0)
+                    visibili[tipo] << f->vendita().modelloRighe()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            larghezzaDesc[tipo] = h->sectionSize(colDescrizione);
+            if (tipo == 0)
+                larghezzaIva = h->sectionSize(colIva);
+            QCOMPARE(f->cmdConto[12]->text(), tipo == 0 ? QStringLiteral("P.NET") : QStringLiteral("P.FIN"));
+            delete f;
+        }
+        const QStringList attesi = {"   ", "Mar", "Codice       ", "Descrizione           ", "IVA  ",
+                                    QString::fromUtf8("Q.tà  "), "U.M.", "Sconto%  ", "Importo "};
+        QCOMPARE(visibili[0], attesi);
+        QStringList senzaIva = attesi;
+        senzaIva.removeAll(QStringLiteral("IVA  "));
+        QCOMPARE(visibili[1], senzaIva);
+        QVERIFY(larghezzaIva > 0);
+        QCOMPARE(larghezzaDesc[1], larghezzaDesc[0] + larghezzaIva);
+    }
+
+    // A deleted line keeps its row in the grid, with height 0.
+    void rigaCancellataNascosta()
+    {
+        frmMain* f = apri(1);
+        cVendita& v = f->vendita();
+        for (const char* c : {"A", "B", "C"}) {
+            cRigaVendita r;
+            r.sCodice = QString::fromLatin1(c);
+            v.aggiungiRiga(r);
+        }
+        v.cancellaRiga(2);
+        QCOMPARE(f->flxVB->model()->rowCount(), 3);
+        QVERIFY(f->flxVB->isRowHidden(1));
+        QVERIFY(!f->flxVB->isRowHidden(2));
+        QCOMPARE(f->flxVB->model()->index(2, colCodice).data().toString(), QStringLiteral("C"));
+        // A new sale empties the grid.
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F2);
+        QCOMPARE(f->flxVB->model()->rowCount(), 0);
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("0"));
+    }
+
+    // With operators required and none chosen, the bill closes itself
+    // without a word.
+    void senzaOperatoreSiChiude()
+    {
+        gConti[3] = new cContoFinto;
+        gVenditoriObbligatori = 1;
+        QPointer<frmMain> f = apri(1);
+        QVERIFY(!gConti[1]);
+        QTRY_VERIFY(!f);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The commands not there yet are shown disabled and say what is missing.
+    void comandiNonDisponibili()
+    {
+        frmMain* f = apri(1);
+        const QStringList caption = {"&NUOVA VND (F2)", "PR&ECED. (SHF <~)", "SUCCESS. (SHF ~>)", "V&AI A...",
+                                     "CANCELLA (SHF+F7)", "N&UOVO CNT (F8)", "CANC. &RIGA (F9)", "C&HIUDI (F10)",
+                                     "&STAMPA (F12)", "SA&LVA VND (F5)", "ALTRI PAGAM.", "&QUARNELO",
+                                     "VEN. SOSP. (F11)", "CON&VERTI", "RICOPIA", "NUOVA RIGA (F6)", " ", "IN&CASSO",
+                                     "ELENCO MOV."};
+        for (int i = 0; i < caption.size(); ++i)
+            QCOMPARE(f->cmdComando[size_t(i)]->text(), caption.at(i));
+        for (int i = 0; i < 20; ++i) {
+            QPushButton* b = f->cmdComando[size_t(i)];
+            if (!b->isEnabled())
+                QVERIFY2(b->toolTip().startsWith(QStringLiteral("Non ancora disponibile: ")), qPrintable(b->text()));
+        }
+        for (int i : {0, 5, 7, 15})
+            QVERIFY(f->cmdComando[size_t(i)]->isEnabled());
+        QVERIFY(!f->cmdComando[9]->isEnabled());
+        QCOMPARE(f->cmdConto[0]->text(), QStringLiteral("Conto &1"));
+        QCOMPARE(f->cmdConto[13]->text(), QStringLiteral("&IVA"));
+        QVERIFY(!f->cmdConto[7]->isEnabled());
+        QVERIFY(f->cmdConto[7]->toolTip().startsWith(QStringLiteral("Non ancora disponibile: ")));
+    }
+
+    // The layout for prices with VAT is switched on, never back.
+    void setViewMode()
+    {
+        frmMain* f = apri(1);
+        QVERIFY(!f->cmdAddRow->isEnabled());
+        f->setViewMode(false);
+        QVERIFY(!f->cmdAddRow->isEnabled());
+        f->setViewMode(true);
+        QVERIFY(f->cmdAddRow->isEnabled());
+        QVERIFY(f->findChild<QWidget*>(QStringLiteral("pctIVA"))->isVisible());
+        f->setViewMode(false);
+        QVERIFY(f->cmdAddRow->isEnabled());
+        QVERIFY(f->findChild<QWidget*>(QStringLiteral("pctIVA"))->isVisible());
+    }
+
+    // The bill buttons open the other bills; with four open, the new-bill
+    // command says none is left.
+    void nuovoConto()
+    {
+        frmMain* f = apri(0);
+        QVERIFY(attiva(f));
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F8);
+        QVERIFY(gConti[1]);
+        auto* b2 = qobject_cast<frmMain*>(gConti[1].data());
+        QVERIFY(b2);
+        QCOMPARE(b2->iThisConto(), 1);
+        QCOMPARE(tag(b2->txtCodCliente), QStringLiteral("-1"));
+        QCOMPARE(b2->vendita().testata().lIDCliente, -1);
+        f->cmdConto_Click(2);
+        f->cmdConto_Click(3);
+        QVERIFY(gConti[2] && gConti[3]);
+        QVERIFY(!f->apriNuovoConto(QString()));
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        QVERIFY(m_env->msg().calls().at(0).text.startsWith(QStringLiteral("Nessun conto disponibile!")));
+    }
+};
+
+QTEST_MAIN(tst_frmMain)
+
+#include "tst_frmMain.moc"
