@@ -138,10 +138,10 @@ class tst_stampaDocumento : public QObject
             "(23, 2, 102, 'CART', 'Cartucce', 1, 10, 0, 10, 10, 2.2, 2.2, 12.2, 101, 3, 0, 101, NULL, NULL, 3, NULL)"));
     }
 
-    QString prepara(const QString& condizione, qint32 sottoNumero = -1)
+    QString prepara(const QList<qint32>& chiavi, qint32 sottoNumero = -1)
     {
         QString file;
-        if (!preparaDocumentoStampa(condizione, false, sottoNumero, &file))
+        if (!preparaDocumentoStampa(chiavi, false, sottoNumero, &file))
             return QString();
         return file;
     }
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         QFETCH(int, documento);
         QFETCH(QString, atteso);
-        const QString file = prepara(QStringLiteral("M.RID = ") + QString::number(documento));
+        const QString file = prepara({documento});
         QVERIFY(!file.isEmpty());
         const QStringList r = righe(file, QStringLiteral("SELECT * FROM Movimenti"));
         QCOMPARE(r.size(), 1);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QFETCH(int, tipo);
         QFETCH(QStringList, attese);
         gTipoStampaDistinta = qint16(tipo);
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         const QStringList r = righe(
             file, QStringLiteral("SELECT RID, CodProdotto, POS, Prezzo, ScontoNetto, PrezzoNetto, IVA, TotPrezzoNetto, "
@@ -279,7 +279,7 @@ private Q_SLOTS:
             "(32, 3, 101, 'VITE', 2, 2, 2, 101, 3, 31), (33, 3, 105, '*KIT2', 0, 0, 0, NULL, 4, NULL), "
             "(34, 3, 104, 'PANE', 4, 4, 4, 102, 5, 33), (35, 3, 104, 'PANE', 8, 8, 8, 102, 6, 33)"));
         gTipoStampaDistinta = 1;
-        const QString file = prepara(QStringLiteral("M.RID = 3"));
+        const QString file = prepara({3});
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID, Prezzo, TotaleRiga, CodIva FROM DettagliMovimento ORDER BY POS")),
                  (QStringList{"30|1|1|22", "31|2|2|22", "33|12|12|04"}));
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
     void scadenzeELogo()
     {
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT * FROM Scadenze ORDER BY DATA")),
                  (QStringList{"101|1|2024-04-30 00:00:00|60", "102|1|2024-05-31 00:00:00|60.5"}));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(logo, QStringList{QStringLiteral("1|") + QString::fromLatin1(kLogo.toHex().toUpper())});
         rimuoviFileStampa(file);
         // A document without journal entry has no due dates.
-        const QString file2 = prepara(QStringLiteral("M.RID = 2"));
+        const QString file2 = prepara({2});
         QVERIFY(righe(file2, QStringLiteral("SELECT * FROM Scadenze")).isEmpty());
         rimuoviFileStampa(file2);
     }
@@ -306,7 +306,7 @@ private Q_SLOTS:
         // A new installation ships no logo: the document prints without
         // one, with no error window and nothing in Err.log.
         QVERIFY(QFile::remove(gReportPath + QStringLiteral("Logo.bmp")));
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         QVERIFY(righe(file, QStringLiteral("SELECT RID FROM Logo")).isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"1"});
@@ -325,7 +325,7 @@ private Q_SLOTS:
         // 12.2 at 22 %, 2.31 of VAT), as is the VAT summary.
         esegui(QStringLiteral("UPDATE Movimenti SET ID_CASSA = 1, TOTIMPONIBILE = 15.8, TOTIMPOSTA = 2.55, "
                               "TOTDOCUMENTO = 19.05 WHERE RID = 2"));
-        const QString file = prepara(QStringLiteral("M.RID = 2"), 3);
+        const QString file = prepara({2}, 3);
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID, EXTRAPROG FROM DettagliMovimento ORDER BY POS")),
                  (QStringList{"21|3", "23|3"}));
@@ -338,11 +338,39 @@ private Q_SLOTS:
 
     void nessunDocumento()
     {
-        const QString file = prepara(QStringLiteral("M.RID = 999"));
+        const QString file = prepara({999});
         QVERIFY(!file.isEmpty());
         for (const char* t : {"Movimenti", "DettagliMovimento", "Scadenze"})
             QVERIFY2(righe(file, QStringLiteral("SELECT * FROM ") + QLatin1String(t)).isEmpty(), t);
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Logo")), QStringList{"1"});
+        rimuoviFileStampa(file);
+    }
+
+    void elencoChiavi_data()
+    {
+        QTest::addColumn<QList<qint32>>("chiavi");
+        QTest::addColumn<QStringList>("testate");
+        QTest::addColumn<QStringList>("documentiRighe");
+        QTest::newRow("due documenti") << QList<qint32>{2, 1} << QStringList{"1", "2"} << QStringList{"1", "2"};
+        QTest::newRow("chiave ripetuta") << QList<qint32>{1, 1} << QStringList{"1"} << QStringList{"1"};
+        QTest::newRow("una chiave mancante") << QList<qint32>{999, 2} << QStringList{"2"} << QStringList{"2"};
+        QTest::newRow("nessuna chiave") << QList<qint32>{} << QStringList{} << QStringList{};
+    }
+
+    void elencoChiavi()
+    {
+        // The documents named by the keys, each once, the others never.
+        QFETCH(QList<qint32>, chiavi);
+        const QString file = prepara(chiavi);
+        QVERIFY(!file.isEmpty());
+        QTEST(righe(file, QStringLiteral("SELECT RID FROM Movimenti ORDER BY RID")), "testate");
+        QTEST(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM DettagliMovimento ORDER BY FK_MOVIMENTO")),
+              "documentiRighe");
+        QTEST(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM RiepilogoIva ORDER BY FK_MOVIMENTO")),
+              "documentiRighe");
+        // Only document 1 has due dates.
+        QCOMPARE(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM Scadenze")).size(),
+                 chiavi.contains(1) ? 1 : 0);
         rimuoviFileStampa(file);
     }
 
@@ -364,12 +392,12 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("modello"));
         QString file;
-        QVERIFY(!preparaDocumentoStampa(QStringLiteral("M.RID = 1"), false, -1, &file));
+        QVERIFY(!preparaDocumentoStampa({1}, false, -1, &file));
         QVERIFY(file.isEmpty());
         QVERIFY(finestreErrore() >= 1);
         QCOMPARE(fileStampa(m_env->programFolder()), QStringList());
         // Document 2 has no due dates: the same template builds it.
-        QVERIFY(preparaDocumentoStampa(QStringLiteral("M.RID = 2"), false, -1, &file));
+        QVERIFY(preparaDocumentoStampa({2}, false, -1, &file));
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"2"});
         rimuoviFileStampa(file);
     }
@@ -379,7 +407,7 @@ private Q_SLOTS:
         // A template that cannot be copied (here a folder of that name).
         QVERIFY(QDir().mkpath(m_env->programFolder() + QStringLiteral("/printdbTemplate.db")));
         QString file;
-        QVERIFY(!preparaDocumentoStampa(QStringLiteral("M.RID = 1"), false, -1, &file));
+        QVERIFY(!preparaDocumentoStampa({1}, false, -1, &file));
         QCOMPARE(m_env->msg().texts(),
                  QStringList{QStringLiteral("Si è verificato un errore durante la creazione del Documento di Stampa. "
                                             "[Rif: Creazione TEMP_DB].\nImpossibile continuare")});
@@ -423,7 +451,7 @@ private Q_SLOTS:
         esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (103, '10', 'Iva 10%', 10)"));
         if (!modifica.isEmpty())
             esegui(modifica);
-        const QString file = prepara(QStringLiteral("M.RID = ") + QString::number(documento));
+        const QString file = prepara({documento});
         QVERIFY(!file.isEmpty());
         QTEST(righe(file, QStringLiteral("SELECT FK_MOVIMENTO, CODIVA, DESCIVA, VALOREIVA, IMPONIBILE, IMPOSTA "
                                          "FROM RiepilogoIva ORDER BY RID")),
@@ -497,9 +525,9 @@ private Q_SLOTS:
     {
         // Two print databases alive at once (the back office and the
         // client on one machine): each holds its own document.
-        const QString a = prepara(QStringLiteral("M.RID = 1"));
+        const QString a = prepara({1});
         QString b;
-        QVERIFY(preparaDocumentoStampa(QStringLiteral("M.RID = 2"), true, -1, &b));
+        QVERIFY(preparaDocumentoStampa({2}, true, -1, &b));
         QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
         QCOMPARE(QFileInfo(b).absolutePath(), QFileInfo(m_env->programFolder() + QStringLiteral("/..")).absoluteFilePath());
         QCOMPARE(righe(a, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"1"});
