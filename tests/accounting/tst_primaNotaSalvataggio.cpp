@@ -12,6 +12,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -99,10 +100,6 @@ private:
     static qint32 ins(const QString& sql, const QVariantList& p)
     {
         return ado().getIDByInsert(sql, p, kSrc, QStringLiteral("RID"), QString());
-    }
-    static bool esegui(const QString& sql, const QVariantList& p = {})
-    {
-        return ado().executeSQL(sql, p, kSrc);
     }
     qint32 causale(const QString& codice, const QString& layout, int generaScad = 0)
     {

@@ -10,6 +10,7 @@
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "products/cProdotto.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QSqlError>
@@ -26,11 +27,6 @@ QVariant valore(const QString& sql, const QVariantList& p = {})
 int conta(const QString& sql, const QVariantList& p = {})
 {
     return valore(sql, p).toInt();
-}
-
-bool esegui(const QString& sql, const QVariantList& p = {})
-{
-    return ado().executeSQL(sql, p, QStringLiteral("test"));
 }
 
 qint32 codiceTabella(const QString& tabella, const QString& codice)

@@ -9,6 +9,7 @@
 #include "platform/ui/cListView.h"
 #include "rules/bNumerazione.h"
 #include "startup/ui/frmNumeratori.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QLabel>
@@ -21,7 +22,6 @@ namespace {
 const QString kSrc = QStringLiteral("tst_frmNumeratori");
 
 QString T(const QString& s) { return cAdoSqlServer::quoteText(s); }
-bool esegui(const QString& sql, const QVariantList& p = {}) { return ado().executeSQL(sql, p, kSrc); }
 QVariant valore(const QString& sql, const QVariantList& p = {}) { return ado().getValueBySQL(sql, p, kSrc); }
 
 QList<QVariantList> righe(const QString& sql)

@@ -12,6 +12,7 @@
 #include "platform/cSettings.h"
 #include "platform/ui/cListView.h"
 #include "startup/ui/frmOpzioni.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QCheckBox>
@@ -33,8 +34,6 @@ namespace {
 
 const QString kSrc = QStringLiteral("tst_frmOpzioni");
 const QString kSalvate = QStringLiteral("Le impostazioni correnti sono state salvate.");
-
-bool esegui(const QString& sql) { return ado().executeSQL(sql, kSrc); }
 
 // The rows the reference options point at.
 void popola()

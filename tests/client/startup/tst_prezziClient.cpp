@@ -9,6 +9,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -31,15 +32,6 @@ public:
 private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
-
-    static bool esegui(const QString& sql)
-    {
-        if (!ado().executeSQL(sql)) {
-            qWarning("%s", qPrintable(sql));
-            return false;
-        }
-        return true;
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -9,6 +9,7 @@
 #include "client/startup/bValidaClient.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -80,15 +81,6 @@ public:
 private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
-
-    static bool esegui(const QString& sql)
-    {
-        if (!ado().executeSQL(sql)) {
-            qWarning("%s", qPrintable(sql));
-            return false;
-        }
-        return true;
-    }
 
 private Q_SLOTS:
     void initTestCase()
