@@ -435,8 +435,7 @@ private Q_SLOTS:
         // deleted.
         qint32 tipo = valore(QStringLiteral("SELECT MIN(RID) FROM TipoDocumenti")).toInt();
         if (tipo <= 0)
-            tipo = ado().getIDByInsert(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('T', 'TIPO')"),
-                                       QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("TipoDocumenti"));
+            tipo = cDatiTest().tipoDocumento({.codice = QStringLiteral("T"), .descrizione = QStringLiteral("TIPO")});
         const qint32 mov = ado().getIDByInsert(
             QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (1, 2026, ?, ?)"),
             {QDate(2026, 3, 3), tipo}, QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("Movimenti"));
