@@ -88,11 +88,12 @@ private Q_SLOTS:
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_kind);
         gNomeModulo = QStringLiteral("bQuarneloClientVB");
+        QVERIFY(cDatiTest().tipoDocumento(
+            {.codice = QStringLiteral("VB"), .descrizione = QStringLiteral("Vendita al banco"), .rid = 100}));
         QStringList sql = {
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (100, 'ABC', 'Marca Abc')"),
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (101, ") + q(QStringLiteral("O'N\u00A4"))
                 + QStringLiteral(", 'Strana')"),
-            QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE) VALUES (100, 'VB', 'Vendita al banco')"),
             QStringLiteral("INSERT INTO Gruppi (RID, CODICE, DESCRIZIONE) VALUES (100, 'G1', Null)"),
             QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (100, 'RB30', 'Ricevuta 30')"),
             QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (101, 'NUL', Null)"),
