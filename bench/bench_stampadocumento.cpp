@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         QString file;
-        if (!preparaDocumentoStampa(QStringLiteral("M.RID = 901"), false, -1, &file)) {
+        if (!preparaDocumentoStampa({901}, false, -1, &file)) {
             std::fprintf(stderr, "database di stampa non preparato\n");
             return 1;
         }

@@ -11,6 +11,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bPrimaNota.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -303,8 +304,8 @@ private Q_SLOTS:
     {
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Movimenti")));
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TipoDocumenti WHERE CODICE = 'TFV'")));
-        const qint32 td = ins(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('TFV', 'Fattura')"),
-                              QVariantList());
+        const qint32 td =
+            cDatiTest().tipoDocumento({.codice = QStringLiteral("TFV"), .descrizione = QStringLiteral("Fattura")});
         QVERIFY(td > 0);
         const qint32 pagato = entry(8, QDate(2025, 2, 1), m_causale);
         const qint32 orfano = entry(9, QDate(2025, 2, 2), m_causale, QVariant(), 100.0, 424242);

@@ -18,6 +18,7 @@
 #include "doctypes/ui/frmCausali.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmPagamenti.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 
@@ -190,8 +191,7 @@ private:
     {
         qint32 td = ado().getValueBySQL(QStringLiteral("SELECT RID FROM TipoDocumenti WHERE CODICE = 'TFV'")).toInt();
         if (td <= 0)
-            td = ins(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('TFV', 'Fattura')"),
-                     QVariantList());
+            td = cDatiTest().tipoDocumento({.codice = QStringLiteral("TFV"), .descrizione = QStringLiteral("Fattura")});
         return ins(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, ") + colonna
                        + QStringLiteral(") VALUES (?, ?, ?, ?, ?)"),
                    {31, 2025, QDate(2025, 1, 31), td, lPrimaNota > 0 ? QVariant(lPrimaNota) : QVariant()});

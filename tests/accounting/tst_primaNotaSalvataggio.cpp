@@ -12,6 +12,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -99,10 +100,6 @@ private:
     static qint32 ins(const QString& sql, const QVariantList& p)
     {
         return ado().getIDByInsert(sql, p, kSrc, QStringLiteral("RID"), QString());
-    }
-    static bool esegui(const QString& sql, const QVariantList& p = {})
-    {
-        return ado().executeSQL(sql, p, kSrc);
     }
     qint32 causale(const QString& codice, const QString& layout, int generaScad = 0)
     {
@@ -699,7 +696,8 @@ private Q_SLOTS:
         QVERIFY(f->saveRecord());
         const qint32 pn = f->chiave();
         QVERIFY(esegui(QStringLiteral("DELETE FROM TipoDocumenti WHERE CODICE = 'TFV'")));
-        const qint32 td = ins(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('TFV', 'Fattura')"), {});
+        const qint32 td =
+            cDatiTest().tipoDocumento({.codice = QStringLiteral("TFV"), .descrizione = QStringLiteral("Fattura")});
         const qint32 doc1 = ins(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, "
                                                "FK_PRIMANOTA) VALUES (1, 2025, ?, ?, ?)"),
                                 {QDate(2025, 3, 1), td, pn});

@@ -11,6 +11,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
 #include "common/cSqliteFunzioni.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QDate>
@@ -51,7 +52,6 @@ QList<QVariantList> righe(const QString& sql, bool* ok = nullptr, const QVariant
 
 QVariant valore(const QString& sql, const QVariantList& p = {}) { return ado().getValueBySQL(sql, p, kSrc); }
 int conta(const QString& sql) { return valore(sql).toInt(); }
-bool esegui(const QString& sql, const QVariantList& p = {}) { return ado().executeSQL(sql, p, kSrc); }
 int inserisci(const QString& sql, const QString& table, const QVariantList& p = {})
 {
     return ado().getIDByInsert(sql, p, kSrc, QStringLiteral("RID"), table);

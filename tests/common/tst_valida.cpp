@@ -8,6 +8,7 @@
 #include "common/bGlobali.h"
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QtTest>
@@ -18,15 +19,6 @@ namespace {
 const QString M = QStringLiteral("\u00A4");
 
 QString q(const QString& s) { return cAdoSqlServer::quoteText(s); }
-
-bool esegui(const QString& sql)
-{
-    if (!ado().executeSQL(sql)) {
-        qWarning("%s", qPrintable(sql));
-        return false;
-    }
-    return true;
-}
 
 // The fixture shared by the tests below.
 bool riempi()

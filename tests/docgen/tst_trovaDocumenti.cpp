@@ -20,6 +20,7 @@
 #include "documents/ui/frmMovimento.h"
 #include "platform/cPaths.h"
 #include "platform/ui/cListView.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 
@@ -307,17 +308,19 @@ private Q_SLOTS:
         m_fine = fineMese(QDate::currentDate());
         m_numVendite = ins(QStringLiteral("INSERT INTO Numeratori (DESCRIZIONE) VALUES (?)"), {QStringLiteral("Vendite")});
         m_numAcquisti = ins(QStringLiteral("INSERT INTO Numeratori (DESCRIZIONE) VALUES (?)"), {QStringLiteral("Acquisti")});
-        auto tipo = [](const char* codice, const char* descrizione, const QVariant& contatore, const QVariant& report,
-                       int nascosto) {
-            return ins(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, NCONTATORE, REPORT, HIDERICERCA) "
-                                      "VALUES (?, ?, ?, ?, ?)"),
-                       {QString::fromLatin1(codice), QString::fromLatin1(descrizione), contatore, report, nascosto});
+        // No counter (0) and no report (empty) are stored as Null.
+        auto tipo = [](const char* codice, const char* descrizione, qint32 contatore, const QString& report,
+                       bool nascosto) {
+            return cDatiTest().tipoDocumento({.codice = QString::fromLatin1(codice),
+                                              .descrizione = QString::fromLatin1(descrizione),
+                                              .numeratore = contatore,
+                                              .hideRicerca = nascosto,
+                                              .report = report});
         };
-        const QVariant nessuno(QMetaType(QMetaType::Int));
-        m_ft = tipo("FT", "Fattura", m_numVendite, QStringLiteral("Documento.rpt"), 0);
-        m_fa = tipo("FA", "Fattura acquisto", m_numAcquisti, QStringLiteral("Documento.rpt"), 0);
-        m_nr = tipo("NR", "Nota senza stampa", m_numAcquisti, QVariant(QMetaType(QMetaType::QString)), 0);
-        m_xx = tipo("XX", "Senza numeratore", nessuno, QStringLiteral("Documento.rpt"), 1);
+        m_ft = tipo("FT", "Fattura", m_numVendite, QStringLiteral("Documento.rpt"), false);
+        m_fa = tipo("FA", "Fattura acquisto", m_numAcquisti, QStringLiteral("Documento.rpt"), false);
+        m_nr = tipo("NR", "Nota senza stampa", m_numAcquisti, QString(), false);
+        m_xx = tipo("XX", "Senza numeratore", 0, QStringLiteral("Documento.rpt"), true);
         auto anagrafe = [](const char* tipo, int numero, const QString& nome) {
             return ins(QStringLiteral("INSERT INTO Anagrafiche (TIPO, NUMERO, DENOMINAZIONE) VALUES (?, ?, ?)"),
                        {QString::fromLatin1(tipo), numero, nome});

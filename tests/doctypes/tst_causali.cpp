@@ -9,6 +9,7 @@
 #include "common/ui/frmRicerca.h"
 #include "doctypes/bCausale.h"
 #include "doctypes/ui/frmCausali.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -421,9 +422,9 @@ private Q_SLOTS:
                                               QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("Causali"));
         const qint32 num = ado().getIDByInsert(QStringLiteral("INSERT INTO Numeratori (DESCRIZIONE) VALUES ('N')"),
                                                QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("Numeratori"));
-        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE) "
-                                                "VALUES ('F', 'FATTURA', ?, ?)"),
-                                 {id, num}, QStringLiteral("test")));
+        QVERIFY(cDatiTest().tipoDocumento(
+                    {.codice = QStringLiteral("F"), .descrizione = QStringLiteral("FATTURA"), .causale = id, .numeratore = num})
+                > 0);
         apri(id);
         m_env->msg().answer(MsgResult::Yes);
         QVERIFY(!m_f->deleteRecord());

@@ -12,6 +12,7 @@
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cReportPrinter.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -233,10 +234,13 @@ private Q_SLOTS:
 
     void prezziIvaNascosto()
     {
-        const qint32 rid = ado().getIDByInsert(
-            QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE, USAPREZZIIVA, "
-                           "DESCSTAMPA, REPORT) VALUES ('SC', 'Scontrino', ?, 1, 1, 'Scontrino', 'Documento.rpt')"),
-            {m_causale}, QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("TipoDocumenti"));
+        const qint32 rid = cDatiTest().tipoDocumento({.codice = QStringLiteral("SC"),
+                                                      .descrizione = QStringLiteral("Scontrino"),
+                                                      .causale = m_causale,
+                                                      .numeratore = 1,
+                                                      .usaPrezziIva = true,
+                                                      .descStampa = QStringLiteral("Scontrino"),
+                                                      .report = QStringLiteral("Documento.rpt")});
         apri(rid);
         QVERIFY(m_f->chkUsaPrezziIva->isHidden());
         QVERIFY(m_f->saveRecord());
@@ -274,10 +278,12 @@ private Q_SLOTS:
     // rebuilt and the type stays.
     void eliminazioneRifiutata()
     {
-        const qint32 rid = ado().getIDByInsert(
-            QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE, DESCSTAMPA, REPORT) "
-                           "VALUES ('FV', 'Fattura', ?, 1, 'Fattura', 'Documento.rpt')"),
-            {m_causale}, QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("TipoDocumenti"));
+        const qint32 rid = cDatiTest().tipoDocumento({.codice = QStringLiteral("FV"),
+                                                      .descrizione = QStringLiteral("Fattura"),
+                                                      .causale = m_causale,
+                                                      .numeratore = 1,
+                                                      .descStampa = QStringLiteral("Fattura"),
+                                                      .report = QStringLiteral("Documento.rpt")});
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (1, 2026, '2026-01-02 00:00:00', ?)"), {rid},
                                  QStringLiteral("test")));
         apri(rid);

@@ -6,6 +6,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "documents/cDocumento.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
@@ -138,13 +139,6 @@ public:
 private:
     TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -9,6 +9,7 @@
 #include "documents/ui/cModelloRighe.h"
 #include "documents/ui/frmMovimento.h"
 #include "platform/cSettings.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -72,13 +73,6 @@ class TestFrmMovimento : public QObject
     Q_OBJECT
 
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -13,6 +13,7 @@
 #include "parties/ui/frmDettaglioSpedizione.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cListView.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -78,13 +79,6 @@ class TestFrmMovimentoComandi : public QObject
     Q_OBJECT
 
     std::unique_ptr<cTestEnv> m_env;
-
-    static bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
     static int conta(const QString& sql)
     {

@@ -13,6 +13,7 @@
 #include "documents/ui/cModelloRighe.h"
 #include "documents/ui/frmMovimento.h"
 #include "products/ui/frmProdotto.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -71,13 +72,6 @@ class TestFrmMovimentoProdotto : public QObject
     Q_OBJECT
 
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -9,6 +9,7 @@
 #include "common/ui/bCampi.h"
 #include "documents/ui/cModelloRighe.h"
 #include "documents/ui/frmMovimento.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -77,13 +78,6 @@ class TestFrmMovimentoRighe : public QObject
     Q_OBJECT
 
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
 private Q_SLOTS:
     void initTestCase()

@@ -11,6 +11,7 @@
 #include "documents/bComandiDocumento.h"
 #include "documents/bIntestazioneDocumento.h"
 #include "platform/cSettings.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -45,10 +46,6 @@ public:
     explicit TestIntestazione(TipoDb k) : m_kind(k) {}
 
 private:
-    static bool esegui(const QString& sql, const QVariantList& p = {})
-    {
-        return ado().executeSQL(sql, p, QStringLiteral("test"));
-    }
 
     cScriptedMessages& msg() { return m_env->msg(); }
 

@@ -8,6 +8,7 @@
 #include "common/cAdoSqlServer.h"
 #include "documents/bComponentiDistinta.h"
 #include "documents/bPrezziRiga.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
@@ -282,13 +283,6 @@ public:
 private:
     TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
     QVariant valore(const QString& sql)
     {

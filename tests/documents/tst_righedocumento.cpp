@@ -7,6 +7,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "documents/cRigheDocumento.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
@@ -406,13 +407,6 @@ public:
 private:
     TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
-
-    bool esegui(const QString& sql)
-    {
-        const bool ok = ado().executeSQL(sql, QStringLiteral("test"));
-        ado().disconnect();
-        return ok;
-    }
 
     // The kit line as the editor holds it.
     static cDatiRiga kit(const char* quantita, const char* sconto = "0")

@@ -20,6 +20,7 @@
 #include "startup/bImpostazioniServer.h"
 #include "startup/cModali.h"
 #include "documents/ui/frmMovimento.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QDir>
@@ -788,7 +789,7 @@ private Q_SLOTS:
                                  "(1, 1, 'C', 'Rossi Mario', 'Roma'), (2, 2, 'F', 'Fornitore Uno', 'Milano'), "
                                  "(3, 3, 'C', 'Bianchi Srl', 'Torino')"));
         inserisci(QStringLiteral("INSERT INTO CategorieMerceologiche (RID, CODICE, DESCRIZIONE) VALUES (2, 'VIT', 'Viteria')"));
-        inserisci(QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (50, 'C', 'Centrale')"));
+        QVERIFY(cDatiTest().magazzino(QStringLiteral("C"), QStringLiteral("Centrale"), 50));
         inserisci(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, FK_CATEGORIA) VALUES "
                                  "(101, 'V1', 'Vite', 2), (102, 'V2', 'Bullone', 2)"));
         inserisci(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES "

@@ -8,6 +8,7 @@
 #include "common/cAdoSqlServer.h"
 #include "orders/cConversioneOrdine.h"
 #include "products/bCodiciProdotto.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -27,13 +28,6 @@ QVariant valore(const QString& sql, const QVariantList& p = {})
 int intero(const QString& sql, const QVariantList& p = {})
 {
     return valore(sql, p).toInt();
-}
-
-bool esegui(const QString& sql, const QVariantList& p = {})
-{
-    const bool ok = ado().executeSQL(sql, p, kSrc);
-    ado().disconnect();
-    return ok;
 }
 
 qint32 inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)

@@ -9,6 +9,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "orders/cConversioneOrdine.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
@@ -89,16 +90,15 @@ private Q_SLOTS:
             m_env->useSqlite(QStringLiteral("conversione.db"));
         const qint32 ditta = inserisci(QStringLiteral("INSERT INTO Anagrafiche (NUMERO, TIPO, DENOMINAZIONE) VALUES (?, ?, ?)"),
                                        {1, QStringLiteral("C"), QStringLiteral("Cartiera")}, QStringLiteral("Anagrafiche"));
-        const qint32 mag = inserisci(QStringLiteral("INSERT INTO Magazzini (CODICE) VALUES (?)"), {QStringLiteral("M1")},
-                                     QStringLiteral("Magazzini"));
+        cDatiTest dati(kSrc);
+        const qint32 mag = dati.magazzino(QStringLiteral("M1"));
         const qint32 iva = inserisci(QStringLiteral("INSERT INTO Iva (CODICE, VALORE) VALUES (?, ?)"),
                                      {QStringLiteral("T22"), 22}, QStringLiteral("Iva"));
         const qint32 num = inserisci(QStringLiteral("INSERT INTO Numeratori (DESCRIZIONE) VALUES (?)"),
                                      {QStringLiteral("Produzione")}, QStringLiteral("Numeratori"));
         const qint32 causale = inserisci(QStringLiteral("INSERT INTO Causali (CODICE, Operazione, Destinazione) VALUES (?, -1, 3)"),
                                          {QStringLiteral("PROD")}, QStringLiteral("Causali"));
-        const qint32 tipo = inserisci(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, FK_CAUSALE, NCONTATORE) VALUES (?, ?, ?)"),
-                                      {QStringLiteral("PROD"), causale, num}, QStringLiteral("TipoDocumenti"));
+        const qint32 tipo = dati.tipoDocumento({.codice = QStringLiteral("PROD"), .causale = causale, .numeratore = num});
         qint32 primo = 0;
         for (int i = 0; i < kOrdini; ++i) {
             const qint32 k = inserisci(QStringLiteral("INSERT INTO Ordini (NUMERO, DATA, FK_DITTA, QUANTITA, DESCRIZIONE) "

@@ -8,6 +8,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
 
@@ -567,8 +568,8 @@ private Q_SLOTS:
 
         // A kit sold on a document line: refused by the database, all kept.
         const qint32 lKit = valore(QStringLiteral("SELECT RID FROM Prodotti WHERE CODICE = '#DEL'")).toInt();
-        const qint32 tipo = inserisci(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES (?, 'F')"),
-                                      {QStringLiteral("T%1").arg(++m_n)});
+        const qint32 tipo =
+            cDatiTest().tipoDocumento({.codice = QStringLiteral("T%1").arg(++m_n), .descrizione = QStringLiteral("F")});
         const qint32 mov = inserisci(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) "
                                                     "VALUES (1, 2031, ?, ?)"),
                                      {QDate(2031, 1, 2), tipo});

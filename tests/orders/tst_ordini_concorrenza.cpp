@@ -11,6 +11,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "orders/cOrdine.h"
+#include "support/cDatiTest.h"
 #include "support/cLavoratori.h"
 #include "support/cTestEnv.h"
 
@@ -99,11 +100,8 @@ private Q_SLOTS:
                 errori << r;
         }
         QVERIFY2(errori.isEmpty(), qPrintable(errori.mid(0, 10).join(QStringLiteral(" | "))));
-        std::sort(numeri.begin(), numeri.end());
-        QList<int> attesi;
-        for (int i = 1; i <= kLavoratori * kOrdiniOgnuno; ++i)
-            attesi << i;
-        QCOMPARE(numeri, attesi);
+        const QString buchi = numeriConsecutivi(numeri, kLavoratori * kOrdiniOgnuno);
+        QVERIFY2(buchi.isEmpty(), qPrintable(buchi));
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(DISTINCT NUMERO) FROM Ordini"), kSrc).toInt(),
                  kLavoratori * kOrdiniOgnuno);
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Ordini"), kSrc).toInt(),

@@ -6,6 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "parties/bAnagrafiche.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QtTest>
@@ -178,8 +179,7 @@ private Q_SLOTS:
         cTestEnv env;
         usaDatabase(env, mysql);
         const cEsitoAnagrafica e = Anagrafiche::salva(parte(QStringLiteral("C"), QStringLiteral("Rossi")), kSrc);
-        const int tipo = ado().getIDByInsert(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('FT', 'Fattura')"),
-                                             kSrc, QStringLiteral("RID"), QStringLiteral("TipoDocumenti"));
+        const int tipo = cDatiTest(kSrc).tipoDocumento({.codice = QStringLiteral("FT"), .descrizione = QStringLiteral("Fattura")});
         QVERIFY(tipo > 0);
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA) "
                                                 "VALUES (1, 2031, ?, ?, ?)"),

@@ -11,6 +11,7 @@
 #include "printing/ui/bStampa.h"
 #include "platform/ui/cReportPrinter.h"
 #include "printing/ui/bStampaDocumento.h"
+#include "support/cDatiTest.h"
 #include "support/cStampantiPdf.h"
 #include "support/cTestEnv.h"
 
@@ -25,8 +26,6 @@
 class tst_stampaCups : public QObject
 {
     Q_OBJECT
-
-    void esegui(const QString& sql) { QVERIFY2(ado().executeSQL(sql, QStringLiteral("test")), qPrintable(sql)); }
 
 private Q_SLOTS:
     void fatturaSullaCoda()
@@ -56,20 +55,21 @@ private Q_SLOTS:
         gReportPath = rep + u'/';
 
         // The seed rate 22 makes way for the fixture's own.
-        esegui(QStringLiteral("DELETE FROM Iva"));
-        esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (101, '22', 'Iva 22%', 22)"));
-        esegui(QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, DESCSTAMPA, REPORT) VALUES "
-                              "(101, 'FT', 'Fattura', 'FATTURA IMMEDIATA', 'Documento.rpt')"));
-        esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES "
-                              "(101, 7, 'C', 'Ferramenta dell''Isola')"));
-        esegui(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
-                              "TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) "
-                              "VALUES (1, 42, 2024, '2024-03-05 00:00:00', 101, 101, 25, 5.5, 30.5)"));
-        esegui(QStringLiteral(
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Iva")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (101, '22', 'Iva 22%', 22)")));
+        QVERIFY(cDatiTest().tipoDocumento({.codice = QStringLiteral("FT"), .descrizione = QStringLiteral("Fattura"),
+                                           .descStampa = QStringLiteral("FATTURA IMMEDIATA"),
+                                           .report = QStringLiteral("Documento.rpt"), .rid = 101}));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES "
+                                      "(101, 7, 'C', 'Ferramenta dell''Isola')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
+                                      "TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) "
+                                      "VALUES (1, 42, 2024, '2024-03-05 00:00:00', 101, 101, 25, 5.5, 30.5)")));
+        QVERIFY(esegui(QStringLiteral(
             "INSERT INTO DettagliMovimento (RID, FK_Movimento, CodProdotto, DescProdotto, Quantita, Prezzo, PrezzoNetto, "
             "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, Pos) VALUES "
             "(1, 1, 'VITE', 'Vite inox M4', 100, 0.2, 0.2, 20, 0.044, 4.4, 24.4, 101, 1), "
-            "(2, 1, 'DADO', 'Dado autobloccante', 50, 0.1, 0.1, 5, 0.022, 1.1, 6.1, 101, 2)"));
+            "(2, 1, 'DADO', 'Dado autobloccante', 50, 0.1, 0.1, 5, 0.022, 1.1, 6.1, 101, 2)")));
 
         setStampanteDocumento(QStringLiteral("FT"), coda);
         const QStringList prima = QDir(cartellaPdf).entryList({QStringLiteral("*.pdf")}, QDir::Files);

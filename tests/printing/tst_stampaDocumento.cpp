@@ -13,6 +13,7 @@
 #include "platform/cPaths.h"
 #include "platform/ui/cReportPrinter.h"
 #include "printing/ui/bStampaDocumento.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 #include "support/cTestEnv.h"
@@ -30,11 +31,6 @@
 namespace {
 
 const QByteArray kLogo = QByteArray("BM\x00\x01logo-bytes", 14);
-
-void esegui(const QString& sql)
-{
-    QVERIFY2(ado().executeSQL(sql, QStringLiteral("test")), qPrintable(sql));
-}
 
 // The rows of a table of a print database, each as its columns' texts
 // joined by "|", in key order.
@@ -87,43 +83,47 @@ class tst_stampaDocumento : public QObject
     void fixture()
     {
         // The seed rate 22 makes way for the fixture's own.
-        esegui(QStringLiteral("DELETE FROM Iva"));
-        esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (101, '22', 'Iva 22%', 22), "
-                              "(102, '04', 'Iva 4%', 4)"));
-        esegui(QStringLiteral("INSERT INTO UnitaMisura (RID, CODICE, DESCRIZIONE) VALUES (101, 'PZ', 'Pezzi')"));
-        esegui(QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (101, 'ACM', 'Acme')"));
-        esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES (101, 'V1', 'Mario'), "
-                              "(102, 'V2', 'Luigi')"));
-        esegui(QStringLiteral(
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Iva")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (101, '22', 'Iva 22%', 22), "
+                                      "(102, '04', 'Iva 4%', 4)")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO UnitaMisura (RID, CODICE, DESCRIZIONE) VALUES (101, 'PZ', 'Pezzi')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (101, 'ACM', 'Acme')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES (101, 'V1', 'Mario'), "
+                                      "(102, 'V2', 'Luigi')")));
+        QVERIFY(esegui(QStringLiteral(
             "INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, FK_MARCA, ELENCOSPECIALE, NUMREGISTRAZIONE) VALUES "
             "(101, 'VITE', 'Vite M4', 101, 0, NULL), (102, 'CART', 'Cartucce', 101, 1, 'REG-7'), "
             "(103, '*KIT', 'Kit pulizia', 101, 0, NULL), (104, 'PANE', 'Pane', NULL, 0, NULL), "
-            "(105, '*KIT2', 'Kit armi', 101, 1, 'REG-9')"));
-        esegui(QStringLiteral("INSERT INTO Banche (RID, CODICE, DESCRIZIONE, AGENZIA, ABI, CAB) VALUES "
-                              "(101, 'B1', 'Banca Uno', 'Centro', '01234', '05678'), "
-                              "(102, 'B2', 'Banca Due', '', '11111', '22222')"));
-        esegui(QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (101, 'RB30', 'Ri.Ba. 30 gg')"));
-        esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE, INDIRIZZO, CITTA, PIVA) VALUES "
-                              "(101, 7, 'C', 'Bar dell''Angolo', 'Via Roma 1', 'Udine', '01234567890')"));
-        esegui(QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, DESCSTAMPA, REPORT) VALUES "
-                              "(101, 'FT', 'Fattura', 'FATTURA', 'Documento.rpt'), "
-                              "(102, 'SC', 'Scontrino', 'SCONTRINO', 'Documento.rpt')"));
-        esegui(QStringLiteral("INSERT INTO PrimaNota (RID, Progressivo, Data) VALUES (101, 1, '2024-03-05 00:00:00')"));
-        esegui(QStringLiteral("INSERT INTO Scadenze (RID, FK_PrimaNota, DATA, IMPORTO) VALUES "
-                              "(102, 101, '2024-05-31 00:00:00', 60.5), (101, 101, '2024-04-30 00:00:00', 60)"));
-        esegui(QStringLiteral(
+            "(105, '*KIT2', 'Kit armi', 101, 1, 'REG-9')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Banche (RID, CODICE, DESCRIZIONE, AGENZIA, ABI, CAB) VALUES "
+                                      "(101, 'B1', 'Banca Uno', 'Centro', '01234', '05678'), "
+                                      "(102, 'B2', 'Banca Due', '', '11111', '22222')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (101, 'RB30', 'Ri.Ba. 30 gg')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE, INDIRIZZO, CITTA, PIVA) VALUES "
+                                      "(101, 7, 'C', 'Bar dell''Angolo', 'Via Roma 1', 'Udine', '01234567890')")));
+        cDatiTest dati;
+        QVERIFY(dati.tipoDocumento({.codice = QStringLiteral("FT"), .descrizione = QStringLiteral("Fattura"),
+                                    .descStampa = QStringLiteral("FATTURA"), .report = QStringLiteral("Documento.rpt"),
+                                    .rid = 101}));
+        QVERIFY(dati.tipoDocumento({.codice = QStringLiteral("SC"), .descrizione = QStringLiteral("Scontrino"),
+                                    .descStampa = QStringLiteral("SCONTRINO"), .report = QStringLiteral("Documento.rpt"),
+                                    .rid = 102}));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO PrimaNota (RID, Progressivo, Data) VALUES (101, 1, '2024-03-05 00:00:00')")));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Scadenze (RID, FK_PrimaNota, DATA, IMPORTO) VALUES "
+                                      "(102, 101, '2024-05-31 00:00:00', 60.5), (101, 101, '2024-04-30 00:00:00', 60)")));
+        QVERIFY(esegui(QStringLiteral(
             "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, FK_PAGAMENTO, "
             "FK_BANCA, CODPARTITA, RIFERIMENTI, USAPREZZIIVA, FK_PRIMANOTA, PROGELENCOSPECIALE, AUTELENCOSPECIALE, "
             "TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO) VALUES "
             "(1, 15, 2024, '2024-03-05 00:00:00', 101, 101, 101, 101, 'P-15', 'Ordine 3', 0, 101, 12, 'Aut. 44', "
             "33, 5.34, 38.34), "
             "(2, 16, 2024, '2024-03-06 00:00:00', 102, NULL, NULL, 102, NULL, NULL, NULL, NULL, -1, NULL, NULL, NULL, "
-            "NULL)"));
+            "NULL)")));
         // Lines of document 1 by position: 1 VITE, 2 *KIT (components
         // 3 CART, 4 PANE without VAT), 5 line without product, 6 *KIT2
         // as the last line with no components. Keys out of order on
         // purpose.
-        esegui(QStringLiteral(
+        QVERIFY(esegui(QStringLiteral(
             "INSERT INTO DettagliMovimento (RID, FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, "
             "Prezzo, ScontoNetto, PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, Pos, Sconto, "
             "FK_UM, Ora, IK_DETTAGLIOMOVIMENTO, EXTRAPROG, FK_VENDITORE) VALUES "
@@ -135,13 +135,13 @@ class tst_stampaDocumento : public QObject
             "(16, 1, 105, '*KIT2', 'Kit armi', 1, 0, 0, 0, 0, 0, 0, 0, NULL, 6, 0, 101, '2024-03-05 09:05:00', NULL, NULL, 102), "
             "(21, 2, 101, 'VITE', 'Vite M4', 1, 0.5, 0, 0.5, 0.5, 0.11, 0.11, 0.61, 101, 1, 0, 101, NULL, NULL, 3, NULL), "
             "(22, 2, 104, 'PANE', 'Pane', 2, 3, 0, 3, 6, 0.12, 0.24, 6.24, 102, 2, 0, 101, NULL, NULL, 4, NULL), "
-            "(23, 2, 102, 'CART', 'Cartucce', 1, 10, 0, 10, 10, 2.2, 2.2, 12.2, 101, 3, 0, 101, NULL, NULL, 3, NULL)"));
+            "(23, 2, 102, 'CART', 'Cartucce', 1, 10, 0, 10, 10, 2.2, 2.2, 12.2, 101, 3, 0, 101, NULL, NULL, 3, NULL)")));
     }
 
-    QString prepara(const QString& condizione, qint32 sottoNumero = -1)
+    QString prepara(const QList<qint32>& chiavi, qint32 sottoNumero = -1)
     {
         QString file;
-        if (!preparaDocumentoStampa(condizione, false, sottoNumero, &file))
+        if (!preparaDocumentoStampa(chiavi, false, sottoNumero, &file))
             return QString();
         return file;
     }
@@ -209,7 +209,7 @@ private Q_SLOTS:
     {
         QFETCH(int, documento);
         QFETCH(QString, atteso);
-        const QString file = prepara(QStringLiteral("M.RID = ") + QString::number(documento));
+        const QString file = prepara({documento});
         QVERIFY(!file.isEmpty());
         const QStringList r = righe(file, QStringLiteral("SELECT * FROM Movimenti"));
         QCOMPARE(r.size(), 1);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         QFETCH(int, tipo);
         QFETCH(QStringList, attese);
         gTipoStampaDistinta = qint16(tipo);
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         const QStringList r = righe(
             file, QStringLiteral("SELECT RID, CodProdotto, POS, Prezzo, ScontoNetto, PrezzoNetto, IVA, TotPrezzoNetto, "
@@ -270,16 +270,16 @@ private Q_SLOTS:
         // Two kits one after the other, each with its own component: each
         // folded row sums its own components only; a component with no kit
         // before it (the first line read) prints as it is.
-        esegui(QStringLiteral(
-            "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (3, 17, 2024, '2024-03-07 00:00:00', 101)"));
-        esegui(QStringLiteral(
+        QVERIFY(esegui(QStringLiteral(
+            "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (3, 17, 2024, '2024-03-07 00:00:00', 101)")));
+        QVERIFY(esegui(QStringLiteral(
             "INSERT INTO DettagliMovimento (RID, FK_Movimento, FK_Prodotto, CodProdotto, Prezzo, PrezzoNetto, TotaleRiga, "
             "FK_IVA, Pos, IK_DETTAGLIOMOVIMENTO) VALUES "
             "(30, 3, 101, 'VITE', 1, 1, 1, 101, 1, 99), (31, 3, 103, '*KIT', 0, 0, 0, NULL, 2, NULL), "
             "(32, 3, 101, 'VITE', 2, 2, 2, 101, 3, 31), (33, 3, 105, '*KIT2', 0, 0, 0, NULL, 4, NULL), "
-            "(34, 3, 104, 'PANE', 4, 4, 4, 102, 5, 33), (35, 3, 104, 'PANE', 8, 8, 8, 102, 6, 33)"));
+            "(34, 3, 104, 'PANE', 4, 4, 4, 102, 5, 33), (35, 3, 104, 'PANE', 8, 8, 8, 102, 6, 33)")));
         gTipoStampaDistinta = 1;
-        const QString file = prepara(QStringLiteral("M.RID = 3"));
+        const QString file = prepara({3});
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID, Prezzo, TotaleRiga, CodIva FROM DettagliMovimento ORDER BY POS")),
                  (QStringList{"30|1|1|22", "31|2|2|22", "33|12|12|04"}));
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
     void scadenzeELogo()
     {
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT * FROM Scadenze ORDER BY DATA")),
                  (QStringList{"101|1|2024-04-30 00:00:00|60", "102|1|2024-05-31 00:00:00|60.5"}));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(logo, QStringList{QStringLiteral("1|") + QString::fromLatin1(kLogo.toHex().toUpper())});
         rimuoviFileStampa(file);
         // A document without journal entry has no due dates.
-        const QString file2 = prepara(QStringLiteral("M.RID = 2"));
+        const QString file2 = prepara({2});
         QVERIFY(righe(file2, QStringLiteral("SELECT * FROM Scadenze")).isEmpty());
         rimuoviFileStampa(file2);
     }
@@ -306,7 +306,7 @@ private Q_SLOTS:
         // A new installation ships no logo: the document prints without
         // one, with no error window and nothing in Err.log.
         QVERIFY(QFile::remove(gReportPath + QStringLiteral("Logo.bmp")));
-        const QString file = prepara(QStringLiteral("M.RID = 1"));
+        const QString file = prepara({1});
         QVERIFY(!file.isEmpty());
         QVERIFY(righe(file, QStringLiteral("SELECT RID FROM Logo")).isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"1"});
@@ -323,9 +323,9 @@ private Q_SLOTS:
         // The client's sale: the lines of its sub-number only, the header
         // whole but for the totals, which are the sale's (with VAT: 0.61 +
         // 12.2 at 22 %, 2.31 of VAT), as is the VAT summary.
-        esegui(QStringLiteral("UPDATE Movimenti SET ID_CASSA = 1, TOTIMPONIBILE = 15.8, TOTIMPOSTA = 2.55, "
-                              "TOTDOCUMENTO = 19.05 WHERE RID = 2"));
-        const QString file = prepara(QStringLiteral("M.RID = 2"), 3);
+        QVERIFY(esegui(QStringLiteral("UPDATE Movimenti SET ID_CASSA = 1, TOTIMPONIBILE = 15.8, TOTIMPOSTA = 2.55, "
+                                      "TOTDOCUMENTO = 19.05 WHERE RID = 2")));
+        const QString file = prepara({2}, 3);
         QVERIFY(!file.isEmpty());
         QCOMPARE(righe(file, QStringLiteral("SELECT RID, EXTRAPROG FROM DettagliMovimento ORDER BY POS")),
                  (QStringList{"21|3", "23|3"}));
@@ -338,11 +338,39 @@ private Q_SLOTS:
 
     void nessunDocumento()
     {
-        const QString file = prepara(QStringLiteral("M.RID = 999"));
+        const QString file = prepara({999});
         QVERIFY(!file.isEmpty());
         for (const char* t : {"Movimenti", "DettagliMovimento", "Scadenze"})
             QVERIFY2(righe(file, QStringLiteral("SELECT * FROM ") + QLatin1String(t)).isEmpty(), t);
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Logo")), QStringList{"1"});
+        rimuoviFileStampa(file);
+    }
+
+    void elencoChiavi_data()
+    {
+        QTest::addColumn<QList<qint32>>("chiavi");
+        QTest::addColumn<QStringList>("testate");
+        QTest::addColumn<QStringList>("documentiRighe");
+        QTest::newRow("due documenti") << QList<qint32>{2, 1} << QStringList{"1", "2"} << QStringList{"1", "2"};
+        QTest::newRow("chiave ripetuta") << QList<qint32>{1, 1} << QStringList{"1"} << QStringList{"1"};
+        QTest::newRow("una chiave mancante") << QList<qint32>{999, 2} << QStringList{"2"} << QStringList{"2"};
+        QTest::newRow("nessuna chiave") << QList<qint32>{} << QStringList{} << QStringList{};
+    }
+
+    void elencoChiavi()
+    {
+        // The documents named by the keys, each once, the others never.
+        QFETCH(QList<qint32>, chiavi);
+        const QString file = prepara(chiavi);
+        QVERIFY(!file.isEmpty());
+        QTEST(righe(file, QStringLiteral("SELECT RID FROM Movimenti ORDER BY RID")), "testate");
+        QTEST(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM DettagliMovimento ORDER BY FK_MOVIMENTO")),
+              "documentiRighe");
+        QTEST(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM RiepilogoIva ORDER BY FK_MOVIMENTO")),
+              "documentiRighe");
+        // Only document 1 has due dates.
+        QCOMPARE(righe(file, QStringLiteral("SELECT DISTINCT FK_MOVIMENTO FROM Scadenze")).size(),
+                 chiavi.contains(1) ? 1 : 0);
         rimuoviFileStampa(file);
     }
 
@@ -364,12 +392,12 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("modello"));
         QString file;
-        QVERIFY(!preparaDocumentoStampa(QStringLiteral("M.RID = 1"), false, -1, &file));
+        QVERIFY(!preparaDocumentoStampa({1}, false, -1, &file));
         QVERIFY(file.isEmpty());
         QVERIFY(finestreErrore() >= 1);
         QCOMPARE(fileStampa(m_env->programFolder()), QStringList());
         // Document 2 has no due dates: the same template builds it.
-        QVERIFY(preparaDocumentoStampa(QStringLiteral("M.RID = 2"), false, -1, &file));
+        QVERIFY(preparaDocumentoStampa({2}, false, -1, &file));
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"2"});
         rimuoviFileStampa(file);
     }
@@ -379,7 +407,7 @@ private Q_SLOTS:
         // A template that cannot be copied (here a folder of that name).
         QVERIFY(QDir().mkpath(m_env->programFolder() + QStringLiteral("/printdbTemplate.db")));
         QString file;
-        QVERIFY(!preparaDocumentoStampa(QStringLiteral("M.RID = 1"), false, -1, &file));
+        QVERIFY(!preparaDocumentoStampa({1}, false, -1, &file));
         QCOMPARE(m_env->msg().texts(),
                  QStringList{QStringLiteral("Si è verificato un errore durante la creazione del Documento di Stampa. "
                                             "[Rif: Creazione TEMP_DB].\nImpossibile continuare")});
@@ -420,10 +448,10 @@ private Q_SLOTS:
     {
         QFETCH(int, documento);
         QFETCH(QString, modifica);
-        esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (103, '10', 'Iva 10%', 10)"));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (103, '10', 'Iva 10%', 10)")));
         if (!modifica.isEmpty())
-            esegui(modifica);
-        const QString file = prepara(QStringLiteral("M.RID = ") + QString::number(documento));
+            QVERIFY(esegui(modifica));
+        const QString file = prepara({documento});
         QVERIFY(!file.isEmpty());
         QTEST(righe(file, QStringLiteral("SELECT FK_MOVIMENTO, CODIVA, DESCIVA, VALOREIVA, IMPONIBILE, IMPOSTA "
                                          "FROM RiepilogoIva ORDER BY RID")),
@@ -467,7 +495,7 @@ private Q_SLOTS:
 
     void primaDataResta()
     {
-        esegui(QStringLiteral("UPDATE Movimenti SET DATASTAMPA = '2024-03-10 00:00:00' WHERE RID = 1"));
+        QVERIFY(esegui(QStringLiteral("UPDATE Movimenti SET DATASTAMPA = '2024-03-10 00:00:00' WHERE RID = 1")));
         QCOMPARE(printRecord(1, true), QDate(2024, 3, 10));
         QCOMPARE(printRecord(2, true), QDate::currentDate());
         QCOMPARE(printRecord(2, true), QDate::currentDate());
@@ -497,9 +525,9 @@ private Q_SLOTS:
     {
         // Two print databases alive at once (the back office and the
         // client on one machine): each holds its own document.
-        const QString a = prepara(QStringLiteral("M.RID = 1"));
+        const QString a = prepara({1});
         QString b;
-        QVERIFY(preparaDocumentoStampa(QStringLiteral("M.RID = 2"), true, -1, &b));
+        QVERIFY(preparaDocumentoStampa({2}, true, -1, &b));
         QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
         QCOMPARE(QFileInfo(b).absolutePath(), QFileInfo(m_env->programFolder() + QStringLiteral("/..")).absoluteFilePath());
         QCOMPARE(righe(a, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"1"});

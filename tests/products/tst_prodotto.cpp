@@ -10,6 +10,7 @@
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "products/cProdotto.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QSqlError>
@@ -26,11 +27,6 @@ QVariant valore(const QString& sql, const QVariantList& p = {})
 int conta(const QString& sql, const QVariantList& p = {})
 {
     return valore(sql, p).toInt();
-}
-
-bool esegui(const QString& sql, const QVariantList& p = {})
-{
-    return ado().executeSQL(sql, p, QStringLiteral("test"));
 }
 
 qint32 codiceTabella(const QString& tabella, const QString& codice)
@@ -439,8 +435,7 @@ private Q_SLOTS:
         // deleted.
         qint32 tipo = valore(QStringLiteral("SELECT MIN(RID) FROM TipoDocumenti")).toInt();
         if (tipo <= 0)
-            tipo = ado().getIDByInsert(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE) VALUES ('T', 'TIPO')"),
-                                       QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("TipoDocumenti"));
+            tipo = cDatiTest().tipoDocumento({.codice = QStringLiteral("T"), .descrizione = QStringLiteral("TIPO")});
         const qint32 mov = ado().getIDByInsert(
             QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (1, 2026, ?, ?)"),
             {QDate(2026, 3, 3), tipo}, QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("Movimenti"));

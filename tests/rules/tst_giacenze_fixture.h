@@ -11,6 +11,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/Currency.h"
+#include "support/cDatiTest.h"
 
 #include <QDate>
 #include <QMap>
@@ -48,10 +49,17 @@ inline bool svuota()
     return true;
 }
 
+// A row of the test data builder, with the same warning as inserisci.
+inline qint32 segnala(qint32 id, const char* tabella)
+{
+    if (id <= 0)
+        qWarning("inserimento in %s fallito", tabella);
+    return id;
+}
+
 inline qint32 magazzino(const QString& codice)
 {
-    return inserisci(QStringLiteral("INSERT INTO Magazzini (CODICE, DESCRIZIONE) VALUES (?, ?)"),
-                     {codice, QString(QStringLiteral("Magazzino ") + codice)}, QStringLiteral("Magazzini"));
+    return segnala(cDatiTest(kSrc).magazzino(codice, QString(QStringLiteral("Magazzino ") + codice)), "Magazzini");
 }
 
 // A causal: stock switch (-1/0), origin and destination kinds (0 none,
@@ -67,8 +75,8 @@ inline qint32 causale(const QString& codice, int operazione, int origine, int de
 
 inline qint32 tipoDocumento(const QString& codice, const QString& descrizione, qint32 causale)
 {
-    return inserisci(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, FK_CAUSALE) VALUES (?, ?, ?)"),
-                     {codice, descrizione, causale}, QStringLiteral("TipoDocumenti"));
+    return segnala(cDatiTest(kSrc).tipoDocumento({.codice = codice, .descrizione = descrizione, .causale = causale}),
+                   "TipoDocumenti");
 }
 
 inline qint32 prodotto(const QString& codice, int setGiacenza = 1, int distintaBase = 0,

@@ -6,6 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "rules/bNumerazione.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QtTest>
@@ -15,7 +16,6 @@ namespace {
 const QString kSrc = QStringLiteral("tst_numerazione");
 
 QString T(const QString& s) { return cAdoSqlServer::quoteText(s); }
-bool esegui(const QString& sql, const QVariantList& p = {}) { return ado().executeSQL(sql, p, kSrc); }
 QVariant valore(const QString& sql, const QVariantList& p = {}) { return ado().getValueBySQL(sql, p, kSrc); }
 
 void perOgniTipo()

@@ -9,6 +9,7 @@
 #include "platform/ui/cListView.h"
 #include "rules/bNumerazione.h"
 #include "startup/ui/frmNumeratori.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QLabel>
@@ -21,7 +22,6 @@ namespace {
 const QString kSrc = QStringLiteral("tst_frmNumeratori");
 
 QString T(const QString& s) { return cAdoSqlServer::quoteText(s); }
-bool esegui(const QString& sql, const QVariantList& p = {}) { return ado().executeSQL(sql, p, kSrc); }
 QVariant valore(const QString& sql, const QVariantList& p = {}) { return ado().getValueBySQL(sql, p, kSrc); }
 
 QList<QVariantList> righe(const QString& sql)
@@ -290,11 +290,11 @@ private Q_SLOTS:
         m_env->msg().clear();
         QVERIFY(esegui(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, %1), (2, %2), (3, %3)")
                            .arg(T(QStringLiteral("Fatture")), T(QStringLiteral("Bolle")), T(QStringLiteral("Ordini")))));
-        QVERIFY(esegui(QStringLiteral("INSERT INTO TipoDocumenti (CODICE, DESCRIZIONE, NCONTATORE) VALUES "
-                                      "(%1, %2, 1), (%3, %4, 1), (%5, %6, 3)")
-                           .arg(T(QStringLiteral("FT")), T(QStringLiteral("Fattura")), T(QStringLiteral("FA")),
-                                T(QStringLiteral("Fattura accompagnatoria")), T(QStringLiteral("OR")),
-                                T(QStringLiteral("Ordine")))));
+        cDatiTest dati;
+        QVERIFY(dati.tipoDocumento({.codice = QStringLiteral("FT"), .descrizione = QStringLiteral("Fattura"), .numeratore = 1}));
+        QVERIFY(dati.tipoDocumento(
+            {.codice = QStringLiteral("FA"), .descrizione = QStringLiteral("Fattura accompagnatoria"), .numeratore = 1}));
+        QVERIFY(dati.tipoDocumento({.codice = QStringLiteral("OR"), .descrizione = QStringLiteral("Ordine"), .numeratore = 3}));
         QVERIFY(esegui(QStringLiteral("INSERT INTO Contatori (FK_NUMERATORE, ANNO, NUMERO) VALUES (2, %1, 3), (2, %2, 9), "
                                       "(1, %1, 4)")
                            .arg(T(QStringLiteral("2013")), T(QStringLiteral("2012")))));

@@ -12,6 +12,7 @@
 #include "platform/cSettings.h"
 #include "platform/ui/cListView.h"
 #include "startup/ui/frmOpzioni.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QCheckBox>
@@ -34,8 +35,6 @@ namespace {
 const QString kSrc = QStringLiteral("tst_frmOpzioni");
 const QString kSalvate = QStringLiteral("Le impostazioni correnti sono state salvate.");
 
-bool esegui(const QString& sql) { return ado().executeSQL(sql, kSrc); }
-
 // The rows the reference options point at.
 void popola()
 {
@@ -45,8 +44,6 @@ void popola()
         "INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES (9, 1, 'C', 'CLIENTE BANCO'), "
         "(10, 2, 'F', 'FORNITORE UNO'), (11, 3, 'C', 'ALTRO CLIENTE')",
         "INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, 'Fatture'), (4, 'Elenco speciale')",
-        "INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE) VALUES (4, 'VB', 'Vendita al banco'), "
-        "(5, 'PR', 'Produzione'), (6, 'CV', 'Conversione'), (7, 'CD', 'Conversione DDT')",
         "INSERT INTO Causali (RID, CODICE, DESCRIZIONE) VALUES (3, 'INC', 'Incasso')",
         "INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (5, '01001001', 'CLIENTI'), "
         "(6, '02001001', 'FORNITORI'), (7, '03001001', 'ALTRO')",
@@ -58,6 +55,17 @@ void popola()
     };
     for (const char* s : righe)
         QVERIFY2(esegui(QString::fromUtf8(s)), s);
+    cDatiTest dati(kSrc);
+    const struct {
+        qint32 rid;
+        const char* codice;
+        const char* descrizione;
+    } tipi[] = {{4, "VB", "Vendita al banco"}, {5, "PR", "Produzione"}, {6, "CV", "Conversione"}, {7, "CD", "Conversione DDT"}};
+    for (const auto& t : tipi)
+        QVERIFY2(dati.tipoDocumento({.codice = QString::fromLatin1(t.codice),
+                                     .descrizione = QString::fromUtf8(t.descrizione),
+                                     .rid = t.rid}),
+                 t.codice);
 }
 
 // A value for every option, each different from its start value.

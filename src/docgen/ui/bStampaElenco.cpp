@@ -12,8 +12,11 @@ EsitoStampaElenco stampaDocumentoElenco(qint32 lRid, bool bStampanteTipo, const 
 {
     const QString sChiave = QString::number(lRid);
     QString file;
-    if (!preparaDocumentoStampa(QStringLiteral("M.RID = ") + sChiave, false, -1, &file))
-        return EsitoStampaElenco::DatabaseNonCreato;
+    {
+        cClessidraStampa clessidra;
+        if (!preparaDocumentoStampa({lRid}, false, -1, &file))
+            return EsitoStampaElenco::DatabaseNonCreato;
+    }
     QString sCodiceTipo;
     const QString sReport = getNomeReportFromTipoDocumento(lRid, &sCodiceTipo, sModulo);
     if (sReport.isEmpty()) {

@@ -135,22 +135,6 @@ private:
 
 // ---------------------------------------------------------------------------
 
-cDatabaseFile::Swap::Swap(const QString& text) : saved(gStrConnection)
-{
-    gStrConnection = text;
-}
-
-cDatabaseFile::Swap::~Swap()
-{
-    gStrConnection = saved;
-}
-
-cDatabaseFile::cDatabaseFile(const QString& file)
-    : m_file(file), m_text(QStringLiteral("Data Source=") + cConnectionString::quoteValue(file))
-{
-    m_ado.setTipoServer(cAdoSqlServer::Access); // the embedded kind: an SQLite file
-}
-
 QString connessioneReport(const QString& sConnect)
 {
     if (!sConnect.isEmpty())
@@ -352,25 +336,4 @@ void fillCmbReport(short iFunzionalita, QComboBox* cmb)
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("fillCmbReport"));
     }
-}
-
-bool getByteFromPicture(const QString& sFileName, cAdoSqlServer& db)
-{
-    QFile f(sFileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        segnalaErrore(kErroreReport, QStringLiteral("File non leggibile: %1 (%2)").arg(sFileName, f.errorString()),
-                      kModulo, kModulo, QStringLiteral("getByteFromPicture"), QString());
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        segnalaErrore(kErroreReport, QStringLiteral("File non leggibile: %1 (%2)").arg(sFileName, f.errorString()),
-                      kModulo, kModulo, QStringLiteral("getByteFromPicture"), QString());
-        return false;
-    }
-    // An empty file gives an empty logo, not a missing one.
-    if (bytes.isNull())
-        bytes = QByteArray("");
-    return db.executeSQL(QStringLiteral("INSERT INTO Logo (RID, Logo) VALUES (1, ?)"), QVariantList{bytes},
-                         kModulo + QStringLiteral(".getByteFromPicture"));
 }

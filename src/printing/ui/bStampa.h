@@ -9,6 +9,7 @@
 // database.
 
 #include "common/cAdoSqlServer.h"
+#include "printing/cDatabaseFile.h"
 #include "platform/cReportDefinition.h"
 #include "platform/cReportRun.h"
 
@@ -69,42 +70,6 @@ QString getStampanteDocumento(const QString& sCodiceTipo);
 // types, 2 product summary, 3 account statement, 4 sell-out, 5 special
 // list) to the combo box, in table order.
 void fillCmbReport(short iFunzionalita, QComboBox* cmb);
-
-// Adds the logo row (RID 1) with the bytes of the picture file to the
-// table Logo of the database the access object is connected to (the
-// print database, see cDatabaseFile). False when the file cannot be read
-// or the row cannot be written (reported).
-bool getByteFromPicture(const QString& sFileName, cAdoSqlServer& db);
-
-// An access object of its own pointed at a database file (the print
-// database), whatever the program's database is. The access object takes
-// the program-wide connection text at each connection: run() sets the
-// file's text for the call and puts the program's text back after it, so
-// the program's own access object never sees it.
-class cDatabaseFile
-{
-public:
-    explicit cDatabaseFile(const QString& file);
-    const QString& file() const { return m_file; }
-    cAdoSqlServer& ado() { return m_ado; }
-
-    template <class F>
-    auto run(F&& f)
-    {
-        Swap s(m_text);
-        return f(m_ado);
-    }
-
-private:
-    struct Swap {
-        explicit Swap(const QString& text);
-        ~Swap();
-        QString saved;
-    };
-    QString m_file;
-    QString m_text;
-    cAdoSqlServer m_ado;
-};
 
 // The report connection rule: the caller's connection when given;
 // otherwise the report connection of the server settings for SQL Server

@@ -9,6 +9,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -32,21 +33,15 @@ private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
 
-    static bool esegui(const QString& sql)
-    {
-        if (!ado().executeSQL(sql)) {
-            qWarning("%s", qPrintable(sql));
-            return false;
-        }
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_kind);
         gNomeModulo = QStringLiteral("bQuarneloClientVB");
+        cDatiTest dati;
+        QVERIFY(dati.magazzino(QStringLiteral("NEG"), QStringLiteral("Negozio"), 100));
+        QVERIFY(dati.magazzino(QStringLiteral("SEDE"), QStringLiteral("Sede"), 101));
         const QStringList sql = {
             QStringLiteral("INSERT INTO FasceClienti (RID, CODICE, DESCRIZIONE) VALUES (100, 'F1', 'Fascia 1')"),
             QStringLiteral("INSERT INTO CategorieSconti (RID, CODICE, DESCRIZIONE) VALUES (100, 'CAT', 'Regole')"),
@@ -54,8 +49,6 @@ private Q_SLOTS:
             QStringLiteral("INSERT INTO CategorieSconti (RID, CODICE, DESCRIZIONE) VALUES (102, 'SOVR', 'Range sovrapposti')"),
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (100, 'M1', 'Con regola')"),
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (101, 'M2', 'Senza regola')"),
-            QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (100, 'NEG', 'Negozio')"),
-            QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (101, 'SEDE', 'Sede')"),
             // Customers: list 3; list 1; 20 % with the band; the band alone.
             QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE, LISTINO, SCONTO, FK_FASCIACLIENTE) "
                            "VALUES (100, 1, 'C', 'Listino 3', 3, 0, Null)"),

@@ -6,6 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cReportExpr.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QHash>
@@ -83,8 +84,8 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_kind);
+        QVERIFY(cDatiTest().tipoDocumento({.codice = QStringLiteral("VB"), .descrizione = QStringLiteral("Banco"), .rid = 100}));
         const QStringList sql = {
-            QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE) VALUES (100, 'VB', 'Banco')"),
             QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) "
                            "VALUES (100, 1, 2026, '2026-12-18 00:00:00', 100)"),
             // Kit line 500 with two components; 503 a kit line without any;

@@ -9,6 +9,7 @@
 #include "client/startup/bValidaClient.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 
 #include <QtTest>
@@ -81,26 +82,18 @@ private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
 
-    static bool esegui(const QString& sql)
-    {
-        if (!ado().executeSQL(sql)) {
-            qWarning("%s", qPrintable(sql));
-            return false;
-        }
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_kind);
         gNomeModulo = QStringLiteral("bQuarneloClientVB");
+        QVERIFY(cDatiTest().tipoDocumento(
+            {.codice = QStringLiteral("VB"), .descrizione = QStringLiteral("Vendita al banco"), .rid = 100}));
         QStringList sql = {
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (100, 'ABC', 'Marca Abc')"),
             QStringLiteral("INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (101, ") + q(QStringLiteral("O'N\u00A4"))
                 + QStringLiteral(", 'Strana')"),
-            QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE) VALUES (100, 'VB', 'Vendita al banco')"),
             QStringLiteral("INSERT INTO Gruppi (RID, CODICE, DESCRIZIONE) VALUES (100, 'G1', Null)"),
             QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (100, 'RB30', 'Ricevuta 30')"),
             QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE) VALUES (101, 'NUL', Null)"),
