@@ -3,6 +3,8 @@
 #include "common/bLookupSql.h"
 #include "common/cAdoSqlServer.h"
 
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 
 namespace client {
@@ -51,6 +53,39 @@ QString chiaveOrdine(const QString& sChiave, int iParti)
     return p >= 0 ? sChiave.mid(p + 1) : sChiave;
 }
 
+// The pieces that depend only on the caller's statement and the shape of
+// the conditions, kept from one keystroke or page to the next (the list
+// turns pages of one statement): the base with its conditions, the search
+// column's field and whether the prefix range applies to it.
+struct cMemoria {
+    QHash<QString, QPair<QString, int>> condizioni;
+    QHash<QString, QPair<QString, bool>> campi;
+};
+
+cMemoria& memoria()
+{
+    thread_local cMemoria m;
+    if (m.condizioni.size() > 256)
+        m.condizioni.clear();
+    if (m.campi.size() > 256)
+        m.campi.clear();
+    return m;
+}
+
+QString conCondizione(const QString& base, const QString& sCondizione, int* pParti)
+{
+    const QString chiave = base + QChar(0x1F) + sCondizione;
+    auto& c = memoria().condizioni;
+    auto it = c.constFind(chiave);
+    if (it == c.cend()) {
+        int parti = 1;
+        const QString s = lookupSql::inserisciCondizione(base, sCondizione, &parti);
+        it = c.insert(chiave, {s, parti});
+    }
+    *pParti = it->second;
+    return it->first;
+}
+
 // Puts the conditions into every part of the base, orders and limits it.
 cSqlPagina componi(const QString& sBase, const QString& sCondizione, const QVariantList& parametri,
                    const QString& sCampoOrdine, bool bAscendente, int iRighe, int iTipoServer)
@@ -66,7 +101,7 @@ cSqlPagina componi(const QString& sBase, const QString& sCondizione, const QVari
         base = lookupSql::applicaLimite(base, iRighe, iTipoServer);
     }
     int parti = 1;
-    QString s = lookupSql::inserisciCondizione(base, sCondizione, &parti);
+    QString s = conCondizione(base, sCondizione, &parti);
     if (sCondizione.trimmed().isEmpty())
         parti = 0;
     for (int i = 0; i < parti; ++i)
@@ -85,10 +120,17 @@ QString filtro(const QString& sBase, int iColonna, const QString& sTesto, bool b
 {
     if (sTesto.isEmpty())
         return {};
-    const QString campo = lookupSql::nomeCampo(sBase, iColonna - 1, iTipoServer);
+    const QString chiave = sBase + QChar(0x1F) + QString::number(iColonna) + QChar(0x1F) + QString::number(iTipoServer);
+    auto& m = memoria().campi;
+    auto it = m.constFind(chiave);
+    if (it == m.cend()) {
+        const QString c = lookupSql::nomeCampo(sBase, iColonna - 1, iTipoServer);
+        it = m.insert(chiave, {c, !c.isEmpty() && lookupSql::campoTestoSenzaMaiuscole(sBase, c)});
+    }
+    const QString campo = it->first;
+    const bool bIntervallo = it->second;
     if (campo.isEmpty())
         return {};
-    const bool bIntervallo = lookupSql::campoTestoSenzaMaiuscole(sBase, campo);
     return lookupSql::condizioneFiltro(campo, sTesto, bContiene, iTipoServer, bIntervallo, pParametri);
 }
 

@@ -338,6 +338,11 @@ void frmRicerca::impostaGriglia()
     m_modello->svuota();
     impostaColonne(flxRicerca, m_modello);
     flxRicerca->setSortingEnabled(false);
+    coloriEvidenza();
+}
+
+void frmRicerca::coloriEvidenza()
+{
     // The highlight: white with red text when rows are marked, light blue
     // with the normal text otherwise.
     QPalette p = flxRicerca->palette();
@@ -449,8 +454,11 @@ bool frmRicerca::fillGrid(int iDirection)
         if (ok && !trovate.isEmpty()) {
             if (iDirection == PaginaPrecedente)
                 std::reverse(trovate.begin(), trovate.end());
-            impostaGriglia();
+            // The columns stay: only the rows change, and the highlight
+            // that a mark had coloured.
             m_modello->imposta(trovate);
+            if (m_bMultiSel)
+                coloriEvidenza();
             vaiARiga(0);
             bTrovato = true;
         } else if (ok) {

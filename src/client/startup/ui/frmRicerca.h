@@ -136,6 +136,7 @@ protected:
 private:
     void getAddInfoCOls(const QString& sJoinAddInfo);
     void impostaGriglia();
+    void coloriEvidenza();
     void scegli();
     void esci();
     void nuovoElemento();
