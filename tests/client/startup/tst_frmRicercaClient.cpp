@@ -206,7 +206,11 @@ void tst_FrmRicercaClient::frecceOltreIlBordo()
     frmRicerca f;
     QString primaDellaSeconda, dopoGiu, dopoSu, digitato;
     int rigaDopoSu = -1;
+    bool bDallaRicerca = false;
     quandoAperta(&f, [&] {
+        // Down in the search box moves the list's cursor, in the list.
+        QTest::keyClick(f.txtRicerca, Qt::Key_Down);
+        bDallaRicerca = f.flxRicerca->currentIndex().row() == 1 && f.txtRicerca->text().isEmpty();
         f.flxRicerca->setFocus();
         f.flxRicerca->setCurrentIndex(f.flxRicerca->model()->index(6, 2));
         QTest::keyClick(f.flxRicerca, Qt::Key_Down); // to the last row
@@ -223,6 +227,7 @@ void tst_FrmRicercaClient::frecceOltreIlBordo()
         digitato = f.txtRicerca->text();
     });
     f.startMe(kBase, QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), false);
+    QVERIFY(bDallaRicerca);
     QCOMPARE(primaDellaSeconda, QStringLiteral("AZZURRI"));
     QCOMPARE(dopoGiu, QStringLiteral("VERDI"));
     QCOMPARE(dopoSu, QStringLiteral("AZZURRI"));

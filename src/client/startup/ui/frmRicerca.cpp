@@ -138,6 +138,7 @@ frmRicerca::frmRicerca(QWidget* parent) : QDialog(parent)
     flxRicerca->verticalHeader()->hide();
     flxRicerca->verticalHeader()->setDefaultSectionSize(36);
     flxRicerca->horizontalHeader()->setHighlightSections(false);
+    flxRicerca->horizontalHeader()->setStretchLastSection(true);
     flxRicerca->setFont(QFont(flxRicerca->font().family(), 12));
     flxRicerca->setTabKeyNavigation(false);
     flxRicerca->installEventFilter(this);
@@ -657,6 +658,13 @@ bool frmRicerca::eventFilter(QObject* watched, QEvent* event)
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             m_txtRicerca->cancelTabStep(true);
             fillGrid(-1);
+            return true;
+        }
+        if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) && righe() > 0) {
+            // The arrows move the list's cursor: the list takes the focus.
+            flxRicerca->setFocus();
+            QKeyEvent copia(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+            QCoreApplication::sendEvent(flxRicerca, &copia);
             return true;
         }
     } else if (watched == flxRicerca) {
