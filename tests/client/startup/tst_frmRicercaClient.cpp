@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void scelta();
     void nuovo();
     void colonnaDiRicerca();
+    void scorrimentoOrizzontale();
     void prodottiConPrezzi();
 };
 
@@ -330,6 +332,30 @@ void tst_FrmRicercaClient::colonnaDiRicerca()
     QCOMPARE(etichetta1, QStringLiteral("CODICE"));
     // Ordered by description, searched on the code.
     QCOMPARE(perCodice, (QStringList{"C9", "C3", "C2", "C6", "C8", "C5", "C7", "C1"}));
+}
+
+void tst_FrmRicercaClient::scorrimentoOrizzontale()
+{
+    cTestEnv env;
+    env.useSqlite();
+    prodotti(kNomi);
+    frmRicerca f;
+    int inizio = -1, destra = -1, sinistra = -1;
+    quandoAperta(&f, [&] {
+        QScrollBar* barra = f.flxRicerca->horizontalScrollBar();
+        inizio = barra->value();
+        QTest::keyClick(f.txtRicerca, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(f.txtRicerca, Qt::Key_Right, Qt::ControlModifier);
+        destra = barra->value();
+        QTest::keyClick(f.txtRicerca, Qt::Key_Left, Qt::ControlModifier);
+        sinistra = barra->value();
+    });
+    // Columns wider than the window.
+    f.startMe(kBase, QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), false, false, 0, false,
+              QStringLiteral("<CODICE¤15000|<DESCRIZIONE¤30000"));
+    QCOMPARE(inizio, 0);
+    QVERIFY(destra > 0);
+    QVERIFY(sinistra > 0 && sinistra < destra);
 }
 
 void tst_FrmRicercaClient::prodottiConPrezzi()
