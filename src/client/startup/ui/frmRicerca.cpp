@@ -370,10 +370,6 @@ QVector<cRigaRicerca> frmRicerca::leggi(const QString& sql, const QVariantList& 
         return righe;
     const int nCelle = int(m_captions.size()) + 2;
     const int iOrdine = m_iColOrder - 1;
-    struct Prodotto {
-        int riga;
-        qint32 rid;
-    };
     const bool bProdotti = m_iTipoRicerca == 1;
     int iCodice = -1, iDescrizione = -1;
     while (c->next()) {

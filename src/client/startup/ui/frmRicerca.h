@@ -123,7 +123,6 @@ public:
     QLabel* pctNessuna = nullptr;
     QTimer* tmrFocus = nullptr;
     QTimer* tmrNessuna = nullptr;
-    QLineEdit* txtCatchEvent = nullptr;
 
 public Q_SLOTS:
     // Closing from the frame, or Esc: leaving.
