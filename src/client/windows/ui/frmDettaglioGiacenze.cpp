@@ -48,6 +48,7 @@ frmDettaglioGiacenze::frmDettaglioGiacenze(QWidget* parent) : QDialog(parent)
     lswGiacenze->setSelectionMode(QAbstractItemView::SingleSelection);
     lswGiacenze->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lswGiacenze->verticalHeader()->setVisible(false);
+    lswGiacenze->verticalHeader()->setDefaultSectionSize(lswGiacenze->fontMetrics().height() + 6);
 
     cmdComando = new QPushButton(QStringLiteral("C&HIUDI"));
     cmdComando->setObjectName(QStringLiteral("cmdComando"));

@@ -178,8 +178,10 @@ frmEstrattoContoVB::frmEstrattoContoVB(QWidget* parent) : QDialog(parent)
     lblContropartita = etichetta("lblContropartita");
     txtDataInizio = testo("txtDataInizio");
     txtDataFine = testo("txtDataFine");
+    // Room for a whole date in the bold font.
+    const int larghezzaData = QFontMetrics(grassetto).horizontalAdvance(QStringLiteral("00/00/00000")) + 16;
     for (QLineEdit* e : {txtDataInizio, txtDataFine})
-        e->setMaximumWidth(twips(1500));
+        e->setFixedWidth(larghezzaData);
     chkNoDate = new QCheckBox(QStringLiteral("&Tutti"));
     chkNoDate->setObjectName(QStringLiteral("chkNoDate"));
     connect(chkNoDate, &QCheckBox::clicked, this, [this] {

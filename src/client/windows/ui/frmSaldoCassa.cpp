@@ -88,6 +88,7 @@ frmSaldoCassa::frmSaldoCassa(QWidget* parent) : QDialog(parent)
     QFont fl = lswSaldo->font();
     fl.setBold(true);
     lswSaldo->setFont(fl);
+    lswSaldo->verticalHeader()->setDefaultSectionSize(QFontMetrics(fl).height() + 6);
 
     lblTotale = etichettaValore("lblTotale", Qt::AlignRight | Qt::AlignVCenter);
     lblConVendite = etichettaValore("lblConVendite", Qt::AlignRight | Qt::AlignVCenter);
