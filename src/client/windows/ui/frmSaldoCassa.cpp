@@ -210,10 +210,14 @@ void frmSaldoCassa::EseguiRicerca(qint32 lIDCausale)
         const QDate giorno = QDate::fromString(txtData->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
         const auto righe = righeSaldoCassa(lIDCausale, giorno, gContoCassa, kModulo + QStringLiteral(".EseguiRicerca"));
         ado().disconnect();
-        // A failed read shows no rows, and the totals of no rows.
-        const QVector<RigaSaldoCassa> lette = righe.value_or(QVector<RigaSaldoCassa>());
-        modello->imposta(lette);
-        const TotaliSaldoCassa t = totaliSaldoCassa(lette);
+        if (!righe) {
+            // Reported by the access object: no rows, "0,00" as the total,
+            // the other two sums as they were.
+            lswSaldo->setVisible(true);
+            return;
+        }
+        modello->imposta(*righe);
+        const TotaliSaldoCassa t = totaliSaldoCassa(*righe);
         lblTotale->setText(formattaImporto(QVariant::fromValue(t.totale), 2));
         lblConVendite->setText(formattaImporto(QVariant::fromValue(t.conVendite), 2));
         lblSenzaVendite->setText(formattaImporto(QVariant::fromValue(t.senzaVendite()), 2));
