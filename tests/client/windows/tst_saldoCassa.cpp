@@ -288,6 +288,26 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Periferica di stampa non selezionata!")});
         setReportPrinters(std::move(salvate));
     }
+
+    // A search whose lines cannot be read: the fault reported, no rows,
+    // "0,00" as the total, the other two sums of the last search kept.
+    void ricercaFallita()
+    {
+        frmSaldoCassa f;
+        f.prepara(m_incasso);
+        f.txtData->setText(QStringLiteral("05/03/2026"));
+        f.cmdAction[0]->click();
+        QCOMPARE(f.lblConVendite->text(), QStringLiteral("70,00"));
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE Movimenti RENAME TO Movimenti_via")));
+        f.cmdAction[0]->click();
+        QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE Movimenti_via RENAME TO Movimenti")));
+        QVERIFY(m_env->msg().count(cScriptedCall::ErrorWindow) >= 1);
+        QCOMPARE(f.modello->rowCount(), 0);
+        QCOMPARE(f.lblTotale->text(), QStringLiteral("0,00"));
+        QCOMPARE(f.lblConVendite->text(), QStringLiteral("70,00"));
+        QCOMPARE(f.lblSenzaVendite->text(), QStringLiteral("10,75"));
+        QVERIFY(f.lswSaldo->isVisibleTo(&f));
+    }
 };
 
 int main(int argc, char** argv)

@@ -2,6 +2,9 @@
 // "Dettaglio Giacenze": where a product's stock lies, one row per stock
 // layer with a quantity, with its warehouse. Modal over the bill window
 // that opens it; it reads the database only.
+//
+// The window deletes itself when it closes: the opener makes it with new
+// and calls startMe.
 
 #include "client/windows/bDettaglioGiacenze.h"
 #include "common/cModelloTabella.h"

@@ -7,6 +7,9 @@
 // other windows; the account and the counterpart come from the opening.
 //
 // Keys: F5 computes, Esc closes.
+//
+// The window deletes itself when it closes: the opener makes it with new
+// and calls startMe.
 
 #include "rules/bEstrattoConto.h"
 

@@ -5,6 +5,9 @@
 // reads the database only.
 //
 // Keys: F5 searches, F12 prints, Esc closes.
+//
+// The window deletes itself when it closes: the opener makes it with new
+// and calls startMe.
 
 #include "client/windows/bSaldoCassa.h"
 #include "common/cModelloTabella.h"
