@@ -81,18 +81,17 @@ std::optional<StampaEstratto> scrivi(const QString& sComputer, const QString& sS
         }
         return true;
     };
-    bool fatto = false;
-    {
-        cTransazione t(ado(), sSource);
-        if (!t.ok())
-            return std::nullopt;
+    // Two prints of one computer (the back office and the till) write at
+    // once: on a server their sweeps of the computer's old rows can
+    // deadlock, and the unit then runs again whole.
+    const bool fatto = eseguiTransazione(ado(), sSource, [&] {
         // Rows without a time were written before prints had ids: no print
         // reads them any more.
-        fatto = ado().executeSQL(
-                    QStringLiteral("DELETE FROM TMP_ESTRATTO WHERE COMPUTER = ? AND (DATAORA < ? OR DATAORA IS NULL)"),
-                    {s.sComputer, adesso.addDays(-1)}, sSource)
-                && inserisci() && t.commit();
-    }
+        return ado().executeSQL(
+                   QStringLiteral("DELETE FROM TMP_ESTRATTO WHERE COMPUTER = ? AND (DATAORA < ? OR DATAORA IS NULL)"),
+                   {s.sComputer, adesso.addDays(-1)}, sSource)
+               && inserisci();
+    });
     ado().disconnect();
     if (!fatto)
         return std::nullopt;
