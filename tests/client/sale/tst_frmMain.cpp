@@ -513,6 +513,114 @@ private Q_SLOTS:
         QCOMPARE(f->lblTotRighe->text(), QStringLiteral("0"));
     }
 
+    // The totals the labels show are those of the sale's arithmetic, over
+    // the model's lines: an empty sale, two lines, one of them removed; the
+    // balance follows the amount due.
+    void totaliDalleRighe()
+    {
+        frmMain* f = apri(1);
+        cVendita& v = f->vendita();
+        setTag(f->lblSaldo, QStringLiteral("100,00"));
+        const auto etichette = [f] {
+            return QStringList{f->lblMainDisplay->text(), f->lblTotNetto->text(), f->lblTotLordo->text(),
+                               f->lblTotQta->text(), f->lblTotRighe->text()};
+        };
+        const auto attese = [&v] {
+            const cTestiTotali t = testiTotali(client::calcolaTotali(v.righeConto(), gDistintaBase));
+            return QStringList{t.sMainDisplay, t.sTotNetto, t.sTotLordo, t.sTotQta, t.sTotRighe};
+        };
+
+        QVERIFY(!f->totaleBase());
+        f->calcolaTotali(false);
+        QCOMPARE(etichette(), (QStringList{"0,00", "0,00", "0,00", "0,00", "0"}));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("0,00"));
+
+        cRigaVendita a;
+        a.sCodice = QStringLiteral("A");
+        a.dValoreIva = Decimale::fromInt(22);
+        a.dQuantita = Decimale::fromInt(2);
+        a.cPrezzoListino = Currency::fromString(QStringLiteral("10.2459"));
+        a.cImporto = Currency::fromString(QStringLiteral("25.00"));
+        const qint32 idA = v.aggiungiRiga(a);
+        cRigaVendita b;
+        b.sCodice = QStringLiteral("B");
+        b.dQuantita = Decimale::fromInt(1);
+        b.cPrezzoListino = Currency(3);
+        b.cImporto = Currency(3);
+        v.aggiungiRiga(b);
+        f->calcolaTotali(true);
+        QCOMPARE(etichette(), attese());
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->lblTotQta->text(), QStringLiteral("3,00"));
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("2"));
+        QCOMPARE(f->lblLastMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->totaleBase(), std::optional<Currency>(Currency(28)));
+
+        // Removed: left out of every total; the balance is the books plus
+        // what changed since the sale was last in them (100 + 3 - 28).
+        v.cancellaRiga(idA);
+        f->calcolaTotali(false);
+        QCOMPARE(etichette(), attese());
+        QCOMPARE(etichette(), (QStringList{"3,00", "3,00", "3,00", "1,00", "1"}));
+        QCOMPARE(f->lblLastMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->lblSaldo->text(), QStringLiteral("75,00"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // An agreed total becomes the percentage handed to the spread over the
+    // lines, against the amount last computed or agreed.
+    void totaleConcordato()
+    {
+        frmMain* f = apri(1);
+        cVendita& v = f->vendita();
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("A");
+        r.dQuantita = Decimale::fromInt(1);
+        r.cPrezzoListino = Currency(50);
+        r.cImporto = Currency(50);
+        const qint32 id = v.aggiungiRiga(r);
+        f->calcolaTotali(false);
+
+        // Equal to the display: nothing at all.
+        f->mFrmPagamento_evtTotaleVendita(Currency(50));
+        QVERIFY(f->scontiAfterPag().isEmpty());
+
+        f->mFrmPagamento_evtTotaleVendita(Currency(45));
+        f->mFrmPagamento_evtTotaleVendita(Currency::fromString(QStringLiteral("49.50")));
+        QCOMPARE(f->scontiAfterPag(), (QList<Decimale>{Decimale::fromInt(10), Decimale::fromInt(-10)}));
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("49,50"));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("49,50"));
+
+        // Against a base of zero nothing is spread; the cashier is told.
+        v.cancellaRiga(id);
+        f->calcolaTotali(false);
+        m_env->msg().answer(MsgResult::Ok);
+        f->mFrmPagamento_evtTotaleVendita(Currency(5));
+        QCOMPARE(f->scontiAfterPag().size(), 2);
+        QCOMPARE(m_env->msg().texts(), QStringList{QString::fromUtf8(kMsgTotaleBaseZero)});
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("0,00"));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("0,00"));
+    }
+
+    // The entry row's working values come from the line rule.
+    void prezzoNettoRiga()
+    {
+        frmMain* f = apri(1);
+        f->txtSconto1->setText(QStringLiteral("10"));
+        f->txtSconto2->setText(QStringLiteral("5"));
+        f->txtSconto3->setText(QStringLiteral("0"));
+        f->txtQta->setText(QStringLiteral("3"));
+        const Currency n = f->calcolaPrezzoNetto(Currency(100), Decimale::fromInt(22));
+        QCOMPARE(n, Currency::fromString(QStringLiteral("85.5")));
+        const cTestiImporti t = testiImporti(client::calcolaPrezzoNetto(
+            Currency(100), Decimale::fromInt(10), Decimale::fromInt(5), Decimale(), Decimale::fromInt(22),
+            Decimale::fromInt(3)));
+        QCOMPARE((QStringList{f->lblScNetto->text(), f->lblTotPrezzoNetto->text(), f->lblIvaProdotto->text(),
+                              f->lblTotIVA->text(), f->lblTotRiga->text()}),
+                 (QStringList{t.sScNetto, t.sTotPrezzoNetto, t.sIvaProdotto, t.sTotIVA, t.sTotRiga}));
+        QCOMPARE(f->vendita().rigaEditor().cTotRiga, Currency::fromString(QStringLiteral("312.93")));
+    }
+
     // With operators required and none chosen, the bill closes itself
     // without a word.
     void senzaOperatoreSiChiude()
