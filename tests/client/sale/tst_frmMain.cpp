@@ -4,6 +4,7 @@
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
+#include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace client;
@@ -565,6 +567,48 @@ private Q_SLOTS:
         QCOMPARE(f->lblLastMainDisplay->text(), QStringLiteral("28,00"));
         QCOMPARE(f->lblSaldo->text(), QStringLiteral("75,00"));
         QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The credit warning: only with the customer's check "1", and only for
+    // a balance strictly above the limit; otherwise it keeps its state.
+    void avvisoFido_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<int>("importo");
+        QTest::addColumn<bool>("acceso");   // the warning before
+        QTest::addColumn<bool>("atteso");   // and after
+        QTest::newRow("sopra il fido") << "1" << 61 << false << true;
+        QTest::newRow("uguale al fido") << "1" << 60 << true << false;
+        QTest::newRow("sotto il fido") << "1" << 10 << true << false;
+        QTest::newRow("controllo spento, sopra") << "0" << 61 << false << false;
+        QTest::newRow("controllo spento, resta acceso") << "0" << 10 << true << true;
+        QTest::newRow("controllo vuoto") << "" << 61 << false << false;
+    }
+
+    void avvisoFido()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(int, importo);
+        QFETCH(bool, acceso);
+        QFETCH(bool, atteso);
+        frmMain* f = apri(1);
+        setTag(f->lblSaldo, QStringLiteral("40,00"));
+        setTag(f->lblFido, controllo);
+        f->lblFido->setText(QStringLiteral("100,00"));
+        f->lblLastMainDisplay->clear();
+        if (acceso)
+            f->tmrFido->start();
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("A");
+        r.dQuantita = Decimale::fromInt(1);
+        r.cPrezzoListino = Currency(importo);
+        r.cImporto = Currency(importo);
+        f->vendita().aggiungiRiga(r);
+        f->calcolaTotali(false);
+        QCOMPARE(f->lblSaldo->text(), formattaImporto(QVariant::fromValue(Currency(40 + importo)), 2));
+        QCOMPARE(f->tmrFido->isActive(), atteso);
+        if (!atteso && controllo == QStringLiteral("1"))
+            QVERIFY(!f->findChild<QLabel*>(QStringLiteral("pctFido"))->isVisible());
     }
 
     // An agreed total becomes the percentage handed to the spread over the
