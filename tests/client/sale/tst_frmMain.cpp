@@ -611,6 +611,43 @@ private Q_SLOTS:
             QVERIFY(!f->findChild<QLabel*>(QStringLiteral("pctFido"))->isVisible());
     }
 
+    // The band rules copied into the discount fields and their accepted
+    // values; the immediate discount written over them; a customer without
+    // band changes nothing.
+    void scontiFasciaNeiCampi()
+    {
+        for (const char* q : {
+                 "INSERT INTO FasceClienti (RID, CODICE, DESCRIZIONE) VALUES (200, 'F1', 'Fascia 1')",
+                 "INSERT INTO CategorieSconti (RID, CODICE, DESCRIZIONE) VALUES (300, 'CAT', 'Regole')",
+                 "INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (400, 'M1', 'Marca')",
+                 "INSERT INTO CatScVendita (RID, FK_Categoria, FK_Fascia, FK_Marca) VALUES (500, 300, 200, 400)",
+                 "INSERT INTO CatScVenditeSconti (FK_CatScVendite, RangeMin, RangeMax, Sconto1, Sconto2, Sconto3) "
+                 "VALUES (500, 1, 10, 10, 5, 0)"})
+            QVERIFY2(esegui(QString::fromLatin1(q)), q);
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET FK_FASCIACLIENTE = 200 WHERE RID = %1").arg(m_rossi)));
+        frmMain* f = apri(1);
+        const auto sconti = [f] {
+            return QStringList{f->txtSconto1->text(), tag(f->txtSconto1), f->txtSconto2->text(), tag(f->txtSconto2),
+                               f->txtSconto3->text(), tag(f->txtSconto3)};
+        };
+        f->txtQta->setText(QStringLiteral("3"));
+
+        // The counter-sale customer has no band.
+        const QStringList prima = sconti();
+        QVERIFY(!f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), prima);
+
+        setTag(f->txtCodCliente, QString::number(m_rossi));
+        QVERIFY(f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), (QStringList{"10,00", "10,00", "5,00", "5,00", "0,00", "0,00"}));
+        QCOMPARE(f->vendita().rigaEditor().dSconto1, Decimale::fromInt(10));
+
+        f->vendita().testata().scontoImmediato = {QStringLiteral("S7"), Decimale::fromInt(7)};
+        QVERIFY(f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), (QStringList{"7,00", "7,00", "0,00", "0,00", "0,00", "0,00"}));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
     // An agreed total becomes the percentage handed to the spread over the
     // lines, against the amount last computed or agreed.
     void totaleConcordato()
