@@ -179,7 +179,7 @@ void cVendita::resetTestata(const QDate& oggi)
 void cVendita::resetTotali()
 {
     resetRiga(false);
-    m_totali = cTotaliConto();
+    m_totali = cTotaliVendita();
     svuotaGriglia();
     m_testata.scontoImmediato = cScontoImmediato();
 }
@@ -251,6 +251,30 @@ int cVendita::numeroRighe() const
         if (!r.cancellata())
             ++n;
     return n;
+}
+
+QList<cRigaConto> cVendita::righeConto() const
+{
+    QList<cRigaConto> righe;
+    righe.reserve(m_righe->righe().size());
+    for (const cRigaVendita& r : m_righe->righe()) {
+        cRigaConto c;
+        c.iGestione = int(r.stato);
+        c.sCodice = r.sCodice;
+        c.lIdIva = r.lIDIva;
+        c.aliquota = r.dValoreIva;
+        c.quantita = r.dQuantita;
+        c.prezzoListino = r.cPrezzoListino;
+        c.totale = r.cImporto;
+        righe.append(c);
+    }
+    return righe;
+}
+
+const cTotaliVendita& cVendita::calcolaTotali(const QString& sDistintaBase)
+{
+    m_totali = client::calcolaTotali(righeConto(), sDistintaBase);
+    return m_totali;
 }
 
 bool cVendita::clientePredefinito() const

@@ -8,6 +8,7 @@
 // Money is Currency; quantities, discounts and VAT rates are the exact
 // Decimale of rules/bImportiRiga.h.
 
+#include "client/sale/bCalcoliVendita.h"
 #include "common/cModelloTabella.h"
 #include "doctypes/bTipoDocumento.h"
 #include "platform/Currency.h"
@@ -187,15 +188,6 @@ struct cStatoEditor {
     int iAttivazioni = 0;              // nested-activation guard
 };
 
-// What the totals show. Filled by the sale's arithmetic; zero for a new sale.
-struct cTotaliConto {
-    int nRighe = 0;
-    Decimale dQuantita;
-    Currency cTotNetto;
-    Currency cTotLordo;
-    Currency cMainDisplay;
-};
-
 // The day's document of the counter-sale customer on this till, as the
 // lookup for a new sale on bill 1 finds it.
 struct cDocumentoDelGiorno {
@@ -228,8 +220,8 @@ public:
     const cRigaEditor& rigaEditor() const { return m_riga; }
     cStatoEditor& stato() { return m_stato; }
     const cStatoEditor& stato() const { return m_stato; }
-    cTotaliConto& totali() { return m_totali; }
-    const cTotaliConto& totali() const { return m_totali; }
+    // The totals as last computed by calcolaTotali; zero for a new sale.
+    const cTotaliVendita& totali() const { return m_totali; }
 
     // The lines, as the grid shows them.
     ModelloRighe* modelloRighe() const { return m_righe.get(); }
@@ -270,6 +262,13 @@ public:
     // price is locked.
     bool prezziBloccati(int iLockPrezzo) const;
 
+    // The lines as the sale's totals read them, removed ones included (the
+    // totals leave them out).
+    QList<cRigaConto> righeConto() const;
+    // The totals of the lines (client::calcolaTotali), kept in totali();
+    // sDistintaBase is the kit-code marker.
+    const cTotaliVendita& calcolaTotali(const QString& sDistintaBase);
+
     // Text of a cell, as the grid shows it.
     QString testo(int riga, int colonna) const { return m_righe->testo(riga, colonna); }
 
@@ -279,7 +278,7 @@ private:
     cTestataVendita m_testata;
     cRigaEditor m_riga;
     cStatoEditor m_stato;
-    cTotaliConto m_totali;
+    cTotaliVendita m_totali;
     std::unique_ptr<ModelloRighe> m_righe;
     qint32 m_ultimoId = 0;
 };

@@ -4,6 +4,7 @@
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
+#include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace client;
@@ -511,6 +513,193 @@ private Q_SLOTS:
         QTest::keyClick(f->txtCodProdotto, Qt::Key_F2);
         QCOMPARE(f->flxVB->model()->rowCount(), 0);
         QCOMPARE(f->lblTotRighe->text(), QStringLiteral("0"));
+    }
+
+    // The totals the labels show are those of the sale's arithmetic, over
+    // the model's lines: an empty sale, two lines, one of them removed; the
+    // balance follows the amount due.
+    void totaliDalleRighe()
+    {
+        frmMain* f = apri(1);
+        cVendita& v = f->vendita();
+        setTag(f->lblSaldo, QStringLiteral("100,00"));
+        const auto etichette = [f] {
+            return QStringList{f->lblMainDisplay->text(), f->lblTotNetto->text(), f->lblTotLordo->text(),
+                               f->lblTotQta->text(), f->lblTotRighe->text()};
+        };
+        const auto attese = [&v] {
+            const cTestiTotali t = testiTotali(client::calcolaTotali(v.righeConto(), gDistintaBase));
+            return QStringList{t.sMainDisplay, t.sTotNetto, t.sTotLordo, t.sTotQta, t.sTotRighe};
+        };
+
+        QVERIFY(!f->totaleBase());
+        f->calcolaTotali(false);
+        QCOMPARE(etichette(), (QStringList{"0,00", "0,00", "0,00", "0,00", "0"}));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("0,00"));
+
+        cRigaVendita a;
+        a.sCodice = QStringLiteral("A");
+        a.dValoreIva = Decimale::fromInt(22);
+        a.dQuantita = Decimale::fromInt(2);
+        a.cPrezzoListino = Currency::fromString(QStringLiteral("10.2459"));
+        a.cImporto = Currency::fromString(QStringLiteral("25.00"));
+        const qint32 idA = v.aggiungiRiga(a);
+        cRigaVendita b;
+        b.sCodice = QStringLiteral("B");
+        b.dQuantita = Decimale::fromInt(1);
+        b.cPrezzoListino = Currency(3);
+        b.cImporto = Currency(3);
+        v.aggiungiRiga(b);
+        f->calcolaTotali(true);
+        QCOMPARE(etichette(), attese());
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->lblTotQta->text(), QStringLiteral("3,00"));
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("2"));
+        QCOMPARE(f->lblLastMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->totaleBase(), std::optional<Currency>(Currency(28)));
+
+        // Removed: left out of every total; the balance is the books plus
+        // what changed since the sale was last in them (100 + 3 - 28).
+        v.cancellaRiga(idA);
+        f->calcolaTotali(false);
+        QCOMPARE(etichette(), attese());
+        QCOMPARE(etichette(), (QStringList{"3,00", "3,00", "3,00", "1,00", "1"}));
+        QCOMPARE(f->lblLastMainDisplay->text(), QStringLiteral("28,00"));
+        QCOMPARE(f->lblSaldo->text(), QStringLiteral("75,00"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The credit warning: only with the customer's check "1", and only for
+    // a balance strictly above the limit; otherwise it keeps its state.
+    void avvisoFido_data()
+    {
+        QTest::addColumn<QString>("controllo");
+        QTest::addColumn<int>("importo");
+        QTest::addColumn<bool>("acceso");   // the warning before
+        QTest::addColumn<bool>("atteso");   // and after
+        QTest::newRow("sopra il fido") << "1" << 61 << false << true;
+        QTest::newRow("uguale al fido") << "1" << 60 << true << false;
+        QTest::newRow("sotto il fido") << "1" << 10 << true << false;
+        QTest::newRow("controllo spento, sopra") << "0" << 61 << false << false;
+        QTest::newRow("controllo spento, resta acceso") << "0" << 10 << true << true;
+        QTest::newRow("controllo vuoto") << "" << 61 << false << false;
+    }
+
+    void avvisoFido()
+    {
+        QFETCH(QString, controllo);
+        QFETCH(int, importo);
+        QFETCH(bool, acceso);
+        QFETCH(bool, atteso);
+        frmMain* f = apri(1);
+        setTag(f->lblSaldo, QStringLiteral("40,00"));
+        setTag(f->lblFido, controllo);
+        f->lblFido->setText(QStringLiteral("100,00"));
+        f->lblLastMainDisplay->clear();
+        if (acceso)
+            f->tmrFido->start();
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("A");
+        r.dQuantita = Decimale::fromInt(1);
+        r.cPrezzoListino = Currency(importo);
+        r.cImporto = Currency(importo);
+        f->vendita().aggiungiRiga(r);
+        f->calcolaTotali(false);
+        QCOMPARE(f->lblSaldo->text(), formattaImporto(QVariant::fromValue(Currency(40 + importo)), 2));
+        QCOMPARE(f->tmrFido->isActive(), atteso);
+        if (!atteso && controllo == QStringLiteral("1"))
+            QVERIFY(!f->findChild<QLabel*>(QStringLiteral("pctFido"))->isVisible());
+    }
+
+    // The band rules copied into the discount fields and their accepted
+    // values; the immediate discount written over them; a customer without
+    // band changes nothing.
+    void scontiFasciaNeiCampi()
+    {
+        for (const char* q : {
+                 "INSERT INTO FasceClienti (RID, CODICE, DESCRIZIONE) VALUES (200, 'F1', 'Fascia 1')",
+                 "INSERT INTO CategorieSconti (RID, CODICE, DESCRIZIONE) VALUES (300, 'CAT', 'Regole')",
+                 "INSERT INTO Marche (RID, CODICE, DESCRIZIONE) VALUES (400, 'M1', 'Marca')",
+                 "INSERT INTO CatScVendita (RID, FK_Categoria, FK_Fascia, FK_Marca) VALUES (500, 300, 200, 400)",
+                 "INSERT INTO CatScVenditeSconti (FK_CatScVendite, RangeMin, RangeMax, Sconto1, Sconto2, Sconto3) "
+                 "VALUES (500, 1, 10, 10, 5, 0)"})
+            QVERIFY2(esegui(QString::fromLatin1(q)), q);
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET FK_FASCIACLIENTE = 200 WHERE RID = %1").arg(m_rossi)));
+        frmMain* f = apri(1);
+        const auto sconti = [f] {
+            return QStringList{f->txtSconto1->text(), tag(f->txtSconto1), f->txtSconto2->text(), tag(f->txtSconto2),
+                               f->txtSconto3->text(), tag(f->txtSconto3)};
+        };
+        f->txtQta->setText(QStringLiteral("3"));
+
+        // The counter-sale customer has no band.
+        const QStringList prima = sconti();
+        QVERIFY(!f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), prima);
+
+        setTag(f->txtCodCliente, QString::number(m_rossi));
+        QVERIFY(f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), (QStringList{"10,00", "10,00", "5,00", "5,00", "0,00", "0,00"}));
+        QCOMPARE(f->vendita().rigaEditor().dSconto1, Decimale::fromInt(10));
+
+        f->vendita().testata().scontoImmediato = {QStringLiteral("S7"), Decimale::fromInt(7)};
+        QVERIFY(f->setScontiVendita(300, 400));
+        QCOMPARE(sconti(), (QStringList{"7,00", "7,00", "0,00", "0,00", "0,00", "0,00"}));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // An agreed total becomes the percentage handed to the spread over the
+    // lines, against the amount last computed or agreed.
+    void totaleConcordato()
+    {
+        frmMain* f = apri(1);
+        cVendita& v = f->vendita();
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("A");
+        r.dQuantita = Decimale::fromInt(1);
+        r.cPrezzoListino = Currency(50);
+        r.cImporto = Currency(50);
+        const qint32 id = v.aggiungiRiga(r);
+        f->calcolaTotali(false);
+
+        // Equal to the display: nothing at all.
+        f->mFrmPagamento_evtTotaleVendita(Currency(50));
+        QVERIFY(f->scontiAfterPag().isEmpty());
+
+        f->mFrmPagamento_evtTotaleVendita(Currency(45));
+        f->mFrmPagamento_evtTotaleVendita(Currency::fromString(QStringLiteral("49.50")));
+        QCOMPARE(f->scontiAfterPag(), (QList<Decimale>{Decimale::fromInt(10), Decimale::fromInt(-10)}));
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("49,50"));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("49,50"));
+
+        // Against a base of zero nothing is spread; the cashier is told.
+        v.cancellaRiga(id);
+        f->calcolaTotali(false);
+        m_env->msg().answer(MsgResult::Ok);
+        f->mFrmPagamento_evtTotaleVendita(Currency(5));
+        QCOMPARE(f->scontiAfterPag().size(), 2);
+        QCOMPARE(m_env->msg().texts(), QStringList{QString::fromUtf8(kMsgTotaleBaseZero)});
+        QCOMPARE(f->lblMainDisplay->text(), QStringLiteral("0,00"));
+        QCOMPARE(tag(f->lblMainDisplay), QStringLiteral("0,00"));
+    }
+
+    // The entry row's working values come from the line rule.
+    void prezzoNettoRiga()
+    {
+        frmMain* f = apri(1);
+        f->txtSconto1->setText(QStringLiteral("10"));
+        f->txtSconto2->setText(QStringLiteral("5"));
+        f->txtSconto3->setText(QStringLiteral("0"));
+        f->txtQta->setText(QStringLiteral("3"));
+        const Currency n = f->calcolaPrezzoNetto(Currency(100), Decimale::fromInt(22));
+        QCOMPARE(n, Currency::fromString(QStringLiteral("85.5")));
+        const cTestiImporti t = testiImporti(client::calcolaPrezzoNetto(
+            Currency(100), Decimale::fromInt(10), Decimale::fromInt(5), Decimale(), Decimale::fromInt(22),
+            Decimale::fromInt(3)));
+        QCOMPARE((QStringList{f->lblScNetto->text(), f->lblTotPrezzoNetto->text(), f->lblIvaProdotto->text(),
+                              f->lblTotIVA->text(), f->lblTotRiga->text()}),
+                 (QStringList{t.sScNetto, t.sTotPrezzoNetto, t.sIvaProdotto, t.sTotIVA, t.sTotRiga}));
+        QCOMPARE(f->vendita().rigaEditor().cTotRiga, Currency::fromString(QStringLiteral("312.93")));
     }
 
     // With operators required and none chosen, the bill closes itself

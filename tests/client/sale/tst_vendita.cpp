@@ -188,8 +188,10 @@ private Q_SLOTS:
         t.tipoDocumento.lRid = 8;
         t.scontoImmediato = {QStringLiteral("S10"), dec("10")};
         v.rigaEditor().lIDProdotto = 4;
-        v.totali().cMainDisplay = Currency(12);
-        v.aggiungiRiga(riga(QStringLiteral("A")));
+        cRigaVendita a = riga(QStringLiteral("A"));
+        a.cImporto = Currency(12);
+        v.aggiungiRiga(a);
+        QCOMPARE(v.calcolaTotali(QString()).totale, Currency(12));
         v.stato().idRigaEvidenziata = 1;
 
         v.resetTestata(QDate(2026, 12, 18));
@@ -203,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(t.data, QDate(2026, 12, 18));
         QVERIFY(!t.scontoImmediato.presente());
         QCOMPARE(v.rigaEditor().lIDProdotto, -1);
-        QCOMPARE(v.totali().cMainDisplay, Currency());
+        QCOMPARE(v.totali().totale, Currency());
+        QCOMPARE(v.totali().iRighe, 0);
         QCOMPARE(v.modelloRighe()->rowCount(), 0);
         QCOMPARE(v.stato().idRigaEvidenziata, 0);
         // What the sale is paid with and its type are not the header's to clear.

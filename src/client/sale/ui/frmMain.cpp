@@ -280,8 +280,21 @@ void frmMain::costruisci()
     lblTotConto = etichetta(this, "lblTotConto");
     lblTotLordo = etichetta(this, "lblTotLordo", QStringLiteral("0,00"));
     lblTotNetto = etichetta(this, "lblTotNetto", QStringLiteral("0,00"));
-    lblTOtQta = etichetta(this, "lblTOtQta", QStringLiteral("0,00"));
+    lblTotQta = etichetta(this, "lblTotQta", QStringLiteral("0,00"));
     lblTotRighe = etichetta(this, "lblTotRighe", QStringLiteral("0"));
+    // The working values of the line being entered: read by the line's
+    // procedures, not shown.
+    for (auto [l, nome] : {std::pair{&lblScNetto, "lblScNetto"}, std::pair{&lblTotPrezzoNetto, "lblTotPrezzoNetto"},
+                           std::pair{&lblIvaProdotto, "lblIvaProdotto"}, std::pair{&lblTotIVA, "lblTotIVA"},
+                           std::pair{&lblTotRiga, "lblTotRiga"}, std::pair{&lblPrezzoListino, "lblPrezzoListino"}}) {
+        *l = etichetta(this, nome);
+        (*l)->hide();
+    }
+    // The credit warning blinks while its timer runs.
+    tmrFido = new QTimer(this);
+    tmrFido->setObjectName(QStringLiteral("tmrFido"));
+    tmrFido->setInterval(500);
+    connect(tmrFido, &QTimer::timeout, this, [this] { pctFido->setVisible(!pctFido->isVisible()); });
     auto* totali = new QGridLayout;
     totali->addWidget(lblMainDisplay, 0, 0, 2, 1);
     totali->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this), 0, 1);
@@ -468,7 +481,7 @@ void frmMain::costruisci()
     piede->addWidget(lblTotRighe);
     piede->addSpacing(20);
     piede->addWidget(new QLabel(QStringLiteral("Q.t\u00E0"), this));
-    piede->addWidget(lblTOtQta);
+    piede->addWidget(lblTotQta);
     piede->addSpacing(20);
     piede->addWidget(new QLabel(QStringLiteral("Tot. netto"), this));
     piede->addWidget(lblTotNetto);
@@ -860,6 +873,7 @@ void frmMain::resetTotali()
 
 void frmMain::mostraDopoResetTotali()
 {
+    tmrFido->stop();
     pctFido->hide();
     pctSegnala->hide();
     mostraRigaEditor(false);
@@ -925,6 +939,9 @@ void frmMain::mostraTestata()
     setTag(lblDescCliente, t.sCodCliente);
     lblSaldo->setText(importo(t.cSaldo, 2));
     lblFido->setText(importo(t.cFido, 2));
+    // The balance in the books and the customer's credit check.
+    setTag(lblSaldo, importo(t.cSaldo, 2));
+    setTag(lblFido, t.bCtrlFido ? QStringLiteral("1") : QStringLiteral("0"));
     chkPagato->setChecked(t.bPagato);
     chkPrezziIva->setChecked(t.bPrezziIva);
     m_bScriveTestata = false;
@@ -1004,12 +1021,165 @@ void frmMain::setViewMode(bool bValue)
 
 void frmMain::mostraTotali()
 {
-    const cTotaliConto& t = m_vendita.totali();
-    lblMainDisplay->setText(importo(t.cMainDisplay, 2));
-    lblTotLordo->setText(importo(t.cTotLordo, 2));
-    lblTotNetto->setText(importo(t.cTotNetto, 2));
-    lblTOtQta->setText(testoDecimale(t.dQuantita, 2));
-    lblTotRighe->setText(QString::number(t.nRighe));
+    const cTestiTotali t = testiTotali(m_vendita.totali());
+    lblMainDisplay->setText(t.sMainDisplay);
+    lblTotLordo->setText(t.sTotLordo);
+    lblTotNetto->setText(t.sTotNetto);
+    lblTotQta->setText(t.sTotQta);
+    lblTotRighe->setText(t.sTotRighe);
+}
+
+void frmMain::calcolaTotali(bool bShow)
+{
+    try {
+        m_vendita.calcolaTotali(gDistintaBase);
+        mostraTotali();
+        setTag(lblMainDisplay, lblMainDisplay->text());
+        if (bShow)
+            lblLastMainDisplay->setText(lblMainDisplay->text());
+        else
+            aggiornaSaldoFido();
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("calcolaTotali"));
+    }
+}
+
+std::optional<Currency> frmMain::totaleBase() const
+{
+    const QString s = tag(lblMainDisplay);
+    if (s.isEmpty())
+        return std::nullopt;
+    return leggiDecimale(s).toCurrency();
+}
+
+void frmMain::aggiornaSaldoFido()
+{
+    const cSaldoFido r = client::aggiornaSaldoFido(
+        leggiDecimale(tag(lblSaldo)).toCurrency(), leggiDecimale(lblMainDisplay->text()).toCurrency(),
+        leggiDecimale(lblLastMainDisplay->text()).toCurrency(), tag(lblFido), leggiDecimale(lblFido->text()).toCurrency());
+    lblSaldo->setText(importo(r.saldo, 2));
+    if (!r.bControlla)
+        return;
+    if (r.bAvviso) {
+        if (!tmrFido->isActive())
+            tmrFido->start();
+    } else {
+        tmrFido->stop();
+        pctFido->hide();
+    }
+}
+
+void frmMain::mFrmPagamento_evtTotaleVendita(Currency curTotale)
+{
+    const cTotaleConcordato r = applicaTotaleConcordato(
+        curTotale, leggiDecimale(lblMainDisplay->text()).toCurrency(), totaleBase(), m_vendita.totali().totale);
+    if (!r.bCambiato)
+        return;
+    lblMainDisplay->setText(importo(r.display, 2));
+    applicaTotalePagamento(r);
+    aggiornaSaldoFido();
+}
+
+void frmMain::applicaTotalePagamento(const cTotaleConcordato& concordato)
+{
+    if (concordato.percentuale)
+        ricalcolaScontiAfterPag(*concordato.percentuale);
+    setTag(lblMainDisplay, importo(concordato.base, 2));
+    lblMainDisplay->setText(importo(concordato.display, 2));
+    if (!concordato.sMessaggio.isEmpty())
+        MsgBox(concordato.sMessaggio, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+void frmMain::ricalcolaScontiAfterPag(const Decimale& percentuale)
+{
+    // The spread over the lines is not there yet: the percentage is kept.
+    m_scontiAfterPag.append(percentuale);
+}
+
+Currency frmMain::calcolaPrezzoNetto(Currency listino, const Decimale& aliquota)
+{
+    try {
+        const cImportiVendita i = client::calcolaPrezzoNetto(
+            listino, leggiDecimale(txtSconto1->text()), leggiDecimale(txtSconto2->text()),
+            leggiDecimale(txtSconto3->text()), aliquota, leggiDecimale(txtQta->text()));
+        const cTestiImporti t = testiImporti(i);
+        lblScNetto->setText(t.sScNetto);
+        lblTotPrezzoNetto->setText(t.sTotPrezzoNetto);
+        lblIvaProdotto->setText(t.sIvaProdotto);
+        lblTotIVA->setText(t.sTotIVA);
+        lblTotRiga->setText(t.sTotRiga);
+        cRigaEditor& r = m_vendita.rigaEditor();
+        r.cPrezzoNetto = i.prezzoNetto;
+        r.cScNetto = i.scontoUnitario;
+        r.cTotPrezzoNetto = i.totaleNetto;
+        r.cIvaProdotto = i.ivaUnitaria;
+        r.cTotIva = i.ivaRiga;
+        r.cTotRiga = i.totaleRiga;
+        return i.prezzoNetto;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("calcolaPrezzoNetto"));
+        return Currency();
+    }
+}
+
+cRigaSconti frmMain::rigaSconti() const
+{
+    cRigaSconti r;
+    r.lCliente = tag(txtCodCliente).toInt();
+    r.quantita = leggiDecimale(txtQta->text());
+    r.sconto1 = leggiDecimale(txtSconto1->text());
+    r.sconto2 = leggiDecimale(txtSconto2->text());
+    r.sconto3 = leggiDecimale(txtSconto3->text());
+    r.prezzoListino = leggiDecimale(txtPrezzoListino->text()).toCurrency();
+    r.aliquota = m_vendita.rigaEditor().dValoreIva;
+    r.scontoImmediato = m_vendita.testata().scontoImmediato.dPercentuale;
+    return r;
+}
+
+bool frmMain::applicaSconti(const cEsitoSconti& e)
+{
+    if (!e.bRegole)
+        return false;
+    cRigaEditor& r = m_vendita.rigaEditor();
+    if (e.bPrezzo) {
+        txtPrezzoListino->setText(e.sPrezzoListino);
+        txtPrezzoListinoLordo->setText(e.sPrezzoListinoLordo);
+        lblPrezzoListino->setText(e.sPrezzoListino);
+        r.cPrezzoListino = e.prezzoListino;
+        r.cPrezzoListinoLordo = e.prezzoListinoLordo;
+    }
+    if (e.bSconti) {
+        const std::array<QLineEdit*, 3> campi{txtSconto1, txtSconto2, txtSconto3};
+        const std::array<QString, 3> testi{e.sSconto1, e.sSconto2, e.sSconto3};
+        for (int i = 0; i < 3; ++i) {
+            campi[i]->setText(testi[i]);
+            setTag(campi[i], testi[i]);
+        }
+        r.dSconto1 = e.sconto1;
+        r.dSconto2 = e.sconto2;
+        r.dSconto3 = e.sconto3;
+    }
+    return true;
+}
+
+bool frmMain::setSconti(qint32 lProdotto)
+{
+    try {
+        return applicaSconti(client::setSconti(lProdotto, rigaSconti()));
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setSconti"));
+        return false;
+    }
+}
+
+bool frmMain::setScontiVendita(qint32 lCategoria, qint32 lMarca, qint32 lProdotto)
+{
+    try {
+        return applicaSconti(client::setScontiVendita(lCategoria, lMarca, rigaSconti(), lProdotto));
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setScontiVendita"));
+        return false;
+    }
 }
 
 // --- Commands -----------------------------------------------------------------

@@ -69,9 +69,33 @@ public:
     void formattaGriglia();
     void svuotaGriglia();
     void formattaListaAlternativi();
-    // The totals of the model, as the labels show them. The sale's
-    // arithmetic (calcolaTotali) fills cVendita::totali() and calls this.
+    // The totals of the model, as the labels show them.
     void mostraTotali();
+    // The sale's totals recomputed from its lines and shown; the base total
+    // becomes the amount shown. bShow (a sale loaded, copied or saved): the
+    // amount is now in the customer's books (lblLastMainDisplay); otherwise
+    // the balance and the credit warning are refreshed.
+    void calcolaTotali(bool bShow);
+    // The base total: the amount last computed or agreed; none before the
+    // first computation.
+    std::optional<Currency> totaleBase() const;
+
+    // The amounts of the line being entered (list price and VAT rate, the
+    // discounts and quantity of the entry row) into the working labels;
+    // returns the unit net price.
+    Currency calcolaPrezzoNetto(Currency listino, const Decimale& aliquota);
+    // The band rules for the line being entered, written into the discount
+    // and price fields and their accepted values. False when nothing was
+    // looked up.
+    bool setSconti(qint32 lProdotto);
+    bool setScontiVendita(qint32 lCategoria, qint32 lMarca, qint32 lProdotto = 0);
+    // The total agreed in the change calculator, spread over the lines as a
+    // discount percentage.
+    void mFrmPagamento_evtTotaleVendita(Currency curTotale);
+    // Spreads a percentage over the lines.
+    void ricalcolaScontiAfterPag(const Decimale& percentuale);
+    // The percentages handed to ricalcolaScontiAfterPag, in order.
+    const QList<Decimale>& scontiAfterPag() const { return m_scontiAfterPag; }
 
     // The command and bill/field button dispatchers (a key presses a
     // button by calling them, exactly as a click does).
@@ -115,8 +139,19 @@ public:
     QLabel* lblTotConto = nullptr;
     QLabel* lblTotLordo = nullptr;
     QLabel* lblTotNetto = nullptr;
-    QLabel* lblTOtQta = nullptr;
+    QLabel* lblTotQta = nullptr;
     QLabel* lblTotRighe = nullptr;
+    QLabel* lblSaldo = nullptr;
+    QLabel* lblFido = nullptr;
+    QLabel* pctFido = nullptr;
+    QTimer* tmrFido = nullptr;
+    // The working values of the line being entered.
+    QLabel* lblScNetto = nullptr;
+    QLabel* lblTotPrezzoNetto = nullptr;
+    QLabel* lblIvaProdotto = nullptr;
+    QLabel* lblTotIVA = nullptr;
+    QLabel* lblTotRiga = nullptr;
+    QLabel* lblPrezzoListino = nullptr;
 
     QTableView* flxVB = nullptr;
     QTreeWidget* lswAlternativi = nullptr;
@@ -160,9 +195,14 @@ private:
     // The shown lines' heights: 500 twips, 0 for a line not shown.
     void altezzeRighe();
     void premiOperatore();
+    void applicaTotalePagamento(const cTotaleConcordato& concordato);
+    void aggiornaSaldoFido();
+    cRigaSconti rigaSconti() const;
+    bool applicaSconti(const cEsitoSconti& e);
     void nuovaRiga();
 
     cVendita m_vendita;
+    QList<Decimale> m_scontiAfterPag;
     qint16 m_iThisConto = 0;
     bool m_bChiuso = false;
     bool m_bScriveTestata = false;
@@ -182,10 +222,7 @@ private:
     QFrame* pctCategorie = nullptr;
     QFrame* shRegCassa = nullptr;
     QLabel* pctSave = nullptr;
-    QLabel* pctFido = nullptr;
     QLabel* pctSegnala = nullptr;
-    QLabel* lblSaldo = nullptr;
-    QLabel* lblFido = nullptr;
     QLabel* lblDataStampa = nullptr;
     QLabel* lblIVA = nullptr;
     QLabel* lblGiacenza = nullptr;
