@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "documents/cColonneDocumento.h"
 #include "platform/cMessages.h"
 #include "rules/bFido.h"
 #include "rules/bGiacenze.h"
@@ -16,6 +17,8 @@
 #include <QHash>
 #include <optional>
 
+using namespace colonne;
+
 namespace {
 
 const QString kModulo = QStringLiteral("frmMovimento");
@@ -24,26 +27,6 @@ const QString CR = QStringLiteral("\r");
 QString origine(const char* routine)
 {
     return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
-
-QVariant chiaveONull(qint32 l)
-{
-    return l > 0 ? QVariant(l) : QVariant(QMetaType::fromType<int>());
-}
-
-QVariant testoV(const QString& s)
-{
-    return QVariant(s);
-}
-
-QVariant soldi(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
-QVariant numeroV(const Decimale& d)
-{
-    return QVariant(d.toString().toDouble());
 }
 
 // A quantity as the stock rules take it (single precision; the rule turns
@@ -151,11 +134,6 @@ QString clausolaBlocco()
     return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
-const char* kColonneRiga =
-    "FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, PrezzoNetto, "
-    "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, "
-    "CODIVA";
-
 // What to change when a line has no cost: the causal's layer switch, or the
 // product's purchase price.
 QString rimedioTaglio(const cDocumento& doc)
@@ -169,29 +147,20 @@ QString rimedioTaglio(const cDocumento& doc)
 
 QVariantList valoriRiga(const cRigaDocumento& r, qint32 lDocumento, int iPos, Currency taglio)
 {
-    const bool kit = r.tipo() == TipoRiga::Distinta;
-    auto importo = [kit](Currency c) { return soldi(kit ? Currency() : c); };
-    return {lDocumento,
-            chiaveONull(r.lIdProdotto),
-            testoV(r.sCodice),
-            testoV(r.sDescrizione),
-            numeroV(r.quantita),
-            importo(r.prezzoListino),
-            importo(r.scontoNetto),
-            importo(r.prezzoNetto),
-            importo(r.imponibile),
-            importo(r.ivaUnitaria),
-            importo(r.totaleIva),
-            importo(r.importo),
-            chiaveONull(r.lIdIva),
-            numeroV(r.valoreIva),
-            iPos,
-            numeroV(r.sconto1),
-            numeroV(r.sconto2),
-            numeroV(r.sconto3),
-            soldi(taglio),
-            chiaveONull(r.lIdUM),
-            testoV(r.sCodIva)};
+    const cScritturaRiga w{lDocumento, iPos, taglio};
+    QVariantList v;
+    for (const cColonnaRiga& c : colonneRiga())
+        v << c.scrivi(r, w);
+    return v;
+}
+
+// "A = ?, B = ?, ..." for the columns named.
+QString assegnazioni(const QStringList& colonne)
+{
+    QString s;
+    for (const QString& c : colonne)
+        s += (s.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
+    return s;
 }
 
 // The lines of the model by their states, with the stock effect and the
@@ -207,15 +176,11 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
         const bool bVendita = doc.stato.iOrigine == LatoMagazzino && doc.stato.iDestinazione == LatoCliente;
         const QString sOra = db.TipoServer() == cAdoSqlServer::SqlServer ? QStringLiteral("GETDATE()")
                                                                           : QStringLiteral("NOW()");
-        const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + QLatin1String(kColonneRiga)
-            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?, ?, ")
-            + sOra + QStringLiteral(", ?)");
-        QStringList coppie;
-        for (const QString& c : QString::fromLatin1(kColonneRiga).split(QStringLiteral(", ")))
-            coppie << c + QStringLiteral(" = ?");
-        const QString sUpdate = QStringLiteral("UPDATE DettagliMovimento SET ") + coppie.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE RID = ?");
+        const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + elencoColonne(colonneRiga())
+            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (") + segnaposti(colonneRiga().size())
+            + QStringLiteral(", ") + sOra + QStringLiteral(", ?)");
+        const QString sUpdate = QStringLiteral("UPDATE DettagliMovimento SET ")
+            + assegnazioni(elencoColonne(colonneRiga()).split(QStringLiteral(", "))) + QStringLiteral(" WHERE RID = ?");
 
         // Keys of the kit lines by their index in the model: the stored key,
         // or the one the line receives in this save.
@@ -374,59 +339,15 @@ QString codicePartita(const cDocumento& doc, qint32 lNumero)
                                              : h.sCodPartita;
 }
 
-// The header's values in the order of kColonneTestata.
-const char* kColonneTestata =
-    "PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, FK_DESTINAZIONE, "
-    "FK_CONTROPARTITA, FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, CITTACONS, "
-    "PROVINCIACONS, CAPCONS, TELEFONOCONS, FAXCONS, DATACONS, ORACONS, PESOCONS, COLLICONS, FK_ASPETTOCONS, "
-    "FK_CAUSALETRASPORTO, FK_SPEDIZIONE, TOTIMPONIBILE, TOTIMPOSTA, RDA1, RDA2, TOTRDA, TOTDOCUMENTO, "
-    "USAPREZZIIVA, PROGELENCOSPECIALE, DESTELENCOSPECIALE, DOCUMELENCOSPECIALE, AUTELENCOSPECIALE";
-
 QVariantList valoriTestata(const cDocumento& doc, qint32 lNumero, qint32 lProgElenco)
 {
-    const cIntestazione& h = doc.intestazione;
-    const cSpedizione& s = doc.spedizione;
     const Lati l = lati(doc);
-    const QString sCodPartita = codicePartita(doc, lNumero);
-    const QDate consegna = s.vDataConsegna.toDate();
-    return {lNumero,
-            h.iAnno,
-            h.data,
-            h.sNumeroOriginale,
-            h.dataOriginale.isValid() ? QVariant(h.dataOriginale) : QVariant(QMetaType::fromType<QDate>()),
-            h.tipoDocumento.lRid,
-            chiaveONull(l.lMagOrigine),
-            chiaveONull(l.lMagDestinazione),
-            chiaveONull(l.lControparte),
-            chiaveONull(chiavePagamento(doc)),
-            chiaveONull(h.banca.lRid),
-            h.sRiferimenti,
-            sCodPartita,
-            s.sVia,
-            s.sCivico,
-            s.sCitta,
-            s.sProvincia,
-            s.sCAP,
-            s.sTelefono,
-            s.sFAX,
-            consegna.isValid() ? QVariant(consegna) : QVariant(QMetaType::fromType<QDate>()),
-            s.vOraConsegna.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s.vOraConsegna.toString()),
-            quantitaDecimale(s.sngPeso),
-            int(s.iColli),
-            chiaveONull(s.lIdAspetto),
-            chiaveONull(s.lIdCausaleTrasp),
-            chiaveONull(s.lIdSpedizione),
-            soldi(doc.totali.imponibile),
-            soldi(doc.totali.iva),
-            numeroV(h.rdaPerc),
-            numeroV(h.rdaPercSu),
-            soldi(doc.totali.rda),
-            soldi(doc.totali.totale),
-            h.bPrezziIva ? 1 : 0,
-            lProgElenco,
-            s.sDestElencoSpeciale,
-            s.sDocumElencoSpeciale,
-            s.sAutElencoSpeciale};
+    const cScritturaTestata w{lNumero,          lProgElenco,         l.lMagOrigine, l.lMagDestinazione,
+                              l.lControparte,   chiavePagamento(doc), codicePartita(doc, lNumero)};
+    QVariantList v;
+    for (const cColonnaTestata& c : colonneTestata())
+        v << c.scrivi(doc, w);
+    return v;
 }
 
 // One run of the save: everything between begin and commit. bAggiornaPN is
@@ -470,12 +391,10 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
             e.sMessaggio = sMsgData;
             return false;
         }
-        QStringList coppie;
-        for (const QString& c : QString::fromLatin1(kColonneTestata).split(QStringLiteral(", ")))
-            coppie << c + QStringLiteral(" = ?");
         QVariantList p = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
         p << e.lRid;
-        if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET ") + coppie.join(QStringLiteral(", "))
+        if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET ")
+                               + assegnazioni(elencoColonne(colonneTestata()).split(QStringLiteral(", ")))
                                + QStringLiteral(" WHERE RID = ?"),
                            p, src))
             return false;
@@ -496,11 +415,8 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
             if (e.lProgElencoSpeciale <= 0)
                 return false;
         }
-        QStringList segni;
-        for (int i = 0; i < 38; ++i)
-            segni << QStringLiteral("?");
-        e.lRid = db.getIDByInsert(QStringLiteral("INSERT INTO Movimenti (") + QLatin1String(kColonneTestata)
-                                      + QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + u')',
+        e.lRid = db.getIDByInsert(QStringLiteral("INSERT INTO Movimenti (") + elencoColonne(colonneTestata())
+                                      + QStringLiteral(") VALUES (") + segnaposti(colonneTestata().size()) + u')',
                                   valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale), src, QStringLiteral("RID"),
                                   QStringLiteral("Movimenti"));
         if (e.lRid <= 0)
@@ -1039,7 +955,7 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
         };
         // The header as the save writes it, with its journal links; not the
         // print date, which printing sets without the document changing.
-        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + QLatin1String(kColonneTestata)
+        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + elencoColonne(colonneTestata())
                                                  + QStringLiteral(", FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti "
                                                                   "WHERE RID = ?")
                                                  + sBlocco,
@@ -1055,7 +971,7 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
         }
         aggiungi(*rs);
         chiudiRecordset(rs);
-        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + QLatin1String(kColonneRiga)
+        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + elencoColonne(colonneRiga())
                                     + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
                                                      "WHERE FK_MOVIMENTO = ? ORDER BY RID")
                                     + sBlocco,
