@@ -165,7 +165,8 @@ QString assegnazioni(const QStringList& colonne)
 
 // The lines of the model by their states, with the stock effect and the
 // statistics. sMessaggio receives what to show after the rollback.
-bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
+bool saveDettagli(const cDocumento& doc, qint32 lDocumento, const QHash<qint32, QVariantList>& salvate,
+                  QString& sMessaggio)
 {
     const QString src = origine("saveDettagli");
     try {
@@ -179,8 +180,6 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
         const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + elencoColonne(colonneRiga())
             + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (") + segnaposti(colonneRiga().size())
             + QStringLiteral(", ") + sOra + QStringLiteral(", ?)");
-        const QString sUpdate = QStringLiteral("UPDATE DettagliMovimento SET ")
-            + assegnazioni(elencoColonne(colonneRiga()).split(QStringLiteral(", "))) + QStringLiteral(" WHERE RID = ?");
 
         // Keys of the kit lines by their index in the model: the stored key,
         // or the one the line receives in this save.
@@ -201,8 +200,13 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
             return b;
         };
 
-        QHash<qint32, Currency> ultimoPrezzo;
-        QList<qint32> ordineProdotti;
+        // The stock moves and statistics of the lines, written after them.
+        cMovimentiGiacenza movimenti;
+        // The last load is kept only for a supplier.
+        const bool bStatCarico = bCarico && l.lControparte > 0
+            && intero(db.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Anagrafiche WHERE TIPO = 'F' AND RID = ?"),
+                                       {l.lControparte}, src))
+                > 0;
 
         int iPos = 0;
         for (int i = 0; i < doc.righe.size(); ++i) {
@@ -230,7 +234,7 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                     taglio = Currency();
                 } else {
                     // A deleted line gives back what it moved when stored.
-                    const cEsitoRegola esito = aggiornaGiacenze(
+                    const cEsitoRegola esito = movimenti.aggiungi(
                         singolo(r.quantita), singolo(r.quantitaOriginale), taglio, r.lIdProdotto, iStato,
                         l.lMagOrigine, l.lMagDestinazione,
                         QStringLiteral("Prodotto [") + r.sCodice + QStringLiteral(" - ") + r.sDescrizione
@@ -288,9 +292,25 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                 break;
             }
             case StatoRiga::Modificata: {
-                QVariantList p = valoriRiga(r, lDocumento, iPos, taglio);
+                // The columns whose value differs from the stored one (the
+                // stored line's values follow its key); all of them for a
+                // line that was not read.
+                const QVariantList nuovi = valoriRiga(r, lDocumento, iPos, taglio);
+                const auto salvata = salvate.constFind(r.lRid);
+                QStringList cambiate;
+                QVariantList p;
+                for (int c = 0; c < nuovi.size(); ++c) {
+                    if (salvata != salvate.constEnd() && valoreUguale(nuovi.at(c), salvata->value(c + 1)))
+                        continue;
+                    cambiate << QString::fromLatin1(colonneRiga().at(c).nome);
+                    p << nuovi.at(c);
+                }
+                if (cambiate.isEmpty())
+                    break;
                 p << r.lRid;
-                if (!db.executeSQL(sUpdate, p, src))
+                if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET ") + assegnazioni(cambiate)
+                                       + QStringLiteral(" WHERE RID = ?"),
+                                   p, src))
                     return false;
                 break;
             }
@@ -302,22 +322,18 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                 break;
             }
 
-            if (!kit && !libera && (bCarico || bVendita)) {
-                // One update per product after the lines: its last line's
-                // price is the one the statistics keep.
-                if (!ultimoPrezzo.contains(r.lIdProdotto))
-                    ordineProdotti << r.lIdProdotto;
-                ultimoPrezzo.insert(r.lIdProdotto, doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo));
+            if (!kit && !libera) {
+                // Written with the product's stock after the lines: its last
+                // line's price is the one the statistics keep.
+                const Currency prezzo = doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo);
+                if (bStatCarico)
+                    movimenti.ultimoCarico(r.lIdProdotto, prezzo, l.lControparte, doc.intestazione.data);
+                else if (bVendita)
+                    movimenti.ultimaVendita(r.lIdProdotto, prezzo, doc.intestazione.data);
             }
         }
-        if (bCarico)
-            for (qint32 p : std::as_const(ordineProdotti))
-                if (!aggiornaStatisticaCarico(p, ultimoPrezzo.value(p), l.lControparte, doc.intestazione.data))
-                    return false;
-        if (bVendita)
-            for (qint32 p : std::as_const(ordineProdotti))
-                if (!aggiornaStatisticaScarico(p, ultimoPrezzo.value(p), doc.intestazione.data))
-                    return false;
+        if (!movimenti.scrivi(src))
+            return false;
         for (const auto& [lRiga, iKit] : std::as_const(daCollegare)) {
             if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET IK_DETTAGLIOMOVIMENTO = ? WHERE RID = ?"),
                                {chiaveONull(chiaviKit.value(iKit)), lRiga}, src))
@@ -365,12 +381,15 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
     e.lProgElencoSpeciale = h.lProgElencoSpeciale;
 
     QString sNumero;
+    // The stored rows of a document being changed: only what differs from
+    // them is written.
+    cDocumentoSalvato salvato;
     if (!bNuovo) {
         // First the stored document, under lock until the commit: another
         // program saving or deleting it waits here. What this window loaded
         // must still be what is stored, or its lines' stock effect and its
         // header would be written over the other program's work.
-        const std::optional<QByteArray> attuale = improntaDocumento(h.lRid, true);
+        const std::optional<QByteArray> attuale = improntaDocumento(h.lRid, true, &salvato);
         if (!attuale)
             return false;
         if (attuale->isEmpty()) {
@@ -391,12 +410,20 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
             e.sMessaggio = sMsgData;
             return false;
         }
-        QVariantList p = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
+        const QVariantList nuovi = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
+        QStringList cambiate;
+        QVariantList p;
+        for (int i = 0; i < nuovi.size(); ++i) {
+            if (valoreUguale(nuovi.at(i), salvato.testata.value(i)))
+                continue;
+            cambiate << QString::fromLatin1(colonneTestata().at(i).nome);
+            p << nuovi.at(i);
+        }
         p << e.lRid;
-        if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET ")
-                               + assegnazioni(elencoColonne(colonneTestata()).split(QStringLiteral(", ")))
-                               + QStringLiteral(" WHERE RID = ?"),
-                           p, src))
+        if (!cambiate.isEmpty()
+            && !db.executeSQL(QStringLiteral("UPDATE Movimenti SET ") + assegnazioni(cambiate)
+                                  + QStringLiteral(" WHERE RID = ?"),
+                              p, src))
             return false;
         sNumero = numeroFormattato(e.lNumero, 5);
     } else {
@@ -426,7 +453,7 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
 
     // The journal entry carries the matching code the header is stored with.
     e.sCodPartita = codicePartita(doc, e.lNumero);
-    if (!saveDettagli(doc, e.lRid, e.sMessaggio))
+    if (!saveDettagli(doc, e.lRid, salvato.righe, e.sMessaggio))
         return false;
 
     // The journal entry.
@@ -516,6 +543,7 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
             righe << r;
         }
         chiudiRecordset(rs);
+        cMovimentiGiacenza movimenti;
         for (const RigaSalvata& r : std::as_const(righe)) {
             // Kit lines move no stock; they go with the rest below.
             if (rigaDistinta(r.sCodice))
@@ -531,15 +559,15 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
                 Currency taglioOld(-1);
                 qint32 lRiga = -1;
                 const float q = float(r.dQuantita);
-                const cEsitoRegola esito = aggiornaGiacenze(q, q, taglio, r.lProdotto, AzioneCancellazione, lMagOrigine,
-                                                            lMagDestinazione, r.sCodice, taglioOld, lRiga);
+                const cEsitoRegola esito = movimenti.aggiungi(q, q, taglio, r.lProdotto, AzioneCancellazione,
+                                                              lMagOrigine, lMagDestinazione, r.sCodice, taglioOld, lRiga);
                 if (!esito.ok()) {
                     sMessaggio = esito.messaggio();
                     return false;
                 }
             }
         }
-        return true;
+        return movimenti.scrivi(src);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("deleteAllDettagli"));
         return false;
@@ -937,7 +965,7 @@ bool deleteRecord(cDocumento& doc)
 
 // --- The stored document's fingerprint -----------------------------------------
 
-std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
+std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca, cDocumentoSalvato* pSalvato)
 {
     const QString src = origine("improntaDocumento");
     try {
@@ -970,6 +998,11 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
             return QByteArray();
         }
         aggiungi(*rs);
+        if (pSalvato) {
+            pSalvato->testata.clear();
+            for (int i = 0; i < colonneTestata().size(); ++i)
+                pSalvato->testata << rs->value(i);
+        }
         chiudiRecordset(rs);
         rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + elencoColonne(colonneRiga())
                                     + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
@@ -980,8 +1013,15 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
             db.disconnect();
             return std::nullopt;
         }
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
             aggiungi(*rs);
+            if (pSalvato) {
+                QVariantList v;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    v << rs->value(i);
+                pSalvato->righe.insert(intero(v.value(0)), v);
+            }
+        }
         chiudiRecordset(rs);
         db.disconnect();
         return h.result();

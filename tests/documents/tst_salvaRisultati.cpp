@@ -196,6 +196,8 @@ QString normale(const QVariant& v)
 // Every row of the tables the saves write, in key order; the moment of a
 // line's insert and the keys the servers hand out to layers and counters
 // (MariaDB spends a key on every insert that turns into an update) left out.
+// Layers in key order within their product and warehouse: the order the
+// stock rules read them in (oldest first).
 QStringList dump()
 {
     QStringList out;
@@ -207,8 +209,9 @@ QStringList dump()
         RecordsetPtr rs = ado().getNewRecordset(
             QStringLiteral("SELECT * FROM ") + tabella
                 + (tabella == QLatin1String("Contatori") ? QStringLiteral(" WHERE NUMERO <> 0") : QString())
-                + (tabella == QLatin1String("Contatori") ? QStringLiteral(" ORDER BY FK_NUMERATORE, ANNO")
-                                                         : QStringLiteral(" ORDER BY RID")),
+                + (tabella == QLatin1String("Contatori")          ? QStringLiteral(" ORDER BY FK_NUMERATORE, ANNO")
+                       : tabella == QLatin1String("DettagliProdotto") ? QStringLiteral(" ORDER BY FK_PRODOTTO, FK_MAGAZZINO, RID")
+                                                                      : QStringLiteral(" ORDER BY RID")),
             QStringLiteral("test"));
         if (!rs) {
             out << QStringLiteral("(lettura fallita)");
