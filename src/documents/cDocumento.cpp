@@ -514,6 +514,7 @@ bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, c
 
             showDettagli();
             improntaCaricata = improntaDocumento(h.lRid, false).value_or(QByteArray());
+            ++iCaricamenti;
             bTrovato = true;
         } else {
             chiudiRecordset(rs);

@@ -382,7 +382,8 @@ bool cMovimentiGiacenza::scrivi(const QString& src)
     });
     const QList<Variazione> variazioni = std::exchange(m_variazioni, {});
     const QMap<qint32, Prodotto> prodotti = std::exchange(m_prodotti, {});
-    m_letti.clear();
+    // The layers read stay as the writes leave them: a unit of work that
+    // goes on (a conversion's next document) reads them no more.
     for (const Variazione& v : variazioni)
         if (!incrementaStrato(v.lProdotto, v.lMagazzino, v.taglio, v.dQuantita, src))
             return false;

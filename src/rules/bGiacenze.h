@@ -93,7 +93,8 @@ public:
     void ultimaVendita(qint32 lProdotto, Currency prezzo, const QDate& dData);
     void ultimoCarico(qint32 lProdotto, Currency prezzo, qint32 lFornitore, const QDate& dData);
     // Writes what was gathered, layers in the order of their product and
-    // warehouse, then products in key order, and empties the gathering.
+    // warehouse, then products in key order, and empties the gathering; the
+    // layers read stay known for the lines that follow.
     // False when a statement failed (reported).
     bool scrivi(const QString& sSorgente);
 
