@@ -177,9 +177,33 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, const QHash<qint32, 
         const bool bVendita = doc.stato.iOrigine == LatoMagazzino && doc.stato.iDestinazione == LatoCliente;
         const QString sOra = db.TipoServer() == cAdoSqlServer::SqlServer ? QStringLiteral("GETDATE()")
                                                                           : QStringLiteral("NOW()");
-        const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + elencoColonne(colonneRiga())
-            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (") + segnaposti(colonneRiga().size())
-            + QStringLiteral(", ") + sOra + QStringLiteral(", ?)");
+        const QString sTesta = QStringLiteral("INSERT INTO DettagliMovimento (") + elencoColonne(colonneRiga())
+            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES ");
+        const QString sRiga = u'(' + segnaposti(colonneRiga().size()) + QStringLiteral(", ") + sOra
+            + QStringLiteral(", ?)");
+        const QString sInsert = sTesta + sRiga;
+        // On MariaDB the new lines whose keys nobody needs go in multi-row
+        // inserts, in their order (so their keys rise as line by line):
+        // a kit line, or a component waiting for its kit's key, is written
+        // alone after the lines before it.
+        const bool bMultiple = db.TipoServer() == cAdoSqlServer::MySql;
+        const int kPerInsert = 25;
+        QList<QVariantList> inAttesa;
+        auto scriviInAttesa = [&]() -> bool {
+            while (!inAttesa.isEmpty()) {
+                const int n = int(qMin<qsizetype>(inAttesa.size(), kPerInsert));
+                QString sql = sTesta;
+                QVariantList valori;
+                for (int k = 0; k < n; ++k) {
+                    sql += (k == 0 ? QString() : QStringLiteral(", ")) + sRiga;
+                    valori += inAttesa.at(k);
+                }
+                if (!db.executeSQL(sql, valori, src))
+                    return false;
+                inAttesa.remove(0, n);
+            }
+            return true;
+        };
 
         // Keys of the kit lines by their index in the model: the stored key,
         // or the one the line receives in this save.
@@ -281,6 +305,12 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, const QHash<qint32, 
                     }
                 }
                 p << chiaveONull(lKit);
+                if (bMultiple && !kit && !bAttesa) {
+                    inAttesa << p;
+                    break;
+                }
+                if (!scriviInAttesa())
+                    return false;
                 const int lNuovo = db.getIDByInsert(sInsert, p, src, QStringLiteral("RID"),
                                                     QStringLiteral("DettagliMovimento"));
                 if (lNuovo < 1)
@@ -332,7 +362,7 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, const QHash<qint32, 
                     movimenti.ultimaVendita(r.lIdProdotto, prezzo, doc.intestazione.data);
             }
         }
-        if (!movimenti.scrivi(src))
+        if (!scriviInAttesa() || !movimenti.scrivi(src))
             return false;
         for (const auto& [lRiga, iKit] : std::as_const(daCollegare)) {
             if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET IK_DETTAGLIOMOVIMENTO = ? WHERE RID = ?"),
