@@ -1,7 +1,8 @@
 // Journal entry list benchmark on an SQLite file of 200,000 entries over two
 // years (by default): the statement the search dialog runs for the entry
 // list of one year, up to its row limit, with no text typed and with a
-// number typed, run through the access object and materialised, against
+// number typed, read forward through the access object's cursor as the
+// dialog reads it, against
 // the bare equivalent query (same joins, order and limit, the number as
 // SQLite writes it natively) read with QSqlQuery on the same file.
 // Prints the times and the ratios (goal: within 1.5x of the bare query).
@@ -12,6 +13,7 @@
 #include "common/bGlobali.h"
 #include "common/bLookupSql.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "platform/cRecordset.h"
 #include "support/cTestEnv.h"
 #include "cBanco.h"
@@ -154,14 +156,14 @@ int main(int argc, char** argv)
                 QVariantList parametri;
                 const QString sql =
                     lookupSql::sqlRicerca(base, campo, testo, false, 500, ado().TipoServer(), false, &parametri);
-                RecordsetPtr rs = ado().getNewRecordset(sql, parametri, QStringLiteral("bench"));
+                // As the search dialog reads it: forward, through a cursor.
+                CursorePtr c = ado().apriCursore(sql, parametri, QStringLiteral("bench"));
                 righe = 0;
-                for (; rs && !rs->isEOF(); rs->MoveNext()) {
+                while (c && c->next()) {
                     for (int k = 0; k < 7; ++k)
-                        (void)rs->value(k);
+                        (void)c->valore(k);
                     ++righe;
                 }
-                ado().disconnect();
             });
         nudo.finish();
         if (righe != righeNudo) {

@@ -1423,6 +1423,9 @@ bool cAdoSqlServer::runQt(cPhysicalConnection& p, const QString& preparedIn, con
         if (!p.scratch) {
             p.scratch = std::make_unique<QSqlQuery>(db);
             p.scratch->setForwardOnly(true);
+            // Decimals come as the server's text: the recordset keeps the
+            // amounts a double cannot hold.
+            p.scratch->setNumericalPrecisionPolicy(QSql::HighPrecision);
         }
         query = p.scratch.get();
         ok = query->exec(prepared);
@@ -1433,6 +1436,7 @@ bool cAdoSqlServer::runQt(cPhysicalConnection& p, const QString& preparedIn, con
         } else {
             q = std::make_shared<QSqlQuery>(db);
             q->setForwardOnly(true);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
             if (!q->prepare(prepared)) {
                 *err = q->lastError();
                 return false;

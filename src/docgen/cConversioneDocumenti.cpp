@@ -117,6 +117,8 @@ private:
         Currency iva;
         float sngPeso = 0;
         qint16 iColli = 0;
+        // The lines written, as the totals take them.
+        QList<cRigaTotali> righe;
     };
 
     void esegui(const QString& sql, const QVariantList& params, const char* routine)
@@ -249,6 +251,8 @@ private:
 
     void chiudiDocumento()
     {
+        if (!m_movimenti.scrivi(sorgente("generaDocumenti")))
+            throw Fallimento{};
         calcolaTotali();
         if (m_p.bGeneraPN && m_p.bGeneraScad && m_doc.lPagamento <= 0)
             annotaSenzaScadenze();
@@ -298,19 +302,24 @@ private:
                     chiaveONull(gIvaPredRigaLibera)},
                    "saveDettagliMovimenti");
             ++m_iPosRiga;
+            cRigaTotali t;
+            t.lIdIva = qMax(gIvaPredRigaLibera, 0);
+            t.aliquota = aliquota(t.lIdIva, QVariant(), QVariant(0));
+            m_doc.righe << t;
         }
         RecordsetPtr rs = m_db.getNewRecordset(
             QStringLiteral("SELECT FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, QUANTITA, PREZZO, FK_Iva, VALOREIVA, "
                            "SCONTO, SCONTO2, SCONTO3, TAGLIO, IK_DettaglioMovimento, SCONTONETTO, PREZZONETTO, "
-                           "TOTPREZZONETTO, IVA, TOTALEIVA, TOTALERIGA, FK_UM FROM DettagliMovimento "
-                           "WHERE FK_MOVIMENTO = ? ORDER BY POS, RID"),
+                           "TOTPREZZONETTO, IVA, TOTALEIVA, TOTALERIGA, FK_UM, "
+                           "(SELECT I.VALORE FROM Iva I WHERE I.RID = DettagliMovimento.FK_Iva) AS VALORECODICE "
+                           "FROM DettagliMovimento WHERE FK_MOVIMENTO = ? ORDER BY POS, RID"),
             {lSorgente}, src);
         if (!rs)
             throw Fallimento{};
         QList<QVariantList> righe;
         while (!rs->isEOF()) {
             QVariantList v;
-            for (int i = 0; i < 19; ++i)
+            for (int i = 0; i < 20; ++i)
                 v << rs->value(i);
             righe << v;
             rs->MoveNext();
@@ -340,8 +349,8 @@ private:
                 Currency taglioOld(-1);
                 qint32 lRidRiga = -1;
                 const cEsitoRegola g =
-                    aggiornaGiacenze(sngQuantita, 0, taglio, lProdotto, 1, m_p.lOrigine, m_p.lDestinazione,
-                                     cAdoSqlServer::quoteText(sCodice), taglioOld, lRidRiga);
+                    m_movimenti.aggiungi(sngQuantita, 0, taglio, lProdotto, 1, m_p.lOrigine, m_p.lDestinazione,
+                                         cAdoSqlServer::quoteText(sCodice), taglioOld, lRidRiga);
                 if (!g.ok()) {
                     const QString t = g.testo().isEmpty() ? QStringLiteral("#err") : g.testo();
                     if (!t.startsWith(u'#'))
@@ -373,6 +382,12 @@ private:
                 throw Fallimento{};
             if (bDistinta)
                 lPadre = lRiga;
+            cRigaTotali t;
+            t.lIdIva = intero(s[5]);
+            t.aliquota = aliquota(t.lIdIva, s[19], vValoreIva);
+            t.imponibile = getValoreCurrency(importo(14));
+            t.totale = getValoreCurrency(importo(17));
+            m_doc.righe << t;
             if (s[11].isNull() && m_p.bAccompagnatorio) {
                 const InfoProdotto& info = prodotto(lProdotto);
                 m_doc.sngPeso += sngQuantita * info.sngPeso;
@@ -390,35 +405,32 @@ private:
                {lSorgente, lNuovo}, "saveDocGenerati");
     }
 
+    // The rate a line's totals take: its VAT code's, as the document window
+    // reads it; the line's own without a code. The rate of a code the
+    // conversion names apart is read once.
+    Decimale aliquota(qint32 lIva, const QVariant& vCodice, const QVariant& vRiga)
+    {
+        QVariant v = vCodice;
+        if (v.isNull() && lIva > 0) {
+            auto it = m_aliquote.constFind(lIva);
+            if (it == m_aliquote.constEnd())
+                it = m_aliquote.insert(lIva, m_db.getValueBySQL(QStringLiteral("SELECT VALORE FROM Iva WHERE RID = ?"),
+                                                                {lIva}, sorgente("calcolaTotaliDocumento")));
+            v = it.value();
+        }
+        bool ok = false;
+        Decimale d = Decimale::fromVariant(v, &ok);
+        if (!ok)
+            d = Decimale::fromVariant(vRiga, &ok);
+        return ok ? d : Decimale::fromInt(0);
+    }
+
     // The totals of the new document from the lines it received (a kit
     // line carries no amount of its own), by the document rule with prices
     // without VAT: the new document is not entered with prices with VAT.
     void calcolaTotali()
     {
-        RecordsetPtr rs = m_db.getNewRecordset(
-            QStringLiteral("SELECT DM.FK_IVA, I.VALORE, DM.VALOREIVA, DM.TOTPREZZONETTO, DM.TOTALERIGA "
-                           "FROM DettagliMovimento DM LEFT JOIN Iva I ON DM.FK_IVA = I.RID WHERE DM.FK_MOVIMENTO = ?"),
-            {m_doc.lRid}, sorgente("calcolaTotaliDocumento"));
-        if (!rs)
-            throw Fallimento{};
-        QList<cRigaTotali> righe;
-        while (!rs->isEOF()) {
-            cRigaTotali t;
-            t.lIdIva = intero(rs->value(0));
-            bool ok = false;
-            // The rate of the VAT code, as the document window reads it;
-            // the line's own without a code.
-            t.aliquota = Decimale::fromVariant(rs->value(1), &ok);
-            if (!ok)
-                t.aliquota = Decimale::fromVariant(rs->value(2), &ok);
-            if (!ok)
-                t.aliquota = Decimale::fromInt(0);
-            t.imponibile = getValoreCurrency(rs->value(3));
-            t.totale = getValoreCurrency(rs->value(4));
-            righe << t;
-            rs->MoveNext();
-        }
-        rs->Close();
+        const QList<cRigaTotali>& righe = m_doc.righe;
         const cTotaliCalcolati t = calcolaTotaliDocumento(righe, false);
         m_doc.imponibile = t.imponibile;
         m_doc.iva = t.iva;
@@ -435,6 +447,8 @@ private:
     qint32 m_iPosRiga = 0;
     Documento m_doc;
     QHash<qint32, InfoProdotto> m_prodotti;
+    QHash<qint32, QVariant> m_aliquote;
+    cMovimentiGiacenza m_movimenti;
 };
 
 } // namespace

@@ -9,11 +9,14 @@
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "documents/bIntestazioneDocumento.h"
+#include "documents/cColonneDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "doctypes/bTipoDocumento.h"
 #include "rules/bNumerazione.h"
 
 #include <QHash>
+
+using namespace colonne;
 
 namespace {
 
@@ -22,37 +25,6 @@ const QString kModulo = QStringLiteral("frmMovimento");
 QString origine(const char* routine)
 {
     return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
-
-// A numeric column as a key or count: Null and non-numbers give 0.
-qint32 numero(const QVariant& v)
-{
-    return qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
-}
-
-bool interruttore(const QVariant& v)
-{
-    return !getValoreCurrency(v).isZero();
-}
-
-QString testo(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// A numeric column as an exact decimal; Null and non-numbers give 0.
-Decimale decimale(const QVariant& v)
-{
-    bool ok = false;
-    Decimale d = Decimale::fromVariant(v, &ok);
-    return ok ? d : Decimale::fromInt(0);
-}
-
-// Rounded as the formatting of the grid and labels rounds: halves away
-// from zero.
-Decimale tondo(const Decimale& d, int decimali)
-{
-    return Decimale::fromCurrency(Currency::fromString(d.toString()).rounded(decimali));
 }
 
 Currency tondoDD(Currency c)
@@ -69,12 +41,6 @@ bool positivo(const Decimale& d)
 Currency per(Currency c, const Decimale& d)
 {
     return (Decimale::fromCurrency(c) * d).toCurrency();
-}
-
-QDate data(const QVariant& v)
-{
-    const QString s = formattaData(v);
-    return s.isEmpty() ? QDate() : QDate::fromString(s, QStringLiteral("dd/MM/yyyy"));
 }
 
 } // namespace
@@ -456,13 +422,10 @@ bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, c
         cAdoSqlServer& db = ado();
         RecordsetPtr rs = db.getNewRecordset(
             QStringLiteral(
-                "SELECT M.RID, M.PROGRESSIVO, M.ANNO, M.DATA, M.NUMEROORIGINALE, M.DATAORIGINALE, M.RIFERIMENTI, "
-                "M.CODPARTITA, M.DATASTAMPA, M.FK_TIPODOCUMENTO, M.RDA1, M.RDA2, M.FK_ORIGINE, M.FK_DESTINAZIONE, "
-                "M.FK_CONTROPARTITA, M.FK_PAGAMENTO, M.FK_BANCA, M.FK_SPEDIZIONE, M.VIACONS, M.CIVICOCONS, "
-                "M.CITTACONS, M.PROVINCIACONS, M.CAPCONS, M.TELEFONOCONS, M.FAXCONS, M.USAPREZZIIVA, M.DATACONS, "
-                "M.ORACONS, M.PESOCONS, M.COLLICONS, M.FK_ASPETTOCONS, M.FK_CAUSALETRASPORTO, M.FK_PRIMANOTA, "
-                "M.FK_PNPAGAMENTO, M.PROGELENCOSPECIALE, M.DESTELENCOSPECIALE, M.DOCUMELENCOSPECIALE, "
-                "M.AUTELENCOSPECIALE, TD.CODICE AS CODDOCUMENTO, TD.DESCRIZIONE AS DESCDOCUMENTO, "
+                "SELECT M.RID, ")
+                + elencoColonne(colonneTestata(), QStringLiteral("M."))
+                + QStringLiteral(", M.DATASTAMPA, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, "
+                "TD.CODICE AS CODDOCUMENTO, TD.DESCRIZIONE AS DESCDOCUMENTO, "
                 "C.ORIGINE, C.DESTINAZIONE, MO.CODICE AS CODMAGAZZINOORIGINE, "
                 "MO.DESCRIZIONE AS DESCMAGAZZINOORIGINE, MD.CODICE AS CODMAGAZZINODEST, "
                 "MD.DESCRIZIONE AS DESCMAGAZZINODEST, A.NUMERO AS NUMEROCONTROPARTITA, A.DENOMINAZIONE, "
@@ -539,41 +502,19 @@ bool cDocumento::showData(qint32 lRid, qint32 lNumero, RispostaSalva risposta, c
             h.pagamento = {testo(v.value("CODPAGAMENTO")), numero(v.value("FK_PAGAMENTO")),
                            testo(v.value("DESCPAGAMENTO"))};
             h.banca = {testo(v.value("CODBANCA")), numero(v.value("FK_BANCA")), testo(v.value("DESCBANCA"))};
-            h.sRiferimenti = testo(v.value("RIFERIMENTI"));
-            h.sCodPartita = testo(v.value("CODPARTITA"));
-
-            cSpedizione& s = spedizione;
-            s.sVia = testo(v.value("VIACONS"));
-            s.sCivico = testo(v.value("CIVICOCONS"));
-            s.sCitta = testo(v.value("CITTACONS"));
-            s.sProvincia = testo(v.value("PROVINCIACONS"));
-            s.sCAP = testo(v.value("CAPCONS"));
-            s.sTelefono = testo(v.value("TELEFONOCONS"));
-            s.sFAX = testo(v.value("FAXCONS"));
-            h.lProgElencoSpeciale = numero(v.value("PROGELENCOSPECIALE"));
-            s.sDestElencoSpeciale = testo(v.value("DESTELENCOSPECIALE"));
-            s.sDocumElencoSpeciale = testo(v.value("DOCUMELENCOSPECIALE"));
-            s.sAutElencoSpeciale = testo(v.value("AUTELENCOSPECIALE"));
-            const QDate consegna = data(v.value("DATACONS"));
-            s.vDataConsegna = consegna.isValid() ? QVariant(consegna) : QVariant();
-            const QString ora = testo(v.value("ORACONS"));
-            s.vOraConsegna = ora.isEmpty() ? QVariant() : QVariant(ora);
-            s.sngPeso = getValoreSingle(v.value("PESOCONS"));
-            s.iColli = qint16(numero(v.value("COLLICONS")));
-            s.lIdAspetto = numero(v.value("FK_ASPETTOCONS"));
-            s.lIdCausaleTrasp = numero(v.value("FK_CAUSALETRASPORTO"));
-            s.lIdSpedizione = numero(v.value("FK_SPEDIZIONE"));
+            // The columns the table reads plainly; then the journal links and
+            // the print date, which the save writes apart.
+            for (const cColonnaTestata& c : colonneTestata())
+                if (c.leggi)
+                    c.leggi(*this, v.value(QString::fromLatin1(c.nome)));
             h.lIdPrimaNota = numero(v.value("FK_PRIMANOTA"));
             h.lIdPNPagamento = numero(v.value("FK_PNPAGAMENTO"));
             h.dataStampa = data(v.value("DATASTAMPA"));
-            h.rdaPerc = tondo(decimale(v.value("RDA1")), 2);
-            h.rdaPercSu = tondo(decimale(v.value("RDA2")), 2);
-            h.bPrezziIva = numero(v.value("USAPREZZIIVA")) != 0;
             h.sDenominazione = testo(v.value("DENOMINAZIONE"));
-            h.bElencoSpecialeAbilitato = h.lProgElencoSpeciale > 0;
 
             showDettagli();
             improntaCaricata = improntaDocumento(h.lRid, false).value_or(QByteArray());
+            ++iCaricamenti;
             bTrovato = true;
         } else {
             chiudiRecordset(rs);
@@ -599,10 +540,10 @@ void cDocumento::showDettagli()
         cAdoSqlServer& db = ado();
         RecordsetPtr rs = db.getNewRecordset(
             QStringLiteral(
-                "SELECT DM.RID, DM.QUANTITA, DM.PREZZO, DM.SCONTONETTO, DM.PREZZONETTO, DM.TOTPREZZONETTO, "
-                "DM.IVA, DM.TOTALEIVA, DM.TOTALERIGA, DM.SCONTO, DM.SCONTO2, DM.SCONTO3, DM.TAGLIO, "
-                "DM.IK_DETTAGLIOMOVIMENTO, DM.FK_PRODOTTO, DM.CODPRODOTTO, DM.DESCPRODOTTO, DM.FK_UM, "
-                "DM.FK_IVA, I.DESCRIZIONE AS DESCIVA, I.CODICE AS CODIVA, I.VALORE AS VALIVA, "
+                "SELECT DM.RID, ")
+                + elencoColonne(colonneRiga(), QStringLiteral("DM."))
+                + QStringLiteral(", DM.IK_DETTAGLIOMOVIMENTO, I.DESCRIZIONE AS DESCIVA, I.CODICE AS CODICEIVA, "
+                "I.VALORE AS VALIVA, "
                 "P.ELENCOSPECIALE, MA.CODICE AS CODMARCA, UM.CODICE AS CODUM "
                 "FROM DettagliMovimento DM LEFT JOIN Iva I ON DM.FK_IVA = I.RID "
                 // A line without product is still a line of the document.
@@ -656,58 +597,35 @@ void cDocumento::showDettagli()
 
         if (rs) {
             // Column positions looked up once, not per line.
-            const int iCODIVA = rs->fieldIndex(QStringLiteral("CODIVA"));
+            QList<QPair<int, void (*)(cRigaDocumento&, const QVariant&)>> lettori;
+            for (const cColonnaRiga& c : colonneRiga())
+                if (c.leggi)
+                    lettori.append({rs->fieldIndex(QString::fromLatin1(c.nome).toUpper()), c.leggi});
+            const int iCODIVA = rs->fieldIndex(QStringLiteral("CODICEIVA"));
             const int iCODMARCA = rs->fieldIndex(QStringLiteral("CODMARCA"));
-            const int iCODPRODOTTO = rs->fieldIndex(QStringLiteral("CODPRODOTTO"));
             const int iCODUM = rs->fieldIndex(QStringLiteral("CODUM"));
             const int iDESCIVA = rs->fieldIndex(QStringLiteral("DESCIVA"));
-            const int iDESCPRODOTTO = rs->fieldIndex(QStringLiteral("DESCPRODOTTO"));
             const int iELENCOSPECIALE = rs->fieldIndex(QStringLiteral("ELENCOSPECIALE"));
-            const int iFK_IVA = rs->fieldIndex(QStringLiteral("FK_IVA"));
-            const int iFK_PRODOTTO = rs->fieldIndex(QStringLiteral("FK_PRODOTTO"));
-            const int iFK_UM = rs->fieldIndex(QStringLiteral("FK_UM"));
             const int iIK_DETTAGLIOMOVIMENTO = rs->fieldIndex(QStringLiteral("IK_DETTAGLIOMOVIMENTO"));
             const int iIVA = rs->fieldIndex(QStringLiteral("IVA"));
-            const int iPREZZO = rs->fieldIndex(QStringLiteral("PREZZO"));
-            const int iPREZZONETTO = rs->fieldIndex(QStringLiteral("PREZZONETTO"));
-            const int iQUANTITA = rs->fieldIndex(QStringLiteral("QUANTITA"));
             const int iRID = rs->fieldIndex(QStringLiteral("RID"));
-            const int iSCONTO = rs->fieldIndex(QStringLiteral("SCONTO"));
-            const int iSCONTO2 = rs->fieldIndex(QStringLiteral("SCONTO2"));
-            const int iSCONTO3 = rs->fieldIndex(QStringLiteral("SCONTO3"));
-            const int iSCONTONETTO = rs->fieldIndex(QStringLiteral("SCONTONETTO"));
-            const int iTAGLIO = rs->fieldIndex(QStringLiteral("TAGLIO"));
-            const int iTOTALEIVA = rs->fieldIndex(QStringLiteral("TOTALEIVA"));
             const int iTOTALERIGA = rs->fieldIndex(QStringLiteral("TOTALERIGA"));
-            const int iTOTPREZZONETTO = rs->fieldIndex(QStringLiteral("TOTPREZZONETTO"));
             const int iVALIVA = rs->fieldIndex(QStringLiteral("VALIVA"));
             for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
                 const cRecordset& r = *rs;
                 cRigaDocumento riga;
                 riga.stato = StatoRiga::Invariata;
                 riga.lRid = numero(r.value(iRID));
+                for (const auto& [iCampo, leggi] : std::as_const(lettori))
+                    leggi(riga, r.value(iCampo));
                 riga.sMarca = testo(r.value(iCODMARCA));
-                riga.sCodice = testo(r.value(iCODPRODOTTO));
-                riga.lIdProdotto = numero(r.value(iFK_PRODOTTO));
-                riga.sDescrizione = testo(r.value(iDESCPRODOTTO));
-                riga.lIdIva = numero(r.value(iFK_IVA));
                 riga.sCodIva = testo(r.value(iCODIVA));
                 riga.sDescIva = testo(r.value(iDESCIVA));
-                riga.quantita = decimale(r.value(iQUANTITA));
-                riga.quantitaOriginale = riga.quantita;
-                riga.lIdUM = numero(r.value(iFK_UM));
                 riga.sUM = testo(r.value(iCODUM));
-                riga.sconto1 = decimale(r.value(iSCONTO));
-                riga.sconto2 = decimale(r.value(iSCONTO2));
-                riga.sconto3 = decimale(r.value(iSCONTO3));
                 // As a line entered now shows them.
                 riga.sSconto = cRigheDocumento::testoSconti(riga.sconto1, riga.sconto2, riga.sconto3);
                 riga.valoreIva = tondo(decimale(r.value(iVALIVA)), 2);
-                riga.taglio = getValoreCurrency(r.value(iTAGLIO));
                 riga.lIdDistinta = numero(r.value(iIK_DETTAGLIOMOVIMENTO));
-                riga.scontoNetto = tondoDD(getValoreCurrency(r.value(iSCONTONETTO)));
-                riga.ivaUnitaria = tondoDD(getValoreCurrency(r.value(iIVA)));
-                riga.totaleIva = tondoDD(getValoreCurrency(r.value(iTOTALEIVA)));
                 riga.iElencoSpeciale = numero(r.value(iELENCOSPECIALE));
 
                 if (riga.tipo() == TipoRiga::Distinta) {
@@ -717,15 +635,10 @@ void cDocumento::showDettagli()
                     riga.imponibile = tondoDD(per(f.netto, riga.quantita));
                     riga.importo = tondoDD(f.importo);
                 } else {
-                    riga.prezzoListino = tondoDD(getValoreCurrency(r.value(iPREZZO)));
-                    riga.prezzoNetto = getValoreCurrency(r.value(iPREZZONETTO));
-                    riga.imponibile = tondoDD(getValoreCurrency(r.value(iTOTPREZZONETTO)));
                     const Currency totaleRiga = getValoreCurrency(r.value(iTOTALERIGA));
                     if (totaleRiga <= Currency() && positivo(riga.quantita))
                         riga.importo =
                             per(riga.prezzoNetto + getValoreCurrency(r.value(iIVA)), riga.quantita).rounded(2);
-                    else
-                        riga.importo = tondoDD(totaleRiga);
                 }
                 riga.bNascosta = riga.tipo() == TipoRiga::Componente;
                 righe.append(riga);

@@ -182,6 +182,10 @@ public:
     // digest (never loaded) is not compared.
     QByteArray improntaCaricata;
 
+    // Counts the loads from the database (showData): a window that saved
+    // through a routine which reloads the model shows it as it is.
+    int iCaricamenti = 0;
+
     // The window's preset type (0 none): every new document starts with it.
     qint32 m_iTipoDoc = 0;
     // Key of the line to select after loading (0 none).

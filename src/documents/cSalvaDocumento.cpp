@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "documents/cColonneDocumento.h"
 #include "platform/cMessages.h"
 #include "rules/bFido.h"
 #include "rules/bGiacenze.h"
@@ -16,6 +17,8 @@
 #include <QHash>
 #include <optional>
 
+using namespace colonne;
+
 namespace {
 
 const QString kModulo = QStringLiteral("frmMovimento");
@@ -24,26 +27,6 @@ const QString CR = QStringLiteral("\r");
 QString origine(const char* routine)
 {
     return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
-
-QVariant chiaveONull(qint32 l)
-{
-    return l > 0 ? QVariant(l) : QVariant(QMetaType::fromType<int>());
-}
-
-QVariant testoV(const QString& s)
-{
-    return QVariant(s);
-}
-
-QVariant soldi(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
-QVariant numeroV(const Decimale& d)
-{
-    return QVariant(d.toString().toDouble());
 }
 
 // A quantity as the stock rules take it (single precision; the rule turns
@@ -151,11 +134,6 @@ QString clausolaBlocco()
     return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
-const char* kColonneRiga =
-    "FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, PrezzoNetto, "
-    "TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, Sconto3, Taglio, FK_UM, "
-    "CODIVA";
-
 // What to change when a line has no cost: the causal's layer switch, or the
 // product's purchase price.
 QString rimedioTaglio(const cDocumento& doc)
@@ -169,34 +147,26 @@ QString rimedioTaglio(const cDocumento& doc)
 
 QVariantList valoriRiga(const cRigaDocumento& r, qint32 lDocumento, int iPos, Currency taglio)
 {
-    const bool kit = r.tipo() == TipoRiga::Distinta;
-    auto importo = [kit](Currency c) { return soldi(kit ? Currency() : c); };
-    return {lDocumento,
-            chiaveONull(r.lIdProdotto),
-            testoV(r.sCodice),
-            testoV(r.sDescrizione),
-            numeroV(r.quantita),
-            importo(r.prezzoListino),
-            importo(r.scontoNetto),
-            importo(r.prezzoNetto),
-            importo(r.imponibile),
-            importo(r.ivaUnitaria),
-            importo(r.totaleIva),
-            importo(r.importo),
-            chiaveONull(r.lIdIva),
-            numeroV(r.valoreIva),
-            iPos,
-            numeroV(r.sconto1),
-            numeroV(r.sconto2),
-            numeroV(r.sconto3),
-            soldi(taglio),
-            chiaveONull(r.lIdUM),
-            testoV(r.sCodIva)};
+    const cScritturaRiga w{lDocumento, iPos, taglio};
+    QVariantList v;
+    for (const cColonnaRiga& c : colonneRiga())
+        v << c.scrivi(r, w);
+    return v;
+}
+
+// "A = ?, B = ?, ..." for the columns named.
+QString assegnazioni(const QStringList& colonne)
+{
+    QString s;
+    for (const QString& c : colonne)
+        s += (s.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
+    return s;
 }
 
 // The lines of the model by their states, with the stock effect and the
 // statistics. sMessaggio receives what to show after the rollback.
-bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
+bool saveDettagli(const cDocumento& doc, qint32 lDocumento, const QHash<qint32, QVariantList>& salvate,
+                  QString& sMessaggio)
 {
     const QString src = origine("saveDettagli");
     try {
@@ -207,15 +177,33 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
         const bool bVendita = doc.stato.iOrigine == LatoMagazzino && doc.stato.iDestinazione == LatoCliente;
         const QString sOra = db.TipoServer() == cAdoSqlServer::SqlServer ? QStringLiteral("GETDATE()")
                                                                           : QStringLiteral("NOW()");
-        const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + QLatin1String(kColonneRiga)
-            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                             "?, ?, ?, ?, ")
-            + sOra + QStringLiteral(", ?)");
-        QStringList coppie;
-        for (const QString& c : QString::fromLatin1(kColonneRiga).split(QStringLiteral(", ")))
-            coppie << c + QStringLiteral(" = ?");
-        const QString sUpdate = QStringLiteral("UPDATE DettagliMovimento SET ") + coppie.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE RID = ?");
+        const QString sTesta = QStringLiteral("INSERT INTO DettagliMovimento (") + elencoColonne(colonneRiga())
+            + QStringLiteral(", Ora, IK_DETTAGLIOMOVIMENTO) VALUES ");
+        const QString sRiga = u'(' + segnaposti(colonneRiga().size()) + QStringLiteral(", ") + sOra
+            + QStringLiteral(", ?)");
+        const QString sInsert = sTesta + sRiga;
+        // On MariaDB the new lines whose keys nobody needs go in multi-row
+        // inserts, in their order (so their keys rise as line by line):
+        // a kit line, or a component waiting for its kit's key, is written
+        // alone after the lines before it.
+        const bool bMultiple = db.TipoServer() == cAdoSqlServer::MySql;
+        const int kPerInsert = 25;
+        QList<QVariantList> inAttesa;
+        auto scriviInAttesa = [&]() -> bool {
+            while (!inAttesa.isEmpty()) {
+                const int n = int(qMin<qsizetype>(inAttesa.size(), kPerInsert));
+                QString sql = sTesta;
+                QVariantList valori;
+                for (int k = 0; k < n; ++k) {
+                    sql += (k == 0 ? QString() : QStringLiteral(", ")) + sRiga;
+                    valori += inAttesa.at(k);
+                }
+                if (!db.executeSQL(sql, valori, src))
+                    return false;
+                inAttesa.remove(0, n);
+            }
+            return true;
+        };
 
         // Keys of the kit lines by their index in the model: the stored key,
         // or the one the line receives in this save.
@@ -236,8 +224,13 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
             return b;
         };
 
-        QHash<qint32, Currency> ultimoPrezzo;
-        QList<qint32> ordineProdotti;
+        // The stock moves and statistics of the lines, written after them.
+        cMovimentiGiacenza movimenti;
+        // The last load is kept only for a supplier.
+        const bool bStatCarico = bCarico && l.lControparte > 0
+            && intero(db.getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Anagrafiche WHERE TIPO = 'F' AND RID = ?"),
+                                       {l.lControparte}, src))
+                > 0;
 
         int iPos = 0;
         for (int i = 0; i < doc.righe.size(); ++i) {
@@ -265,7 +258,7 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                     taglio = Currency();
                 } else {
                     // A deleted line gives back what it moved when stored.
-                    const cEsitoRegola esito = aggiornaGiacenze(
+                    const cEsitoRegola esito = movimenti.aggiungi(
                         singolo(r.quantita), singolo(r.quantitaOriginale), taglio, r.lIdProdotto, iStato,
                         l.lMagOrigine, l.lMagDestinazione,
                         QStringLiteral("Prodotto [") + r.sCodice + QStringLiteral(" - ") + r.sDescrizione
@@ -312,6 +305,12 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                     }
                 }
                 p << chiaveONull(lKit);
+                if (bMultiple && !kit && !bAttesa) {
+                    inAttesa << p;
+                    break;
+                }
+                if (!scriviInAttesa())
+                    return false;
                 const int lNuovo = db.getIDByInsert(sInsert, p, src, QStringLiteral("RID"),
                                                     QStringLiteral("DettagliMovimento"));
                 if (lNuovo < 1)
@@ -323,9 +322,25 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                 break;
             }
             case StatoRiga::Modificata: {
-                QVariantList p = valoriRiga(r, lDocumento, iPos, taglio);
+                // The columns whose value differs from the stored one (the
+                // stored line's values follow its key); all of them for a
+                // line that was not read.
+                const QVariantList nuovi = valoriRiga(r, lDocumento, iPos, taglio);
+                const auto salvata = salvate.constFind(r.lRid);
+                QStringList cambiate;
+                QVariantList p;
+                for (int c = 0; c < nuovi.size(); ++c) {
+                    if (salvata != salvate.constEnd() && valoreUguale(nuovi.at(c), salvata->value(c + 1)))
+                        continue;
+                    cambiate << QString::fromLatin1(colonneRiga().at(c).nome);
+                    p << nuovi.at(c);
+                }
+                if (cambiate.isEmpty())
+                    break;
                 p << r.lRid;
-                if (!db.executeSQL(sUpdate, p, src))
+                if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET ") + assegnazioni(cambiate)
+                                       + QStringLiteral(" WHERE RID = ?"),
+                                   p, src))
                     return false;
                 break;
             }
@@ -337,22 +352,18 @@ bool saveDettagli(const cDocumento& doc, qint32 lDocumento, QString& sMessaggio)
                 break;
             }
 
-            if (!kit && !libera && (bCarico || bVendita)) {
-                // One update per product after the lines: its last line's
-                // price is the one the statistics keep.
-                if (!ultimoPrezzo.contains(r.lIdProdotto))
-                    ordineProdotti << r.lIdProdotto;
-                ultimoPrezzo.insert(r.lIdProdotto, doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo));
+            if (!kit && !libera) {
+                // Written with the product's stock after the lines: its last
+                // line's price is the one the statistics keep.
+                const Currency prezzo = doc.righe.at(i).prezzoNetto.rounded(gDecimaliDopo);
+                if (bStatCarico)
+                    movimenti.ultimoCarico(r.lIdProdotto, prezzo, l.lControparte, doc.intestazione.data);
+                else if (bVendita)
+                    movimenti.ultimaVendita(r.lIdProdotto, prezzo, doc.intestazione.data);
             }
         }
-        if (bCarico)
-            for (qint32 p : std::as_const(ordineProdotti))
-                if (!aggiornaStatisticaCarico(p, ultimoPrezzo.value(p), l.lControparte, doc.intestazione.data))
-                    return false;
-        if (bVendita)
-            for (qint32 p : std::as_const(ordineProdotti))
-                if (!aggiornaStatisticaScarico(p, ultimoPrezzo.value(p), doc.intestazione.data))
-                    return false;
+        if (!scriviInAttesa() || !movimenti.scrivi(src))
+            return false;
         for (const auto& [lRiga, iKit] : std::as_const(daCollegare)) {
             if (!db.executeSQL(QStringLiteral("UPDATE DettagliMovimento SET IK_DETTAGLIOMOVIMENTO = ? WHERE RID = ?"),
                                {chiaveONull(chiaviKit.value(iKit)), lRiga}, src))
@@ -374,59 +385,15 @@ QString codicePartita(const cDocumento& doc, qint32 lNumero)
                                              : h.sCodPartita;
 }
 
-// The header's values in the order of kColonneTestata.
-const char* kColonneTestata =
-    "PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, FK_DESTINAZIONE, "
-    "FK_CONTROPARTITA, FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, CITTACONS, "
-    "PROVINCIACONS, CAPCONS, TELEFONOCONS, FAXCONS, DATACONS, ORACONS, PESOCONS, COLLICONS, FK_ASPETTOCONS, "
-    "FK_CAUSALETRASPORTO, FK_SPEDIZIONE, TOTIMPONIBILE, TOTIMPOSTA, RDA1, RDA2, TOTRDA, TOTDOCUMENTO, "
-    "USAPREZZIIVA, PROGELENCOSPECIALE, DESTELENCOSPECIALE, DOCUMELENCOSPECIALE, AUTELENCOSPECIALE";
-
 QVariantList valoriTestata(const cDocumento& doc, qint32 lNumero, qint32 lProgElenco)
 {
-    const cIntestazione& h = doc.intestazione;
-    const cSpedizione& s = doc.spedizione;
     const Lati l = lati(doc);
-    const QString sCodPartita = codicePartita(doc, lNumero);
-    const QDate consegna = s.vDataConsegna.toDate();
-    return {lNumero,
-            h.iAnno,
-            h.data,
-            h.sNumeroOriginale,
-            h.dataOriginale.isValid() ? QVariant(h.dataOriginale) : QVariant(QMetaType::fromType<QDate>()),
-            h.tipoDocumento.lRid,
-            chiaveONull(l.lMagOrigine),
-            chiaveONull(l.lMagDestinazione),
-            chiaveONull(l.lControparte),
-            chiaveONull(chiavePagamento(doc)),
-            chiaveONull(h.banca.lRid),
-            h.sRiferimenti,
-            sCodPartita,
-            s.sVia,
-            s.sCivico,
-            s.sCitta,
-            s.sProvincia,
-            s.sCAP,
-            s.sTelefono,
-            s.sFAX,
-            consegna.isValid() ? QVariant(consegna) : QVariant(QMetaType::fromType<QDate>()),
-            s.vOraConsegna.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s.vOraConsegna.toString()),
-            quantitaDecimale(s.sngPeso),
-            int(s.iColli),
-            chiaveONull(s.lIdAspetto),
-            chiaveONull(s.lIdCausaleTrasp),
-            chiaveONull(s.lIdSpedizione),
-            soldi(doc.totali.imponibile),
-            soldi(doc.totali.iva),
-            numeroV(h.rdaPerc),
-            numeroV(h.rdaPercSu),
-            soldi(doc.totali.rda),
-            soldi(doc.totali.totale),
-            h.bPrezziIva ? 1 : 0,
-            lProgElenco,
-            s.sDestElencoSpeciale,
-            s.sDocumElencoSpeciale,
-            s.sAutElencoSpeciale};
+    const cScritturaTestata w{lNumero,          lProgElenco,         l.lMagOrigine, l.lMagDestinazione,
+                              l.lControparte,   chiavePagamento(doc), codicePartita(doc, lNumero)};
+    QVariantList v;
+    for (const cColonnaTestata& c : colonneTestata())
+        v << c.scrivi(doc, w);
+    return v;
 }
 
 // One run of the save: everything between begin and commit. bAggiornaPN is
@@ -444,12 +411,15 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
     e.lProgElencoSpeciale = h.lProgElencoSpeciale;
 
     QString sNumero;
+    // The stored rows of a document being changed: only what differs from
+    // them is written.
+    cDocumentoSalvato salvato;
     if (!bNuovo) {
         // First the stored document, under lock until the commit: another
         // program saving or deleting it waits here. What this window loaded
         // must still be what is stored, or its lines' stock effect and its
         // header would be written over the other program's work.
-        const std::optional<QByteArray> attuale = improntaDocumento(h.lRid, true);
+        const std::optional<QByteArray> attuale = improntaDocumento(h.lRid, true, &salvato);
         if (!attuale)
             return false;
         if (attuale->isEmpty()) {
@@ -470,14 +440,20 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
             e.sMessaggio = sMsgData;
             return false;
         }
-        QStringList coppie;
-        for (const QString& c : QString::fromLatin1(kColonneTestata).split(QStringLiteral(", ")))
-            coppie << c + QStringLiteral(" = ?");
-        QVariantList p = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
+        const QVariantList nuovi = valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale);
+        QStringList cambiate;
+        QVariantList p;
+        for (int i = 0; i < nuovi.size(); ++i) {
+            if (valoreUguale(nuovi.at(i), salvato.testata.value(i)))
+                continue;
+            cambiate << QString::fromLatin1(colonneTestata().at(i).nome);
+            p << nuovi.at(i);
+        }
         p << e.lRid;
-        if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET ") + coppie.join(QStringLiteral(", "))
-                               + QStringLiteral(" WHERE RID = ?"),
-                           p, src))
+        if (!cambiate.isEmpty()
+            && !db.executeSQL(QStringLiteral("UPDATE Movimenti SET ") + assegnazioni(cambiate)
+                                  + QStringLiteral(" WHERE RID = ?"),
+                              p, src))
             return false;
         sNumero = numeroFormattato(e.lNumero, 5);
     } else {
@@ -496,11 +472,8 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
             if (e.lProgElencoSpeciale <= 0)
                 return false;
         }
-        QStringList segni;
-        for (int i = 0; i < 38; ++i)
-            segni << QStringLiteral("?");
-        e.lRid = db.getIDByInsert(QStringLiteral("INSERT INTO Movimenti (") + QLatin1String(kColonneTestata)
-                                      + QStringLiteral(") VALUES (") + segni.join(QStringLiteral(", ")) + u')',
+        e.lRid = db.getIDByInsert(QStringLiteral("INSERT INTO Movimenti (") + elencoColonne(colonneTestata())
+                                      + QStringLiteral(") VALUES (") + segnaposti(colonneTestata().size()) + u')',
                                   valoriTestata(doc, e.lNumero, e.lProgElencoSpeciale), src, QStringLiteral("RID"),
                                   QStringLiteral("Movimenti"));
         if (e.lRid <= 0)
@@ -510,7 +483,7 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
 
     // The journal entry carries the matching code the header is stored with.
     e.sCodPartita = codicePartita(doc, e.lNumero);
-    if (!saveDettagli(doc, e.lRid, e.sMessaggio))
+    if (!saveDettagli(doc, e.lRid, salvato.righe, e.sMessaggio))
         return false;
 
     // The journal entry.
@@ -600,6 +573,7 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
             righe << r;
         }
         chiudiRecordset(rs);
+        cMovimentiGiacenza movimenti;
         for (const RigaSalvata& r : std::as_const(righe)) {
             // Kit lines move no stock; they go with the rest below.
             if (rigaDistinta(r.sCodice))
@@ -615,15 +589,15 @@ bool deleteAllDettagli(const cDocumento& doc, qint32 lDocumento, qint32 lMagOrig
                 Currency taglioOld(-1);
                 qint32 lRiga = -1;
                 const float q = float(r.dQuantita);
-                const cEsitoRegola esito = aggiornaGiacenze(q, q, taglio, r.lProdotto, AzioneCancellazione, lMagOrigine,
-                                                            lMagDestinazione, r.sCodice, taglioOld, lRiga);
+                const cEsitoRegola esito = movimenti.aggiungi(q, q, taglio, r.lProdotto, AzioneCancellazione,
+                                                              lMagOrigine, lMagDestinazione, r.sCodice, taglioOld, lRiga);
                 if (!esito.ok()) {
                     sMessaggio = esito.messaggio();
                     return false;
                 }
             }
         }
-        return true;
+        return movimenti.scrivi(src);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("deleteAllDettagli"));
         return false;
@@ -1021,7 +995,7 @@ bool deleteRecord(cDocumento& doc)
 
 // --- The stored document's fingerprint -----------------------------------------
 
-std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
+std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca, cDocumentoSalvato* pSalvato)
 {
     const QString src = origine("improntaDocumento");
     try {
@@ -1039,7 +1013,7 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
         };
         // The header as the save writes it, with its journal links; not the
         // print date, which printing sets without the document changing.
-        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + QLatin1String(kColonneTestata)
+        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + elencoColonne(colonneTestata())
                                                  + QStringLiteral(", FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti "
                                                                   "WHERE RID = ?")
                                                  + sBlocco,
@@ -1054,8 +1028,13 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
             return QByteArray();
         }
         aggiungi(*rs);
+        if (pSalvato) {
+            pSalvato->testata.clear();
+            for (int i = 0; i < colonneTestata().size(); ++i)
+                pSalvato->testata << rs->value(i);
+        }
         chiudiRecordset(rs);
-        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + QLatin1String(kColonneRiga)
+        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + elencoColonne(colonneRiga())
                                     + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
                                                      "WHERE FK_MOVIMENTO = ? ORDER BY RID")
                                     + sBlocco,
@@ -1064,8 +1043,15 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca)
             db.disconnect();
             return std::nullopt;
         }
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
             aggiungi(*rs);
+            if (pSalvato) {
+                QVariantList v;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    v << rs->value(i);
+                pSalvato->righe.insert(intero(v.value(0)), v);
+            }
+        }
         chiudiRecordset(rs);
         db.disconnect();
         return h.result();

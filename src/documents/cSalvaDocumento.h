@@ -15,6 +15,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
+#include <QVariantList>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -90,4 +92,10 @@ bool aggiornaStatisticaScarico(qint32 lProdotto, Currency prezzo, const QDate& d
 // improntaCaricata. With bBlocca the rows stay locked to the end of the
 // transaction on MariaDB. Empty when no document has the key; nullopt when a
 // query failed (reported).
-std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca);
+// With pSalvato the stored values come back too: the header's in the order
+// of colonneTestata, each line's (its key first) by its key.
+struct cDocumentoSalvato {
+    QVariantList testata;
+    QHash<qint32, QVariantList> righe;
+};
+std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca, cDocumentoSalvato* pSalvato = nullptr);

@@ -27,22 +27,32 @@ std::unique_ptr<cRecordset> cRecordset::fromQuery(QSqlQuery& q)
         numericText[i] = (t == QMetaType::Double || t == QMetaType::Float);
     }
     QVector<QVector<QVariant>> rows;
+    QHash<qint64, QString> esatti;
     while (q.next()) {
         QVector<QVariant> row;
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             QVariant v = q.value(i);
             if (numericText[i] && v.typeId() == QMetaType::QString && !v.isNull()) {
+                const QString t = v.toString();
                 bool ok = false;
-                double d = v.toString().toDouble(&ok);
-                if (ok)
+                double d = t.toDouble(&ok);
+                if (ok) {
+                    int cifre = 0;
+                    for (QChar c : t)
+                        cifre += c.isDigit() ? 1 : 0;
+                    if (cifre > 15)
+                        esatti.insert(qint64(rows.size()) * n + i, t);
                     v = d;
+                }
             }
             row.push_back(std::move(v));
         }
         rows.push_back(std::move(row));
     }
-    return std::make_unique<cRecordset>(std::move(names), std::move(rows));
+    auto rs = std::make_unique<cRecordset>(std::move(names), std::move(rows));
+    rs->m_esatti = std::move(esatti);
+    return rs;
 }
 
 int cRecordset::fieldIndex(const QString& name) const
@@ -120,6 +130,12 @@ double cRecordset::number(const QString& name) const
 
 Currency cRecordset::money(const QString& name) const
 {
+    if (!m_esatti.isEmpty() && !isEOF() && !isBOF()) {
+        const int i = fieldIndex(name);
+        const auto it = m_esatti.constFind(qint64(m_pos) * m_fields.size() + i);
+        if (i >= 0 && it != m_esatti.constEnd())
+            return Currency::fromString(it.value());
+    }
     return Currency::fromVariant(value(name));
 }
 

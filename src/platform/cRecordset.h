@@ -58,6 +58,8 @@ public:
     QString text(const QString& name) const;
     qint64 integer(const QString& name) const;
     double number(const QString& name) const;
+    // Money from the stored decimal: a server's decimal longer than a
+    // double holds is read from its text, to the last unit.
     Currency money(const QString& name) const;
     QDateTime dateTime(const QString& name) const;
     QDate date(const QString& name) const;
@@ -70,6 +72,10 @@ private:
     QVector<QVector<QVariant>> m_rows;
     qsizetype m_pos = 0;
     bool m_closed = false;
+    // The decimals a server sent as text that a double does not hold
+    // exactly (more than 15 digits), by row and column: value() gives the
+    // double, money() the exact amount.
+    QHash<qint64, QString> m_esatti;
 };
 
 using RecordsetPtr = std::unique_ptr<cRecordset>;

@@ -13,6 +13,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -66,20 +68,6 @@ bool incrementaGiacenza(qint32 lProdotto, double dQuantita, const QString& src)
     return ado().executeSQL(QStringLiteral("UPDATE Prodotti SET GIACENZA = ")
                                 + sqlQuantita(QStringLiteral("COALESCE(GIACENZA, 0) + ?")) + QStringLiteral(" WHERE RID = ?"),
                             {dQuantita, lProdotto}, src);
-}
-
-// Applies the layer changes in the order of their layer (warehouse, then
-// cost), so that two programs moving the same layers take their row locks
-// in the same order.
-bool applicaVariazioni(qint32 lProdotto, QList<Variazione> variazioni, const QString& src)
-{
-    std::stable_sort(variazioni.begin(), variazioni.end(), [](const Variazione& a, const Variazione& b) {
-        return a.lMagazzino != b.lMagazzino ? a.lMagazzino < b.lMagazzino : a.taglio < b.taglio;
-    });
-    for (const Variazione& v : variazioni)
-        if (!incrementaStrato(lProdotto, v.lMagazzino, v.taglio, v.dQuantita, src))
-            return false;
-    return true;
 }
 
 // The one layer of the product in the warehouse in average-cost mode: the
@@ -234,10 +222,21 @@ cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency&
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga)
 {
+    cMovimentiGiacenza movimenti;
+    const cEsitoRegola esito = movimenti.aggiungi(sngQuantita, sngQuantitaOld, curTaglio, lProdotto, iAzione, lOrigine,
+                                                  lDestinazione, sInformazioni, curTaglioOld, lRidRiga);
+    if (!esito.ok())
+        return esito;
+    return movimenti.scrivi(origine("aggiornaGiacenze")) ? esito : cEsitoRegola::erroreSql();
+}
+
+cEsitoRegola cMovimentiGiacenza::aggiungi(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,
+                                          qint32 lProdotto, qint32 iAzione, qint32 lOrigine, qint32 lDestinazione,
+                                          const QString& sInformazioni, Currency& curTaglioOld, qint32& lRidRiga)
+{
     if (gPrezzoMedio == 1)
         return aggiornaGiacenzeSimple(sngQuantita, sngQuantitaOld, curTaglio, lProdotto, iAzione, lOrigine,
                                       lDestinazione, sInformazioni, lRidRiga);
-    const QString src = origine("aggiornaGiacenze");
     try {
         const bool bOrigine = lOrigine > 0;
         const bool bDestinazione = lDestinazione > 0;
@@ -246,21 +245,21 @@ cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency&
         // A line that leaves a warehouse without a cost draws on the oldest
         // layer that still has stock there.
         if (curTaglio < Currency() && bOrigine)
-            curTaglio = getTaglioProdotto(lProdotto, lOrigine);
+            curTaglio = taglioDaUsare(lProdotto, lOrigine);
         if (curTaglio < Currency())
             return cEsitoRegola::conMessaggio(messaggioTaglio(sInformazioni));
 
-        // The action is checked before anything is written.
+        // The action is checked before anything is gathered.
         const double dQuantita = quantitaDecimale(sngQuantita);
         const double dQuantitaOld = quantitaDecimale(sngQuantitaOld);
         double delta = 0;
         if (!deltaAzione(iAzione, dQuantita, dQuantitaOld, delta))
             return cEsitoRegola::conMessaggio(messaggioAzione(sInformazioni));
 
-        QList<Variazione> variazioni;
+        QList<::Variazione> variazioni;
         double dNetto = delta;
         if (bOrigine)
-            variazioni << Variazione{lOrigine, curTaglio, -delta};
+            variazioni << ::Variazione{lOrigine, curTaglio, -delta};
         if (bDestinazione) {
             // A stored old cost of 0 is a layer like any other (goods
             // loaded before their price was typed); a new line has none.
@@ -269,25 +268,167 @@ cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency&
                 // quantity leaves the old layer and its new quantity enters
                 // the new one.
                 const double dNuovo = iAzione == AzioneCancellazione ? 0.0 : dQuantita;
-                variazioni << Variazione{lDestinazione, curTaglioOld, -dQuantitaOld};
-                variazioni << Variazione{lDestinazione, curTaglio, dNuovo};
+                variazioni << ::Variazione{lDestinazione, curTaglioOld, -dQuantitaOld};
+                variazioni << ::Variazione{lDestinazione, curTaglio, dNuovo};
                 dNetto = dNuovo - dQuantitaOld;
             } else {
-                variazioni << Variazione{lDestinazione, curTaglio, delta};
+                variazioni << ::Variazione{lDestinazione, curTaglio, delta};
             }
         }
-        if (!applicaVariazioni(lProdotto, variazioni, src))
-            return cEsitoRegola::erroreSql();
+        std::stable_sort(variazioni.begin(), variazioni.end(), [](const ::Variazione& a, const ::Variazione& b) {
+            return a.lMagazzino != b.lMagazzino ? a.lMagazzino < b.lMagazzino : a.taglio < b.taglio;
+        });
+        for (const ::Variazione& v : std::as_const(variazioni))
+            varia(lProdotto, v.lMagazzino, v.taglio, quantitaArrotondata(v.dQuantita));
 
         // A transfer moves stock between warehouses: the total stays.
-        if (!bTrasferimento && (bOrigine || bDestinazione)
-            && !incrementaGiacenza(lProdotto, bOrigine ? -dNetto : dNetto, src))
-            return cEsitoRegola::erroreSql();
+        if (!bTrasferimento && (bOrigine || bDestinazione)) {
+            const double d = quantitaArrotondata(bOrigine ? -dNetto : dNetto);
+            if (d != 0) {
+                Prodotto& p = m_prodotti[lProdotto];
+                p.dGiacenza += d;
+                p.bGiacenza = true;
+            }
+        }
         return cEsitoRegola::fatto();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("aggiornaGiacenze"));
         return cEsitoRegola::fallito();
     }
+}
+
+void cMovimentiGiacenza::applica(QList<Strato>& strati, Currency taglio, double dQuantita)
+{
+    for (Strato& s : strati) {
+        if (s.taglio == taglio) {
+            s.dQuantita = quantitaArrotondata(s.dQuantita + dQuantita);
+            return;
+        }
+    }
+    // A layer the writing will create: the youngest.
+    strati << Strato{std::numeric_limits<qint32>::max(), taglio, quantitaArrotondata(dQuantita)};
+}
+
+void cMovimentiGiacenza::varia(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita)
+{
+    bool trovata = false;
+    for (Variazione& v : m_variazioni) {
+        if (v.lProdotto == lProdotto && v.lMagazzino == lMagazzino && v.taglio == taglio) {
+            v.dQuantita += dQuantita;
+            trovata = true;
+            break;
+        }
+    }
+    if (!trovata)
+        m_variazioni << Variazione{lProdotto, lMagazzino, taglio, dQuantita};
+    auto it = m_letti.find(qMakePair(lProdotto, lMagazzino));
+    if (it != m_letti.end())
+        applica(it.value(), taglio, dQuantita);
+}
+
+Currency cMovimentiGiacenza::taglioDaUsare(qint32 lProdotto, qint32 lMagazzino)
+{
+    const auto chiave = qMakePair(lProdotto, lMagazzino);
+    auto it = m_letti.find(chiave);
+    if (it == m_letti.end()) {
+        const QString src = origine("getTaglioProdotto");
+        RecordsetPtr rs = ado().getNewRecordset(
+            QStringLiteral("SELECT RID, TAGLIO, QUANTITA FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ? "
+                           "ORDER BY RID"),
+            {lProdotto, lMagazzino}, src);
+        if (!rs) {
+            ado().disconnect();
+            return Currency(-1);
+        }
+        QList<Strato> strati;
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
+            strati << Strato{qint32(rs->integer(QStringLiteral("RID"))), rs->money(QStringLiteral("TAGLIO")),
+                             rs->number(QStringLiteral("QUANTITA"))};
+        chiudiRecordset(rs);
+        ado().disconnect();
+        // The moves gathered before the read, not yet written.
+        for (const Variazione& v : std::as_const(m_variazioni))
+            if (v.lProdotto == lProdotto && v.lMagazzino == lMagazzino)
+                applica(strati, v.taglio, v.dQuantita);
+        it = m_letti.insert(chiave, strati);
+    }
+    // The oldest layer with stock, else the oldest layer.
+    const QList<Strato>& strati = it.value();
+    for (const Strato& s : strati)
+        if (quantitaArrotondata(s.dQuantita) > 0)
+            return s.taglio;
+    return strati.isEmpty() ? Currency(-1) : strati.first().taglio;
+}
+
+void cMovimentiGiacenza::ultimaVendita(qint32 lProdotto, Currency prezzo, const QDate& dData)
+{
+    if (lProdotto > 0)
+        m_prodotti[lProdotto].vendita = Statistica{prezzo, 0, dData};
+}
+
+void cMovimentiGiacenza::ultimoCarico(qint32 lProdotto, Currency prezzo, qint32 lFornitore, const QDate& dData)
+{
+    if (lProdotto > 0)
+        m_prodotti[lProdotto].carico = Statistica{prezzo, lFornitore, dData};
+}
+
+bool cMovimentiGiacenza::scrivi(const QString& src)
+{
+    // Layers by product and warehouse (the same lock order in every
+    // program); within them in the order the lines first touched them, so
+    // that new layers get their keys in the order line by line gives them.
+    std::stable_sort(m_variazioni.begin(), m_variazioni.end(), [](const Variazione& a, const Variazione& b) {
+        return a.lProdotto != b.lProdotto ? a.lProdotto < b.lProdotto : a.lMagazzino < b.lMagazzino;
+    });
+    const QList<Variazione> variazioni = std::exchange(m_variazioni, {});
+    const QMap<qint32, Prodotto> prodotti = std::exchange(m_prodotti, {});
+    // The layers read stay as the writes leave them: a unit of work that
+    // goes on (a conversion's next document) reads them no more.
+    for (const Variazione& v : variazioni)
+        if (!incrementaStrato(v.lProdotto, v.lMagazzino, v.taglio, v.dQuantita, src))
+            return false;
+    cAdoSqlServer& db = ado();
+    for (auto it = prodotti.cbegin(); it != prodotti.cend(); ++it) {
+        const Prodotto& p = it.value();
+        QStringList set;
+        QVariantList valori;
+        if (p.bGiacenza) {
+            set << QStringLiteral("GIACENZA = ") + sqlQuantita(QStringLiteral("COALESCE(GIACENZA, 0) + ?"));
+            valori << quantitaArrotondata(p.dGiacenza);
+        }
+        // Each column of the statistic is rewritten unless a later day is
+        // recorded; the day itself last, as MariaDB assigns in order and
+        // the conditions must see the stored day.
+        auto statistica = [&](const Statistica& s, const char* colData, const QStringList& colonne,
+                              const QVariantList& nuovi) {
+            const QString d = QLatin1String(colData);
+            const QString cond = QStringLiteral("CASE WHEN ") + d + QStringLiteral(" IS NULL OR ") + d
+                + QStringLiteral(" < ? THEN ? ELSE ");
+            QStringList tutte = colonne;
+            tutte << d;
+            QVariantList v = nuovi;
+            v << s.data;
+            for (int i = 0; i < tutte.size(); ++i) {
+                set << tutte.at(i) + QStringLiteral(" = ") + cond + tutte.at(i) + QStringLiteral(" END");
+                valori << s.data.addDays(1) << v.at(i);
+            }
+        };
+        if (p.vendita)
+            statistica(*p.vendita, "DATAULTIMOSCARICO", {QStringLiteral("PREZZOULTIMOSCARICO")},
+                       {QVariant::fromValue(p.vendita->prezzo)});
+        if (p.carico)
+            statistica(*p.carico, "DATAULTIMOCARICO",
+                       {QStringLiteral("FK_ULTIMOFORNITORE"), QStringLiteral("PREZZOULTIMOCARICO")},
+                       {p.carico->lFornitore, QVariant::fromValue(p.carico->prezzo)});
+        if (set.isEmpty())
+            continue;
+        valori << it.key();
+        if (!db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + set.join(QStringLiteral(", "))
+                               + QStringLiteral(" WHERE RID = ?"),
+                           valori, src))
+            return false;
+    }
+    return true;
 }
 
 cEsitoRegola aggiornaGiacenzeSimple(float sngQuantita, float sngQuantitaOld, Currency& curTaglio,

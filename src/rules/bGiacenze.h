@@ -26,8 +26,13 @@
 #include "cEsitoRegola.h"
 #include "platform/Currency.h"
 
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // Actions of a document line on the stock.
 enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, AzioneCancellazione = 3 };
@@ -63,6 +68,67 @@ enum AzioneGiacenze : qint32 { AzioneInserimento = 1, AzioneModifica = 2, Azione
 cEsitoRegola aggiornaGiacenze(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
                                 qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
                                 Currency& curTaglioOld, qint32& lRidRiga);
+
+// The stock moves of one unit of work (a document's save or deletion, a
+// conversion), gathered line by line and written at its end: each layer the
+// lines touch gets one increment with their moves summed, each product one
+// update with its stock change and its last sale or load. A product's
+// layers in a warehouse are read once, when a line first needs the layer it
+// leaves from, and the lines are allocated in memory from then on, each
+// seeing the moves of the lines before it, as if every line had been
+// written at once. The results are those of aggiornaGiacenze line by line.
+// Average-cost mode writes each line at once (its average depends on the
+// rows before it); the statistics still wait for scrivi. Runs on the
+// caller's transaction.
+class cMovimentiGiacenza
+{
+public:
+    // As aggiornaGiacenze.
+    cEsitoRegola aggiungi(float sngQuantita, float sngQuantitaOld, Currency& curTaglio, qint32 lProdotto,
+                          qint32 iAzione, qint32 lOrigine, qint32 lDestinazione, const QString& sInformazioni,
+                          Currency& curTaglioOld, qint32& lRidRiga);
+    // The product's last sale, or its last load from the supplier, written
+    // with its stock unless the product records a later day (an equal day
+    // is rewritten). The last call for a product wins.
+    void ultimaVendita(qint32 lProdotto, Currency prezzo, const QDate& dData);
+    void ultimoCarico(qint32 lProdotto, Currency prezzo, qint32 lFornitore, const QDate& dData);
+    // Writes what was gathered, layers in the order of their product and
+    // warehouse, then products in key order, and empties the gathering; the
+    // layers read stay known for the lines that follow.
+    // False when a statement failed (reported).
+    bool scrivi(const QString& sSorgente);
+
+private:
+    struct Strato {
+        qint32 rid;
+        Currency taglio;
+        double dQuantita;
+    };
+    struct Variazione {
+        qint32 lProdotto;
+        qint32 lMagazzino;
+        Currency taglio;
+        double dQuantita;
+    };
+    struct Statistica {
+        Currency prezzo;
+        qint32 lFornitore = 0;
+        QDate data;
+    };
+    struct Prodotto {
+        double dGiacenza = 0;
+        bool bGiacenza = false;
+        std::optional<Statistica> vendita, carico;
+    };
+    Currency taglioDaUsare(qint32 lProdotto, qint32 lMagazzino);
+    void varia(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita);
+    static void applica(QList<Strato>& strati, Currency taglio, double dQuantita);
+
+    // The layers read, as the lines gathered so far leave them.
+    QHash<QPair<qint32, qint32>, QList<Strato>> m_letti;
+    QList<Variazione> m_variazioni;
+    QMap<qint32, Prodotto> m_prodotti;
+};
 
 // The same in average-cost mode: the layer of a warehouse is the product's
 // one row there (created with TAGLIO 0 when missing), and each movement

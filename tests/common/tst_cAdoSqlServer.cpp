@@ -941,6 +941,15 @@ private Q_SLOTS:
             return !QTest::currentTestFailed();
         }));
         QCOMPARE(n, int(importi.size()));
+        // The same through a recordset.
+        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT CODICE, IMPORTO FROM T_Padre ORDER BY RID"));
+        QVERIFY(rs);
+        n = 0;
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext(), ++n)
+            QCOMPARE(rs->money(QStringLiteral("IMPORTO")), Currency::fromString(importi[n]));
+        QCOMPARE(n, int(importi.size()));
+        chiudiRecordset(rs);
+        ado().disconnect();
     }
 
     // A session the server dropped: a streamed read runs on a connection

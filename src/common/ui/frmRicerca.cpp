@@ -10,6 +10,7 @@
 #include "common/bLookupSql.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "common/cSchema.h"
 #include "platform/cMessages.h"
 #include "platform/cRecordset.h"
@@ -271,15 +272,33 @@ int frmRicerca::limite()
 
 void frmRicerca::apriSql(const QString& sql, const QVariantList& parametri, const QString& sRoutine)
 {
-    RecordsetPtr rs;
+    cClessidraRicerca clessidra;
+    // The rows read forward straight into the list's rows (a long list,
+    // such as a year of journal entries, is never held twice).
+    QStringList nomi;
+    QVector<QVector<QVariant>> righe;
+    bool letto = false;
     {
-        cClessidraRicerca clessidra;
-        rs = parametri.isEmpty() ? ado().getNewRecordset(sql, m_modulo + u'.' + sRoutine, 1, 1, 3)
-                                 : ado().getNewRecordset(sql, parametri, m_modulo + u'.' + sRoutine);
-        bindData(rs.get());
+        CursorePtr c = ado().apriCursore(sql, parametri, m_modulo + u'.' + sRoutine);
+        if (c) {
+            nomi = c->nomi();
+            const int n = c->colonne();
+            while (c->next()) {
+                QVector<QVariant> riga;
+                riga.reserve(n);
+                for (int i = 0; i < n; ++i)
+                    riga << c->valore(i);
+                righe << std::move(riga);
+            }
+            letto = c->ok();
+        }
     }
-    chiudiRecordset(rs);
-    ado().disconnect();
+    if (letto) {
+        const cRecordset rs(std::move(nomi), std::move(righe));
+        bindData(&rs);
+    } else {
+        bindData(nullptr);
+    }
 }
 
 void frmRicerca::costruisciColonne(const cRecordset& rs)

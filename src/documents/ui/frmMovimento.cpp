@@ -914,6 +914,7 @@ bool frmMovimento::saveRecord()
 {
     leggiCampi();
     bool ok = false;
+    const int iCaricamenti = m_doc.iCaricamenti;
     try {
         ok = comandoSalva && comandoSalva();
     } catch (...) {
@@ -922,7 +923,13 @@ bool frmMovimento::saveRecord()
     }
     if (ok) {
         m_doc.bEdit = false;
-        refreshRecord();
+        // A save that reloaded the document leaves it to be shown; one that
+        // did not is followed by the load.
+        if (m_doc.iCaricamenti != iCaricamenti && m_doc.intestazione.lRid > 0) {
+            mostraDocumento();
+            setFocusSafe(txtProgressivo);
+        } else
+            refreshRecord();
     }
     return ok;
 }
