@@ -14,6 +14,7 @@
 #include "common/ui/bStampa.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
@@ -204,6 +205,12 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
         m_etichette[i]->setObjectName(QLatin1String(nomiEtichette[i]));
         m_etichette[i]->setFrameShape(QFrame::StyledPanel);
         m_etichette[i]->setMinimumWidth(twips(2500));
+        static const cLegameCodice::Ricerca ricerche[4] = {validaConto, validaCausale, validaAnagrafe,
+                                                           validaCentroCosto};
+        m_legami[i] = new cLegameCodice(m_codici[i], m_etichette[i], ricerche[i], this);
+        if (i == 2) // the party's number shown on five digits
+            m_legami[i]->setFormatoCodice(
+                [](const QString& s) { return QStringLiteral("%1").arg(s.toLongLong(), 5, 10, QLatin1Char('0')); });
         cmdSfoglia[i] = new QToolButton;
         cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia_%1").arg(i));
         cmdSfoglia[i]->setText(QStringLiteral("..."));
@@ -610,28 +617,7 @@ void frmEstrattoConto::flxConto_DblClick()
 void frmEstrattoConto::lasciaCodice(int i)
 {
     try {
-        QLineEdit* t = m_codici[i];
-        QString sCodice = t->text().trimmed();
-        if (sCodice.isEmpty()) {
-            setTag(t, QStringLiteral("-1"));
-            m_etichette[i]->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        switch (i) {
-        case 0: validaConto(sCodice, sDescrizione, lRid); break;
-        case 1: validaCausale(sCodice, sDescrizione, lRid); break;
-        case 2: validaAnagrafe(sCodice, sDescrizione, lRid); break;
-        default: validaCentroCosto(sCodice, sDescrizione, lRid); break;
-        }
-        if (i == 2 && lRid > 0)
-            sCodice = QStringLiteral("%1").arg(sCodice.toLongLong(), 5, 10, QLatin1Char('0'));
-        t->setText(sCodice);
-        m_etichette[i]->setText(sDescrizione);
-        setTag(t, QString::number(lRid));
-        if (lRid < 1)
-            QTimer::singleShot(0, t, [t] { t->setFocus(Qt::OtherFocusReason); });
+        m_legami[i]->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("LostFocus"));
     }

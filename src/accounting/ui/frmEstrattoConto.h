@@ -17,6 +17,7 @@
 #include <optional>
 
 class QCheckBox;
+class cLegameCodice;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -109,6 +110,7 @@ private:
 
     QLineEdit* m_codici[4] = {};
     QLabel* m_etichette[4] = {};
+    cLegameCodice* m_legami[4] = {};
     SaldiEstratto m_saldi;
 };
 

@@ -13,6 +13,7 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmPreview.h"
@@ -184,6 +185,7 @@ frmRiepilogoScadenze::frmRiepilogoScadenze(QMdiArea* mdi)
     connect(optSpecifica, &QRadioButton::clicked, this, [this] { abilitaContropartita(true); });
 
     lblContropartita = new QLabel;
+    m_legame = new cLegameCodice(txtContropartita, lblContropartita, validaAnagrafe, this);
     lblContropartita->setObjectName(QStringLiteral("lblContropartita"));
     lblContropartita->setFrameShape(QFrame::StyledPanel);
     lblContropartita->setMinimumWidth(twips(3000));
@@ -574,25 +576,7 @@ void frmRiepilogoScadenze::cercaContropartita()
 void frmRiepilogoScadenze::txtContropartita_LostFocus()
 {
     try {
-        QString sCodice = txtContropartita->text().trimmed();
-        if (sCodice.isEmpty()) {
-            m_lAnagrafica = -1;
-            lblContropartita->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        validaAnagrafe(sCodice, sDescrizione, lRid);
-        if (lRid > 0) {
-            txtContropartita->setText(sCodice);
-            m_lAnagrafica = lRid;
-            lblContropartita->setText(sDescrizione);
-        } else {
-            txtContropartita->clear();
-            m_lAnagrafica = 0;
-            lblContropartita->clear();
-            QTimer::singleShot(0, txtContropartita, [t = txtContropartita] { t->setFocus(Qt::OtherFocusReason); });
-        }
+        m_lAnagrafica = m_legame->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("txtContropartita_LostFocus"));
     }

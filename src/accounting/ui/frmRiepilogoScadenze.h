@@ -21,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QTreeView;
+class cLegameCodice;
 class cTextBox;
 
 // The listed instalments: typed values with their shown texts; sorting
@@ -95,6 +96,7 @@ private:
     void aggiornaComandi();
 
     qint32 m_lAnagrafica = -1;
+    cLegameCodice* m_legame = nullptr;
 };
 
 // The main window's "&Scadenze" (mnuRiepilogoScadenze): a new window in

@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/bValida.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
@@ -105,6 +106,9 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
         m_lblLookup[i] = new QLabel;
         m_lblLookup[i]->setObjectName(QStringLiteral("lbl") + QLatin1String(nomi[i]));
         m_lblLookup[i]->setFrameShape(QFrame::StyledPanel);
+        static const cLegameCodice::Ricerca ricerche[3] = {validaCategoria, validaMarca, validaGruppo};
+        m_legami[i] = new cLegameCodice(m_lookup[i], m_lblLookup[i], ricerche[i], this);
+        m_legami[i]->setRitornaFocus(false);
         cmdSfoglia[i] = new QPushButton(QStringLiteral("..."));
         cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia%1").arg(i));
         cmdSfoglia[i]->setFixedWidth(fontMetrics().averageCharWidth() * 6);
@@ -641,23 +645,10 @@ void frmDataProdotti::spostaCella(int dr, int dc)
 bool frmDataProdotti::esciDaLookup(int i)
 {
     try {
-        const QString codice = m_lookup[i]->text();
-        if (codice.isEmpty()) {
-            m_id[i] = -1;
-            m_lblLookup[i]->clear();
-            return true;
-        }
-        QString c = codice, descrizione;
-        qint32 rid = 0;
-        switch (i) {
-        case 0: validaCategoria(c, descrizione, rid); break;
-        case 1: validaMarca(c, descrizione, rid); break;
-        default: validaGruppo(c, descrizione, rid); break;
-        }
-        m_lookup[i]->setText(c);
-        m_id[i] = c.isEmpty() ? 0 : rid;
-        m_lblLookup[i]->setText(c.isEmpty() ? QString() : descrizione);
-        return !c.isEmpty();
+        m_id[i] = m_legami[i]->esci();
+        // Only an unknown code (the field emptied) fails; a query that could
+        // not run keeps the typed code and lets the user go on.
+        return m_id[i] != 0 || !m_lookup[i]->text().isEmpty();
     } catch (...) {
         static const char* const nomi[3] = {"txtCategoria_LostFocus", "txtMarca_LostFocus", "txtGruppo_LostFocus"};
         segnalaEccezione(kModulo, QLatin1String(nomi[i]));
