@@ -110,6 +110,16 @@ public:
         m_righe.append(std::move(r));
         endInsertRows();
     }
+    // Appends rows after the last (a page of a list read as it scrolls).
+    void aggiungiRighe(QVector<Riga> righe)
+    {
+        if (righe.isEmpty())
+            return;
+        const int n = int(m_righe.size());
+        beginInsertRows({}, n, n + int(righe.size()) - 1);
+        m_righe += std::move(righe);
+        endInsertRows();
+    }
     void inserisci(int i, Riga r)
     {
         i = std::clamp(i, 0, int(m_righe.size()));

@@ -58,75 +58,27 @@ struct cClessidra {
 
 // --- The list ----------------------------------------------------------------------
 
-cModelloScadenze::cModelloScadenze(QObject* parent) : QAbstractTableModel(parent) {}
-
-void cModelloScadenze::imposta(QVector<RigaScadenza> righe)
+cModelloScadenze::cModelloScadenze(QObject* parent) : cModelloTabella<RigaScadenza>({}, parent)
 {
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
-int cModelloScadenze::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_righe.size());
-}
-
-int cModelloScadenze::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kNumColonneScadenze;
-}
-
-QVariant cModelloScadenze::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_righe.size())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_righe.at(index.row()).testo(index.column());
-    case Qt::TextAlignmentRole:
-        return int((kColonneScadenze[index.column()].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::FontRole:
-        if (m_bGrassetto) {
+    QVector<Colonna> colonne;
+    for (int c = 0; c < kNumColonneScadenze; ++c)
+        colonne.append({QString::fromUtf8(kColonneScadenze[c].caption), kColonneScadenze[c].larghezza / 15,
+                        (kColonneScadenze[c].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                        [c](const RigaScadenza& r) { return r.testo(c); }});
+    setColonne(std::move(colonne));
+    setAltroRuolo([this](const RigaScadenza&, int, int ruolo) -> QVariant {
+        if (ruolo == Qt::FontRole && m_bGrassetto) {
             QFont f;
             f.setBold(true);
             return f;
         }
         return {};
-    default:
-        return {};
-    }
-}
-
-QVariant cModelloScadenze::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || section < 0 || section >= kNumColonneScadenze)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColonneScadenze[section].caption);
-    if (role == Qt::TextAlignmentRole)
-        return int(kColonneScadenze[section].bDestra ? Qt::AlignRight : Qt::AlignLeft);
-    return {};
-}
-
-void cModelloScadenze::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= kNumColonneScadenze)
-        return;
-    beginResetModel();
-    std::stable_sort(m_righe.begin(), m_righe.end(), [&](const RigaScadenza& a, const RigaScadenza& b) {
-        const int c = QString::compare(a.testo(column), b.testo(column), Qt::CaseInsensitive);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    endResetModel();
 }
 
 int cModelloScadenze::rigaDiChiave(const QString& sChiave) const
 {
-    for (int i = 0; i < m_righe.size(); ++i)
-        if (m_righe.at(i).chiave() == sChiave)
-            return i;
-    return -1;
+    return trova([&](const RigaScadenza& r) { return r.chiave() == sChiave; });
 }
 
 // --- The window ----------------------------------------------------------------------
