@@ -80,6 +80,23 @@ private slots:
         QCOMPARE(m.testo(7, 1), QString());
     }
 
+    // A column that compares values sorts 9 before 10 before 100, where the
+    // same column by its text would put "10" and "100" before "9".
+    void ordinaPerValore()
+    {
+        auto c = colonne();
+        c[2].confronto = [](const Riga& a, const Riga& b) { return a.importo - b.importo; };
+        cModelloTabella<Riga> m(c);
+        m.imposta({{1, "beta", 9}, {2, "Alfa", 100}, {3, "gamma", 10}});
+        QCOMPARE(m.ordina(2), Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"beta", "gamma", "Alfa"}));
+        QCOMPARE(m.ordina(2), Qt::DescendingOrder);
+        QCOMPARE(nomi(m), QStringList({"Alfa", "gamma", "beta"}));
+        // The other columns still sort by text.
+        QCOMPARE(m.ordina(1), Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"Alfa", "beta", "gamma"}));
+    }
+
     // A page appended to a list read as it scrolls: one insertion after the
     // last row, the rows already shown untouched; an empty page inserts
     // nothing (a begin/end pair with no rows would break the views).

@@ -52,8 +52,8 @@ public:
     using cModelloVariazione::cModelloVariazione;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::BackgroundRole && index.isValid() && index.row() < righe.size()) {
-            switch (righe.at(index.row()).segno) {
+        if (role == Qt::BackgroundRole && index.isValid() && valida(index.row())) {
+            switch (riga(index.row()).segno) {
             case SegnoRiga::Modificata: return coloreModificata;
             case SegnoRiga::ModificataOggi: return coloreOggi;
             default: return {};
@@ -251,7 +251,7 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
             if (!i.isValid())
                 return;
             if (i.column() + 1 == colCodice) {
-                apriProdotto(m_mdi, m_modello->righe.at(i.row()).rid);
+                apriProdotto(m_mdi, m_modello->riga(i.row()).rid);
             } else if (i.column() + 1 >= colListinoRif && i.column() + 1 <= colDataListino) {
                 modificaCella(i.row(), i.column() + 1);
             }
@@ -452,8 +452,9 @@ void frmDataProdotti::eseguiAnteprima()
         lswElenco->setUpdatesEnabled(false);
         pgBar->setValue(0);
         pgBar->show();
-        ::eseguiAnteprima(m_modello->righe, p, QDate::currentDate(), [this](int pct) { avanzamento(pct); });
-        m_modello->aggiornaTutto();
+        m_modello->modificaTutte([&](QList<cRigaPrezzi>& righe) {
+            ::eseguiAnteprima(righe, p, QDate::currentDate(), [this](int pct) { avanzamento(pct); });
+        });
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("eseguiAnteprima"));
     }
@@ -479,9 +480,10 @@ void frmDataProdotti::eseguiDefinitivo()
             QProgressBar* b;
             ~Nascondi() { b->hide(); }
         } nascondi{pgBar};
-        scriviVariazioni(m_modello->righe, QDate::currentDate(), kModulo + QStringLiteral(".eseguiDefinitivo"),
-                         [this](int pct) { avanzamento(pct); });
-        m_modello->aggiornaTutto();
+        m_modello->modificaTutte([&](QList<cRigaPrezzi>& righe) {
+            scriviVariazioni(righe, QDate::currentDate(), kModulo + QStringLiteral(".eseguiDefinitivo"),
+                             [this](int pct) { avanzamento(pct); });
+        });
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("eseguiDefinitivo"));
     }
@@ -489,31 +491,31 @@ void frmDataProdotti::eseguiDefinitivo()
 
 void frmDataProdotti::setRowChanged(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    segnaModificata(m_modello->righe[row], QDate::currentDate());
+    segnaModificata(m_modello->modifica(row), QDate::currentDate());
     m_modello->aggiornaRiga(row);
 }
 
 void frmDataProdotti::setRowUnchanged(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    m_modello->righe[row].segno = SegnoRiga::NonModificata;
+    m_modello->modifica(row).segno = SegnoRiga::NonModificata;
     m_modello->aggiornaRiga(row);
 }
 
 void frmDataProdotti::setRowToday(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    m_modello->righe[row].segno = SegnoRiga::ModificataOggi;
+    m_modello->modifica(row).segno = SegnoRiga::ModificataOggi;
     m_modello->aggiornaRiga(row);
 }
 
 bool frmDataProdotti::rowChanged(int row) const
 {
-    return row >= 0 && row < m_modello->righe.size() && m_modello->righe[row].segno == SegnoRiga::Modificata;
+    return m_modello->valida(row) && m_modello->riga(row).segno == SegnoRiga::Modificata;
 }
 
 void frmDataProdotti::ordina(int column)
@@ -539,7 +541,7 @@ bool frmDataProdotti::inModifica() const
 bool frmDataProdotti::modificaCella(int row, int colonna, const QString& sCarattere)
 {
     try {
-        if (colonna < colListinoRif || colonna > colDataListino || row < 0 || row >= m_modello->righe.size())
+        if (colonna < colListinoRif || colonna > colDataListino || row < 0 || !m_modello->valida(row))
             return false;
         if (inModifica() && !accettaModifica())
             return false;
@@ -601,7 +603,7 @@ bool frmDataProdotti::accettaModifica()
     o.bVariaDataListino = chkVariaDataListino->isChecked();
     if (const auto d = leggiDataOra(txtDataListino->text()))
         o.dataListino = d->date();
-    ::modificaCella(m_modello->righe[row], m_colModifica, txtGrid->text(), o, QDate::currentDate());
+    ::modificaCella(m_modello->modifica(row), m_colModifica, txtGrid->text(), o, QDate::currentDate());
     m_modello->aggiornaRiga(row);
     m_rigaModifica = -1;
     m_colModifica = -1;
