@@ -919,12 +919,9 @@ bool frmPrimaNota::tastoEditor(QWidget* campo, QKeyEvent* k)
 void frmPrimaNota::cmdCommand_Click(int Index)
 {
     try {
+        if (comando(Index))
+            return;
         switch (Index) {
-        case 0: newRecord(); break;
-        case 1: saveRecord(); break;
-        case 2: deleteRecord(); break;
-        case 3: refreshRecord(); break;
-        case 4: stampaPrimaNota(); break;
         case 5: apriMovimento(); break;
         case 6: apriScadenze(); break;
         default: break;

@@ -658,15 +658,8 @@ void frmOrdini::printRecord()
 void frmOrdini::cmdCommand_Click(int index)
 {
     try {
-        switch (index) {
-        case 0: newRecord(); break;
-        case 1: saveRecord(); break;
-        case 2: deleteRecord(); break;
-        case 3: refreshRecord(); break;
-        case 4: printRecord(); break;
-        case 5: convertiInProdotto(); break;
-        default: break;
-        }
+        if (!comando(index) && index == 5)
+            convertiInProdotto();
     } catch (...) {
         segnalaEccezione(mNomeModulo, QStringLiteral("cmdCommand_Click"));
     }
