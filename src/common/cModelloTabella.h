@@ -2,7 +2,8 @@
 // A list model over a row type and a column table. Every list of the
 // programs shows rows of its own kind through the same few rules: a column
 // has a caption, a width, an alignment and a way to make a row's text; the
-// list sorts on the shown text of a column, as the windows always sorted,
+// list sorts on the shown text of a column, as the windows always sorted
+// (a column of numbers or dates may compare its values instead),
 // and every sort request from the header reverses the direction (the first
 // one ascending). A list that must not sort (the sale grid) says so.
 //
@@ -28,6 +29,9 @@ struct ColonnaTabella
     int larghezza = 100; // pixels
     Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter;
     std::function<QString(const Riga&)> testo;
+    // A column of numbers or dates may sort by value: a comparison giving
+    // <0, 0 or >0. Without it the column sorts by its shown text.
+    std::function<int(const Riga&, const Riga&)> confronto;
 };
 
 // The part without the row type: signals and the sort state (moc does not
@@ -110,6 +114,16 @@ public:
         m_righe.append(std::move(r));
         endInsertRows();
     }
+    // Appends rows after the last (a page of a list read as it scrolls).
+    void aggiungiRighe(QVector<Riga> righe)
+    {
+        if (righe.isEmpty())
+            return;
+        const int n = int(m_righe.size());
+        beginInsertRows({}, n, n + int(righe.size()) - 1);
+        m_righe += std::move(righe);
+        endInsertRows();
+    }
     void inserisci(int i, Riga r)
     {
         i = std::clamp(i, 0, int(m_righe.size()));
@@ -131,6 +145,19 @@ public:
         beginRemoveRows({}, i, i);
         m_righe.removeAt(i);
         endRemoveRows();
+    }
+    // Every row changed in place by f (given the rows; it must keep their
+    // number): the views redraw them all.
+    template <class F>
+    void modificaTutte(F f)
+    {
+        f(m_righe);
+        aggiornaTutte();
+    }
+    void aggiornaTutte()
+    {
+        if (!m_righe.isEmpty() && !m_colonne.isEmpty())
+            emit dataChanged(index(0, 0), index(int(m_righe.size()) - 1, int(m_colonne.size()) - 1));
     }
     // The row changed in place (through `modifica`): the view redraws it.
     Riga& modifica(int i) { return m_righe[i]; }
@@ -169,7 +196,7 @@ public:
     {
         return parent.isValid() ? 0 : int(m_colonne.size());
     }
-    QVariant data(const QModelIndex& idx, int role) const override
+    QVariant data(const QModelIndex& idx, int role = Qt::DisplayRole) const override
     {
         if (!idx.isValid() || !valida(idx.row()) || idx.column() >= m_colonne.size())
             return {};
@@ -201,10 +228,12 @@ public:
         // comparison over a long list.
         QVector<std::pair<QString, int>> chiavi;
         chiavi.reserve(m_righe.size());
+        const auto& confronto = m_colonne.at(column).confronto;
         for (int i = 0; i < m_righe.size(); ++i)
-            chiavi.append({testo(i, column), i});
-        std::stable_sort(chiavi.begin(), chiavi.end(), [order](const auto& a, const auto& b) {
-            const int c = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+            chiavi.append({confronto ? QString() : testo(i, column), i});
+        std::stable_sort(chiavi.begin(), chiavi.end(), [&](const auto& a, const auto& b) {
+            const int c = confronto ? confronto(m_righe.at(a.second), m_righe.at(b.second))
+                                    : QString::compare(a.first, b.first, Qt::CaseInsensitive);
             return order == Qt::AscendingOrder ? c < 0 : c > 0;
         });
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

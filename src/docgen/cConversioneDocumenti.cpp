@@ -1,6 +1,7 @@
 #include "cConversioneDocumenti.h"
 
 #include "cWizardDocumenti.h"
+#include "parties/bControparte.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -179,16 +180,17 @@ private:
 
     void getInfoConsegna(qint32 lControparte, QVariantList& consegna)
     {
-        RecordsetPtr rs = m_db.getNewRecordset(
-            QStringLiteral("SELECT INDIRIZZODEST, CIVICODEST, CITTADEST, PROVINCIADEST, CAPDEST, TELUFFICIO, FAX "
-                           "FROM Anagrafiche WHERE RID = ?"),
-            {lControparte}, sorgente("getInfoConsegna"));
-        if (!rs)
+        bool bErrore = false;
+        const std::optional<cControparte> c = leggiControparte(m_db, lControparte, sorgente("getInfoConsegna"), &bErrore);
+        if (bErrore)
             throw Fallimento{};
-        if (!rs->isEOF())
+        if (c) {
+            // Null columns read as empty texts.
+            const QString valori[7] = {c->sIndirizzoDest, c->sCivicoDest, c->sCittaDest, c->sProvinciaDest,
+                                       c->sCapDest,       c->sTelUfficio, c->sFax};
             for (int i = 0; i < 7; ++i)
-                consegna[i] = testoONull(rs->value(i));
-        rs->Close();
+                consegna[i] = valori[i].isNull() ? QStringLiteral("") : valori[i];
+        }
     }
 
     void apriDocumento(const cRigaConversione& r)
@@ -240,12 +242,11 @@ private:
     // make them from: named in the result.
     void annotaSenzaScadenze()
     {
-        const QVariant nome = m_db.getValueBySQL(QStringLiteral("SELECT DENOMINAZIONE FROM Anagrafiche WHERE RID = ?"),
-                                                 {m_doc.lControparte}, sorgente("generaDocumenti"));
+        const std::optional<cControparte> c = leggiControparte(m_db, m_doc.lControparte, sorgente("generaDocumenti"));
         QString s = m_p.sCodiceTipo + QStringLiteral(" N° ") + QString::number(m_doc.lNumero).rightJustified(4, u'0')
             + QStringLiteral(" del ") + m_p.sData;
-        if (!nome.isNull() && !nome.toString().isEmpty())
-            s += QStringLiteral(" - ") + nome.toString();
+        if (c && !c->sDenominazione.isEmpty())
+            s += QStringLiteral(" - ") + c->sDenominazione;
         m_esito.senzaScadenze << s;
     }
 

@@ -1,5 +1,6 @@
 #include "bIntestazioneDocumento.h"
 
+#include "parties/bControparte.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -219,29 +220,24 @@ void getInfoConsegnaCliente(cDocumento& doc, qint32 lRid)
     cSpedizione& sp = doc.spedizione;
     const QString src = kModulo + QStringLiteral(".getInfoConsegnaCliente");
     cAdoSqlServer& db = ado();
-    RecordsetPtr rs = db.getNewRecordset(
-        QStringLiteral("SELECT INDIRIZZODEST, CIVICODEST, CAPDEST, CITTADEST, PROVINCIADEST, TELUFFICIO, FAX, "
-                       "DatiAutorizzazione, DocumentoRiconoscimento FROM Anagrafiche WHERE RID = ?"),
-        {lRid}, src);
-    if (rs && !rs->isEOF()) {
-        auto completa = [&rs](QString& v, const char* colonna) {
+    if (const std::optional<cControparte> c = leggiControparte(db, lRid, src)) {
+        auto completa = [](QString& v, const QString& letto) {
             if (v.isEmpty())
-                v = testo(rs->value(colonna));
+                v = letto;
         };
-        completa(sp.sVia, "INDIRIZZODEST");
-        completa(sp.sCivico, "CIVICODEST");
-        completa(sp.sCitta, "CITTADEST");
-        completa(sp.sProvincia, "PROVINCIADEST");
-        completa(sp.sCAP, "CAPDEST");
-        completa(sp.sTelefono, "TELUFFICIO");
-        completa(sp.sFAX, "FAX");
-        completa(sp.sAutElencoSpeciale, "DatiAutorizzazione");
-        completa(sp.sDocumElencoSpeciale, "DocumentoRiconoscimento");
+        completa(sp.sVia, c->sIndirizzoDest);
+        completa(sp.sCivico, c->sCivicoDest);
+        completa(sp.sCitta, c->sCittaDest);
+        completa(sp.sProvincia, c->sProvinciaDest);
+        completa(sp.sCAP, c->sCapDest);
+        completa(sp.sTelefono, c->sTelUfficio);
+        completa(sp.sFAX, c->sFax);
+        completa(sp.sAutElencoSpeciale, c->sDatiAutorizzazione);
+        completa(sp.sDocumElencoSpeciale, c->sDocumentoRiconoscimento);
         if (sp.sDestElencoSpeciale.isEmpty())
             sp.sDestElencoSpeciale =
                 cSettings::GetSetting(kAppOpzioni, kSezioneOptions, kChiaveDestElencoSpeciale, QString());
     }
-    chiudiRecordset(rs);
     db.disconnect();
     if (sp.vDataConsegna.isNull())
         sp.vDataConsegna = QDate::currentDate();

@@ -2,6 +2,8 @@
 
 #include "bComponentiDistinta.h"
 #include "cDocumento.h"
+#include "parties/bControparte.h"
+#include "products/bDatiProdotto.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -386,14 +388,11 @@ bool checkPrezzoAcquisto(cRigaEditor& r, const cContestoPrezzi& ctx)
 Decimale getRicaricoProdotto(qint32 lIdProdotto, int iDecimaliDopo)
 {
     try {
-        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT LISTINO1, PREZZOACQUISTO FROM Prodotti WHERE RID = ?"),
-                                                {lIdProdotto}, origine("getRicaricoProdotto"));
         Currency l1, pa;
-        if (rs && !rs->isEOF()) {
-            l1 = rs->money(QStringLiteral("LISTINO1"));
-            pa = rs->money(QStringLiteral("PREZZOACQUISTO"));
+        if (const auto p = leggiDatiProdotto(ado(), lIdProdotto, origine("getRicaricoProdotto"))) {
+            l1 = p->listino1;
+            pa = p->prezzoAcquisto;
         }
-        chiudiRecordset(rs);
         ado().disconnect();
         // Without a purchase price there is no mark-up: nothing to report.
         if (pa.isZero())
@@ -442,23 +441,15 @@ bool setSconti(cRigaEditor& r, const cContestoPrezzi& ctx, qint32 lIdProdotto, b
         return false;
     azzeraSconti(r);
     try {
-        RecordsetPtr rs = ado().getNewRecordset(
-            QStringLiteral("SELECT SCONTO, FK_MARCA, FK_CATSCOACQ, FK_CATSCOVEN FROM Prodotti WHERE RID = ?"),
-            {lIdProdotto}, origine("setSconti"));
-        if (!rs) {
-            ado().disconnect();
-            return false;
-        }
-        Decimale sconto = kZero;
-        qint32 lMarca = 0, lCatAcq = 0, lCatVen = 0;
-        if (!rs->isEOF()) {
-            sconto = colonna(*rs, QStringLiteral("SCONTO"));
-            lMarca = chiave(*rs, QStringLiteral("FK_MARCA"));
-            lCatAcq = chiave(*rs, QStringLiteral("FK_CATSCOACQ"));
-            lCatVen = chiave(*rs, QStringLiteral("FK_CATSCOVEN"));
-        }
-        chiudiRecordset(rs);
+        bool bErrore = false;
+        const std::optional<cDatiProdotto> p = leggiDatiProdotto(ado(), lIdProdotto, origine("setSconti"), &bErrore);
         ado().disconnect();
+        if (bErrore)
+            return false;
+        const Decimale sconto = p ? p->sconto : kZero;
+        const qint32 lMarca = p ? p->lMarca : 0;
+        const qint32 lCatAcq = p ? p->lCatScontoAcquisto : 0;
+        const qint32 lCatVen = p ? p->lCatScontoVendita : 0;
 
         // On a sale the product's own discount comes before any rule.
         if ((ctx.iOrigine == 1 || ctx.iDestinazione == 1) && sconto.segno() > 0) {
@@ -538,12 +529,8 @@ bool setScontiVendita(cRigaEditor& r, const cContestoPrezzi& ctx, qint32 lCatego
 qint32 getFasciaCliente(qint32 lCliente)
 {
     try {
-        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT FK_FASCIACLIENTE FROM Anagrafiche WHERE RID = ?"),
-                                                {lCliente}, origine("getFasciaCliente"));
-        qint32 r = 0;
-        if (rs && !rs->isEOF())
-            r = chiave(*rs, QStringLiteral("FK_FASCIACLIENTE"));
-        chiudiRecordset(rs);
+        const std::optional<cControparte> c = leggiControparte(ado(), lCliente, origine("getFasciaCliente"));
+        const qint32 r = c ? c->lFasciaCliente : 0;
         ado().disconnect();
         return r;
     } catch (...) {

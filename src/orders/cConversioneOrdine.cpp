@@ -1,5 +1,6 @@
 #include "cConversioneOrdine.h"
 
+#include "parties/bControparte.h"
 #include "common/bCodiciFiscali.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -134,10 +135,9 @@ std::optional<Currency> getAliquotaIva(qint32 lIva, bool* pErrore)
 qint32 getPagamento(qint32 lAnagrafe)
 {
     try {
-        const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT FK_PAGAMENTO FROM Anagrafiche WHERE RID = ?"),
-                                               {lAnagrafe}, tag("getPagamento"));
+        const std::optional<cControparte> c = leggiControparte(ado(), lAnagrafe, tag("getPagamento"));
         ado().disconnect();
-        const qint32 l = intero(v);
+        const qint32 l = c ? c->lPagamento : 0;
         return l > 0 ? l : -1;
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("getPagamento"));

@@ -326,36 +326,84 @@ cEsitoDefinitivo scriviVariazioni(QList<cRigaPrezzi>& righe, const QDate& oggi, 
 
 // --- The list as a table model ------------------------------------------------
 
-cModelloVariazione::cModelloVariazione(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
 
-void cModelloVariazione::imposta(QList<cRigaPrezzi> nuove)
+template <class T>
+int confrontaValori(const T& x, const T& y)
 {
-    beginResetModel();
-    righe = std::move(nuove);
-    endResetModel();
+    return x < y ? -1 : x > y ? 1 : 0;
 }
 
-void cModelloVariazione::aggiornaTutto()
+// A date with no value sorts before every date.
+qint64 giorno(const QDate& d)
 {
-    if (righe.isEmpty())
-        return;
-    Q_EMIT dataChanged(index(0, 0), index(int(righe.size()) - 1, nColonne - 1));
+    return d.isValid() ? d.toJulianDay() : std::numeric_limits<qint64>::min();
 }
 
-void cModelloVariazione::aggiornaRiga(int row)
-{
-    if (row >= 0 && row < righe.size())
-        Q_EMIT dataChanged(index(row, 0), index(row, nColonne - 1));
-}
+} // namespace
 
-int cModelloVariazione::rowCount(const QModelIndex& parent) const
+cModelloVariazione::cModelloVariazione(QObject* parent) : cModelloTabella<cRigaPrezzi>({}, parent)
 {
-    return parent.isValid() ? 0 : int(righe.size());
-}
-
-int cModelloVariazione::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : nColonne;
+    static const char* const titoli[nColonne] = {
+        "IDPRODOTTO", "CM", "Codice", "Descrizione", "Listino Rif.", "P. Acquisto", "P. Vendita", "Listino2", "Listino3",
+        "Listino4", "Data Listino", "Giacenza", "Data Ultima Modifica", "CSA", "CSV", "CSA", "CSV"};
+    QVector<Colonna> colonne;
+    for (int c = 0; c < nColonne; ++c) {
+        // Model column c shows list column c + 1.
+        const int colonna = c + 1;
+        Colonna k;
+        k.caption = QString::fromLatin1(titoli[c]);
+        k.allineamento = ((colonna >= colListinoRif && colonna <= colListino4) || colonna == colGiacenza)
+            ? Qt::AlignRight | Qt::AlignVCenter
+            : Qt::AlignLeft | Qt::AlignVCenter;
+        k.testo = [colonna](const cRigaPrezzi& r) { return testo(r, colonna); };
+        // Numbers and dates sort by value, texts by text.
+        switch (colonna) {
+        case colIdProdotto:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) { return confrontaValori(a.rid, b.rid); };
+            break;
+        case colListinoRif:
+        case colPAcquisto:
+        case colPVendita:
+        case colListino2:
+        case colListino3:
+        case colListino4:
+            k.confronto = [colonna](const cRigaPrezzi& a, const cRigaPrezzi& b) {
+                return confrontaValori(a.prezzi[indicePrezzo(colonna)], b.prezzi[indicePrezzo(colonna)]);
+            };
+            break;
+        case colGiacenza:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) { return confrontaValori(a.giacenza, b.giacenza); };
+            break;
+        case colDataListino:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) {
+                return confrontaValori(giorno(a.dataListino), giorno(b.dataListino));
+            };
+            break;
+        case colDataUltimaModifica:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) {
+                return confrontaValori(giorno(a.dataUltimaModifica), giorno(b.dataUltimaModifica));
+            };
+            break;
+        case colCsa:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) { return confrontaValori(a.csa, b.csa); };
+            break;
+        case colCsv:
+            k.confronto = [](const cRigaPrezzi& a, const cRigaPrezzi& b) { return confrontaValori(a.csv, b.csv); };
+            break;
+        default:
+            break;
+        }
+        colonne.append(std::move(k));
+    }
+    setColonne(std::move(colonne));
+    setAltroRuolo([](const cRigaPrezzi& r, int c, int ruolo) -> QVariant {
+        if (ruolo == Qt::EditRole)
+            return testo(r, c + 1);
+        if (ruolo == RuoloSegno)
+            return int(r.segno);
+        return {};
+    });
 }
 
 QString cModelloVariazione::testo(const cRigaPrezzi& r, int colonna)
@@ -383,71 +431,9 @@ QString cModelloVariazione::testo(const cRigaPrezzi& r, int colonna)
     }
 }
 
-QVariant cModelloVariazione::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= righe.size())
-        return {};
-    const cRigaPrezzi& r = righe.at(index.row());
-    const int colonna = index.column() + 1;
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return testo(r, colonna);
-    case Qt::TextAlignmentRole:
-        if ((colonna >= colListinoRif && colonna <= colListino4) || colonna == colGiacenza)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    case RuoloSegno: return int(r.segno);
-    default: return {};
-    }
-}
-
 QVariant cModelloVariazione::headerData(int section, Qt::Orientation o, int role) const
 {
-    static const char* const titoli[nColonne] = {
-        "IDPRODOTTO", "CM", "Codice", "Descrizione", "Listino Rif.", "P. Acquisto", "P. Vendita", "Listino2", "Listino3",
-        "Listino4", "Data Listino", "Giacenza", "Data Ultima Modifica", "CSA", "CSV", "CSA", "CSV"};
-    if (o != Qt::Horizontal || section < 0 || section >= nColonne)
+    if (o != Qt::Horizontal)
         return QAbstractTableModel::headerData(section, o, role);
-    if (role == Qt::DisplayRole)
-        return QString::fromLatin1(titoli[section]);
-    return {};
-}
-
-void cModelloVariazione::sort(int column, Qt::SortOrder order)
-{
-    const int colonna = column + 1;
-    // The value a row sorts by in the column: numbers and dates by value.
-    auto confronta = [colonna](const cRigaPrezzi& a, const cRigaPrezzi& b) -> int {
-        switch (colonna) {
-        case colIdProdotto: return a.rid < b.rid ? -1 : a.rid > b.rid ? 1 : 0;
-        case colListinoRif:
-        case colPAcquisto:
-        case colPVendita:
-        case colListino2:
-        case colListino3:
-        case colListino4: {
-            const Currency x = a.prezzi[indicePrezzo(colonna)], y = b.prezzi[indicePrezzo(colonna)];
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        case colGiacenza: return a.giacenza < b.giacenza ? -1 : a.giacenza > b.giacenza ? 1 : 0;
-        case colDataListino:
-        case colDataUltimaModifica: {
-            const QDate x = colonna == colDataListino ? a.dataListino : a.dataUltimaModifica;
-            const QDate y = colonna == colDataListino ? b.dataListino : b.dataUltimaModifica;
-            const qint64 jx = x.isValid() ? x.toJulianDay() : std::numeric_limits<qint64>::min();
-            const qint64 jy = y.isValid() ? y.toJulianDay() : std::numeric_limits<qint64>::min();
-            return jx < jy ? -1 : jx > jy ? 1 : 0;
-        }
-        case colCsa: return a.csa < b.csa ? -1 : a.csa > b.csa ? 1 : 0;
-        case colCsv: return a.csv < b.csv ? -1 : a.csv > b.csv ? 1 : 0;
-        default: return QString::compare(testo(a, colonna), testo(b, colonna), Qt::CaseInsensitive);
-        }
-    };
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::stable_sort(righe.begin(), righe.end(), [&](const cRigaPrezzi& a, const cRigaPrezzi& b) {
-        const int c = confronta(a, b);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return role == Qt::DisplayRole ? cModelloTabella<cRigaPrezzi>::headerData(section, o, role) : QVariant();
 }

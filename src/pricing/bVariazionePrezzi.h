@@ -16,6 +16,7 @@
 //   12 stock, 13 date of last change, 14-15 purchase and sale discount
 //   category keys (hidden), 16-17 their codes.
 
+#include "common/cModelloTabella.h"
 #include "platform/Currency.h"
 
 #include <QAbstractTableModel>
@@ -188,32 +189,22 @@ private:
 
 // --- The list as a table model ------------------------------------------------
 
-class cModelloVariazione : public QAbstractTableModel
+class cModelloVariazione : public cModelloTabella<cRigaPrezzi>
 {
-    Q_OBJECT
 public:
     // The mark of a row, as an int of SegnoRiga.
     static constexpr int RuoloSegno = Qt::UserRole + 1;
 
     explicit cModelloVariazione(QObject* parent = nullptr);
 
-    QList<cRigaPrezzi> righe;
-
-    // Replaces the rows (a new search) or empties the list.
-    void imposta(QList<cRigaPrezzi> nuove);
-    void svuota() { imposta({}); }
     // Tells the views that the rows changed (after a preview, a write or an
-    // edit of the rows held).
-    void aggiornaTutto();
-    void aggiornaRiga(int row);
+    // edit of the rows held through modifica/modificaTutte).
+    void aggiornaTutto() { aggiornaTutte(); }
+    void aggiornaRiga(int row) { aggiornata(row); }
 
-    // Model column c shows list column c + 1.
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Model column c shows list column c + 1. A sort orders numbers and
+    // dates by value, texts by text, in the direction asked.
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-    // Sorts by one column, numbers and dates by value, texts by text.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // The text of a list column (1 to 17) as the list shows it.
     static QString testo(const cRigaPrezzi& r, int colonna);

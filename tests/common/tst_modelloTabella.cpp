@@ -5,6 +5,7 @@
 #include "common/ui/bFinestre.h"
 
 #include <QPersistentModelIndex>
+#include <QSignalSpy>
 #include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
@@ -77,6 +78,43 @@ private slots:
         QCOMPARE(m.trova([](const Riga& r) { return r.chiave == 3; }), 2);
         QCOMPARE(m.trova([](const Riga& r) { return r.chiave == 9; }), -1);
         QCOMPARE(m.testo(7, 1), QString());
+    }
+
+    // A column that compares values sorts 9 before 10 before 100, where the
+    // same column by its text would put "10" and "100" before "9".
+    void ordinaPerValore()
+    {
+        auto c = colonne();
+        c[2].confronto = [](const Riga& a, const Riga& b) { return a.importo - b.importo; };
+        cModelloTabella<Riga> m(c);
+        m.imposta({{1, "beta", 9}, {2, "Alfa", 100}, {3, "gamma", 10}});
+        QCOMPARE(m.ordina(2), Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"beta", "gamma", "Alfa"}));
+        QCOMPARE(m.ordina(2), Qt::DescendingOrder);
+        QCOMPARE(nomi(m), QStringList({"Alfa", "gamma", "beta"}));
+        // The other columns still sort by text.
+        QCOMPARE(m.ordina(1), Qt::AscendingOrder);
+        QCOMPARE(nomi(m), QStringList({"Alfa", "beta", "gamma"}));
+    }
+
+    // A page appended to a list read as it scrolls: one insertion after the
+    // last row, the rows already shown untouched; an empty page inserts
+    // nothing (a begin/end pair with no rows would break the views).
+    void aggiungiPagina()
+    {
+        cModelloTabella<Riga> m(colonne());
+        m.imposta({{1, "a", 1}});
+        QPersistentModelIndex primo(m.index(0, 1));
+        QSignalSpy inseriti(&m, &QAbstractItemModel::rowsInserted);
+        m.aggiungiRighe({{2, "b", 2}, {3, "c", 3}});
+        QCOMPARE(inseriti.size(), 1);
+        QCOMPARE(inseriti.at(0).at(1).toInt(), 1);
+        QCOMPARE(inseriti.at(0).at(2).toInt(), 2);
+        QCOMPARE(nomi(m), QStringList({"a", "b", "c"}));
+        QCOMPARE(primo.row(), 0);
+        m.aggiungiRighe({});
+        QCOMPARE(inseriti.size(), 1);
+        QCOMPARE(m.rowCount(), 3);
     }
 
     void vista()

@@ -14,6 +14,7 @@
 #include "printing/ui/bStampa.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/cTextBox.h"
 #include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
@@ -63,31 +64,50 @@ const QColor kRosso(255, 0, 0);
 
 // --- The lines ---------------------------------------------------------------------------
 
-cModelloEstratto::cModelloEstratto(QObject* parent) : QAbstractTableModel(parent) {}
+cModelloEstratto::cModelloEstratto(QObject* parent) : cModelloTabella<RigaEstratto>({}, parent)
+{
+    QVector<Colonna> colonne;
+    for (int c = 0; c < kNumColonneEstratto; ++c) {
+        const char a = kColonneEstratto[c].allineamento;
+        colonne.append({QString::fromUtf8(kColonneEstratto[c].intestazione), 100,
+                        (a == '>' ? Qt::AlignRight : a == '^' ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                        [c](const RigaEstratto& r) { return r.testo(c); }});
+    }
+    setColonne(std::move(colonne));
+    // The lines keep the journal's order.
+    setOrdinabile(false);
+    setAltroRuolo([this](const RigaEstratto& r, int c, int ruolo) -> QVariant {
+        if (ruolo == Qt::ForegroundRole && !r.bApertura && c == kColonnaImportoEstratto && r.importo < Currency())
+            return kRosso;
+        if (ruolo == Qt::FontRole && m_bGrassetto) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return {};
+    });
+}
 
 bool cModelloEstratto::imposta(const FiltroEstratto& f, const std::optional<RigaEstratto>& apertura)
 {
-    beginResetModel();
     m_filtro = f;
-    m_righe.clear();
     m_bAltre = false;
+    QVector<RigaEstratto> righe;
     if (apertura)
-        m_righe << *apertura;
+        righe << *apertura;
     const auto pagina = righeEstratto(f, kPagina);
     if (pagina) {
-        m_righe += *pagina;
+        righe += *pagina;
         m_bAltre = pagina->size() >= kPagina;
     }
-    endResetModel();
+    cModelloTabella<RigaEstratto>::imposta(std::move(righe));
     return bool(pagina);
 }
 
 void cModelloEstratto::svuota()
 {
-    beginResetModel();
-    m_righe.clear();
     m_bAltre = false;
-    endResetModel();
+    cModelloTabella<RigaEstratto>::svuota();
 }
 
 void cModelloEstratto::caricaTutto()
@@ -95,16 +115,6 @@ void cModelloEstratto::caricaTutto()
     // A print reads the rest in large pages.
     while (m_bAltre)
         aggiungiPagina(5000);
-}
-
-int cModelloEstratto::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_righe.size());
-}
-
-int cModelloEstratto::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kNumColonneEstratto;
 }
 
 bool cModelloEstratto::canFetchMore(const QModelIndex& parent) const
@@ -120,62 +130,33 @@ void cModelloEstratto::fetchMore(const QModelIndex& parent)
 
 void cModelloEstratto::aggiungiPagina(int n)
 {
-    if (!m_bAltre || m_righe.isEmpty())
+    if (!m_bAltre || righe().isEmpty())
         return;
-    const RigaEstratto ultima = m_righe.last();
+    const RigaEstratto ultima = righe().last();
     const auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
     if (!pagina || pagina->isEmpty()) {
         m_bAltre = false;
         return;
     }
-    beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + pagina->size() - 1));
-    m_righe += *pagina;
     m_bAltre = pagina->size() >= n;
-    endInsertRows();
+    aggiungiRighe(*pagina);
 }
 
 QVariant cModelloEstratto::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_righe.size())
-        return {};
-    const RigaEstratto& r = m_righe.at(index.row());
-    const int c = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-        return r.testo(c);
-    case Qt::TextAlignmentRole: {
-        const char a = kColonneEstratto[c].allineamento;
-        return int((a == '>' ? Qt::AlignRight : a == '^' ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-    }
-    case Qt::BackgroundRole:
-        // From the second column on, grey on the grid's even rows (the
-        // header being row 0); the opening row is never coloured.
-        if (r.bApertura || c == 0)
+    // From the second column on, grey on the grid's even rows (the header
+    // being row 0); the opening row is never coloured.
+    if (role == Qt::BackgroundRole && index.isValid() && index.row() < rowCount()) {
+        if (riga(index.row()).bApertura || index.column() == 0)
             return {};
         return (index.row() + 1) % 2 == 0 ? kGrigio : kBianco;
-    case Qt::ForegroundRole:
-        if (!r.bApertura && c == kColonnaImportoEstratto && r.importo < Currency())
-            return kRosso;
-        return {};
-    case Qt::FontRole:
-        if (m_bGrassetto) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    default:
-        return {};
     }
+    return cModelloTabella<RigaEstratto>::data(index, role);
 }
 
 QVariant cModelloEstratto::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || section < 0 || section >= kNumColonneEstratto)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColonneEstratto[section].intestazione);
-    return {};
+    return role == Qt::DisplayRole ? cModelloTabella<RigaEstratto>::headerData(section, o, role) : QVariant();
 }
 
 // --- The window --------------------------------------------------------------------------
@@ -204,6 +185,12 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
         m_etichette[i]->setObjectName(QLatin1String(nomiEtichette[i]));
         m_etichette[i]->setFrameShape(QFrame::StyledPanel);
         m_etichette[i]->setMinimumWidth(twips(2500));
+        static const cLegameCodice::Ricerca ricerche[4] = {validaConto, validaCausale, validaAnagrafe,
+                                                           validaCentroCosto};
+        m_legami[i] = new cLegameCodice(m_codici[i], m_etichette[i], ricerche[i], this);
+        if (i == 2) // the party's number shown on five digits
+            m_legami[i]->setFormatoCodice(
+                [](const QString& s) { return QStringLiteral("%1").arg(s.toLongLong(), 5, 10, QLatin1Char('0')); });
         cmdSfoglia[i] = new QToolButton;
         cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia_%1").arg(i));
         cmdSfoglia[i]->setText(QStringLiteral("..."));
@@ -610,28 +597,7 @@ void frmEstrattoConto::flxConto_DblClick()
 void frmEstrattoConto::lasciaCodice(int i)
 {
     try {
-        QLineEdit* t = m_codici[i];
-        QString sCodice = t->text().trimmed();
-        if (sCodice.isEmpty()) {
-            setTag(t, QStringLiteral("-1"));
-            m_etichette[i]->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        switch (i) {
-        case 0: validaConto(sCodice, sDescrizione, lRid); break;
-        case 1: validaCausale(sCodice, sDescrizione, lRid); break;
-        case 2: validaAnagrafe(sCodice, sDescrizione, lRid); break;
-        default: validaCentroCosto(sCodice, sDescrizione, lRid); break;
-        }
-        if (i == 2 && lRid > 0)
-            sCodice = QStringLiteral("%1").arg(sCodice.toLongLong(), 5, 10, QLatin1Char('0'));
-        t->setText(sCodice);
-        m_etichette[i]->setText(sDescrizione);
-        setTag(t, QString::number(lRid));
-        if (lRid < 1)
-            QTimer::singleShot(0, t, [t] { t->setFocus(Qt::OtherFocusReason); });
+        m_legami[i]->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("LostFocus"));
     }

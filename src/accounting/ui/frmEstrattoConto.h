@@ -12,11 +12,14 @@
 
 #include "rules/bEstrattoConto.h"
 
+#include "common/cModelloTabella.h"
+
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <optional>
 
 class QCheckBox;
+class cLegameCodice;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -28,22 +31,18 @@ class QToolButton;
 // The statement's lines, fetched a page at a time as the grid scrolls: a
 // statement of every line of a large journal shows its first screen at
 // once. The opening row, when there is one, comes first.
-class cModelloEstratto : public QAbstractTableModel
+class cModelloEstratto : public cModelloTabella<RigaEstratto>
 {
-    Q_OBJECT
 public:
     explicit cModelloEstratto(QObject* parent = nullptr);
     // Starts over on the filter: the opening row (when given) and the
     // first page of lines. False when the lines could not be read.
     bool imposta(const FiltroEstratto& f, const std::optional<RigaEstratto>& apertura);
     void svuota();
-    const RigaEstratto& riga(int r) const { return m_righe.at(r); }
     // Reads every remaining page.
     void caricaTutto();
     void setGrassetto(bool b) { m_bGrassetto = b; }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
@@ -55,7 +54,6 @@ public:
 private:
     void aggiungiPagina(int n);
     FiltroEstratto m_filtro;
-    QVector<RigaEstratto> m_righe;
     bool m_bAltre = false;
     bool m_bGrassetto = false;
 };
@@ -109,6 +107,7 @@ private:
 
     QLineEdit* m_codici[4] = {};
     QLabel* m_etichette[4] = {};
+    cLegameCodice* m_legami[4] = {};
     SaldiEstratto m_saldi;
 };
 

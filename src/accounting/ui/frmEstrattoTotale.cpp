@@ -60,61 +60,40 @@ constexpr int kNumColonne = int(sizeof(kColonne) / sizeof(kColonne[0]));
 
 // --- The list ------------------------------------------------------------------------------
 
-cModelloSaldi::cModelloSaldi(QObject* parent) : QAbstractTableModel(parent) {}
-
-void cModelloSaldi::imposta(QVector<RigaSaldo> righe)
+cModelloSaldi::cModelloSaldi(QObject* parent) : cModelloTabella<RigaSaldo>({}, parent)
 {
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
-int cModelloSaldi::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_righe.size());
-}
-
-int cModelloSaldi::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kNumColonne;
-}
-
-QVariant cModelloSaldi::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_righe.size())
-        return {};
-    const RigaSaldo& r = m_righe.at(index.row());
-    const int c = index.column();
-    switch (role) {
-    case Qt::DisplayRole:
-        return r.testo(c);
-    case Qt::TextAlignmentRole:
-        return int((kColonne[c].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-        if (c == 0)
-            return {};
-        return (index.row() + 1) % 2 == 0 ? QColor(224, 224, 224) : QColor(255, 255, 255);
-    case Qt::ForegroundRole:
-        if (c == 4 && r.saldo < Currency())
+    QVector<Colonna> colonne;
+    for (int c = 0; c < kNumColonne; ++c)
+        colonne.append({QString::fromUtf8(kColonne[c].intestazione), 100,
+                        (kColonne[c].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                        [c](const RigaSaldo& r) { return r.testo(c); }});
+    setColonne(std::move(colonne));
+    // The balances keep the order of the search.
+    setOrdinabile(false);
+    setAltroRuolo([this](const RigaSaldo& r, int c, int ruolo) -> QVariant {
+        if (ruolo == Qt::ForegroundRole && c == 4 && r.saldo < Currency())
             return QColor(255, 0, 0);
-        return {};
-    case Qt::FontRole:
-        if (m_bGrassetto) {
+        if (ruolo == Qt::FontRole && m_bGrassetto) {
             QFont f;
             f.setBold(true);
             return f;
         }
         return {};
-    default:
-        return {};
-    }
+    });
+}
+
+QVariant cModelloSaldi::data(const QModelIndex& index, int role) const
+{
+    // Every other row grey, the first column left plain.
+    if (role == Qt::BackgroundRole && index.isValid() && index.row() < rowCount())
+        return index.column() == 0 ? QVariant()
+                                   : QVariant((index.row() + 1) % 2 == 0 ? QColor(224, 224, 224) : QColor(255, 255, 255));
+    return cModelloTabella<RigaSaldo>::data(index, role);
 }
 
 QVariant cModelloSaldi::headerData(int section, Qt::Orientation o, int role) const
 {
-    if (o != Qt::Horizontal || section < 0 || section >= kNumColonne || role != Qt::DisplayRole)
-        return {};
-    return QString::fromUtf8(kColonne[section].intestazione);
+    return role == Qt::DisplayRole ? cModelloTabella<RigaSaldo>::headerData(section, o, role) : QVariant();
 }
 
 // --- The window ------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 
 #include "rules/bEstrattoConto.h"
 
+#include "common/cModelloTabella.h"
+
 #include <QAbstractTableModel>
 #include <QWidget>
 
@@ -19,21 +21,15 @@ class QRadioButton;
 class QTableView;
 class cTextBox;
 
-class cModelloSaldi : public QAbstractTableModel
+class cModelloSaldi : public cModelloTabella<RigaSaldo>
 {
-    Q_OBJECT
 public:
     explicit cModelloSaldi(QObject* parent = nullptr);
-    void imposta(QVector<RigaSaldo> righe);
-    const QVector<RigaSaldo>& righe() const { return m_righe; }
     void setGrassetto(bool b) { m_bGrassetto = b; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
 
 private:
-    QVector<RigaSaldo> m_righe;
     bool m_bGrassetto = false;
 };
 

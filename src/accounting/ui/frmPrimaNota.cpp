@@ -1,5 +1,6 @@
 #include "frmPrimaNota.h"
 
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/bEditori.h"
 #include "common/bErrori.h"
@@ -157,6 +158,7 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     codice("txtContropartita", "lblContropartita", txtContropartita, lblContropartita,
            QStringLiteral("Contropartita"), 2, 1);
     codice("txtCentroCosto", "lblCentroCosto", txtCentroCosto, lblCentroCosto, QStringLiteral("Centro di Costo"), 4, -1);
+    m_legameCentroCosto = new cLegameCodice(txtCentroCosto, lblCentroCosto, validaCentroCosto, this);
     codice("txtPagamento", "lblPagamento", txtPagamento, lblPagamento, QStringLiteral("Pagamento"), 3, 2);
 
     txtRiferimenti = casella("txtRiferimenti");
@@ -917,12 +919,9 @@ bool frmPrimaNota::tastoEditor(QWidget* campo, QKeyEvent* k)
 void frmPrimaNota::cmdCommand_Click(int Index)
 {
     try {
+        if (comando(Index))
+            return;
         switch (Index) {
-        case 0: newRecord(); break;
-        case 1: saveRecord(); break;
-        case 2: deleteRecord(); break;
-        case 3: refreshRecord(); break;
-        case 4: stampaPrimaNota(); break;
         case 5: apriMovimento(); break;
         case 6: apriScadenze(); break;
         default: break;
@@ -1352,20 +1351,7 @@ void frmPrimaNota::txtContropartita_LostFocus()
 void frmPrimaNota::txtCentroCosto_LostFocus()
 {
     try {
-        QString sCodice = txtCentroCosto->text().trimmed();
-        if (sCodice.isEmpty()) {
-            setTag(txtCentroCosto, QStringLiteral("-1"));
-            lblCentroCosto->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        validaCentroCosto(sCodice, sDescrizione, lRid);
-        txtCentroCosto->setText(sCodice);
-        setTag(txtCentroCosto, QString::number(lRid));
-        lblCentroCosto->setText(sDescrizione);
-        if (lRid < 1)
-            txtCentroCosto->setFocus(Qt::OtherFocusReason);
+        m_legameCentroCosto->esci();
     } catch (...) {
         segnalaEccezione(QStringLiteral("frmPrimaNota"), QStringLiteral("txtCentroCosto_LostFocus"));
     }

@@ -20,6 +20,7 @@ class QMdiArea;
 class QToolButton;
 class QCloseEvent;
 class QKeyEvent;
+class cLegameCodice;
 class cTextBox;
 
 class frmPrimaNota : public cEditorRecord
@@ -108,6 +109,7 @@ public:
     QPointer<QWidget> mFrmCausale;
     QPointer<QWidget> mFrmCentroDiCosto;
     QPointer<QWidget> mFrmPagamento;
+    cLegameCodice* m_legameCentroCosto = nullptr;
 
     QLineEdit* txtProgressivo;
     QLineEdit* txtAnno;

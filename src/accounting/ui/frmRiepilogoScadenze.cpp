@@ -13,6 +13,7 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
 #include "printing/ui/frmPreview.h"
@@ -57,75 +58,27 @@ struct cClessidra {
 
 // --- The list ----------------------------------------------------------------------
 
-cModelloScadenze::cModelloScadenze(QObject* parent) : QAbstractTableModel(parent) {}
-
-void cModelloScadenze::imposta(QVector<RigaScadenza> righe)
+cModelloScadenze::cModelloScadenze(QObject* parent) : cModelloTabella<RigaScadenza>({}, parent)
 {
-    beginResetModel();
-    m_righe = std::move(righe);
-    endResetModel();
-}
-
-int cModelloScadenze::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_righe.size());
-}
-
-int cModelloScadenze::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kNumColonneScadenze;
-}
-
-QVariant cModelloScadenze::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_righe.size())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return m_righe.at(index.row()).testo(index.column());
-    case Qt::TextAlignmentRole:
-        return int((kColonneScadenze[index.column()].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case Qt::FontRole:
-        if (m_bGrassetto) {
+    QVector<Colonna> colonne;
+    for (int c = 0; c < kNumColonneScadenze; ++c)
+        colonne.append({QString::fromUtf8(kColonneScadenze[c].caption), kColonneScadenze[c].larghezza / 15,
+                        (kColonneScadenze[c].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                        [c](const RigaScadenza& r) { return r.testo(c); }});
+    setColonne(std::move(colonne));
+    setAltroRuolo([this](const RigaScadenza&, int, int ruolo) -> QVariant {
+        if (ruolo == Qt::FontRole && m_bGrassetto) {
             QFont f;
             f.setBold(true);
             return f;
         }
         return {};
-    default:
-        return {};
-    }
-}
-
-QVariant cModelloScadenze::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || section < 0 || section >= kNumColonneScadenze)
-        return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColonneScadenze[section].caption);
-    if (role == Qt::TextAlignmentRole)
-        return int(kColonneScadenze[section].bDestra ? Qt::AlignRight : Qt::AlignLeft);
-    return {};
-}
-
-void cModelloScadenze::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= kNumColonneScadenze)
-        return;
-    beginResetModel();
-    std::stable_sort(m_righe.begin(), m_righe.end(), [&](const RigaScadenza& a, const RigaScadenza& b) {
-        const int c = QString::compare(a.testo(column), b.testo(column), Qt::CaseInsensitive);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
-    endResetModel();
 }
 
 int cModelloScadenze::rigaDiChiave(const QString& sChiave) const
 {
-    for (int i = 0; i < m_righe.size(); ++i)
-        if (m_righe.at(i).chiave() == sChiave)
-            return i;
-    return -1;
+    return trova([&](const RigaScadenza& r) { return r.chiave() == sChiave; });
 }
 
 // --- The window ----------------------------------------------------------------------
@@ -184,6 +137,7 @@ frmRiepilogoScadenze::frmRiepilogoScadenze(QMdiArea* mdi)
     connect(optSpecifica, &QRadioButton::clicked, this, [this] { abilitaContropartita(true); });
 
     lblContropartita = new QLabel;
+    m_legame = new cLegameCodice(txtContropartita, lblContropartita, validaAnagrafe, this);
     lblContropartita->setObjectName(QStringLiteral("lblContropartita"));
     lblContropartita->setFrameShape(QFrame::StyledPanel);
     lblContropartita->setMinimumWidth(twips(3000));
@@ -574,25 +528,7 @@ void frmRiepilogoScadenze::cercaContropartita()
 void frmRiepilogoScadenze::txtContropartita_LostFocus()
 {
     try {
-        QString sCodice = txtContropartita->text().trimmed();
-        if (sCodice.isEmpty()) {
-            m_lAnagrafica = -1;
-            lblContropartita->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        validaAnagrafe(sCodice, sDescrizione, lRid);
-        if (lRid > 0) {
-            txtContropartita->setText(sCodice);
-            m_lAnagrafica = lRid;
-            lblContropartita->setText(sDescrizione);
-        } else {
-            txtContropartita->clear();
-            m_lAnagrafica = 0;
-            lblContropartita->clear();
-            QTimer::singleShot(0, txtContropartita, [t = txtContropartita] { t->setFocus(Qt::OtherFocusReason); });
-        }
+        m_lAnagrafica = m_legame->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("txtContropartita_LostFocus"));
     }

@@ -10,6 +10,8 @@
 
 #include "accounting/bRiepilogoScadenze.h"
 
+#include "common/cModelloTabella.h"
+
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <functional>
@@ -21,28 +23,22 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 class QTreeView;
+class cLegameCodice;
 class cTextBox;
 
 // The listed instalments: typed values with their shown texts; sorting
 // follows the shown text of a column.
-class cModelloScadenze : public QAbstractTableModel
+// The list sorts by the shown text of a column, in the direction the
+// window asks (sort).
+class cModelloScadenze : public cModelloTabella<RigaScadenza>
 {
-    Q_OBJECT
 public:
     explicit cModelloScadenze(QObject* parent = nullptr);
-    void imposta(QVector<RigaScadenza> righe);
-    const QVector<RigaScadenza>& righe() const { return m_righe; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    void sort(int column, Qt::SortOrder order) override;
     // The row with the key ("SC_" entry "_" instalment), -1 when not listed.
     int rigaDiChiave(const QString& sChiave) const;
     void setGrassetto(bool b) { m_bGrassetto = b; }
 
 private:
-    QVector<RigaScadenza> m_righe;
     bool m_bGrassetto = false;
 };
 
@@ -95,6 +91,7 @@ private:
     void aggiornaComandi();
 
     qint32 m_lAnagrafica = -1;
+    cLegameCodice* m_legame = nullptr;
 };
 
 // The main window's "&Scadenze" (mnuRiepilogoScadenze): a new window in

@@ -145,10 +145,8 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     m_wDescrizione = legaTesto(QStringLiteral("DESCRIZIONE"), txtDescrizione, m_imp.lunghezzaDescrizione,
                                m_imp.bDescrizioneMaiuscola ? 1 : 0);
 
-    connect(cmdCommand[0], &QPushButton::clicked, this, [this] { newRecord(); });
-    connect(cmdCommand[1], &QPushButton::clicked, this, [this] { saveRecord(); });
-    connect(cmdCommand[2], &QPushButton::clicked, this, [this] { deleteRecord(); });
-    connect(cmdCommand[3], &QPushButton::clicked, this, [this] { refreshRecord(); });
+    for (int i = 0; i < 4; ++i)
+        connect(cmdCommand[i], &QPushButton::clicked, this, [this, i] { comando(i); });
     connect(cmdCommand[4], &QPushButton::clicked, this, [this] {
         try {
             printRecord();
@@ -717,6 +715,18 @@ void cEditorRecord::valoriDaScrivere(QList<QPair<QString, QString>>&) const {}
 bool cEditorRecord::confermaSalvataggio() { return true; }
 bool cEditorRecord::dopoSalvataggio(bool) { return true; }
 void cEditorRecord::dopoEliminazione() {}
+bool cEditorRecord::comando(int indice)
+{
+    switch (indice) {
+    case 0: newRecord(); return true;
+    case 1: saveRecord(); return true;
+    case 2: deleteRecord(); return true;
+    case 3: refreshRecord(); return true;
+    case 4: printRecord(); return true;
+    default: return false;
+    }
+}
+
 void cEditorRecord::printRecord() {}
 bool cEditorRecord::tastoEditor(QWidget*, QKeyEvent*) { return false; }
 

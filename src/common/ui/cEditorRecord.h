@@ -170,6 +170,11 @@ public:
     virtual bool deleteRecord();
     // Reloads the row shown (edits dropped); nothing on a new record.
     virtual void refreshRecord();
+    // The frame's commands by the index of their button, as the buttons and
+    // the keys run them: 0 New (F2), 1 Save (F5), 2 Delete (F7), 3 Reload
+    // (F11), 4 Print. A window with further buttons handles its own indexes
+    // and passes these here; false for an index that is not the frame's.
+    bool comando(int indice);
     // Browse: the search over the table; a chosen row is loaded.
     void sfoglia();
     // Closes the window (its MDI frame when it has one).

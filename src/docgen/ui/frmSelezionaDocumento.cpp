@@ -12,6 +12,7 @@
 #include "doctypes/bTipoDocumento.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
@@ -67,12 +68,6 @@ QLabel* etichettaTotale(const char* nome)
     return l;
 }
 
-// Gives the box the focus back once the focus change under way is over.
-void focusIndietro(QLineEdit* t)
-{
-    QTimer::singleShot(0, t, [t] { t->setFocus(Qt::OtherFocusReason); });
-}
-
 } // namespace
 
 frmSelezionaDocumento::frmSelezionaDocumento(QMdiArea* mdi)
@@ -111,6 +106,8 @@ frmSelezionaDocumento::frmSelezionaDocumento(QMdiArea* mdi)
     lblNumeratore = etichettaDescrizione("lblNumeratore");
     lblTipoDocumento = etichettaDescrizione("lblTipoDocumento");
     lblContropartita = etichettaDescrizione("lblContropartita");
+    m_legameTipo = new cLegameCodice(txtTipoDocumento, lblTipoDocumento, validaDocumento, this);
+    m_legameContropartita = new cLegameCodice(txtContropartita, lblContropartita, validaAnagrafe, this);
     const char* suggerimentiSfoglia[3] = {"Cerca Numeratore", "Cerca Tipo Documento [F3]", "Cerca Contropartita [F3]"};
     for (int i = 0; i < 3; ++i) {
         cmdSfoglia[i] = new QToolButton;
@@ -556,20 +553,7 @@ void frmSelezionaDocumento::cmdSfoglia_Click(int index)
 void frmSelezionaDocumento::txtTipoDocumento_LostFocus()
 {
     try {
-        QString sCodice = txtTipoDocumento->text().trimmed();
-        if (sCodice.isEmpty()) {
-            setTag(txtTipoDocumento, QStringLiteral("-1"));
-            lblTipoDocumento->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        validaDocumento(sCodice, sDescrizione, lRid);
-        txtTipoDocumento->setText(sCodice);
-        setTag(txtTipoDocumento, QString::number(lRid));
-        lblTipoDocumento->setText(sDescrizione);
-        if (lRid < 1)
-            focusIndietro(txtTipoDocumento);
+        m_legameTipo->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("txtTipoDocumento_LostFocus"));
     }
@@ -578,20 +562,7 @@ void frmSelezionaDocumento::txtTipoDocumento_LostFocus()
 void frmSelezionaDocumento::txtContropartita_LostFocus()
 {
     try {
-        QString sCodice = txtContropartita->text().trimmed();
-        if (sCodice.isEmpty()) {
-            setTag(txtContropartita, QStringLiteral("-1"));
-            lblContropartita->clear();
-            return;
-        }
-        QString sDescrizione;
-        qint32 lRid = 0;
-        validaAnagrafe(sCodice, sDescrizione, lRid);
-        txtContropartita->setText(sCodice);
-        setTag(txtContropartita, QString::number(lRid));
-        lblContropartita->setText(sDescrizione);
-        if (lRid < 1)
-            focusIndietro(txtContropartita);
+        m_legameContropartita->esci();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("txtContropartita_LostFocus"));
     }

@@ -24,6 +24,7 @@ class QRadioButton;
 class QToolButton;
 class QTreeView;
 class cModelloDocumenti;
+class cLegameCodice;
 class cTextBox;
 
 class frmSelezionaDocumento : public QWidget
@@ -77,6 +78,8 @@ private:
 
     QString m_sNomeModulo;
     QList<cTextBox*> m_wrapper;
+    cLegameCodice* m_legameTipo = nullptr;
+    cLegameCodice* m_legameContropartita = nullptr;
 };
 
 // The main window's "&Seleziona Documento esistente...": a new finder each

@@ -5,6 +5,7 @@
 #include "common/bValida.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cCheckBox.h"
@@ -180,6 +181,8 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
         {txtMagazzinoOrig, lblMagazzinoOrig, 5, false, QStringLiteral("txtMagazzinoOrig")},
         {txtMagazzinoDest, lblMagazzinoDest, 6, false, QStringLiteral("txtMagazzinoDest")},
     };
+    for (CampoCodice& c : m_campi)
+        c.legame = new cLegameCodice(c.txt, c.lbl, c.conto ? validaConto : validaMagazzino, this);
 
     // Switching the journal entry on or off empties the accounts.
     connect(chkGeneraPN, &QCheckBox::toggled, this, [this](bool on) {
@@ -375,25 +378,7 @@ qint32 frmCausali::scriviRecord(qint32 lRid)
 void frmCausali::esciCampo(const CampoCodice& c)
 {
     try {
-        QString codice = c.txt->text();
-        if (codice.isEmpty()) {
-            setTag(c.txt, QStringLiteral("-1"));
-            c.lbl->clear();
-            return;
-        }
-        QString descrizione;
-        qint32 rid = 0;
-        if (c.conto)
-            validaConto(codice, descrizione, rid);
-        else
-            validaMagazzino(codice, descrizione, rid);
-        c.txt->setText(codice);
-        c.lbl->setText(descrizione);
-        setTag(c.txt, QString::number(rid));
-        if (rid < 1) {
-            QPointer<QLineEdit> t = c.txt;
-            QTimer::singleShot(0, this, [t] { setFocusSafe(t); });
-        }
+        c.legame->esci();
     } catch (...) {
         segnalaEccezione(modulo(), c.nome + QStringLiteral("_LostFocus"));
     }

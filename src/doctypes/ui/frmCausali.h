@@ -25,6 +25,7 @@
 
 #include "common/ui/cEditorRecord.h"
 
+class cLegameCodice;
 class QCheckBox;
 class QLabel;
 class QMdiArea;
@@ -92,6 +93,7 @@ private:
         int indice;
         bool conto; // an account (else a warehouse)
         QString nome;
+        cLegameCodice* legame = nullptr;
     };
 
     void resetConto(int indice, bool bAbilitato);

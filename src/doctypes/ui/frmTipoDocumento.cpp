@@ -8,6 +8,7 @@
 #include "common/bValida.h"
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "printing/ui/bStampa.h"
@@ -113,6 +114,7 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     cmdAction0->setToolTip(QStringLiteral("Apri la causale"));
     cmdAction0->setFocusPolicy(Qt::ClickFocus);
     lblCausale = new QLabel;
+    m_legameCausale = new cLegameCodice(txtCausale, lblCausale, validaCausale, this);
     lblCausale->setObjectName(QStringLiteral("lblCausale"));
     lblCausale->setFrameShape(QFrame::Panel);
     lblCausale->setFrameShadow(QFrame::Sunken);
@@ -426,22 +428,7 @@ void frmTipoDocumento::esciDescrizione()
 void frmTipoDocumento::esciCausale()
 {
     try {
-        QString codice = txtCausale->text();
-        if (codice.isEmpty()) {
-            setTag(txtCausale, QStringLiteral("-1"));
-            lblCausale->clear();
-            return;
-        }
-        QString descrizione;
-        qint32 rid = 0;
-        validaCausale(codice, descrizione, rid);
-        txtCausale->setText(codice);
-        lblCausale->setText(descrizione);
-        setTag(txtCausale, QString::number(rid));
-        if (rid < 1) {
-            QPointer<QLineEdit> t = txtCausale;
-            QTimer::singleShot(0, this, [t] { setFocusSafe(t); });
-        }
+        m_legameCausale->esci();
     } catch (...) {
         segnalaEccezione(modulo(), QStringLiteral("txtCausale_LostFocus"));
     }

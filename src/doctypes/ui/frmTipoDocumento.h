@@ -14,6 +14,7 @@
 
 #include "common/ui/cEditorRecord.h"
 
+class cLegameCodice;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -73,6 +74,8 @@ private:
     void clickRDA();
     void esciCausale();
     void esciDescrizione();
+
+    cLegameCodice* m_legameCausale = nullptr;
 };
 
 // The main window's "&Tipi di Documento" (mnuTipiDocumenti): a new editor

@@ -33,22 +33,42 @@ QString chiave(qint32 l)
 
 } // namespace
 
-cModelloRighe::cModelloRighe(const cDocumento* doc, QObject* parent) : QAbstractTableModel(parent), m_doc(doc)
+cModelloRighe::cModelloRighe(const cDocumento* doc, QObject* parent)
+    : cModelloTabella<int>({}, parent), m_doc(doc)
 {
-    QStyle* s = QApplication::style();
-    m_iconaDistinta = s->standardIcon(QStyle::SP_DirIcon);
-    m_iconaProdotto = s->standardIcon(QStyle::SP_FileIcon);
-    m_iconaComponente = s->standardIcon(QStyle::SP_FileLinkIcon);
-}
-
-int cModelloRighe::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_doc->righe.size());
-}
-
-int cModelloRighe::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : kColonne;
+    QStyle* st = QApplication::style();
+    m_iconaDistinta = st->standardIcon(QStyle::SP_DirIcon);
+    m_iconaProdotto = st->standardIcon(QStyle::SP_FileIcon);
+    m_iconaComponente = st->standardIcon(QStyle::SP_FileLinkIcon);
+    QVector<Colonna> colonne;
+    for (int c = 0; c < kColonne; ++c)
+        colonne.append({intestazioni().at(c).trimmed(), colonnaNascosta(c) ? 0 : 100, allineamento(c),
+                        [this, c](const int& i) { return testo(m_doc->righe.at(i), c); }});
+    setColonne(std::move(colonne));
+    // The lines stay in the document's order.
+    setOrdinabile(false);
+    setAltroRuolo([this](const int& i, int c, int ruolo) -> QVariant {
+        const cRigaDocumento& r = m_doc->righe.at(i);
+        switch (ruolo) {
+        case Qt::DecorationRole:
+            if (c != 1 || r.stato == StatoRiga::Eliminata)
+                return {};
+            switch (r.tipo()) {
+            case TipoRiga::Distinta: return m_iconaDistinta;
+            case TipoRiga::Prodotto: return m_iconaProdotto;
+            case TipoRiga::Componente: return r.bMostrata ? QVariant(m_iconaComponente) : QVariant();
+            }
+            return {};
+        case Qt::BackgroundRole:
+            // The highlight of the lines chosen for a group action.
+            if (r.bEvidenziata)
+                return QBrush(QColor(192, 192, 255));
+            return {};
+        default:
+            return {};
+        }
+    });
+    aggiorna();
 }
 
 const QStringList& cModelloRighe::intestazioni()
@@ -138,54 +158,21 @@ QString cModelloRighe::testo(const cRigaDocumento& r, int c)
     }
 }
 
-QVariant cModelloRighe::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_doc->righe.size())
-        return {};
-    const cRigaDocumento& r = m_doc->righe.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return testo(r, index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(allineamento(index.column()));
-    case Qt::DecorationRole:
-        if (index.column() != 1 || r.stato == StatoRiga::Eliminata)
-            return {};
-        switch (r.tipo()) {
-        case TipoRiga::Distinta: return m_iconaDistinta;
-        case TipoRiga::Prodotto: return m_iconaProdotto;
-        case TipoRiga::Componente: return r.bMostrata ? QVariant(m_iconaComponente) : QVariant();
-        }
-        return {};
-    case Qt::BackgroundRole:
-        // The highlight of the lines chosen for a group action.
-        if (r.bEvidenziata)
-            return QBrush(QColor(192, 192, 255));
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant cModelloRighe::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColonne)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return intestazioni().at(section).trimmed();
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(allineamento(section));
-    return {};
-}
-
 void cModelloRighe::aggiorna()
 {
-    beginResetModel();
-    endResetModel();
+    // A row of the model is the position of a line in the document.
+    QVector<int> righe(m_doc->righe.size());
+    for (int i = 0; i < righe.size(); ++i)
+        righe[i] = i;
+    imposta(std::move(righe));
 }
 
 void cModelloRighe::aggiornaDati()
 {
+    if (rowCount() != m_doc->righe.size()) {
+        aggiorna();
+        return;
+    }
     if (m_doc->righe.isEmpty())
         return;
     Q_EMIT dataChanged(index(0, 0), index(int(m_doc->righe.size()) - 1, kColonne - 1));

@@ -4,6 +4,7 @@
 // columns. Component lines and deleted lines stay in the model and get no
 // height in the view (righeNascoste).
 
+#include "common/cModelloTabella.h"
 #include "documents/cDocumento.h"
 
 #include <QAbstractTableModel>
@@ -11,18 +12,12 @@
 
 class QTableView;
 
-class cModelloRighe : public QAbstractTableModel
+class cModelloRighe : public cModelloTabella<int>
 {
-    Q_OBJECT
 public:
     enum { kColonne = 31 };
 
     explicit cModelloRighe(const cDocumento* doc, QObject* parent = nullptr);
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The lines of the model changed (loaded, cleared, edited).
     void aggiorna();

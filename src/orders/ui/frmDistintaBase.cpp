@@ -7,6 +7,7 @@
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
 #include "common/bValida.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
@@ -196,6 +197,12 @@ void frmDistintaBase::costruisci()
     codice(QStringLiteral("Categoria"), "txtCategoria", "lblCategoria", 1, txtCategoria, lblCategoria);
     codice(QStringLiteral("Gruppo"), "txtGruppo", "lblGruppo", 2, txtGruppo, lblGruppo);
     codice(QStringLiteral("Unità di Misura"), "txtUnitaMisura", "lblUnitaMisura", 5, txtUnitaMisura, lblUnitaMisura);
+    // An unknown code in these fields does not hold the focus.
+    m_legameCategoria = new cLegameCodice(txtCategoria, lblCategoria, validaCategoria, this);
+    m_legameGruppo = new cLegameCodice(txtGruppo, lblGruppo, validaGruppo, this);
+    m_legameUnitaMisura = new cLegameCodice(txtUnitaMisura, lblUnitaMisura, validaUnitaMisura, this);
+    for (cLegameCodice* l : {m_legameCategoria, m_legameGruppo, m_legameUnitaMisura})
+        l->setRitornaFocus(false);
 
     // The component lines, their edit row and totals.
     fraDettagli = new QGroupBox(QStringLiteral("Dettagli"));
@@ -826,32 +833,24 @@ void frmDistintaBase::esciDaProdotto()
 
 void frmDistintaBase::esciDaCampoCodice(QLineEdit* txt)
 {
-    const bool bIva = txt == righe->txtIva;
-    QLabel* lbl = bIva ? righe->lblIva
-        : txt == txtCategoria ? lblCategoria
-        : txt == txtGruppo    ? lblGruppo
-                              : lblUnitaMisura;
     try {
+        if (txt != righe->txtIva) {
+            (txt == txtCategoria ? m_legameCategoria : txt == txtGruppo ? m_legameGruppo : m_legameUnitaMisura)->esci();
+            return;
+        }
+        // The VAT field keeps the rate beside its description.
+        QLabel* lbl = righe->lblIva;
         if (txt->text().isEmpty()) {
             setTag(txt, QStringLiteral("-1"));
             lbl->clear();
-            if (bIva)
-                setTag(lbl, QString());
+            setTag(lbl, QString());
             return;
         }
         QString c = txt->text(), d;
         qint32 r = 0;
-        if (bIva) {
-            float v = 0;
-            validaIva(c, d, r, v);
-            setTag(lbl, percentuale(v));
-        } else if (txt == txtCategoria) {
-            validaCategoria(c, d, r);
-        } else if (txt == txtGruppo) {
-            validaGruppo(c, d, r);
-        } else {
-            validaUnitaMisura(c, d, r);
-        }
+        float v = 0;
+        validaIva(c, d, r, v);
+        setTag(lbl, percentuale(v));
         txt->setText(c);
         setTag(txt, QString::number(r));
         lbl->setText(d);

@@ -26,6 +26,7 @@
 #include <memory>
 
 class QCheckBox;
+class cLegameCodice;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -126,6 +127,9 @@ private:
     // The product (code and key) whose price the edit row already has: leaving
     // the product field with it looks nothing up again.
     QString m_sProdottoPrezzato;
+    cLegameCodice* m_legameCategoria = nullptr;
+    cLegameCodice* m_legameGruppo = nullptr;
+    cLegameCodice* m_legameUnitaMisura = nullptr;
     bool m_bWrapper = false;
     bool m_bInDomanda = false;
 };

@@ -8,6 +8,7 @@
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bValida.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
@@ -277,6 +278,12 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
     }
     for (int i = 1; i <= kUltimoSfoglia; ++i) {
         connect(cmdSfogliaCampo[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
+        const cCampoOrdine& c = campoOrdine(i);
+        // An unknown code does not hold the focus in this window.
+        m_legame[c.iRif] = new cLegameCodice(m_campo[c.iRif], m_etichetta[c.iRif], c.valida, this);
+        m_legame[c.iRif]->setRitornaFocus(false);
+        if (c.iRif == kRifDitta)
+            m_legame[c.iRif]->setFormatoCodice([](const QString& s) { return cifre(s, 4); });
         // Leaving a code field is watched before its wrapper is bound
         // (startMe), so that the wrapper has put the text in form when the
         // field is looked up.
@@ -651,15 +658,8 @@ void frmOrdini::printRecord()
 void frmOrdini::cmdCommand_Click(int index)
 {
     try {
-        switch (index) {
-        case 0: newRecord(); break;
-        case 1: saveRecord(); break;
-        case 2: deleteRecord(); break;
-        case 3: refreshRecord(); break;
-        case 4: printRecord(); break;
-        case 5: convertiInProdotto(); break;
-        default: break;
-        }
+        if (!comando(index) && index == 5)
+            convertiInProdotto();
     } catch (...) {
         segnalaEccezione(mNomeModulo, QStringLiteral("cmdCommand_Click"));
     }
@@ -882,21 +882,11 @@ void frmOrdini::mFrmSimple_evtUnloadWithRecord(const QString& sElement, qint32 l
 void frmOrdini::esciDaRiferimento(int iSfoglia)
 {
     const cCampoOrdine& c = campoOrdine(iSfoglia);
-    QLineEdit* box = m_campo[c.iRif];
     try {
         // Looked up every time, also when the text did not change.
-        const QString sTesto = box->text();
-        if (sTesto.isEmpty()) {
-            setTag(box, QStringLiteral("-1"));
-            m_etichetta[c.iRif]->clear();
-            return;
-        }
-        QString sCodice = sTesto, sDescrizione;
-        qint32 lRid = 0;
-        c.valida(sCodice, sDescrizione, lRid);
-        mostraRiferimento(iSfoglia, sCodice, lRid, sDescrizione);
+        m_legame[c.iRif]->esci();
     } catch (...) {
-        segnalaEccezione(mNomeModulo, box->objectName() + QStringLiteral("_LostFocus"));
+        segnalaEccezione(mNomeModulo, m_campo[c.iRif]->objectName() + QStringLiteral("_LostFocus"));
     }
 }
 

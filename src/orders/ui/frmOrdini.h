@@ -36,6 +36,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class cCheckBox;
+class cLegameCodice;
 class cComboBox;
 class frmAnagrafica;
 class frmSimpleForm;
@@ -169,6 +170,7 @@ private:
 
     QLineEdit* m_campo[kNumRiferimentiOrdine];
     QLabel* m_etichetta[kNumRiferimentiOrdine];
+    cLegameCodice* m_legame[kNumRiferimentiOrdine] = {};
     QString m_sDidascalia;
     // The number the last insert took.
     QVariant m_numeroNuovo;

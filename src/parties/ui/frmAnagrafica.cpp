@@ -9,6 +9,7 @@
 #include "common/bOpzioni.h"
 #include "common/bUtilita.h"
 #include "common/bValida.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cComboBox.h"
@@ -177,6 +178,9 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     lblPagamento = descrizione("lblPagamento");
     lblBanca = descrizione("lblBanca");
     lblFasciaCliente = descrizione("lblFasciaCliente");
+    m_legamePagamento = new cLegameCodice(txtPagamento, lblPagamento, validaPagamento, this);
+    m_legameBanca = new cLegameCodice(txtBanca, lblBanca, validaBanca, this);
+    m_legameFascia = new cLegameCodice(txtFasciaCliente, lblFasciaCliente, validaFasciaCliente, this);
     chkFido = new QCheckBox(QStringLiteral("Fido"));
     chkFido->setObjectName(QStringLiteral("chkFido"));
     chkSegnala = new QCheckBox(QStringLiteral("Segnala in VB"));
@@ -641,26 +645,7 @@ void frmAnagrafica::esciDaRiferimento(QLineEdit* box)
         : box == txtBanca                         ? QStringLiteral("txtBanca_LostFocus")
                                                   : QStringLiteral("txtFasciaCliente_LostFocus");
     try {
-        QLabel* etichetta = box == txtPagamento ? lblPagamento : box == txtBanca ? lblBanca : lblFasciaCliente;
-        if (box->text().isEmpty()) {
-            setTag(box, QStringLiteral("-1"));
-            etichetta->clear();
-            return;
-        }
-        QString sCodice = box->text();
-        QString sDescrizione;
-        qint32 lRid = 0;
-        if (box == txtPagamento)
-            validaPagamento(sCodice, sDescrizione, lRid);
-        else if (box == txtBanca)
-            validaBanca(sCodice, sDescrizione, lRid);
-        else
-            validaFasciaCliente(sCodice, sDescrizione, lRid);
-        box->setText(sCodice);
-        setTag(box, QString::number(lRid));
-        etichetta->setText(sDescrizione);
-        if (lRid < 1)
-            QTimer::singleShot(0, box, [box] { box->setFocus(Qt::OtherFocusReason); });
+        (box == txtPagamento ? m_legamePagamento : box == txtBanca ? m_legameBanca : m_legameFascia)->esci();
     } catch (...) {
         segnalaEccezione(kModulo, procedura);
     }

@@ -23,6 +23,7 @@
 #include <functional>
 
 class QCheckBox;
+class cLegameCodice;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -137,6 +138,9 @@ private:
     void printInformativa();
     void riferimentoRicevuto(const QString& sAtteso, const QString& sElement, qint32 lRid, QLineEdit* box);
 
+    cLegameCodice* m_legamePagamento = nullptr;
+    cLegameCodice* m_legameBanca = nullptr;
+    cLegameCodice* m_legameFascia = nullptr;
     QString m_sNumeroMostrato; // the number field as the last load or save left it
     qint32 m_lNumero = 0;      // the number of the party shown (0 for a new card)
     bool m_bTrovato = false;   // the last load found a party

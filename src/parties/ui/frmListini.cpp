@@ -46,67 +46,43 @@ QPointer<frmListini> gListini;
 // ---------------------------------------------------------------------------
 // The model
 
-cModelloListino::cModelloListino(QObject* parent) : QAbstractTableModel(parent) {}
+cModelloListino::cModelloListino(QObject* parent) : cModelloTabella<RigaListino>({}, parent)
+{
+    setColonne({
+        {QStringLiteral("Prodotto"), 100, Qt::AlignLeft | Qt::AlignVCenter, [](const Riga& r) { return r.sCodice; }},
+        {QStringLiteral("Descrizione"), 100, Qt::AlignLeft | Qt::AlignVCenter,
+         [](const Riga& r) { return r.sDescrizione; }},
+        {QStringLiteral("Prezzo"), 100, Qt::AlignRight | Qt::AlignVCenter, [](const Riga& r) { return r.sPrezzo; }},
+    });
+    // The products keep the order of their descriptions, read a block at a time.
+    setOrdinabile(false);
+    setAltroRuolo([this](const Riga& r, int c, int ruolo) -> QVariant {
+        switch (ruolo) {
+        case Qt::ForegroundRole:
+            return c == 2 ? QVariant(QColor(r.bProprio ? Qt::black : Qt::red)) : QVariant();
+        case Qt::FontRole:
+            if (m_bGrassetto) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+            return {};
+        case Qt::UserRole:
+            return QString(QStringLiteral("P_") + QString::number(r.lRid));
+        default:
+            return {};
+        }
+    });
+}
 
 void cModelloListino::carica(qint32 lCliente, int iListino)
 {
-    beginResetModel();
-    m_righe.clear();
     m_lCliente = lCliente;
     m_iListino = ::numeroListino(iListino);
     m_bFine = lCliente <= 0;
-    endResetModel();
+    svuota();
     if (!m_bFine)
         fetchMore({});
-}
-
-int cModelloListino::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_righe.size());
-}
-
-int cModelloListino::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : 3;
-}
-
-QVariant cModelloListino::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_righe.size())
-        return {};
-    const Riga& r = m_righe.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return index.column() == 0 ? r.sCodice : index.column() == 1 ? r.sDescrizione : r.sPrezzo;
-    case Qt::ForegroundRole:
-        if (index.column() == 2)
-            return QColor(r.bProprio ? Qt::black : Qt::red);
-        return {};
-    case Qt::TextAlignmentRole:
-        return index.column() == 2 ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
-    case Qt::FontRole:
-        if (m_bGrassetto) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    case Qt::UserRole:
-        return chiave(index.row());
-    default:
-        return {};
-    }
-}
-
-QVariant cModelloListino::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal)
-        return {};
-    if (role == Qt::DisplayRole)
-        return section == 0 ? QStringLiteral("Prodotto") : section == 1 ? QStringLiteral("Descrizione") : QStringLiteral("Prezzo");
-    if (role == Qt::TextAlignmentRole && section == 2)
-        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    return {};
 }
 
 bool cModelloListino::canFetchMore(const QModelIndex& parent) const
@@ -132,7 +108,7 @@ void cModelloListino::fetchMore(const QModelIndex& parent)
                                  "WHERE P.DISTINTABASE = 0 AND P.CODICE NOT LIKE '/%' "
                                  "ORDER BY P.DESCRIZIONE, P.RID")
                                  .arg(m_iListino)
-            + sLimite.arg(m_righe.size()).arg(kBlocco);
+            + sLimite.arg(righe().size()).arg(kBlocco);
         RecordsetPtr rs = ado().getNewRecordset(sSql, QVariantList{m_lCliente}, sOrigine);
         QVector<Riga> nuove;
         if (rs) {
@@ -151,11 +127,7 @@ void cModelloListino::fetchMore(const QModelIndex& parent)
         chiudiRecordset(rs);
         ado().disconnect();
         m_bFine = nuove.size() < kBlocco;
-        if (!nuove.isEmpty()) {
-            beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + nuove.size() - 1));
-            m_righe += nuove;
-            endInsertRows();
-        }
+        aggiungiRighe(std::move(nuove));
     } catch (...) {
         m_bFine = true;
         segnalaEccezione(kModulo, QStringLiteral("fillListino"));
@@ -164,10 +136,10 @@ void cModelloListino::fetchMore(const QModelIndex& parent)
 
 void cModelloListino::impostaPrezzo(int r, const QString& sPrezzo, bool bProprio)
 {
-    if (r < 0 || r >= m_righe.size())
+    if (!valida(r))
         return;
-    m_righe[r].sPrezzo = sPrezzo;
-    m_righe[r].bProprio = bProprio;
+    modifica(r).sPrezzo = sPrezzo;
+    modifica(r).bProprio = bProprio;
     Q_EMIT dataChanged(index(r, 2), index(r, 2));
 }
 

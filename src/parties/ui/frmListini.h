@@ -12,6 +12,8 @@
 
 #include "platform/Currency.h"
 
+#include "common/cModelloTabella.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QVector>
@@ -26,37 +28,32 @@ class QTreeView;
 class cTextBox;
 
 // The products of one customer with their shown price.
-class cModelloListino : public QAbstractTableModel
+struct RigaListino {
+    qint32 lRid = 0;
+    QString sCodice, sDescrizione;
+    QString sPrezzo;  // as shown
+    bool bProprio = false; // the customer's own price (black)
+};
+
+class cModelloListino : public cModelloTabella<RigaListino>
 {
-    Q_OBJECT
 public:
-    struct Riga {
-        qint32 lRid = 0;
-        QString sCodice, sDescrizione;
-        QString sPrezzo;  // as shown
-        bool bProprio = false; // the customer's own price (black)
-    };
+    using Riga = RigaListino;
 
     explicit cModelloListino(QObject* parent = nullptr);
     // Starts over for a customer and its list number (1 to 4).
     void carica(qint32 lCliente, int iListino);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
-    const Riga& riga(int r) const { return m_righe.at(r); }
     // The row's key, "P_" followed by the product's RID.
-    QString chiave(int r) const { return QStringLiteral("P_") + QString::number(m_righe.at(r).lRid); }
+    QString chiave(int r) const { return QStringLiteral("P_") + QString::number(riga(r).lRid); }
     void impostaPrezzo(int r, const QString& sPrezzo, bool bProprio);
     void setGrassetto(bool b) { m_bGrassetto = b; }
 
     static constexpr int kBlocco = 200;
 
 private:
-    QVector<Riga> m_righe;
     qint32 m_lCliente = 0;
     int m_iListino = 1;
     bool m_bFine = true;

@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/bValida.h"
+#include "common/ui/cLegameCodice.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cFiltroTasti.h"
@@ -51,8 +52,8 @@ public:
     using cModelloVariazione::cModelloVariazione;
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::BackgroundRole && index.isValid() && index.row() < righe.size()) {
-            switch (righe.at(index.row()).segno) {
+        if (role == Qt::BackgroundRole && index.isValid() && valida(index.row())) {
+            switch (riga(index.row()).segno) {
             case SegnoRiga::Modificata: return coloreModificata;
             case SegnoRiga::ModificataOggi: return coloreOggi;
             default: return {};
@@ -105,6 +106,9 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
         m_lblLookup[i] = new QLabel;
         m_lblLookup[i]->setObjectName(QStringLiteral("lbl") + QLatin1String(nomi[i]));
         m_lblLookup[i]->setFrameShape(QFrame::StyledPanel);
+        static const cLegameCodice::Ricerca ricerche[3] = {validaCategoria, validaMarca, validaGruppo};
+        m_legami[i] = new cLegameCodice(m_lookup[i], m_lblLookup[i], ricerche[i], this);
+        m_legami[i]->setRitornaFocus(false);
         cmdSfoglia[i] = new QPushButton(QStringLiteral("..."));
         cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia%1").arg(i));
         cmdSfoglia[i]->setFixedWidth(fontMetrics().averageCharWidth() * 6);
@@ -247,7 +251,7 @@ frmDataProdotti::frmDataProdotti(QMdiArea* mdi) : m_mdi(mdi)
             if (!i.isValid())
                 return;
             if (i.column() + 1 == colCodice) {
-                apriProdotto(m_mdi, m_modello->righe.at(i.row()).rid);
+                apriProdotto(m_mdi, m_modello->riga(i.row()).rid);
             } else if (i.column() + 1 >= colListinoRif && i.column() + 1 <= colDataListino) {
                 modificaCella(i.row(), i.column() + 1);
             }
@@ -448,8 +452,9 @@ void frmDataProdotti::eseguiAnteprima()
         lswElenco->setUpdatesEnabled(false);
         pgBar->setValue(0);
         pgBar->show();
-        ::eseguiAnteprima(m_modello->righe, p, QDate::currentDate(), [this](int pct) { avanzamento(pct); });
-        m_modello->aggiornaTutto();
+        m_modello->modificaTutte([&](QList<cRigaPrezzi>& righe) {
+            ::eseguiAnteprima(righe, p, QDate::currentDate(), [this](int pct) { avanzamento(pct); });
+        });
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("eseguiAnteprima"));
     }
@@ -475,9 +480,10 @@ void frmDataProdotti::eseguiDefinitivo()
             QProgressBar* b;
             ~Nascondi() { b->hide(); }
         } nascondi{pgBar};
-        scriviVariazioni(m_modello->righe, QDate::currentDate(), kModulo + QStringLiteral(".eseguiDefinitivo"),
-                         [this](int pct) { avanzamento(pct); });
-        m_modello->aggiornaTutto();
+        m_modello->modificaTutte([&](QList<cRigaPrezzi>& righe) {
+            scriviVariazioni(righe, QDate::currentDate(), kModulo + QStringLiteral(".eseguiDefinitivo"),
+                             [this](int pct) { avanzamento(pct); });
+        });
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("eseguiDefinitivo"));
     }
@@ -485,31 +491,31 @@ void frmDataProdotti::eseguiDefinitivo()
 
 void frmDataProdotti::setRowChanged(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    segnaModificata(m_modello->righe[row], QDate::currentDate());
+    segnaModificata(m_modello->modifica(row), QDate::currentDate());
     m_modello->aggiornaRiga(row);
 }
 
 void frmDataProdotti::setRowUnchanged(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    m_modello->righe[row].segno = SegnoRiga::NonModificata;
+    m_modello->modifica(row).segno = SegnoRiga::NonModificata;
     m_modello->aggiornaRiga(row);
 }
 
 void frmDataProdotti::setRowToday(int row)
 {
-    if (row < 0 || row >= m_modello->righe.size())
+    if (row < 0 || !m_modello->valida(row))
         return;
-    m_modello->righe[row].segno = SegnoRiga::ModificataOggi;
+    m_modello->modifica(row).segno = SegnoRiga::ModificataOggi;
     m_modello->aggiornaRiga(row);
 }
 
 bool frmDataProdotti::rowChanged(int row) const
 {
-    return row >= 0 && row < m_modello->righe.size() && m_modello->righe[row].segno == SegnoRiga::Modificata;
+    return m_modello->valida(row) && m_modello->riga(row).segno == SegnoRiga::Modificata;
 }
 
 void frmDataProdotti::ordina(int column)
@@ -535,7 +541,7 @@ bool frmDataProdotti::inModifica() const
 bool frmDataProdotti::modificaCella(int row, int colonna, const QString& sCarattere)
 {
     try {
-        if (colonna < colListinoRif || colonna > colDataListino || row < 0 || row >= m_modello->righe.size())
+        if (colonna < colListinoRif || colonna > colDataListino || row < 0 || !m_modello->valida(row))
             return false;
         if (inModifica() && !accettaModifica())
             return false;
@@ -597,7 +603,7 @@ bool frmDataProdotti::accettaModifica()
     o.bVariaDataListino = chkVariaDataListino->isChecked();
     if (const auto d = leggiDataOra(txtDataListino->text()))
         o.dataListino = d->date();
-    ::modificaCella(m_modello->righe[row], m_colModifica, txtGrid->text(), o, QDate::currentDate());
+    ::modificaCella(m_modello->modifica(row), m_colModifica, txtGrid->text(), o, QDate::currentDate());
     m_modello->aggiornaRiga(row);
     m_rigaModifica = -1;
     m_colModifica = -1;
@@ -641,23 +647,10 @@ void frmDataProdotti::spostaCella(int dr, int dc)
 bool frmDataProdotti::esciDaLookup(int i)
 {
     try {
-        const QString codice = m_lookup[i]->text();
-        if (codice.isEmpty()) {
-            m_id[i] = -1;
-            m_lblLookup[i]->clear();
-            return true;
-        }
-        QString c = codice, descrizione;
-        qint32 rid = 0;
-        switch (i) {
-        case 0: validaCategoria(c, descrizione, rid); break;
-        case 1: validaMarca(c, descrizione, rid); break;
-        default: validaGruppo(c, descrizione, rid); break;
-        }
-        m_lookup[i]->setText(c);
-        m_id[i] = c.isEmpty() ? 0 : rid;
-        m_lblLookup[i]->setText(c.isEmpty() ? QString() : descrizione);
-        return !c.isEmpty();
+        m_id[i] = m_legami[i]->esci();
+        // Only an unknown code (the field emptied) fails; a query that could
+        // not run keeps the typed code and lets the user go on.
+        return m_id[i] != 0 || !m_lookup[i]->text().isEmpty();
     } catch (...) {
         static const char* const nomi[3] = {"txtCategoria_LostFocus", "txtMarca_LostFocus", "txtGruppo_LostFocus"};
         segnalaEccezione(kModulo, QLatin1String(nomi[i]));

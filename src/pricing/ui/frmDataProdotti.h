@@ -31,6 +31,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class cLegameCodice;
 class cTextBox;
 
 class frmDataProdotti : public QWidget
@@ -126,6 +127,7 @@ private:
     QLineEdit* m_lookup[3];
     QLabel* m_lblLookup[3];
     qint32 m_id[3] = {-1, -1, -1};
+    cLegameCodice* m_legami[3] = {};
     // The direction of the next sort per column: false ascending.
     QList<bool> m_ordineDesc;
     int m_rigaModifica = -1;
