@@ -1,0 +1,15 @@
+#pragma once
+// Window-free pieces shared by the filter-and-list windows.
+
+#include <QString>
+#include <QStringList>
+
+// A report formula that describes the filters in use: "NOME = '" then each
+// line followed by "' + CHR(13) + '", then "'"; every apostrophe of a line
+// doubled, so that the text stays one quoted string. No line: NOME = ''.
+QString formulaFiltro(const QString& sNome, const QStringList& righe);
+
+// The key kept by a lookup field (its box's tag) as a number: read from the
+// start of the text as far as it forms a number, rounded to a whole number
+// (halves to the even one); empty or not a number: 0.
+qint32 chiaveDaTag(const QString& sTag);
