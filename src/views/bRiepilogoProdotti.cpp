@@ -2,6 +2,8 @@
 
 #include "bFiltri.h"
 #include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bLookupSql.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bFinestre.h"
 
@@ -26,9 +28,15 @@ std::function<QString(const QVariant&)> importo(int n)
 
 QString condizioniRiepilogoProdotti(const FiltriRiepilogoProdotti& f)
 {
+    // A typed "%" or "_" stays a wildcard, as in the search dialog; a quote,
+    // the quote marker and the kind's own escape characters are matched as
+    // typed.
+    const auto contiene = [](const QString& t) {
+        return cAdoSqlServer::quoteText(lookupSql::modelloLike(t, true, ado().TipoServer()));
+    };
     QStringList c{QStringLiteral("P.DISABILITATO = 0")};
     if (!f.descrizione.trimmed().isEmpty())
-        c << QStringLiteral("P.DESCRIZIONE LIKE ") + cAdoSqlServer::quoteText(u'%' + f.descrizione + u'%');
+        c << QStringLiteral("P.DESCRIZIONE LIKE ") + contiene(f.descrizione);
     if (f.categoria > 0)
         c << QStringLiteral("P.FK_CATEGORIA = ") + QString::number(f.categoria);
     if (f.marca > 0)
@@ -36,7 +44,7 @@ QString condizioniRiepilogoProdotti(const FiltriRiepilogoProdotti& f)
     if (f.gruppo > 0)
         c << QStringLiteral("P.FK_GRUPPO = ") + QString::number(f.gruppo);
     if (!f.codice.trimmed().isEmpty()) {
-        const QString q = cAdoSqlServer::quoteText(u'%' + f.codice + u'%');
+        const QString q = contiene(f.codice);
         c << QStringLiteral("(P.CODICE LIKE %1 OR P.BARCODE LIKE %1 OR P.EXTRACODICE LIKE %1)").arg(q);
     }
     if (!f.ubicazione.trimmed().isEmpty())
