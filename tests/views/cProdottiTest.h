@@ -51,7 +51,7 @@ struct cCatalogoTest {
         // The products a new database holds ("/D" and the like) are set
         // aside: the lists of the tests hold the catalogue's alone.
         esegui(QStringLiteral("UPDATE Prodotti SET DISABILITATO = 1"));
-        ivaOrdinaria = d.iva(22, QStringLiteral("22"), QStringLiteral("Iva 22%"));
+        ivaOrdinaria = d.iva(22, QStringLiteral("T22"), QStringLiteral("Iva 22% prova"));
         utensili = tabella(QStringLiteral("CategorieMerceologiche"), QStringLiteral("UT"), QStringLiteral("Utensili"));
         ferramenta = tabella(QStringLiteral("CategorieMerceologiche"), QStringLiteral("FE"), QStringLiteral("Ferramenta"));
         acme = tabella(QStringLiteral("Marche"), QStringLiteral("AC"), QStringLiteral("Acme"));
@@ -86,6 +86,10 @@ struct cCatalogoTest {
                 *errore = QStringLiteral("UPDATE di ") + p.codice;
                 return false;
             }
+        }
+        if (!d.ok()) {
+            *errore = d.errori();
+            return false;
         }
         return true;
     }
