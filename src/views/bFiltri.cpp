@@ -12,7 +12,7 @@ QString formulaFiltro(const QString& sNome, const QStringList& righe)
     return s + u'\'';
 }
 
-qint32 chiaveDaTag(const QString& sTag)
+qint32 chiaveFiltro(const QString& sTag)
 {
     static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
     const QRegularExpressionMatch m = numero.match(sTag);

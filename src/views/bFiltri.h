@@ -12,4 +12,4 @@ QString formulaFiltro(const QString& sNome, const QStringList& righe);
 // The key kept by a lookup field (its box's tag) as a number: read from the
 // start of the text as far as it forms a number, rounded to a whole number
 // (halves to the even one); empty or not a number: 0.
-qint32 chiaveDaTag(const QString& sTag);
+qint32 chiaveFiltro(const QString& sTag);

@@ -29,6 +29,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QScrollArea>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -173,6 +175,11 @@ private Q_SLOTS:
         QVERIFY(m_f->cmdAction[0]->x() < m_f->cmdAction[1]->x());
         QVERIFY(m_f->cmdAction[1]->x() < m_f->cmdAction[3]->x());
         QVERIFY(m_f->cmdAction[3]->x() < m_f->cmdAction[2]->x());
+        // At its own size the window shows its whole filter frame.
+        m_f->resize(8970 / 15, 6975 / 15);
+        QVERIFY2(m_f->picCont->minimumSizeHint().width() <= m_f->TXPanelContainer1->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(m_f->picCont->minimumSizeHint().width())
+                                .arg(m_f->TXPanelContainer1->viewport()->width())));
         QCOMPARE(m_f->txtCodice->maxLength(), 20);
         QCOMPARE(m_f->txtDescrizione->maxLength(), 255);
     }

@@ -147,8 +147,8 @@ void applicaLarghezze(QTableView* lsw, cElencoRicerca* modello)
         lsw->setColumnHidden(c, false);
         lsw->setColumnWidth(c, std::max(0, modello->larghezzaColonna(c)));
     }
-    if (modello->colonnaOrdinamento() >= 0)
-        lsw->horizontalHeader()->setSortIndicator(modello->colonnaOrdinamento(), modello->ordineCorrente());
+    // The sort mark where the list is sorted, none before the first sort.
+    lsw->horizontalHeader()->setSortIndicator(modello->colonnaOrdinamento(), modello->ordineCorrente());
 }
 
 void legaElenco(QTableView* lsw, cElencoRicerca* modello)

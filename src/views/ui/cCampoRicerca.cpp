@@ -70,7 +70,7 @@ QLabel* cCampoRicerca::creaEtichetta(QWidget* parent, const QString& sNome)
 
 qint32 cCampoRicerca::chiave() const
 {
-    return m_box ? chiaveDaTag(tag(m_box)) : 0;
+    return m_box ? chiaveFiltro(tag(m_box)) : 0;
 }
 
 QString cCampoRicerca::descrizione() const

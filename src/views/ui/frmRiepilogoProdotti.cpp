@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,6 +93,10 @@ frmRiepilogoProdotti::frmRiepilogoProdotti(QMdiArea* mdi) : m_mdi(mdi)
     resize(twips(8970), twips(6975));
     setObjectName(kModulo);
     setWindowTitle(QStringLiteral("Riepilogo Prodotti"));
+    // The window's layout was drawn for an 8-point font.
+    QFont carattere = font();
+    carattere.setPointSize(8);
+    setFont(carattere);
     costruisci();
     setClassReferences();
     initReport();
@@ -123,9 +128,9 @@ void frmRiepilogoProdotti::costruisci()
     txtGruppo = box(fraMain, QStringLiteral("txtGruppo"), 20);
     txtUbicazione = box(fraMain, QStringLiteral("txtUbicazione"), 20);
     for (QLineEdit* t : {txtCategoria, txtMarca, txtGruppo})
-        t->setFixedWidth(twips(1200));
+        t->setFixedWidth(twips(1000));
     txtCodice->setFixedWidth(twips(2000));
-    txtUbicazione->setFixedWidth(twips(1200));
+    txtUbicazione->setFixedWidth(twips(1000));
     lblCategoria = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblCategoria"));
     lblMarca = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblMarca"));
     lblGruppo = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblGruppo"));
@@ -138,13 +143,14 @@ void frmRiepilogoProdotti::costruisci()
     cmbReport = new QComboBox(fraMain);
     cmbReport->setObjectName(QStringLiteral("cmbReport"));
     cmbReport->setEditable(false);
-    cmbReport->setMinimumWidth(twips(3000));
+    cmbReport->setMinimumWidth(twips(2000));
     cmdAction = creaPulsantiAzione(fraMain,
                                    {pulsanteCerca(0), pulsanteNuovaRicerca(1), pulsanteEsporta(3), pulsanteStampa(2)},
                                    [this](int i) { cmdAction_Click(i); });
 
     auto* g = new QGridLayout(fraMain);
-    g->setHorizontalSpacing(6);
+    g->setContentsMargins(twips(90), twips(60), twips(90), twips(90));
+    g->setHorizontalSpacing(4);
     g->setVerticalSpacing(4);
     int r = 0;
     g->addWidget(etichetta(fraMain, QStringLiteral("Descrizione"), txtDescrizione), r, 0);
@@ -161,7 +167,7 @@ void frmRiepilogoProdotti::costruisci()
     riga(QStringLiteral("Marca"), cmdSfoglia[1], txtMarca, lblMarca);
     riga(QStringLiteral("Gruppo"), cmdSfoglia[2], txtGruppo, lblGruppo);
     g->addWidget(etichetta(fraMain, QStringLiteral("Ubucazione"), txtUbicazione), r, 0);
-    g->addWidget(txtUbicazione, r, 2);
+    g->addWidget(txtUbicazione, r, 1, 1, 2, Qt::AlignLeft);
     auto* caselle = new QHBoxLayout;
     caselle->addWidget(chkSottoScorta);
     caselle->addStretch();
@@ -185,7 +191,7 @@ void frmRiepilogoProdotti::costruisci()
     // The frame across the top, the list below it, both as wide as the
     // window less the borders; the list takes the rest of the height.
     auto* corpo = new QVBoxLayout(picCont);
-    corpo->setContentsMargins(twips(120), twips(60), twips(120), twips(120));
+    corpo->setContentsMargins(twips(60), twips(60), twips(60), twips(120));
     corpo->addWidget(fraMain);
     corpo->addWidget(lswElenco, 1);
     TXPanelContainer1->setWidget(picCont);
