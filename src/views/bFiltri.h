@@ -13,3 +13,9 @@ QString formulaFiltro(const QString& sNome, const QStringList& righe);
 // start of the text as far as it forms a number, rounded to a whole number
 // (halves to the even one); empty or not a number: 0.
 qint32 chiaveFiltro(const QString& sTag);
+
+class QVariant;
+// formattaImporto for the lists: the same text ("###,##0." and n zeros,
+// halves away from zero, "0,00" for Null), made without passing through a
+// decimal text when the value is an exact amount (the lists' money values).
+QString formattaImportoElenco(const QVariant& v, int iDecimali);

@@ -21,7 +21,7 @@ QString intero(const QVariant& v)
 
 std::function<QString(const QVariant&)> importo(int n)
 {
-    return [n](const QVariant& v) { return formattaImporto(v, n); };
+    return [n](const QVariant& v) { return formattaImportoElenco(v, n); };
 }
 
 } // namespace

@@ -16,6 +16,8 @@ namespace {
 // A text field shares its values while it has at most this many distinct
 // ones (categories, brands, VAT codes); beyond that it stops trying.
 constexpr int kMaxCondivisi = 4096;
+// The first page of a search: a screenful and some.
+constexpr int kPrimaPagina = 200;
 
 } // namespace
 
@@ -179,6 +181,7 @@ void cElencoRicerca::setColonne(QVector<ColonnaElenco> colonne)
     m_bRicerca = false;
     m_bFine = true;
     m_totale = 0;
+    m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
     endResetModel();
@@ -191,6 +194,7 @@ void cElencoRicerca::svuota()
     m_bRicerca = false;
     m_bFine = true;
     m_totale = 0;
+    m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
     endResetModel();
@@ -206,37 +210,48 @@ bool cElencoRicerca::cerca(const RicercaElenco& r)
     m_ordinate.clear();
     m_bOrdinato = false;
     m_bFine = false;
-    m_totale = 0;
+    m_totale = -1;
     bool ok = true;
-    QString sCount = QStringLiteral("SELECT COUNT(*) ") + r.from;
-    if (!r.where.isEmpty())
-        sCount += u' ' + r.where;
-    {
-        CursorePtr c = ado().apriCursore(sCount, {}, r.origine);
-        if (c && c->next())
-            m_totale = c->intero(0);
-        else
-            ok = c && c->ok();
-    }
-    if (ok && m_colonna >= 0 && m_colonna < m_colonne.size())
+    if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
         ok = ordinaChiavi(m_colonna, m_ordine);
-    if (ok && m_totale > 0) {
+        m_ultimaChiave = 0;
+    }
+    if (ok) {
         bool fine = false;
-        ok = leggiPagina(*m_valori, m_ultimaChiave, 0, m_iPagina, &fine);
+        ok = leggiPagina(*m_valori, m_ultimaChiave, std::min(m_iPagina, kPrimaPagina), &fine);
         m_bFine = fine;
     }
-    if (!ok || m_totale == 0) {
+    if (!ok) {
         m_valori = std::make_unique<Valori>(r.campi);
         m_bFine = true;
         m_ordinate.clear();
-        if (!ok)
-            m_totale = 0;
+        m_totale = 0;
     }
+    m_righe = m_valori->righe();
     endResetModel();
     return ok;
 }
 
-bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, qint64 posizione, int quante, bool* fine) const
+qint64 cElencoRicerca::totale() const
+{
+    if (m_totale >= 0)
+        return m_totale;
+    if (!m_bRicerca)
+        return 0;
+    if (m_bFine) {
+        m_totale = m_righe;
+        return m_totale;
+    }
+    QString s = QStringLiteral("SELECT COUNT(*) ") + m_ricerca.from;
+    if (!m_ricerca.where.isEmpty())
+        s += u' ' + m_ricerca.where;
+    CursorePtr c = ado().apriCursore(s, {}, m_ricerca.origine);
+    if (c && c->next())
+        m_totale = c->intero(0);
+    return std::max<qint64>(0, m_totale);
+}
+
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
@@ -260,7 +275,11 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, qint64 posi
         *fine = n < quante;
         return true;
     }
-    // Sorted: the page's keys, read in one statement and put in their order.
+    // Sorted: the page's keys, read in one statement and put in their
+    // order; ultimaChiave is then the place in the sorted keys to go on from.
+    if (ultimaChiave < 0)
+        ultimaChiave = 0;
+    const qint64 posizione = ultimaChiave;
     const qint64 fino = std::min<qint64>(qint64(m_ordinate.size()), posizione + quante);
     if (posizione >= fino) {
         *fine = true;
@@ -302,6 +321,7 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, qint64 posi
     for (int p : posto)
         if (p >= 0)
             dove.aggiungi(letti, p);
+    ultimaChiave = fino;
     *fine = fino >= qint64(m_ordinate.size());
     return true;
 }
@@ -370,14 +390,16 @@ void cElencoRicerca::sort(int column, Qt::SortOrder order)
     beginResetModel();
     m_valori = std::make_unique<Valori>(m_ricerca.campi);
     bool ok = ordinaChiavi(column, order);
+    m_ultimaChiave = 0;
     bool fine = true;
     if (ok)
-        ok = leggiPagina(*m_valori, m_ultimaChiave, 0, m_iPagina, &fine);
+        ok = leggiPagina(*m_valori, m_ultimaChiave, std::min(m_iPagina, kPrimaPagina), &fine);
     m_bFine = !ok || fine;
     if (!ok) {
         m_valori = std::make_unique<Valori>(m_ricerca.campi);
         m_ordinate.clear();
     }
+    m_righe = m_valori->righe();
     endResetModel();
 }
 
@@ -390,18 +412,15 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !m_bRicerca || m_bFine || !m_valori)
         return;
-    Valori nuove(m_ricerca.campi);
+    // Read straight into the rows kept; the view hears of them after.
     bool fine = true;
-    qint64 ultima = m_ultimaChiave;
-    const bool ok = leggiPagina(nuove, ultima, m_valori->righe(), m_iPagina, &fine);
+    const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
     m_bFine = !ok || fine;
-    if (!ok || nuove.righe() == 0)
+    const int n = m_valori->righe();
+    if (n <= m_righe)
         return;
-    const int da = m_valori->righe();
-    beginInsertRows({}, da, da + nuove.righe() - 1);
-    for (int i = 0; i < nuove.righe(); ++i)
-        m_valori->aggiungi(nuove, i);
-    m_ultimaChiave = ultima;
+    beginInsertRows({}, m_righe, n - 1);
+    m_righe = n;
     endInsertRows();
 }
 
@@ -409,15 +428,14 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
-    qint64 ultima = std::numeric_limits<qint64>::min();
-    qint64 posizione = 0;
+    qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
     // In key order larger pages than the view's (the export reads
     // everything); sorted, pages of the view's size (one key list each).
     const int quante = m_bOrdinato ? std::min(m_iPagina, 500) : std::max(m_iPagina, 5000);
     for (;;) {
         Valori v(m_ricerca.campi);
         bool fine = true;
-        if (!leggiPagina(v, ultima, posizione, quante, &fine))
+        if (!leggiPagina(v, ultima, quante, &fine))
             return false;
         for (int r = 0; r < v.righe(); ++r) {
             QStringList t;
@@ -427,7 +445,6 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
             if (!riga(t))
                 return true;
         }
-        posizione += quante;
         if (fine)
             return true;
     }
@@ -488,7 +505,7 @@ int cElencoRicerca::larghezzaColonna(int colonna) const
 
 int cElencoRicerca::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || !m_valori ? 0 : m_valori->righe();
+    return parent.isValid() || !m_valori ? 0 : m_righe;
 }
 
 int cElencoRicerca::columnCount(const QModelIndex& parent) const

@@ -78,7 +78,8 @@ public:
     // The columns (the list's formattaLista): the rows go, the sort stays.
     void setColonne(QVector<ColonnaElenco> colonne);
     const QVector<ColonnaElenco>& colonne() const { return m_colonne; }
-    // Rows read per page (at least 1).
+    // Rows read per page (at least 1); the first page of a search reads
+    // no more than a screenful.
     void setPagina(int n) { m_iPagina = std::max(1, n); }
     int pagina() const { return m_iPagina; }
 
@@ -91,9 +92,10 @@ public:
     const RicercaElenco& ricerca() const { return m_ricerca; }
     bool haRicerca() const { return m_bRicerca; }
 
-    // The rows the search found (COUNT over its FROM and WHERE); the rows
-    // read so far are rowCount().
-    qint64 totale() const { return m_totale; }
+    // The rows the search found: one COUNT over its FROM and WHERE, run
+    // the first time it is asked (the first page does not wait for it);
+    // the rows read so far are rowCount().
+    qint64 totale() const;
     qint64 chiave(int riga) const;
     QString chiaveRiga(int riga) const;
     // The raw value of a field (invalid for Null) and a column's shown text.
@@ -124,7 +126,9 @@ public:
 
 private:
     // Reads the next page into a block of values; false on a failed read.
-    bool leggiPagina(Valori& dove, qint64& ultimaChiave, qint64 posizione, int quante, bool* fine) const;
+    // In key order ultimaChiave is the last key read, sorted the place in the
+    // sorted keys to go on from; both move on with the page.
+    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
@@ -132,10 +136,11 @@ private:
     RicercaElenco m_ricerca;
     bool m_bRicerca = false;
     std::unique_ptr<Valori> m_valori;
-    qint64 m_totale = 0;
+    mutable qint64 m_totale = -1; // -1: not counted yet
+    int m_righe = 0;              // the rows the view has been told of
     qint64 m_ultimaChiave = 0;   // key order: the last key read
     bool m_bFine = true;
-    int m_iPagina = 1000;
+    int m_iPagina = 2000;
     // Sorted: every key of the result in the shown order.
     bool m_bOrdinato = false;
     std::vector<qint64> m_ordinate;

@@ -7,6 +7,9 @@
 #include "common/bOpzioni.h"
 #include "common/ui/bStampa.h"
 #include "support/cTestEnv.h"
+#include "common/bFormattazione.h"
+#include "platform/Currency.h"
+#include "views/bFiltri.h"
 #include "views/bRiepilogoProdotti.h"
 #include "views/cElencoRicerca.h"
 
@@ -218,6 +221,20 @@ private Q_SLOTS:
         f.descCategoria = QStringLiteral("Utensili");
         f.elencoSpeciale = speciale;
         QCOMPARE(infoRiepilogoProdotti(f), atteso);
+    }
+
+    // The lists' amount text is formattaImporto's, for every rounding case.
+    void importiElenco()
+    {
+        const qint64 valori[] = {0, 1, 49, 50, 4999, 5000, -5000, -4999, -1, 15000, 99995, 123456789, -123456789,
+                                 10000000000LL, 12345678905000LL, -999999999995LL};
+        for (qint64 raw : valori)
+            for (int n = 0; n <= 4; ++n) {
+                const QVariant v = QVariant::fromValue(Currency::fromRaw(raw));
+                QCOMPARE(formattaImportoElenco(v, n), formattaImporto(v, n));
+            }
+        QCOMPARE(formattaImportoElenco(QVariant(), 2), QStringLiteral("0,00"));
+        QCOMPARE(formattaImportoElenco(QVariant(12.5), 1), formattaImporto(QVariant(12.5), 1));
     }
 
     void sqlite()
