@@ -359,7 +359,6 @@ private Q_SLOTS:
         const int desc = col("D");
         m_f->cmdAction_Click(1);
         m_f->cmdAction_Click(0);
-        QStringList chiavi;
         cListView lista;
         lista.addColumn(QStringLiteral("Descrizione"));
         {
@@ -369,8 +368,10 @@ private Q_SLOTS:
             for (int r = 0; r < m.rowCount(); ++r)
                 lista.addRow(m.chiaveRiga(r), {m.testo(r, desc)});
         }
-        for (Qt::SortOrder o : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            clicColonna(desc); // descending after the price's, then ascending ... reversed each time
+        // Two clicks on the description: one way, then the other; each time
+        // the same order as the list view sorted the same way.
+        for (int giro = 0; giro < 2; ++giro) {
+            clicColonna(desc);
             lista.toggleSort(0);
             if (lista.sortDirection() != m_f->modello->ordineCorrente())
                 lista.toggleSort(0);
@@ -380,7 +381,6 @@ private Q_SLOTS:
                 daFinestra << m_f->modello->chiaveRiga(r);
             }
             QCOMPARE(daFinestra, daLista);
-            Q_UNUSED(o);
         }
         // The sort stays through "Nuova ricerca" and a new search.
         const Qt::SortOrder prima = m_f->modello->ordineCorrente();

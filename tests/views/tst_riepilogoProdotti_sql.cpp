@@ -120,6 +120,20 @@ class tst_riepilogoProdotti_sql : public QObject
             return true;
         }));
         QCOMPARE(esportati, QStringList({"C312=0,00", "F600=0,00", "B200=10,00", "D400=100,50", "A100=9,00"}));
+
+        // A product deleted after the sort and before its page is read is
+        // left out; the pages after it neither repeat nor skip a row.
+        m.setPagina(2);
+        m.ordina(colonna);
+        m.ordina(colonna); // ascending again, the first page only
+        QCOMPARE(m.rowCount(), 2);
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Prodotti WHERE CODICE = 'B200'")));
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        codici.clear();
+        for (int r = 0; r < m.rowCount(); ++r)
+            codici << m.testo(r, 0);
+        QCOMPARE(codici, QStringList({"C312", "F600", "D400", "A100"}));
     }
 
     // The report, given the window's statement, prints exactly the rows of
@@ -160,7 +174,7 @@ class tst_riepilogoProdotti_sql : public QObject
     void tutto()
     {
         for (auto passo : {&tst_riepilogoProdotti_sql::prepara, &tst_riepilogoProdotti_sql::filtri,
-                           &tst_riepilogoProdotti_sql::ordinato, &tst_riepilogoProdotti_sql::stampa}) {
+                           &tst_riepilogoProdotti_sql::stampa, &tst_riepilogoProdotti_sql::ordinato}) {
             (this->*passo)();
             if (QTest::currentTestFailed())
                 return;
