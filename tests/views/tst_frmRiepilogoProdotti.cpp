@@ -579,36 +579,44 @@ private Q_SLOTS:
         QCOMPARE(area.subWindowList().size(), 2);
     }
 
-    // The frame's like box: F4 through the window-level filter flips it
-    // (ticked to unticked, any other state to ticked) and is consumed; its
-    // state is written at close and read at the next open.
-    void casellaLike()
+    // The frame's window keys and like box on a small window of its pieces:
+    // F4 flips the box (ticked to unticked, any other state to ticked) and
+    // is consumed; F5 searches; Esc closes; the box's state is written when
+    // the window closes and read when the next one opens.
+    void tastiECasellaLike()
     {
         const QString chiave = QStringLiteral("ChkLike_Prova");
         QCOMPARE(leggiStatoLike(chiave), false);
         for (bool stato : {true, false}) {
-            QWidget w;
-            auto* box = new QLineEdit(&w);
-            QCheckBox* chk = creaChkLike(&w);
+            auto* w = new QWidget;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            QPointer<QWidget> vivo(w);
+            auto* box = new QLineEdit(w);
+            QCheckBox* chk = creaChkLike(w);
             chk->setTristate(true);
-            chk->setChecked(leggiStatoLike(chiave));
-            auto* tasti = new cFiltroTasti(&w);
-            tasti->lega(Qt::Key_F4, [chk] { invertiLike(chk); });
-            w.show();
-            QApplication::setActiveWindow(&w);
+            legaStatoLike(w, chk, chiave);
+            QCOMPARE(chk->isChecked(), !stato); // as the previous window left it
+            int ricerche = 0;
+            legaTastiElenco(w, [&ricerche] { ++ricerche; }, chk);
+            w->show();
+            QApplication::setActiveWindow(w);
             box->setFocus();
             chk->setCheckState(Qt::PartiallyChecked);
             QTest::keyClick(box, Qt::Key_F4);
             QCOMPARE(chk->checkState(), Qt::Checked);
             QTest::keyClick(box, Qt::Key_F4);
             QCOMPARE(chk->checkState(), Qt::Unchecked);
+            QCOMPARE(box->text(), QString());
             if (stato)
                 QTest::keyClick(box, Qt::Key_F4);
-            salvaStatoLike(chiave, chk->isChecked());
+            QTest::keyClick(box, Qt::Key_F5);
+            QCOMPARE(ricerche, 1);
+            QTest::keyClick(box, Qt::Key_Escape);
+            QTRY_VERIFY(!vivo);
             QCOMPARE(cSettings::GetSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Options"), chiave),
                      stato ? QStringLiteral("1") : QStringLiteral("0"));
-            QCOMPARE(leggiStatoLike(chiave), stato);
         }
+        QCOMPARE(leggiStatoLike(chiave), false);
     }
 };
 

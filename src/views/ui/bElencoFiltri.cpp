@@ -5,6 +5,7 @@
 #include "common/bServer.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
+#include "common/ui/cFiltroTasti.h"
 #include "platform/cSettings.h"
 #include "views/cElencoRicerca.h"
 
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QToolButton>
 
@@ -38,7 +40,50 @@ protected:
     }
 };
 
+// Stores the like box's state when its window closes.
+class cSalvaLike : public QObject
+{
+public:
+    cSalvaLike(QWidget* finestra, QCheckBox* chk, QString chiave)
+        : QObject(finestra), m_chk(chk), m_chiave(std::move(chiave))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == parent() && m_chk)
+            salvaStatoLike(m_chiave, m_chk->checkState() == Qt::Checked);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QCheckBox> m_chk;
+    QString m_chiave;
+};
+
 } // namespace
+
+void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave)
+{
+    if (!finestra || !chk)
+        return;
+    chk->setChecked(leggiStatoLike(sChiave));
+    finestra->installEventFilter(new cSalvaLike(finestra, chk, sChiave));
+}
+
+cFiltroTasti* legaTastiElenco(QWidget* finestra, std::function<void()> cerca, QCheckBox* chkF4)
+{
+    auto* t = new cFiltroTasti(finestra);
+    t->lega(Qt::Key_Escape, [finestra] { finestra->close(); });
+    if (cerca)
+        t->lega(Qt::Key_F5, std::move(cerca));
+    if (chkF4) {
+        QPointer<QCheckBox> chk(chkF4);
+        t->lega(Qt::Key_F4, [chk] { invertiLike(chk); });
+    }
+    return t;
+}
 
 QCheckBox* creaChkLike(QWidget* parent, const QString& sNome)
 {

@@ -30,6 +30,16 @@ bool leggiStatoLike(const QString& sChiave);
 void salvaStatoLike(const QString& sChiave, bool bSpuntato);
 // F4: a ticked box becomes unticked, any other state ticked.
 void invertiLike(QCheckBox* chk);
+// Ticks the box from its stored state now (the window's load) and stores
+// its state when the window closes (its unload).
+void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave);
+
+// --- The window keys ---------------------------------------------------------
+// The keys of a window of the frame, through its window-level filter: Esc
+// closes the window; F5 runs cerca when given; F4 flips the like box when
+// given. Each key is consumed.
+class cFiltroTasti;
+cFiltroTasti* legaTastiElenco(QWidget* finestra, std::function<void()> cerca = {}, QCheckBox* chkF4 = nullptr);
 
 // --- The scanner prefix --------------------------------------------------------
 // In a code box a barcode reader types into, a typed character equal to the
