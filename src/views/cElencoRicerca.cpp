@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace {
@@ -18,6 +19,31 @@ namespace {
 constexpr int kMaxCondivisi = 4096;
 // The first page of a search: a screenful and some.
 constexpr int kPrimaPagina = 200;
+
+// An amount as the access object reads it (cCursore::denaro: a real through
+// the decimal text the library writes of it, rounded to four decimals,
+// halves away from zero). Away from a half, rounding the value itself lands
+// on the same amount without making the text: below 10^7 the text differs
+// from the value by less than 10^-8, far inside the margin kept here. Near
+// a half, and for larger values, the text decides.
+qint64 importoEsatto(const cCursore& c, int f)
+{
+    const QVariant v = c.valore(f);
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        const double a = std::fabs(d);
+        if (a < 1e7) {
+            const double x = a * 10000.0;
+            const double intera = std::floor(x);
+            const double resto = x - intera;
+            if (std::fabs(resto - 0.5) > 2e-3) {
+                const qint64 n = qint64(intera) + (resto > 0.5 ? 1 : 0);
+                return d < 0 ? -n : n;
+            }
+        }
+    }
+    return c.denaro(f).raw();
+}
 
 } // namespace
 
@@ -89,7 +115,7 @@ public:
                 k.interi.append(nullo ? 0 : c.intero(f));
                 break;
             case TipoCampo::Importo:
-                k.interi.append(nullo ? 0 : c.denaro(f).raw());
+                k.interi.append(nullo ? 0 : importoEsatto(c, f));
                 break;
             case TipoCampo::Numero:
                 k.numeri.append(nullo ? 0.0 : c.numero(f));

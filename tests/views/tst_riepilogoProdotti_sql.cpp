@@ -251,6 +251,40 @@ private Q_SLOTS:
         QCOMPARE(formattaImportoElenco(QVariant(12.5), 1), formattaImporto(QVariant(12.5), 1));
     }
 
+    // The model's amounts are the access object's, value for value, also
+    // where a value lies at or next to a half of the fourth decimal.
+    void importiComeAccessoDati()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_env->useSqlite();
+        const double valori[] = {4.99, 1.00005, 0.00005, 0.00004999, 123.45675, -2.5, -1.00005, 9999999.99995,
+                                 10000000.12345, 99999999.99995, 1e12 + 0.5, 0.1 + 0.2, 1.0 / 3.0, -0.00005, 0};
+        cDatiTest d;
+        for (double v : valori) {
+            cDatiTest::Prodotto p;
+            p.prezzoAcquisto = v;
+            QVERIFY(d.prodotto(p) > 0);
+        }
+        RicercaElenco r;
+        r.campi = {{QStringLiteral("P.RID"), {}, TipoCampo::Intero},
+                   {QStringLiteral("P.PREZZOACQUISTO"), {}, TipoCampo::Importo}};
+        r.from = QStringLiteral("FROM Prodotti P");
+        r.origine = QStringLiteral("test");
+        cElencoRicerca m;
+        m.setColonne({{QStringLiteral("Prezzo"), QStringLiteral("A"), 10, Qt::AlignRight, 1, {}}});
+        QVERIFY(m.cerca(r));
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QHash<qint64, qint64> attesi;
+        CursorePtr c = ado().apriCursore(r.sql(), {}, QStringLiteral("test"));
+        QVERIFY(c);
+        while (c->next())
+            attesi.insert(c->intero(0), c->denaro(1).raw());
+        QCOMPARE(qsizetype(m.rowCount()), attesi.size());
+        for (int i = 0; i < m.rowCount(); ++i)
+            QCOMPARE(m.valore(i, 1).value<Currency>().raw(), attesi.value(m.chiave(i)));
+    }
+
     void sqlite()
     {
         m_env = std::make_unique<cTestEnv>();
