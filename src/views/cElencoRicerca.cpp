@@ -77,11 +77,15 @@ public:
         bool condividi = true;
     };
 
-    explicit Valori(const QVector<CampoElenco>& campi)
+    // condividi: texts share their repeated values (the rows the list
+    // keeps); a block read and dropped (an export's page) does not bother.
+    explicit Valori(const QVector<CampoElenco>& campi, bool condividi = true)
     {
         m_campi.resize(campi.size());
-        for (int i = 0; i < campi.size(); ++i)
+        for (int i = 0; i < campi.size(); ++i) {
             m_campi[i].tipo = campi.at(i).tipo;
+            m_campi[i].condividi = condividi;
+        }
     }
 
     int righe() const { return m_righe; }
@@ -327,7 +331,7 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
     for (int i = 0; i < quante; ++i)
         s += i ? QStringLiteral(",?") : QStringLiteral("?");
     s += u')';
-    Valori letti(r.campi);
+    Valori letti(r.campi, false);
     {
         CursorePtr c = ado().apriCursore(s, parametri, r.origine);
         if (!c)
@@ -359,7 +363,7 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     // The keys with the column's field, over the whole result in key order.
     RicercaElenco due;
     due.campi = {r.campi.value(0), r.campi.value(col.campo)};
-    Valori v(due.campi);
+    Valori v(due.campi, false);
     {
         const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
             + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
@@ -459,7 +463,7 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
     // everything); sorted, pages of the view's size (one key list each).
     const int quante = m_bOrdinato ? std::min(m_iPagina, 500) : std::max(m_iPagina, 5000);
     for (;;) {
-        Valori v(m_ricerca.campi);
+        Valori v(m_ricerca.campi, false);
         bool fine = true;
         if (!leggiPagina(v, ultima, quante, &fine))
             return false;
