@@ -233,6 +233,22 @@ void cElencoRicerca::svuota()
 bool cElencoRicerca::cerca(const RicercaElenco& r)
 {
     beginResetModel();
+    const bool ok = esegui(r);
+    endResetModel();
+    return ok;
+}
+
+bool cElencoRicerca::cerca(const RicercaElenco& r, QVector<ColonnaElenco> colonne)
+{
+    beginResetModel();
+    m_colonne = std::move(colonne);
+    const bool ok = esegui(r);
+    endResetModel();
+    return ok;
+}
+
+bool cElencoRicerca::esegui(const RicercaElenco& r)
+{
     m_ricerca = r;
     m_bRicerca = true;
     m_valori = std::make_unique<Valori>(r.campi);
@@ -258,7 +274,6 @@ bool cElencoRicerca::cerca(const RicercaElenco& r)
         m_totale = 0;
     }
     m_righe = m_valori->righe();
-    endResetModel();
     return ok;
 }
 

@@ -87,6 +87,9 @@ public:
     // current sort). False when a statement failed (reported by the access
     // object); the list is then empty.
     bool cerca(const RicercaElenco& r);
+    // The same with the columns made afresh (formattaLista and the search
+    // in one reset).
+    bool cerca(const RicercaElenco& r, QVector<ColonnaElenco> colonne);
     // Empties the list; columns and sort stay.
     void svuota();
     const RicercaElenco& ricerca() const { return m_ricerca; }
@@ -130,6 +133,7 @@ private:
     // sorted keys to go on from; both move on with the page.
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    bool esegui(const RicercaElenco& r);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
     QVector<ColonnaElenco> m_colonne;

@@ -387,7 +387,9 @@ private Q_SLOTS:
         const QStringList ordinati = colonna(desc);
         m_f->cmdAction_Click(1);
         QCOMPARE(m_f->modello->rowCount(), 0);
+        QSignalSpy azzerato(m_f->modello, &QAbstractItemModel::modelReset);
         m_f->cmdAction_Click(0);
+        QCOMPARE(azzerato.count(), 1); // a search is one reset of the list
         QCOMPARE(m_f->modello->ordineCorrente(), prima);
         QCOMPARE(m_f->modello->colonnaOrdinamento(), desc);
         QCOMPARE(colonna(desc), ordinati);

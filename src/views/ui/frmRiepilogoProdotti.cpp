@@ -266,13 +266,11 @@ void frmRiepilogoProdotti::eseguiRicerca()
 {
     try {
         cClessidraElenco clessidra;
-        formattaLista();
-        // One reset of the model: the list is painted once.
-        lswElenco->setUpdatesEnabled(false);
-        modello->cerca(ricercaRiepilogoProdotti(filtri()));
-        lswElenco->setUpdatesEnabled(true);
+        // The columns made afresh and the rows read in one reset of the
+        // model: the list is painted once.
+        modello->cerca(ricercaRiepilogoProdotti(filtri()), colonneRiepilogoProdotti(gDecimaliDopo));
+        applicaLarghezze(lswElenco, modello);
     } catch (...) {
-        lswElenco->setUpdatesEnabled(true);
         segnalaEccezione(kModulo, QStringLiteral("eseguiRicerca"));
     }
 }
