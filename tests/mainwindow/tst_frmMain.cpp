@@ -514,7 +514,7 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
                  (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
-                 (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "-", "mnuEsportaAnagrafiche"}));
+                 (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
                  (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "-", "mnuCambiaPW"}));
@@ -584,6 +584,22 @@ private Q_SLOTS:
                               "EstrattoClienti", "EstrattoFornitori", "Estratto", "Rubrica"}));
         p->trigger();
         QCOMPARE(aperte, 2);
+    }
+
+    // "&Prodotti" of "Riepiloghi", "Anagrafiche": one more product summary
+    // at every use.
+    void riepilogoProdottiDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuStampaProdotti"))->trigger();
+        w.voce(QStringLiteral("mnuStampaProdotti"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoProdotti"))
+                ++finestre;
+        QCOMPARE(finestre, 2);
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTableView>
 #include <QTreeView>
 #include <functional>
 #include <QUrl>
@@ -83,8 +84,11 @@ QString campoEsportato(const QString& testo)
 namespace {
 
 // The export of a list: the captions of its shown columns and the texts of
-// its rows, asked for one row at a time.
-void esportaRighe(const QStringList& intestazioni, int iRighe, const std::function<QStringList(int)>& riga,
+// its rows, handed over one row at a time by produci (false: a read failed,
+// already reported). The file is written as the rows come, a block at a
+// time, so that a long list never stands whole in memory as text.
+void esportaRighe(const QStringList& intestazioni,
+                  const std::function<bool(const std::function<void(const QStringList&)>&)>& produci,
                   const QString& sFilter)
 {
     const QString file = showFileDialog(false, sFilter, true);
@@ -96,27 +100,41 @@ void esportaRighe(const QStringList& intestazioni, int iRighe, const std::functi
         return;
 
     bool scritto = false;
+    bool letto = true;
     QString errore;
     {
         cClessidra clessidra;
         const QString crlf = QStringLiteral("\r\n");
-        QString testo;
-        for (const QString& c : intestazioni)
-            testo += campoEsportato(c) + u';';
-        testo += crlf;
-        for (int r = 0; r < iRighe; ++r) {
-            for (const QString& c : riga(r))
-                testo += campoEsportato(c) + u';';
-            testo += crlf;
-        }
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             errore = f.errorString();
         } else {
-            const QByteArray dati = toWindows1252(testo);
-            scritto = f.write(dati) == dati.size() && f.flush();
-            if (!scritto)
+            scritto = true;
+            QString testo;
+            const auto scarica = [&] {
+                if (!scritto)
+                    return;
+                const QByteArray dati = toWindows1252(testo);
+                scritto = f.write(dati) == dati.size();
+                if (!scritto)
+                    errore = f.errorString();
+                testo.clear();
+            };
+            for (const QString& c : intestazioni)
+                testo += campoEsportato(c) + u';';
+            testo += crlf;
+            letto = produci([&](const QStringList& riga) {
+                for (const QString& c : riga)
+                    testo += campoEsportato(c) + u';';
+                testo += crlf;
+                if (testo.size() >= (1 << 20))
+                    scarica();
+            });
+            scarica();
+            if (scritto && !f.flush()) {
+                scritto = false;
                 errore = f.errorString();
+            }
             f.close();
         }
     }
@@ -125,7 +143,19 @@ void esportaRighe(const QStringList& intestazioni, int iRighe, const std::functi
                       kModuloComune, QStringLiteral("Err_esportaListView"));
         return;
     }
-    msgInformazione(QStringLiteral("Esportazione Completata."));
+    if (letto)
+        msgInformazione(QStringLiteral("Esportazione Completata."));
+}
+
+// The rows of a list that holds all of them.
+std::function<bool(const std::function<void(const QStringList&)>&)> righeDa(int iRighe,
+                                                                            std::function<QStringList(int)> riga)
+{
+    return [iRighe, riga](const std::function<void(const QStringList&)>& scrivi) {
+        for (int r = 0; r < iRighe; ++r)
+            scrivi(riga(r));
+        return true;
+    };
 }
 
 } // namespace
@@ -141,13 +171,13 @@ void esportaListView(cListView* lsw, const QString& sFilter)
             colonne << c;
             intestazioni << lsw->columnCaption(c);
         }
-    esportaRighe(intestazioni, lsw->rowCount(), [&](int r) {
+    esportaRighe(intestazioni, righeDa(lsw->rowCount(), [&](int r) {
         QStringList t;
         const QTreeWidgetItem* item = lsw->row(r);
         for (int c : colonne)
             t << item->text(c);
         return t;
-    }, sFilter);
+    }), sFilter);
 }
 
 void esportaListView(QTreeView* lsw, const QString& sFilter)
@@ -162,12 +192,41 @@ void esportaListView(QTreeView* lsw, const QString& sFilter)
             colonne << c;
             intestazioni << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         }
-    esportaRighe(intestazioni, m->rowCount(), [&](int r) {
+    esportaRighe(intestazioni, righeDa(m->rowCount(), [&](int r) {
         QStringList t;
         for (int c : colonne)
             t << m->data(m->index(r, c), Qt::DisplayRole).toString();
         return t;
-    }, sFilter);
+    }), sFilter);
+}
+
+void esportaListView(QTableView* lsw, const QString& sFilter, const cTutteLeRighe& tutteLeRighe)
+{
+    if (!lsw || !lsw->model())
+        return;
+    const QAbstractItemModel* m = lsw->model();
+    QList<int> colonne;
+    QStringList intestazioni;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!lsw->isColumnHidden(c) && lsw->columnWidth(c) > 0) {
+            colonne << c;
+            intestazioni << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        }
+    if (tutteLeRighe) {
+        esportaRighe(intestazioni, [&](const std::function<void(const QStringList&)>& scrivi) {
+            return tutteLeRighe(colonne, [&](const QStringList& t) {
+                scrivi(t);
+                return true;
+            });
+        }, sFilter);
+        return;
+    }
+    esportaRighe(intestazioni, righeDa(m->rowCount(), [&](int r) {
+        QStringList t;
+        for (int c : colonne)
+            t << m->data(m->index(r, c), Qt::DisplayRole).toString();
+        return t;
+    }), sFilter);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,9 +4,13 @@
 // data, type-ahead), list and grid sorting, grid block fill and column
 // widths.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QComboBox;
+class QTableView;
 class QTreeView;
 class QWidget;
 class cGrid;
@@ -23,6 +27,14 @@ void esportaListView(cListView* lsw, const QString& sFilter);
 // The same for a list shown through a model: the shown columns (not hidden,
 // width above 0) in model order, the rows in the model's order.
 void esportaListView(QTreeView* lsw, const QString& sFilter);
+// The same for a table view. A model that holds more rows than it has read
+// (a list read a page at a time) gives every row through tutteLeRighe: it
+// calls the row function with the texts of the columns asked, in the list's
+// order, and returns false when a read failed (already reported; the
+// completion message is then not shown).
+using cTutteLeRighe = std::function<bool(const QList<int>& colonne,
+                                         const std::function<bool(const QStringList&)>& riga)>;
+void esportaListView(QTableView* lsw, const QString& sFilter, const cTutteLeRighe& tutteLeRighe = {});
 // A field of an exported ";"-separated line: between double quotes, its
 // quotes doubled, when it holds ";", a double quote or a line break; any
 // other text exactly as it is.

@@ -27,6 +27,7 @@
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
+#include "views/ui/frmRiepilogoProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -337,6 +338,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Rubrica"), [w] { apriRubrica(w->mdiArea()); });
     w->impostaComando(QStringLiteral("mnuProdotti"), [w] { apriProdotti(w->mdiArea()); });
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
+    // The product summary: one more window at every use.
+    w->impostaComando(QStringLiteral("mnuStampaProdotti"), [w] { apriRiepilogoProdotti(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });

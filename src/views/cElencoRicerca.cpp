@@ -1,0 +1,586 @@
+#include "cElencoRicerca.h"
+
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
+#include "platform/Currency.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// A text field shares its values while it has at most this many distinct
+// ones (categories, brands, VAT codes); beyond that it stops trying.
+constexpr int kMaxCondivisi = 4096;
+// The first page of a search: a screenful and some.
+constexpr int kPrimaPagina = 200;
+
+// An amount as the access object reads it (cCursore::denaro: a real through
+// the decimal text the library writes of it, rounded to four decimals,
+// halves away from zero). Away from a half, rounding the value itself lands
+// on the same amount without making the text: below 10^7 the text differs
+// from the value by less than 10^-8, far inside the margin kept here. Near
+// a half, and for larger values, the text decides.
+qint64 importoEsatto(const cCursore& c, int f)
+{
+    const QVariant v = c.valore(f);
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        const double a = std::fabs(d);
+        if (a < 1e7) {
+            const double x = a * 10000.0;
+            const double intera = std::floor(x);
+            const double resto = x - intera;
+            if (std::fabs(resto - 0.5) > 2e-3) {
+                const qint64 n = qint64(intera) + (resto > 0.5 ? 1 : 0);
+                return d < 0 ? -n : n;
+            }
+        }
+    }
+    return c.denaro(f).raw();
+}
+
+} // namespace
+
+QString RicercaElenco::selectList() const
+{
+    QStringList s;
+    for (const CampoElenco& c : campi)
+        s << c.testoSelect();
+    return s.join(QStringLiteral(", "));
+}
+
+QString RicercaElenco::sql() const
+{
+    QString s = QStringLiteral("SELECT ") + selectList() + u' ' + from;
+    if (!where.isEmpty())
+        s += u' ' + where;
+    return s + QStringLiteral(" ORDER BY ") + campi.value(0).espressione;
+}
+
+// The rows' values, one vector per field, by kind.
+class cElencoRicerca::Valori
+{
+public:
+    struct Colonna {
+        TipoCampo tipo = TipoCampo::Testo;
+        QVector<QString> testi;
+        QVector<qint64> interi; // whole numbers, money (ten-thousandths), dates (Julian day)
+        QVector<double> numeri;
+        std::vector<bool> nulli;
+        QSet<QString> condivisi;
+        bool condividi = true;
+    };
+
+    // condividi: texts share their repeated values (the rows the list
+    // keeps); a block read and dropped (an export's page) does not bother.
+    explicit Valori(const QVector<CampoElenco>& campi, bool condividi = true)
+    {
+        m_campi.resize(campi.size());
+        for (int i = 0; i < campi.size(); ++i) {
+            m_campi[i].tipo = campi.at(i).tipo;
+            m_campi[i].condividi = condividi;
+        }
+    }
+
+    int righe() const { return m_righe; }
+    qint64 chiave(int r) const { return m_campi.isEmpty() ? 0 : m_campi.at(0).interi.value(r); }
+
+    // Appends the cursor's current row.
+    void aggiungi(const cCursore& c)
+    {
+        for (int f = 0; f < m_campi.size(); ++f) {
+            Colonna& k = m_campi[f];
+            const bool nullo = c.isNull(f);
+            k.nulli.push_back(nullo);
+            switch (k.tipo) {
+            case TipoCampo::Testo: {
+                QString t = nullo ? QString() : c.testo(f);
+                if (k.condividi && !t.isEmpty()) {
+                    auto it = k.condivisi.constFind(t);
+                    if (it != k.condivisi.constEnd())
+                        t = *it;
+                    else if (k.condivisi.size() < kMaxCondivisi)
+                        k.condivisi.insert(t);
+                    else {
+                        k.condividi = false;
+                        k.condivisi.clear();
+                    }
+                }
+                k.testi.append(std::move(t));
+                break;
+            }
+            case TipoCampo::Intero:
+                k.interi.append(nullo ? 0 : c.intero(f));
+                break;
+            case TipoCampo::Importo:
+                k.interi.append(nullo ? 0 : importoEsatto(c, f));
+                break;
+            case TipoCampo::Numero:
+                k.numeri.append(nullo ? 0.0 : c.numero(f));
+                break;
+            case TipoCampo::Data:
+                k.interi.append(nullo ? 0 : c.data(f).toJulianDay());
+                break;
+            }
+        }
+        ++m_righe;
+    }
+
+    // Appends row r of another block.
+    void aggiungi(const Valori& v, int r)
+    {
+        for (int f = 0; f < m_campi.size(); ++f) {
+            Colonna& k = m_campi[f];
+            const Colonna& o = v.m_campi.at(f);
+            k.nulli.push_back(o.nulli.at(size_t(r)));
+            switch (k.tipo) {
+            case TipoCampo::Testo:
+                k.testi.append(o.testi.at(r));
+                break;
+            case TipoCampo::Numero:
+                k.numeri.append(o.numeri.at(r));
+                break;
+            default:
+                k.interi.append(o.interi.at(r));
+                break;
+            }
+        }
+        ++m_righe;
+    }
+
+    QVariant valore(int r, int f) const
+    {
+        if (f < 0 || f >= m_campi.size() || r < 0 || r >= m_righe)
+            return {};
+        const Colonna& k = m_campi.at(f);
+        if (k.nulli.at(size_t(r)))
+            return {};
+        switch (k.tipo) {
+        case TipoCampo::Testo:
+            return k.testi.at(r);
+        case TipoCampo::Intero:
+            return k.interi.at(r);
+        case TipoCampo::Importo:
+            return QVariant::fromValue(Currency::fromRaw(k.interi.at(r)));
+        case TipoCampo::Numero:
+            return k.numeri.at(r);
+        case TipoCampo::Data:
+            return QDate::fromJulianDay(k.interi.at(r));
+        }
+        return {};
+    }
+
+    double byte() const
+    {
+        double b = 0;
+        for (const Colonna& k : m_campi) {
+            b += double(k.interi.capacity()) * 8 + double(k.numeri.capacity()) * 8 + double(k.nulli.capacity()) / 8;
+            b += double(k.testi.capacity()) * sizeof(QString);
+            if (k.tipo == TipoCampo::Testo) {
+                QSet<const void*> visti;
+                for (const QString& t : k.testi)
+                    if (!t.isEmpty() && !visti.contains(t.constData())) {
+                        visti.insert(t.constData());
+                        b += double(t.capacity()) * 2 + 16;
+                    }
+            }
+        }
+        return b;
+    }
+
+private:
+    QVector<Colonna> m_campi;
+    int m_righe = 0;
+};
+
+cElencoRicerca::cElencoRicerca(QObject* parent) : cModelloTabellaBase(parent) {}
+
+cElencoRicerca::~cElencoRicerca() = default;
+
+void cElencoRicerca::setColonne(QVector<ColonnaElenco> colonne)
+{
+    beginResetModel();
+    m_colonne = std::move(colonne);
+    m_valori.reset();
+    m_bRicerca = false;
+    m_bFine = true;
+    m_totale = 0;
+    m_righe = 0;
+    m_ordinate.clear();
+    m_bOrdinato = false;
+    endResetModel();
+}
+
+void cElencoRicerca::svuota()
+{
+    beginResetModel();
+    m_valori.reset();
+    m_bRicerca = false;
+    m_bFine = true;
+    m_totale = 0;
+    m_righe = 0;
+    m_ordinate.clear();
+    m_bOrdinato = false;
+    endResetModel();
+}
+
+bool cElencoRicerca::cerca(const RicercaElenco& r)
+{
+    beginResetModel();
+    const bool ok = esegui(r);
+    endResetModel();
+    return ok;
+}
+
+bool cElencoRicerca::cerca(const RicercaElenco& r, QVector<ColonnaElenco> colonne)
+{
+    beginResetModel();
+    m_colonne = std::move(colonne);
+    const bool ok = esegui(r);
+    endResetModel();
+    return ok;
+}
+
+bool cElencoRicerca::esegui(const RicercaElenco& r)
+{
+    m_ricerca = r;
+    m_bRicerca = true;
+    m_valori = std::make_unique<Valori>(r.campi);
+    m_ultimaChiave = std::numeric_limits<qint64>::min();
+    m_ordinate.clear();
+    m_bOrdinato = false;
+    m_bFine = false;
+    m_totale = -1;
+    bool ok = true;
+    if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
+        ok = ordinaChiavi(m_colonna, m_ordine);
+        m_ultimaChiave = 0;
+    }
+    if (ok) {
+        bool fine = false;
+        ok = leggiPagina(*m_valori, m_ultimaChiave, std::min(m_iPagina, kPrimaPagina), &fine);
+        m_bFine = fine;
+    }
+    if (!ok) {
+        m_valori = std::make_unique<Valori>(r.campi);
+        m_bFine = true;
+        m_ordinate.clear();
+        m_totale = 0;
+    }
+    m_righe = m_valori->righe();
+    return ok;
+}
+
+qint64 cElencoRicerca::totale() const
+{
+    if (m_totale >= 0)
+        return m_totale;
+    if (!m_bRicerca)
+        return 0;
+    if (m_bFine) {
+        m_totale = m_righe;
+        return m_totale;
+    }
+    QString s = QStringLiteral("SELECT COUNT(*) ") + m_ricerca.from;
+    if (!m_ricerca.where.isEmpty())
+        s += u' ' + m_ricerca.where;
+    CursorePtr c = ado().apriCursore(s, {}, m_ricerca.origine);
+    if (c && c->next())
+        m_totale = c->intero(0);
+    return std::max<qint64>(0, m_totale);
+}
+
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
+{
+    const RicercaElenco& r = m_ricerca;
+    const QString chiave = r.campi.value(0).espressione;
+    if (!m_bOrdinato) {
+        // Key order: the page after the last key read.
+        QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
+            + (r.where.isEmpty() ? QStringLiteral(" WHERE ") : u' ' + r.where + QStringLiteral(" AND ")) + chiave
+            + QStringLiteral(" > ? ORDER BY ") + chiave;
+        CursorePtr c = ado().apriCursore(s, {ultimaChiave}, r.origine);
+        if (!c)
+            return false;
+        int n = 0;
+        while (c->next()) {
+            dove.aggiungi(*c);
+            ++n;
+        }
+        if (!c->ok())
+            return false;
+        if (n > 0)
+            ultimaChiave = dove.chiave(dove.righe() - 1);
+        *fine = n < quante;
+        return true;
+    }
+    // Sorted: the page's keys, read in one statement and put in their
+    // order; ultimaChiave is then the place in the sorted keys to go on from.
+    if (ultimaChiave < 0)
+        ultimaChiave = 0;
+    const qint64 posizione = ultimaChiave;
+    const qint64 fino = std::min<qint64>(qint64(m_ordinate.size()), posizione + quante);
+    if (posizione >= fino) {
+        *fine = true;
+        return true;
+    }
+    QVariantList parametri;
+    QHash<qint64, int> dove_;
+    parametri.reserve(quante);
+    for (qint64 i = posizione; i < fino; ++i) {
+        parametri << m_ordinate[size_t(i)];
+        dove_.insert(m_ordinate[size_t(i)], int(i - posizione));
+    }
+    // A statement of one length for every page (kept prepared): the missing
+    // places hold a key no row has.
+    while (parametri.size() < quante)
+        parametri << 0;
+    QString s = QStringLiteral("SELECT ") + r.selectList() + u' ' + r.from + QStringLiteral(" WHERE ") + chiave
+        + QStringLiteral(" IN (");
+    for (int i = 0; i < quante; ++i)
+        s += i ? QStringLiteral(",?") : QStringLiteral("?");
+    s += u')';
+    Valori letti(r.campi, false);
+    {
+        CursorePtr c = ado().apriCursore(s, parametri, r.origine);
+        if (!c)
+            return false;
+        while (c->next())
+            letti.aggiungi(*c);
+        if (!c->ok())
+            return false;
+    }
+    std::vector<int> posto(static_cast<size_t>(fino - posizione), -1);
+    for (int i = 0; i < letti.righe(); ++i) {
+        const auto it = dove_.constFind(letti.chiave(i));
+        if (it != dove_.constEnd())
+            posto[size_t(*it)] = i;
+    }
+    // A row gone since the sort (deleted meanwhile) is left out.
+    for (int p : posto)
+        if (p >= 0)
+            dove.aggiungi(letti, p);
+    ultimaChiave = fino;
+    *fine = fino >= qint64(m_ordinate.size());
+    return true;
+}
+
+bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
+{
+    const RicercaElenco& r = m_ricerca;
+    const ColonnaElenco& col = m_colonne.at(colonna);
+    // The keys with the column's field, over the whole result in key order.
+    RicercaElenco due;
+    due.campi = {r.campi.value(0), r.campi.value(col.campo)};
+    Valori v(due.campi, false);
+    {
+        const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
+            + r.campi.value(0).espressione;
+        CursorePtr c = ado().apriCursore(s, {}, r.origine);
+        if (!c)
+            return false;
+        while (c->next())
+            v.aggiungi(*c);
+        if (!c->ok())
+            return false;
+    }
+    const int n = v.righe();
+    QVector<QString> testi(n);
+    for (int i = 0; i < n; ++i) {
+        const QVariant x = v.valore(i, 1);
+        testi[i] = col.formato ? col.formato(x) : x.toString();
+    }
+    std::vector<int> indici(static_cast<size_t>(n));
+    std::iota(indici.begin(), indici.end(), 0);
+    // The lists' comparison: letter case ignored, then respected; a stable
+    // sort keeps equal texts in key order.
+    const auto minore = [&testi](int a, int b) {
+        const QString& x = testi.at(a);
+        const QString& y = testi.at(b);
+        const int c = QString::compare(x, y, Qt::CaseInsensitive);
+        if (c != 0)
+            return c < 0;
+        return QString::compare(x, y, Qt::CaseSensitive) < 0;
+    };
+    if (ordine == Qt::AscendingOrder)
+        std::stable_sort(indici.begin(), indici.end(), minore);
+    else
+        std::stable_sort(indici.begin(), indici.end(), [&minore](int a, int b) { return minore(b, a); });
+    m_ordinate.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        m_ordinate[size_t(i)] = v.chiave(indici[size_t(i)]);
+    m_bOrdinato = true;
+    m_totale = n;
+    return true;
+}
+
+void cElencoRicerca::sort(int column, Qt::SortOrder order)
+{
+    if (!m_bOrdinabile || column < 0 || column >= m_colonne.size())
+        return;
+    m_colonna = column;
+    m_ordine = order;
+    if (!m_bRicerca) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        return;
+    }
+    // The rows read again in the new order: one reset.
+    beginResetModel();
+    m_valori = std::make_unique<Valori>(m_ricerca.campi);
+    bool ok = ordinaChiavi(column, order);
+    m_ultimaChiave = 0;
+    bool fine = true;
+    if (ok)
+        ok = leggiPagina(*m_valori, m_ultimaChiave, std::min(m_iPagina, kPrimaPagina), &fine);
+    m_bFine = !ok || fine;
+    if (!ok) {
+        m_valori = std::make_unique<Valori>(m_ricerca.campi);
+        m_ordinate.clear();
+    }
+    m_righe = m_valori->righe();
+    endResetModel();
+}
+
+bool cElencoRicerca::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_bRicerca && !m_bFine;
+}
+
+void cElencoRicerca::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_bRicerca || m_bFine || !m_valori)
+        return;
+    // Read straight into the rows kept; the view hears of them after.
+    bool fine = true;
+    const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
+    m_bFine = !ok || fine;
+    const int n = m_valori->righe();
+    if (n <= m_righe)
+        return;
+    beginInsertRows({}, m_righe, n - 1);
+    m_righe = n;
+    endInsertRows();
+}
+
+bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const
+{
+    if (!m_bRicerca)
+        return true;
+    qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
+    // In key order larger pages than the view's (the export reads
+    // everything); sorted, pages of the view's size (one key list each).
+    const int quante = m_bOrdinato ? std::min(m_iPagina, 500) : std::max(m_iPagina, 5000);
+    for (;;) {
+        Valori v(m_ricerca.campi, false);
+        bool fine = true;
+        if (!leggiPagina(v, ultima, quante, &fine))
+            return false;
+        for (int r = 0; r < v.righe(); ++r) {
+            QStringList t;
+            t.reserve(colonne.size());
+            for (int c : colonne)
+                t << testoValore(v, r, c);
+            if (!riga(t))
+                return true;
+        }
+        if (fine)
+            return true;
+    }
+}
+
+double cElencoRicerca::bytePerRiga() const
+{
+    if (!m_valori || m_valori->righe() == 0)
+        return 0;
+    return (m_valori->byte() + double(m_ordinate.capacity()) * 8) / m_valori->righe();
+}
+
+QString cElencoRicerca::testoValore(const Valori& v, int riga, int colonna) const
+{
+    if (colonna < 0 || colonna >= m_colonne.size())
+        return {};
+    const ColonnaElenco& c = m_colonne.at(colonna);
+    const QVariant x = v.valore(riga, c.campo);
+    return c.formato ? c.formato(x) : x.toString();
+}
+
+qint64 cElencoRicerca::chiave(int riga) const
+{
+    return m_valori && riga >= 0 && riga < m_valori->righe() ? m_valori->chiave(riga) : 0;
+}
+
+QString cElencoRicerca::chiaveRiga(int riga) const
+{
+    if (!m_valori || riga < 0 || riga >= m_valori->righe())
+        return {};
+    return m_ricerca.prefissoChiave + QString::number(m_valori->chiave(riga));
+}
+
+QVariant cElencoRicerca::valore(int riga, int campo) const
+{
+    return m_valori ? m_valori->valore(riga, campo) : QVariant();
+}
+
+QString cElencoRicerca::testo(int riga, int colonna) const
+{
+    if (!m_valori || riga < 0 || riga >= m_valori->righe())
+        return {};
+    return testoValore(*m_valori, riga, colonna);
+}
+
+int cElencoRicerca::colonnaDaChiave(const QString& sChiave) const
+{
+    for (int i = 0; i < m_colonne.size(); ++i)
+        if (m_colonne.at(i).chiave == sChiave)
+            return i;
+    return -1;
+}
+
+int cElencoRicerca::larghezzaColonna(int colonna) const
+{
+    return colonna >= 0 && colonna < m_colonne.size() ? m_colonne.at(colonna).larghezza : 0;
+}
+
+int cElencoRicerca::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_valori ? 0 : m_righe;
+}
+
+int cElencoRicerca::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_colonne.size());
+}
+
+QVariant cElencoRicerca::data(const QModelIndex& idx, int role) const
+{
+    if (!idx.isValid() || !m_valori || idx.row() >= m_valori->righe() || idx.column() >= m_colonne.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return testoValore(*m_valori, idx.row(), idx.column());
+    case Qt::TextAlignmentRole:
+        return int(m_colonne.at(idx.column()).allineamento);
+    case Qt::UserRole:
+        return chiaveRiga(idx.row());
+    default:
+        return {};
+    }
+}
+
+QVariant cElencoRicerca::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || section < 0 || section >= m_colonne.size())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_colonne.at(section).caption;
+    if (role == Qt::TextAlignmentRole)
+        return int(m_colonne.at(section).allineamento);
+    return {};
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The result list of the filter-and-list windows: a list model over one
+// search statement that reads its rows a page at a time as the view scrolls
+// down, never the whole result at once.
+//
+//   cElencoRicerca m;
+//   m.setColonne(colonne);                 // caption, key, width, alignment, field, format
+//   m.cerca(ricerca);                      // count, then the first page
+//   ... the view asks canFetchMore/fetchMore while the user scrolls ...
+//   m.ordina(11);                          // by the shown text of column 11
+//
+// A search names its fields (field 0 is the record key), its FROM and its
+// WHERE. Rows keep the raw values of the fields, typed by kind, and are
+// formatted only when shown; a text field with few distinct values (a
+// category, a brand) shares one copy of each value.
+//
+// Order: the key order by default, each page read with "key > the last key
+// read" (so the last page costs what the first does). A column sort reads
+// the keys with that column's value over the whole result, orders them by
+// the shown text (the comparison of the program's lists: letter case
+// ignored, then respected; equal texts keep the key order) and then reads
+// the pages by their keys. The sort belongs to the list: a new search keeps
+// it, every sort request reverses the direction.
+
+#include "common/cModelloTabella.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TipoCampo { Testo, Intero, Importo, Numero, Data };
+
+// One field of the statement's select list.
+struct CampoElenco {
+    QString espressione;  // "P.CODICE", "C.DESCRIZIONE"
+    QString alias;        // "DESCCATEGORIA"; empty: the expression's own name
+    TipoCampo tipo = TipoCampo::Testo;
+    QString testoSelect() const { return alias.isEmpty() ? espressione : espressione + QStringLiteral(" AS ") + alias; }
+};
+
+// One column of the list. A width of 0 is a column the view does not show
+// (a key, a code kept beside the shown values).
+struct ColonnaElenco {
+    QString caption;
+    QString chiave;
+    int larghezza = 0; // pixels
+    Qt::Alignment allineamento = Qt::AlignLeft | Qt::AlignVCenter;
+    int campo = 0;     // the field it shows
+    // The shown text of the field's raw value (an invalid QVariant for
+    // Null); none: the value's own text.
+    std::function<QString(const QVariant&)> formato;
+};
+
+// The statement of a search, in dialect-marked SQL.
+struct RicercaElenco {
+    QVector<CampoElenco> campi; // field 0: the record key (a whole number)
+    QString from;               // "FROM Prodotti P LEFT JOIN ..."
+    QString where;              // "WHERE ..." or empty
+    QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
+    QString origine;            // the tag of every read ("frmX.eseguiRicerca")
+
+    // The whole statement, in key order.
+    QString sql() const;
+    QString selectList() const;
+};
+
+class cElencoRicerca : public cModelloTabellaBase
+{
+public:
+    explicit cElencoRicerca(QObject* parent = nullptr);
+    ~cElencoRicerca() override;
+
+    // The columns (the list's formattaLista): the rows go, the sort stays.
+    void setColonne(QVector<ColonnaElenco> colonne);
+    const QVector<ColonnaElenco>& colonne() const { return m_colonne; }
+    // Rows read per page (at least 1); the first page of a search reads
+    // no more than a screenful.
+    void setPagina(int n) { m_iPagina = std::max(1, n); }
+    int pagina() const { return m_iPagina; }
+
+    // Runs the search: one model reset, the count, the first page (in the
+    // current sort). False when a statement failed (reported by the access
+    // object); the list is then empty.
+    bool cerca(const RicercaElenco& r);
+    // The same with the columns made afresh (formattaLista and the search
+    // in one reset).
+    bool cerca(const RicercaElenco& r, QVector<ColonnaElenco> colonne);
+    // Empties the list; columns and sort stay.
+    void svuota();
+    const RicercaElenco& ricerca() const { return m_ricerca; }
+    bool haRicerca() const { return m_bRicerca; }
+
+    // The rows the search found: one COUNT over its FROM and WHERE, run
+    // the first time it is asked (the first page does not wait for it);
+    // the rows read so far are rowCount().
+    qint64 totale() const;
+    qint64 chiave(int riga) const;
+    QString chiaveRiga(int riga) const;
+    // The raw value of a field (invalid for Null) and a column's shown text.
+    QVariant valore(int riga, int campo) const;
+    QString testo(int riga, int colonna) const;
+    // The text of a column's header and the column of a key ("A"), -1 none.
+    int colonnaDaChiave(const QString& sChiave) const;
+
+    // Every row of the result in the current order, read afresh page by
+    // page (not only the pages read so far), each given as the texts of
+    // the columns asked. The function returns false to stop. False when a
+    // read failed.
+    bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
+
+    // Approximate bytes held per row read (the benchmark prints it).
+    double bytePerRiga() const;
+
+    int larghezzaColonna(int colonna) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& idx, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    class Valori;
+
+private:
+    // Reads the next page into a block of values; false on a failed read.
+    // In key order ultimaChiave is the last key read, sorted the place in the
+    // sorted keys to go on from; both move on with the page.
+    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
+    bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    bool esegui(const RicercaElenco& r);
+    QString testoValore(const Valori& v, int riga, int colonna) const;
+
+    QVector<ColonnaElenco> m_colonne;
+    RicercaElenco m_ricerca;
+    bool m_bRicerca = false;
+    std::unique_ptr<Valori> m_valori;
+    mutable qint64 m_totale = -1; // -1: not counted yet
+    int m_righe = 0;              // the rows the view has been told of
+    qint64 m_ultimaChiave = 0;   // key order: the last key read
+    bool m_bFine = true;
+    int m_iPagina = 2000;
+    // Sorted: every key of the result in the shown order.
+    bool m_bOrdinato = false;
+    std::vector<qint64> m_ordinate;
+};

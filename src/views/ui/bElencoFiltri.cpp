@@ -1,0 +1,239 @@
+#include "bElencoFiltri.h"
+
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/bServer.h"
+#include "common/ui/bFinestre.h"
+#include "common/ui/bUtilitaUi.h"
+#include "common/ui/cFiltroTasti.h"
+#include "platform/cSettings.h"
+#include "views/cElencoRicerca.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+const QString kSezioneLike = QStringLiteral("Options");
+
+class cPrefissoScanner : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && !gLaserChar.isEmpty()) {
+            const QString t = static_cast<QKeyEvent*>(event)->text();
+            if (!t.isEmpty() && t.at(0) == gLaserChar.at(0))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Stores the like box's state when its window closes.
+class cSalvaLike : public QObject
+{
+public:
+    cSalvaLike(QWidget* finestra, QCheckBox* chk, QString chiave)
+        : QObject(finestra), m_chk(chk), m_chiave(std::move(chiave))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && watched == parent() && m_chk)
+            salvaStatoLike(m_chiave, m_chk->checkState() == Qt::Checked);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QCheckBox> m_chk;
+    QString m_chiave;
+};
+
+} // namespace
+
+void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave)
+{
+    if (!finestra || !chk)
+        return;
+    chk->setChecked(leggiStatoLike(sChiave));
+    finestra->installEventFilter(new cSalvaLike(finestra, chk, sChiave));
+}
+
+cFiltroTasti* legaTastiElenco(QWidget* finestra, std::function<void()> cerca, QCheckBox* chkF4)
+{
+    auto* t = new cFiltroTasti(finestra);
+    t->lega(Qt::Key_Escape, [finestra] { finestra->close(); });
+    if (cerca)
+        t->lega(Qt::Key_F5, std::move(cerca));
+    if (chkF4) {
+        QPointer<QCheckBox> chk(chkF4);
+        t->lega(Qt::Key_F4, [chk] { invertiLike(chk); });
+    }
+    return t;
+}
+
+QCheckBox* creaChkLike(QWidget* parent, const QString& sNome)
+{
+    auto* c = new QCheckBox(QStringLiteral("..."), parent);
+    c->setObjectName(sNome);
+    c->setMinimumSize(twips(345), twips(315));
+    return c;
+}
+
+bool leggiStatoLike(const QString& sChiave)
+{
+    return cSettings::GetSetting(kAppBackOffice, kSezioneLike, sChiave, QStringLiteral("0")) == QLatin1String("1");
+}
+
+void salvaStatoLike(const QString& sChiave, bool bSpuntato)
+{
+    cSettings::SaveSetting(kAppBackOffice, kSezioneLike, sChiave,
+                           bSpuntato ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void invertiLike(QCheckBox* chk)
+{
+    if (chk)
+        chk->setCheckState(chk->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void scartaPrefissoScanner(QLineEdit* box)
+{
+    if (box)
+        box->installEventFilter(new cPrefissoScanner(box));
+}
+
+PulsanteAzione pulsanteCerca(int indice)
+{
+    return {indice, QStringLiteral("Esegui ricerca"), QStyle::SP_FileDialogContentsView};
+}
+
+PulsanteAzione pulsanteNuovaRicerca(int indice)
+{
+    return {indice, QStringLiteral("Nuova ricerca"), QStyle::SP_FileIcon};
+}
+
+PulsanteAzione pulsanteStampa(int indice)
+{
+    return {indice, QStringLiteral("Stampa"), QStyle::SP_DialogSaveButton};
+}
+
+PulsanteAzione pulsanteEsporta(int indice)
+{
+    return {indice, QStringLiteral("Esporta in formato CSV standard"), QStyle::SP_ArrowRight};
+}
+
+QVector<QToolButton*> creaPulsantiAzione(QWidget* parent, const QList<PulsanteAzione>& pulsanti,
+                                         std::function<void(int)> azione)
+{
+    int massimo = -1;
+    for (const PulsanteAzione& p : pulsanti)
+        massimo = std::max(massimo, p.indice);
+    QVector<QToolButton*> v(massimo + 1, nullptr);
+    for (const PulsanteAzione& p : pulsanti) {
+        auto* b = new QToolButton(parent);
+        b->setObjectName(QStringLiteral("cmdAction_%1").arg(p.indice));
+        b->setToolTip(p.tooltip);
+        b->setAccessibleName(p.tooltip);
+        b->setIcon(b->style()->standardIcon(p.icona));
+        b->setIconSize(QSize(twips(375), twips(375)));
+        b->setFixedSize(twips(525), twips(495));
+        b->setFocusPolicy(Qt::StrongFocus);
+        const int i = p.indice;
+        QObject::connect(b, &QToolButton::clicked, b, [azione, i] { azione(i); });
+        v[p.indice] = b;
+    }
+    return v;
+}
+
+QTableView* creaElenco(QWidget* parent, const QString& sNome)
+{
+    auto* t = new QTableView(parent);
+    t->setObjectName(sNome);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setShowGrid(false);
+    t->setWordWrap(false);
+    t->setAlternatingRowColors(false);
+    t->verticalHeader()->hide();
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 4);
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->horizontalHeader()->setHighlightSections(false);
+    t->horizontalHeader()->setMinimumSectionSize(0);
+    t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    if (gUsaGrassetto != 0) {
+        QFont f = t->font();
+        f.setBold(true);
+        t->setFont(f);
+    }
+    return t;
+}
+
+void applicaLarghezze(QTableView* lsw, cElencoRicerca* modello)
+{
+    if (!lsw || !modello)
+        return;
+    for (int c = 0; c < modello->columnCount(); ++c) {
+        lsw->setColumnHidden(c, false);
+        lsw->setColumnWidth(c, std::max(0, modello->larghezzaColonna(c)));
+    }
+    // The sort mark where the list is sorted, none before the first sort.
+    lsw->horizontalHeader()->setSortIndicator(modello->colonnaOrdinamento(), modello->ordineCorrente());
+}
+
+void legaElenco(QTableView* lsw, cElencoRicerca* modello)
+{
+    if (!lsw || !modello)
+        return;
+    lsw->setModel(modello);
+    applicaLarghezze(lsw, modello);
+    QHeaderView* h = lsw->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    QObject::connect(h, &QHeaderView::sectionClicked, modello, [lsw, modello](int c) {
+        cClessidraElenco clessidra;
+        const Qt::SortOrder o = modello->ordina(c);
+        lsw->horizontalHeader()->setSortIndicator(c, o);
+    });
+}
+
+void esportaElenco(QTableView* lsw, cElencoRicerca* modello)
+{
+    esportaListView(lsw, QStringLiteral("File CSV standard (*.csv)|*.csv"),
+                    [modello](const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) {
+                        return modello->perOgniRiga(colonne, riga);
+                    });
+}
+
+int rigaCorrente(const QTableView* lsw)
+{
+    if (!lsw || !lsw->model() || lsw->model()->rowCount() == 0)
+        return -1;
+    const QModelIndex i = lsw->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+cClessidraElenco::cClessidraElenco()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+cClessidraElenco::~cClessidraElenco()
+{
+    QApplication::restoreOverrideCursor();
+}

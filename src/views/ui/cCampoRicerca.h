@@ -1,0 +1,84 @@
+#pragma once
+// A lookup field of a filter frame: a code box, its browse button on the
+// left and the grey description on the right, with the key of the chosen
+// record kept in the box's "Tag": "-1" when the box is empty or cleared,
+// "0" after a code that was not found, else the key. A filter on the field
+// applies only when the key is above 0.
+//
+//   campo = new cCampoRicerca(txtMarca, cmdSfoglia[1], lblMarca, &validaMarca,
+//                             "SELECT RID, CODICE, DESCRIZIONE FROM Marche ORDER BY DESCRIZIONE ",
+//                             true, "frmRiepilogoProdotti", this);
+//
+// - The browse button (and F3 in the box, which then goes on to the box)
+//   opens the search dialog on the statement; a key chosen is looked up by
+//   key and written back, with the focus on the box; cancelling and
+//   "&Nuovo" change nothing.
+// - Leaving the box looks the code up (key 0): not found, the lookup has
+//   said so and emptied the code, the key is "0", the label empty and the
+//   focus goes back to the box; an empty box gives "-1" and an empty label.
+//   Leaving never searches.
+// Errors are reported with the window's module and the procedure names
+// "cmdSfoglia_Click" and "<box>_LostFocus".
+
+#include <QObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QWidget;
+
+class cCampoRicerca : public QObject
+{
+    Q_OBJECT
+public:
+    // A code lookup (validaMarca and the like): code, description, key.
+    using Ricerca = std::function<void(QString& sCodice, QString& sDescrizione, qint32& lRid)>;
+
+    cCampoRicerca(QLineEdit* box, QToolButton* sfoglia, QLabel* etichetta, Ricerca valida, QString sSqlSfoglia,
+                  bool bNuovo, QString sModulo, QObject* parent = nullptr);
+
+    // The product lookup of the filter frames: code, barcode or extra code,
+    // the code as a beginning exactly when the like box is ticked (several
+    // matches go to the list picker).
+    static Ricerca ricercaProdotto(QCheckBox* chkLike);
+
+    // The three controls of a field, made the frame's way (browse button
+    // 345 x 315 twips, grey read-only label), named after the box.
+    static QToolButton* creaSfoglia(QWidget* parent, int indice);
+    static QLabel* creaEtichetta(QWidget* parent, const QString& sNome);
+
+    QLineEdit* box() const { return m_box; }
+    QToolButton* pulsante() const { return m_sfoglia; }
+    QLabel* etichetta() const { return m_etichetta; }
+    QString sqlSfoglia() const { return m_sql; }
+    void setSqlSfoglia(const QString& s) { m_sql = s; }
+
+    // The key kept in the tag (0 when it is not a number).
+    qint32 chiave() const;
+    QString descrizione() const;
+    // Empties the box and the label; key "-1".
+    void svuota();
+    // Puts a record in the field.
+    void imposta(const QString& sCodice, const QString& sDescrizione, qint32 lRid);
+
+    // The browse button's action and the box's leaving rule.
+    void sfoglia();
+    void esci();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QLineEdit> m_box;
+    QPointer<QToolButton> m_sfoglia;
+    QPointer<QLabel> m_etichetta;
+    Ricerca m_valida;
+    QString m_sql;
+    bool m_bNuovo = false;
+    QString m_modulo;
+    bool m_bOccupato = false;
+};

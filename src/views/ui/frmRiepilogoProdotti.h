@@ -1,0 +1,91 @@
+#pragma once
+// The product summary "Riepilogo Prodotti": the products in use filtered
+// by description, code (barcode and extra code too), category, brand,
+// group, location, special list and stock below the minimum, with their
+// codes, category, brand, group, prices and stock. The list sorts by any
+// column, exports to a ";"-separated file, prints through the report
+// chosen in its combo, and a double-click opens the product card.
+//
+// Every use of the menu opens one more window (apriRiepilogoProdotti).
+
+#include "views/bRiepilogoProdotti.h"
+
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QScrollArea;
+class QTableView;
+class QToolButton;
+class cCampoRicerca;
+class cComboBox;
+class cElencoRicerca;
+class cTextBox;
+
+class frmRiepilogoProdotti : public QWidget
+{
+    Q_OBJECT
+public:
+    // What the window opens, replaceable (tests see what was opened):
+    // the product card on a key, and the print preview with the report
+    // file, the caption, the formulas and the report's SQL.
+    using ApriProdotto = std::function<void(QMdiArea* mdi, qint32 lRid)>;
+    using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sCaption,
+                                          const QString& sFormule, const QString& sSql)>;
+    static ApriProdotto setApriProdotto(ApriProdotto f);
+    static ApriStampa setApriStampa(ApriStampa f);
+
+    explicit frmRiepilogoProdotti(QMdiArea* mdi = nullptr);
+    ~frmRiepilogoProdotti() override;
+
+    void eseguiRicerca();
+    void clearFields();
+    void formattaLista();
+    void printReport();
+    void initReport();
+    void cmdAction_Click(int index);
+    void lswElenco_DblClick();
+    // The filters as the controls stand now.
+    FiltriRiepilogoProdotti filtri() const;
+
+    // The controls.
+    QScrollArea* TXPanelContainer1 = nullptr;
+    QWidget* picCont = nullptr;
+    QGroupBox* fraMain = nullptr;
+    QLineEdit* txtDescrizione = nullptr;
+    QLineEdit* txtCodice = nullptr;
+    QLineEdit* txtCategoria = nullptr;
+    QLineEdit* txtMarca = nullptr;
+    QLineEdit* txtGruppo = nullptr;
+    QLineEdit* txtUbicazione = nullptr;
+    QLabel* lblCategoria = nullptr;
+    QLabel* lblMarca = nullptr;
+    QLabel* lblGruppo = nullptr;
+    QCheckBox* chkSottoScorta = nullptr;
+    QCheckBox* ChkElencoSpeciale = nullptr;
+    QComboBox* cmbReport = nullptr;
+    QToolButton* cmdSfoglia[3] = {};
+    QVector<QToolButton*> cmdAction;
+    QTableView* lswElenco = nullptr;
+    cElencoRicerca* modello = nullptr;
+    cCampoRicerca* campoCategoria = nullptr;
+    cCampoRicerca* campoMarca = nullptr;
+    cCampoRicerca* campoGruppo = nullptr;
+
+private:
+    void costruisci();
+    void setClassReferences();
+    QPointer<QMdiArea> m_mdi;
+    QVector<cTextBox*> m_testi;
+    cComboBox* m_combo = nullptr;
+};
+
+// The menu's "&Prodotti" of "Riepiloghi": a new window each time.
+frmRiepilogoProdotti* apriRiepilogoProdotti(QMdiArea* mdi);
