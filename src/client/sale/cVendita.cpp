@@ -2,7 +2,11 @@
 
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bErrori.h"
 #include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "client/sale/bCalcoliVendita.h"
+#include "platform/cRecordset.h"
 
 #include <QStringList>
 
@@ -261,6 +265,69 @@ bool cVendita::clientePredefinito() const
 bool cVendita::prezziBloccati(int iLockPrezzo) const
 {
     return (iLockPrezzo == 1 && clientePredefinito()) || m_riga.bPrezzoBloccato;
+}
+
+// --- Document type, payment causal, returns -----------------------------------
+
+bool cVendita::setInfoDocumento(qint32 lRid)
+{
+    std::optional<cInfoTipoDocumento> t = ::leggiTipoDocumento(lRid);
+    if (!t)
+        return false;
+    m_testata.tipoDocumento = *t;
+    return true;
+}
+
+bool cVendita::usaPrezziIva() const
+{
+    const qint32 v = m_testata.tipoDocumento.iUsaPrezziIva;
+    return v == 1 || v == -1;
+}
+
+bool cVendita::setInfoPagamento(qint32 lRid)
+{
+    bool trovato = false;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        rs = db.getNewRecordset(QStringLiteral("SELECT DESCRIZIONE FROM Causali WHERE RID = ?"), {lRid},
+                                QStringLiteral("frmMain.setInfoPagamento"));
+        if (rs && !rs->isEOF()) {
+            const QVariant v = rs->value(0);
+            m_testata.sDescPagamento = v.isNull() ? QString() : v.toString();
+            m_testata.lPagamentoMostrato = lRid;
+            trovato = true;
+        }
+    } catch (...) {
+        trovato = false;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("setInfoPagamento"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return trovato;
+}
+
+void cVendita::setNuovoPagamento(qint32 lRid)
+{
+    m_testata.lIDPagamento = lRid;
+    setInfoPagamento(lRid);
+}
+
+bool statoReso(qint16 iValue, bool bAttuale)
+{
+    return iValue == 3 ? !bAttuale : bAttuale;
+}
+
+QString quantitaReso(const QString& sQta, bool bReso)
+{
+    if (sQta.isEmpty())
+        return sQta;
+    Decimale q = leggiDecimale(sQta);
+    if (q.segno() < 0)
+        q = Decimale() - q;
+    if (bReso)
+        q = Decimale() - q;
+    return testoDecimale(q, 2);
 }
 
 } // namespace client

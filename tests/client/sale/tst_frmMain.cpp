@@ -565,6 +565,95 @@ private Q_SLOTS:
         QVERIFY(f->findChild<QWidget*>(QStringLiteral("pctIVA"))->isVisible());
     }
 
+    // The counter-sale type's prices with VAT switch the layout when the
+    // window starts: a stored 1 or -1 does, 2 does not.
+    void tipoDocumentoLayout_data()
+    {
+        QTest::addColumn<int>("usaPrezziIva");
+        QTest::addColumn<bool>("layoutIva");
+        QTest::newRow("1") << 1 << true;
+        QTest::newRow("-1") << -1 << true;
+        QTest::newRow("2") << 2 << false;
+    }
+
+    void tipoDocumentoLayout()
+    {
+        QFETCH(int, usaPrezziIva);
+        QFETCH(bool, layoutIva);
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET USAPREZZIIVA = ? WHERE RID = ?"),
+                       {usaPrezziIva, m_tipoVB}));
+        frmMain* f = apri(1);
+        QCOMPARE(f->cmdAddRow->isEnabled(), layoutIva);
+        QCOMPARE(f->vendita().usaPrezziIva(), layoutIva);
+        QCOMPARE(f->vendita().testata().tipoDocumento.lRid, m_tipoVB);
+    }
+
+    // The payment causal of the till at start, or the one given; a causal
+    // changed to a key of no causal keeps the label.
+    void pagamento()
+    {
+        cDatiTest d;
+        const qint32 contanti = d.causale({.descrizione = QStringLiteral("Contanti")});
+        const qint32 carta = d.causale({.descrizione = QStringLiteral("Carta")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        gCausalePagVb = contanti;
+        frmMain* f = apri(1);
+        QCOMPARE(f->lIDPagamentoSelezionato(), contanti);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Contanti"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(contanti));
+        f->setNuovoPagamento(carta);
+        QCOMPARE(f->lIDPagamentoSelezionato(), carta);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(carta));
+        f->setNuovoPagamento(999999);
+        QCOMPARE(f->lIDPagamentoSelezionato(), 999999);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(carta));
+
+        frmMain* g = apri(2);
+        gConti[2] = nullptr;
+        g->startMe(2, -1, -1, -1, carta);
+        QCOMPARE(g->lIDPagamentoSelezionato(), carta);
+        QCOMPARE(g->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Shift+F6 makes the quantity a return and back, with the switch's
+    // pictures; a click with an empty quantity changes only the switch.
+    void resoShiftF6()
+    {
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        QCOMPARE(f->chkReso->text(), QStringLiteral("RESO (SHF+F6)"));
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(false).cacheKey());
+        f->txtQta->setText(QStringLiteral("3"));
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-3,00"));
+        QVERIFY(f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(true).cacheKey());
+        QVERIFY(f->vendita().rigaEditor().bReso);
+        QCOMPARE(f->vendita().rigaEditor().dQuantita, Decimale::fromInt(-3));
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("3,00"));
+        QVERIFY(!f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(false).cacheKey());
+
+        f->txtQta->clear();
+        QTest::mouseClick(f->chkReso, Qt::LeftButton);
+        QVERIFY(f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(true).cacheKey());
+        QVERIFY(f->txtQta->text().isEmpty());
+        // A line chosen in the grid with a negative quantity sets the
+        // switch, and the switch's click signs the field once.
+        f->txtQta->setText(QStringLiteral("2"));
+        f->setResoStatus(0);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("2,00"));
+        f->setResoStatus(1);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-2,00"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
     // The bill buttons open the other bills; with four open, the new-bill
     // command says none is left.
     void nuovoConto()

@@ -237,6 +237,36 @@ private Q_SLOTS:
         QVERIFY(r.sCodProdotto.isEmpty());
     }
 
+    // The return switch and the sign it gives the quantity field.
+    void reso_data()
+    {
+        QTest::addColumn<int>("valore");
+        QTest::addColumn<bool>("attuale");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<bool>("reso");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("3 accende") << 3 << false << "3" << true << "-3,00";
+        QTest::newRow("3 spegne") << 3 << true << "-3,00" << false << "3,00";
+        QTest::newRow("clic acceso") << 0 << true << "3,00" << true << "-3,00";
+        // The sign applied twice gives the same quantity.
+        QTest::newRow("clic acceso, gia negativa") << 0 << true << "-3,00" << true << "-3,00";
+        QTest::newRow("clic spento") << 1 << false << "-2,5" << false << "2,50";
+        QTest::newRow("campo vuoto") << 3 << false << "" << true << "";
+        QTest::newRow("non numero") << 3 << false << "abc" << true << "0,00";
+        QTest::newRow("decimali esatti") << 3 << false << "2,255" << true << "-2,26";
+    }
+
+    void reso()
+    {
+        QFETCH(int, valore);
+        QFETCH(bool, attuale);
+        QFETCH(QString, quantita);
+        QFETCH(bool, reso);
+        const bool b = statoReso(qint16(valore), attuale);
+        QCOMPARE(b, reso);
+        QTEST(quantitaReso(quantita, b), "attesa");
+    }
+
     void prezziBloccati_data()
     {
         QTest::addColumn<int>("lock");
@@ -361,6 +391,99 @@ private Q_SLOTS:
             QCOMPARE(d.lIDPrimaNota, 0);
             QCOMPARE(d.lIDPNPagamento, 0);
         }
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The document type's settings with its causal's, as the sale takes
+    // them: prices with VAT only for a stored 1 or -1, the causal's
+    // switches when not 0 and not Null, a type without causal with every
+    // switch off and no kinds.
+    void infoDocumento_data()
+    {
+        QTest::addColumn<QVariant>("usaPrezziIva");
+        QTest::addColumn<bool>("conCausale");
+        QTest::addColumn<bool>("prezziIva");
+        QTest::newRow("iva 1") << QVariant(1) << true << true;
+        QTest::newRow("iva -1") << QVariant(-1) << true << true;
+        QTest::newRow("iva 2") << QVariant(2) << true << false;
+        QTest::newRow("iva 0") << QVariant(0) << true << false;
+        QTest::newRow("iva Null") << QVariant() << true << false;
+        QTest::newRow("senza causale") << QVariant(1) << false << true;
+    }
+
+    void infoDocumento()
+    {
+        QFETCH(QVariant, usaPrezziIva);
+        QFETCH(bool, conCausale);
+        QFETCH(bool, prezziIva);
+        const QString codice = QStringLiteral("ID%1").arg(++m_prossimo);
+        cDatiTest d;
+        qint32 causale = 0;
+        qint32 magazzino = 0;
+        if (conCausale) {
+            magazzino = d.magazzino(codice);
+            causale = d.causale({.codice = codice, .origine = cDatiTest::Magazzino, .destinazione = cDatiTest::Cliente,
+                                 .magazzinoOrigine = magazzino, .operazione = true, .taglio = true, .generaPN = true,
+                                 .generaScadenze = true});
+        }
+        const qint32 tipo = d.tipoDocumento({.codice = codice, .descrizione = QStringLiteral("Vendita banco"),
+                                             .causale = causale, .accompagnatorio = true});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET USAPREZZIIVA = ?, REPORT = ? WHERE RID = ?"),
+                       {usaPrezziIva, QStringLiteral("vb.rpt"), tipo}));
+        cVendita v;
+        QVERIFY(v.setInfoDocumento(tipo));
+        const cInfoTipoDocumento& t = v.testata().tipoDocumento;
+        QCOMPARE(v.usaPrezziIva(), prezziIva);
+        QCOMPARE(t.lRid, tipo);
+        QCOMPARE(t.sDescrizione, QStringLiteral("Vendita banco"));
+        QCOMPARE(t.sReport, QStringLiteral("vb.rpt"));
+        QVERIFY(t.bAccompagnatorio);
+        QCOMPARE(t.lCausale, causale);
+        QCOMPARE(t.bGeneraPN, conCausale);
+        QCOMPARE(t.bGeneraScad, conCausale);
+        QVERIFY(!t.bScadenzeNegative);
+        QCOMPARE(t.bOperazione, conCausale);
+        QCOMPARE(t.bTaglio, conCausale);
+        QCOMPARE(t.origine, conCausale ? cLatoCausale::Magazzino : cLatoCausale::Nessuna);
+        QCOMPARE(t.destinazione, conCausale ? cLatoCausale::Cliente : cLatoCausale::Nessuna);
+        QCOMPARE(t.lMagazzinoOrig, magazzino);
+        QCOMPARE(t.lMagazzinoDest, 0);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // A key of no document type changes nothing.
+    void infoDocumentoInesistente()
+    {
+        cVendita v;
+        QVERIFY(v.setInfoDocumento(m_tipoVB));
+        QVERIFY(!v.setInfoDocumento(999999));
+        QCOMPARE(v.testata().tipoDocumento.lRid, m_tipoVB);
+        QCOMPARE(v.testata().tipoDocumento.sCodice, QStringLiteral("VB"));
+    }
+
+    // The payment causal shown; a key not in the causals is taken by the
+    // sale but leaves the previous causal shown.
+    void pagamento()
+    {
+        cDatiTest d;
+        const qint32 contanti = d.causale({.codice = QStringLiteral("CON"), .descrizione = QStringLiteral("Contanti")});
+        const qint32 carta = d.causale({.codice = QStringLiteral("CAR"), .descrizione = QStringLiteral("Carta")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        cVendita v;
+        v.setNuovoPagamento(contanti);
+        QCOMPARE(v.testata().lIDPagamento, contanti);
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Contanti"));
+        QCOMPARE(v.testata().lPagamentoMostrato, contanti);
+        QVERIFY(v.setInfoPagamento(carta));
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Carta"));
+        QCOMPARE(v.testata().lIDPagamento, contanti);
+        v.setNuovoPagamento(999999);
+        QCOMPARE(v.testata().lIDPagamento, 999999);
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Carta"));
+        QCOMPARE(v.testata().lPagamentoMostrato, carta);
         QCOMPARE(m_env->msg().calls().size(), 0);
         QCOMPARE(ado().getConnectionCount(), 0);
     }

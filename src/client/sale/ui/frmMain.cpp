@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "client/sale/bCalcoliVendita.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/bValidaClient.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -263,6 +265,11 @@ void frmMain::costruisci()
     testata->addWidget(new QLabel(QStringLiteral("Operatore"), this), 2, 4);
     testata->addWidget(lblVenditore, 2, 5, 1, 3);
     testata->addWidget(cmdOperatore, 2, 8);
+    lblDescPagamento = etichetta(this, "lblDescPagamento");
+    lblDescPagamento->setFrameShape(QFrame::Panel);
+    lblDescPagamento->setFrameShadow(QFrame::Sunken);
+    testata->addWidget(new QLabel(QStringLiteral("Pagamento"), this), 2, 9);
+    testata->addWidget(lblDescPagamento, 2, 10, 1, 3);
     testata->setColumnStretch(10, 1);
 
     // --- Totals ----------------------------------------------------------------
@@ -330,8 +337,9 @@ void frmMain::costruisci()
     txtPrezzoNetto = casella(pctPrezzi, "txtPrezzoNetto");
     txtPrezzoFinito = casella(pctPrezzi, "txtPrezzoFinito");
     TxtPrezzoRiga = casella(pctPrezzi, "TxtPrezzoRiga");
-    chkReso = new QCheckBox(QStringLiteral("Reso"), pctPrezzi);
+    chkReso = new QCheckBox(QStringLiteral("RESO (SHF+F6)"), pctPrezzi);
     chkReso->setObjectName(QStringLiteral("chkReso"));
+    costruisciReso();
     chkCodiceProdotto = new QCheckBox(QStringLiteral("Cerca codice"), pctPrezzi);
     chkCodiceProdotto->setObjectName(QStringLiteral("chkCodiceProdotto"));
     chkCodiceProdotto->setFocusPolicy(Qt::NoFocus);
@@ -694,7 +702,7 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
             != 0;
         formattaListaAlternativi();
         leggiTipoDocumento();
-        m_vendita.testata().lIDPagamento = lIDPagamentoSelezionato > 0 ? lIDPagamentoSelezionato : gCausalePagVb;
+        setNuovoPagamento(lIDPagamentoSelezionato > 0 ? lIDPagamentoSelezionato : gCausalePagVb);
         m_vendita.testata().lIDCliente = gClientePredefinito;
         setTag(txtCodCliente, QString::number(gClientePredefinito));
         formattaGriglia();
@@ -735,9 +743,124 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
 
 void frmMain::leggiTipoDocumento()
 {
-    // The type's settings as the shared reader gives them; a type that
-    // cannot be read leaves the settings of no type (no prices with VAT).
-    m_vendita.testata().tipoDocumento = ::leggiTipoDocumento(gTipoDocVb).value_or(cInfoTipoDocumento());
+    // A type that cannot be read leaves the settings of no type (no prices
+    // with VAT).
+    setInfoDocumento(gTipoDocVb);
+}
+
+// --- Document type, payment causal, returns -----------------------------------
+
+void frmMain::setInfoDocumento(qint32 lRID)
+{
+    try {
+        if (m_vendita.setInfoDocumento(lRID))
+            setViewMode(m_vendita.usaPrezziIva());
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setInfoDocumento"));
+    }
+}
+
+void frmMain::setInfoPagamento(qint32 lRID)
+{
+    if (m_vendita.setInfoPagamento(lRID))
+        mostraPagamento();
+}
+
+void frmMain::setNuovoPagamento(qint32 lIDNuovoPagamento)
+{
+    m_vendita.setNuovoPagamento(lIDNuovoPagamento);
+    mostraPagamento();
+}
+
+void frmMain::mostraPagamento()
+{
+    const cTestataVendita& t = m_vendita.testata();
+    lblDescPagamento->setText(t.sDescPagamento);
+    setTag(lblDescPagamento, t.lPagamentoMostrato > 0 ? QString::number(t.lPagamentoMostrato) : QString());
+}
+
+namespace {
+
+// The two pictures of the return switch: pressed (a return) and raised.
+QPixmap immagineReso(bool bPremuto)
+{
+    QPixmap p(22, 22);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, 20, 20);
+    g.setPen(QPen(bPremuto ? QColor(0x60, 0, 0) : QColor(0x80, 0x80, 0x80), 1.5));
+    g.setBrush(bPremuto ? QColor(0xd0, 0x10, 0x10) : QColor(0xe8, 0xe8, 0xe8));
+    g.drawRoundedRect(r, 3, 3);
+    g.setPen(bPremuto ? Qt::white : QColor(0x50, 0x50, 0x50));
+    QFont f = g.font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    g.setFont(f);
+    g.drawText(r, Qt::AlignCenter, QStringLiteral("R"));
+    return p;
+}
+
+} // namespace
+
+void frmMain::costruisciReso()
+{
+    pctResoDown = etichetta(this, "pctResoDown");
+    pctResoDown->setPixmap(immagineReso(true));
+    pctResoDown->hide();
+    pctResoUp = etichetta(this, "pctResoUp");
+    pctResoUp->setPixmap(immagineReso(false));
+    pctResoUp->hide();
+    m_iconaResoDown = QIcon(pctResoDown->pixmap());
+    m_iconaResoUp = QIcon(pctResoUp->pixmap());
+    chkReso->setIcon(m_iconaResoUp);
+    chkReso->setIconSize(QSize(22, 22));
+    chkReso->setFocusPolicy(Qt::NoFocus);
+    connect(chkReso, &QCheckBox::clicked, this, [this] { setReso(0); });
+}
+
+void frmMain::mostraReso(bool bReso)
+{
+    const QSignalBlocker b(chkReso);
+    chkReso->setChecked(bReso);
+    chkReso->setIcon(bReso ? m_iconaResoDown : m_iconaResoUp);
+    m_vendita.rigaEditor().bReso = bReso;
+}
+
+void frmMain::setReso(qint16 iValue)
+{
+    try {
+        const bool bReso = statoReso(iValue, chkReso->isChecked());
+        setResoStatus(bReso ? 1 : 0);
+        const QString q = quantitaReso(txtQta->text(), bReso);
+        if (!q.isEmpty()) {
+            txtQta->setText(q);
+            // The line's amounts follow the quantity when the row is
+            // recomputed.
+            m_vendita.rigaEditor().dQuantita = leggiDecimale(q);
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setReso"));
+    }
+}
+
+void frmMain::setResoStatus(qint16 iValue)
+{
+    try {
+        const bool bReso = iValue == 1;
+        const bool bCambia = chkReso->isChecked() != bReso;
+        mostraReso(bReso);
+        // A changed value runs the switch's click, as a click does.
+        if (bCambia)
+            setReso(0);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setResoStatus"));
+    }
+}
+
+const QIcon& frmMain::iconaReso(bool bPremuto) const
+{
+    return bPremuto ? m_iconaResoDown : m_iconaResoUp;
 }
 
 bool frmMain::event(QEvent* e)
@@ -781,7 +904,7 @@ void frmMain::nuovoDocumento()
     try {
         cTestataVendita& t = m_vendita.testata();
         cDocumentoDelGiorno giorno;
-        if (m_iThisConto == 0 && !t.tipoDocumento.bUsaPrezziIva)
+        if (m_iThisConto == 0 && !m_vendita.usaPrezziIva())
             giorno = getProgByDataForNewVendita(QDate::currentDate());
         if (m_iThisConto == 0 && giorno.lProgressivo > 0) {
             // The day's document, header only: the new sale becomes its
@@ -900,7 +1023,7 @@ void frmMain::mostraRigaEditor(bool bKeepCode)
     txtPrezzoFinito->setText(importo(r.cPrezzoFinito, 2));
     txtPrezzoListino->setText(importo(r.cPrezzoListino, n));
     txtPrezzoListinoLordo->setText(importo(r.cPrezzoListinoLordo, n));
-    chkReso->setChecked(r.bReso);
+    mostraReso(r.bReso);
     // The information panel belongs to the product in the row.
     lblGiacenza->setText(QStringLiteral("0"));
     for (QLabel* l : {lblUbicazione, lblMargineEuro, lblPrezzoCosto, lblMarginePerc, lblDataListinoPanel,
@@ -1210,7 +1333,9 @@ bool frmMain::Form_KeyUp(QKeyEvent* k)
             case Qt::Key_Left: comando = 1; break;
             case Qt::Key_Right: comando = 2; break;
             case Qt::Key_F7: comando = 4; break;
-            // Shift+F6, the return switch, comes with the returns.
+            case Qt::Key_F6:
+                setReso(3);
+                return true;
             default: break;
             }
         } else if (shift == 2 && key == Qt::Key_F11) {

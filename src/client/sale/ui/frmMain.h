@@ -16,6 +16,7 @@
 #include "client/startup/ui/bAvvioClient.h"
 
 #include <QDate>
+#include <QIcon>
 #include <QSet>
 #include <array>
 
@@ -73,6 +74,22 @@ public:
     // arithmetic (calcolaTotali) fills cVendita::totali() and calls this.
     void mostraTotali();
 
+    // The settings of document type lRID into the sale; the layout follows
+    // its prices with VAT. A key of no type changes nothing.
+    void setInfoDocumento(qint32 lRID);
+    // Payment causal lRID in lblDescPagamento (caption and Tag); a key of
+    // no causal keeps what the label shows.
+    void setInfoPagamento(qint32 lRID);
+    // The sale's payment causal becomes the key, then it is shown.
+    void setNuovoPagamento(qint32 lIDNuovoPagamento);
+    // The return switch: 3 toggles it, any other value takes it as just
+    // clicked; the quantity field takes the switch's sign.
+    void setReso(qint16 iValue);
+    // The switch set to iValue (1 a return) with its picture.
+    void setResoStatus(qint16 iValue);
+    // The picture the switch shows, pressed or raised.
+    const QIcon& iconaReso(bool bPremuto) const;
+
     // The command and bill/field button dispatchers (a key presses a
     // button by calling them, exactly as a click does).
     void cmdComando_Click(int index);
@@ -95,6 +112,9 @@ public:
     QCheckBox* chkPrezziIva = nullptr;
     QCheckBox* chkCodiceProdotto = nullptr;
     QCheckBox* chkReso = nullptr;
+    QLabel* pctResoDown = nullptr;
+    QLabel* pctResoUp = nullptr;
+    QLabel* lblDescPagamento = nullptr;
 
     QLineEdit* txtCodProdotto = nullptr;
     QLineEdit* txtDescProdotto = nullptr;
@@ -160,6 +180,9 @@ private:
     // The shown lines' heights: 500 twips, 0 for a line not shown.
     void altezzeRighe();
     void premiOperatore();
+    void costruisciReso();
+    void mostraReso(bool bReso);
+    void mostraPagamento();
     void nuovaRiga();
 
     cVendita m_vendita;
@@ -176,6 +199,8 @@ private:
 
     QStackedWidget* m_prezzoFine = nullptr;
     QStackedWidget* m_listino = nullptr;
+    QIcon m_iconaResoDown;
+    QIcon m_iconaResoUp;
     QFrame* pctIVA = nullptr;
     QFrame* pctPrezzi = nullptr;
     QFrame* pctPreferiti = nullptr;
