@@ -8,6 +8,9 @@
 #include "client/sale/bCalcoliVendita.h"
 #include "platform/cRecordset.h"
 
+#include "rules/bFido.h"
+
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace client {
@@ -328,6 +331,103 @@ QString quantitaReso(const QString& sQta, bool bReso)
     if (bReso)
         q = Decimale() - q;
     return testoDecimale(q, 2);
+}
+
+// --- The customer of a sale --------------------------------------------------
+
+namespace {
+
+// The number at the start of a stored value; Null and text without a
+// number read 0.
+qint32 numeroIniziale(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = re.match(v.toString());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool codiceNumerico(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+std::optional<cClienteVendita> leggiClienteVendita(qint32 lRid, const QString& sCode, bool* bErrore)
+{
+    if (bErrore)
+        *bErrore = false;
+    std::optional<cClienteVendita> out;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        QString sql = QStringLiteral(
+            "SELECT A.RID, A.NUMERO, A.DENOMINAZIONE, A.FK_PAGAMENTO, A.FIDO, A.CTRLFIDO, A.SEGNALA, A.SCONTO, "
+            "FC.DESCRIZIONE AS FASCIACLIENTE FROM Anagrafiche A LEFT JOIN FasceClienti FC ON A.FK_FasciaCliente = FC.RID ");
+        QVariantList par;
+        if (codiceNumerico(sCode)) {
+            sql += QStringLiteral("WHERE A.NUMERO = ?");
+            par << numeroIniziale(sCode);
+        } else if (!sCode.isEmpty()) {
+            sql += QStringLiteral("WHERE A.CODICEEXTRA = ?");
+            par << sCode;
+        } else {
+            sql += QStringLiteral("WHERE A.RID = ?");
+            par << lRid;
+        }
+        sql += QStringLiteral(" ORDER BY A.RID");
+        rs = db.getNewRecordset(sql, par, QStringLiteral("frmMain.getCliente"));
+        if (!rs) {
+            if (bErrore)
+                *bErrore = true;
+        } else if (!rs->isEOF()) {
+            auto txt = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+            cClienteVendita c;
+            c.lRid = numeroIniziale(rs->value(0));
+            c.sNumero = txt(rs->value(1));
+            c.sDenominazione = txt(rs->value(2));
+            c.lPagamento = numeroIniziale(rs->value(3));
+            c.cFido = getValoreCurrency(rs->value(4));
+            c.iCtrlFido = numeroIniziale(rs->value(5));
+            c.iSegnala = numeroIniziale(rs->value(6));
+            c.dSconto = leggiDecimale(rs->value(7));
+            c.sFascia = txt(rs->value(8));
+            out = c;
+        }
+    } catch (...) {
+        out.reset();
+        if (bErrore)
+            *bErrore = true;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    if (out)
+        out->cSaldo = getSaldoCliente(out->lRid);
+    return out;
+}
+
+qint32 documentoNonStampato(qint32 lCliente)
+{
+    qint32 lRid = 0;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND "
+                                                  "DATASTAMPA IS NULL AND FK_TIPODOCUMENTO = ? AND ID_CASSA = ? "
+                                                  "ORDER BY RID"),
+                                   {lCliente, gTipoDocVb, int(gIDCassa)}, QStringLiteral("frmMain.getDocumentoForCliente"));
+        if (rs && !rs->isEOF())
+            lRid = numeroIniziale(rs->value(0));
+    } catch (...) {
+        lRid = 0;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getDocumentoForCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return lRid;
 }
 
 } // namespace client

@@ -301,6 +301,33 @@ private:
     qint32 m_ultimoId = 0;
 };
 
+// --- The customer of a sale --------------------------------------------------
+
+// A party as the bill's header takes it. The switches keep their stored
+// value: only a credit-limit check and a warning switch of exactly 1 apply.
+struct cClienteVendita {
+    qint32 lRid = 0;
+    QString sNumero;
+    QString sDenominazione;
+    qint32 lPagamento = 0;
+    Decimale dSconto;
+    QString sFascia;                   // the customer band's description
+    Currency cFido;
+    qint32 iCtrlFido = 0;
+    qint32 iSegnala = 0;
+    Currency cSaldo;
+};
+
+// The party for the customer field: a numeric code by the number at its
+// start, any other text by the extra code exactly as typed, an empty code
+// by the key lRid. Any kind of party (a supplier's number finds the
+// supplier). None when not found; *bErrore set when the read failed.
+std::optional<cClienteVendita> leggiClienteVendita(qint32 lRid, const QString& sCode, bool* bErrore = nullptr);
+
+// The lowest key of a document of the counter-sale type on this till for
+// the customer that was never printed; 0 when none.
+qint32 documentoNonStampato(qint32 lCliente);
+
 // The return switch after a click or Shift+F6: iValue 3 toggles bAttuale,
 // any other value takes bAttuale (the switch as just clicked).
 bool statoReso(qint16 iValue, bool bAttuale);

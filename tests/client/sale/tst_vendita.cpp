@@ -303,6 +303,7 @@ private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_tipoVB = 0, m_altroTipo = 0, m_banco = 0, m_cliente = 0;
+    qint32 m_bianchi = 0;
     int m_prossimo = 0;
 
     // A document and its lines' sub-numbers (Null for a line without one).
@@ -485,6 +486,83 @@ private Q_SLOTS:
         QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Carta"));
         QCOMPARE(v.testata().lPagamentoMostrato, carta);
         QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The customer field's look-up: a number by the number at its start, any
+    // other text by the extra code as typed, an empty code by the key; any
+    // kind of party.
+    void cliente_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("atteso");   // the name found, empty for none
+        QTest::newRow("numero") << "120" << "Bianchi";
+        QTest::newRow("numero con spazi") << " 120 " << "Bianchi";
+        QTest::newRow("codice extra") << "ABC" << "Verdi";
+        QTest::newRow("codice extra con apice") << "O'B" << "Neri";
+        QTest::newRow("apice non cercato come testo SQL") << "x' OR '1'='1" << "";
+        QTest::newRow("numero di nessuno") << "98765" << "";
+        QTest::newRow("fornitore") << "9121" << "Fornitore Gialli";
+        QTest::newRow("per chiave") << "" << "Bianchi";
+    }
+
+    void cliente()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, atteso);
+        // One fixture for the table, per database.
+        qint32& bianchi = m_bianchi;
+        if (!bianchi) {
+            cDatiTest d;
+            bianchi = d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 120, .ctrlFido = true,
+                                 .fido = 250.5});
+            const qint32 verdi = d.cliente({.denominazione = QStringLiteral("Verdi")});
+            const qint32 neri = d.cliente({.denominazione = QStringLiteral("Neri")});
+            d.fornitore({.denominazione = QStringLiteral("Fornitore Gialli"), .numero = 9121});
+            QVERIFY2(d.ok(), qPrintable(d.errori()));
+            QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ? WHERE RID = ?"),
+                           {QStringLiteral("ABC"), verdi}));
+            QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ?, SEGNALA = ? WHERE RID = ?"),
+                           {QStringLiteral("O'B"), -1, neri}));
+        }
+        bool errore = true;
+        const std::optional<cClienteVendita> c = leggiClienteVendita(bianchi, codice, &errore);
+        QVERIFY(!errore);
+        QCOMPARE(c.has_value(), !atteso.isEmpty());
+        if (c) {
+            QCOMPARE(c->sDenominazione, atteso);
+            if (atteso == QStringLiteral("Bianchi")) {
+                QCOMPARE(c->lRid, bianchi);
+                QCOMPARE(c->sNumero, QStringLiteral("120"));
+                QCOMPARE(c->cFido, Currency::fromDouble(250.5));
+                QCOMPARE(c->iCtrlFido, 1);
+                QCOMPARE(c->cSaldo, Currency());
+            }
+            if (atteso == QStringLiteral("Neri"))
+                QCOMPARE(c->iSegnala, -1);
+        }
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The unprinted counter-sale documents of a customer on this till: the
+    // lowest key; a printed one, another till or another type do not count.
+    void documentoNonStampato()
+    {
+        cDatiTest d;
+        const qint32 c = d.cliente({.denominazione = QStringLiteral("Non stampato")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QCOMPARE(client::documentoNonStampato(c), 0);
+        const qint32 stampato = documento(m_tipoVB, 700, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QVERIFY(esegui(QStringLiteral("UPDATE Movimenti SET DATASTAMPA = ? WHERE RID = ?"),
+                       {QStringLiteral("2025-06-01 10:00:00"), stampato}));
+        documento(m_tipoVB, 701, QStringLiteral("2025-06-01 00:00:00"), c, 2, {1});
+        documento(m_altroTipo, 702, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QCOMPARE(client::documentoNonStampato(c), 0);
+        const qint32 primo = documento(m_tipoVB, 703, QStringLiteral("2025-06-02 00:00:00"), c, 1, {1});
+        const qint32 secondo = documento(m_tipoVB, 704, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QVERIFY(primo > 0 && secondo > primo);
+        QCOMPARE(client::documentoNonStampato(c), primo);
         QCOMPARE(ado().getConnectionCount(), 0);
     }
 
