@@ -430,4 +430,29 @@ qint32 documentoNonStampato(qint32 lCliente)
     return lRid;
 }
 
+cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid)
+{
+    cDocumentoDelGiorno d;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(QStringLiteral("SELECT RID, PROGRESSIVO, DATA, FK_CONTROPARTITA, FK_PRIMANOTA, "
+                                                  "FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?"),
+                                   {lRid}, QStringLiteral("frmMain.getCliente"));
+        if (rs && !rs->isEOF()) {
+            d.lRid = numeroIniziale(rs->value(0));
+            d.lProgressivo = numeroIniziale(rs->value(1));
+            d.data = variantToDateTime(rs->value(2)).date();
+            d.lIDCliente = numeroIniziale(rs->value(3));
+            d.lIDPrimaNota = numeroIniziale(rs->value(4));
+            d.lIDPNPagamento = numeroIniziale(rs->value(5));
+        }
+    } catch (...) {
+        d = cDocumentoDelGiorno();
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return d;
+}
+
 } // namespace client

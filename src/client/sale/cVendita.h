@@ -328,6 +328,9 @@ std::optional<cClienteVendita> leggiClienteVendita(qint32 lRid, const QString& s
 // the customer that was never printed; 0 when none.
 qint32 documentoNonStampato(qint32 lCliente);
 
+// The header of a saved document by its key (lRid -1 when none).
+cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid);
+
 // The return switch after a click or Shift+F6: iValue 3 toggles bAttuale,
 // any other value takes bAttuale (the switch as just clicked).
 bool statoReso(qint16 iValue, bool bAttuale);

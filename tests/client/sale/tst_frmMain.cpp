@@ -654,6 +654,140 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
+    // The customer field's Enter: by number, by extra code as typed, any
+    // kind of party; a code of no party flashes red, then empties the
+    // customer, keeping the lines and the keys typed meanwhile.
+    void clienteInvio_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("nome");   // empty: not found
+        QTest::newRow("numero") << "120" << "Bianchi";
+        QTest::newRow("codice extra") << "ABC" << "Verdi";
+        QTest::newRow("codice extra con apice") << "O'B" << "Neri";
+        QTest::newRow("fornitore") << "9121" << "Fornitore Gialli";
+        QTest::newRow("nessuno") << "98765" << "";
+    }
+
+    void clienteInvio()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, nome);
+        cDatiTest d;
+        const qint32 bianchi = d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 120, .ctrlFido = true,
+                                          .fido = 99.5});
+        const qint32 verdi = d.cliente({.denominazione = QStringLiteral("Verdi")});
+        const qint32 neri = d.cliente({.denominazione = QStringLiteral("Neri")});
+        d.fornitore({.denominazione = QStringLiteral("Fornitore Gialli"), .numero = 9121});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ? WHERE RID = ?"),
+                       {QStringLiteral("ABC"), verdi}));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ?, SEGNALA = ? WHERE RID = ?"),
+                       {QStringLiteral("O'B"), -1, neri}));
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("P1");
+        f->vendita().aggiungiRiga(r);
+        f->txtCodCliente->setFocus();
+        f->txtCodCliente->setText(codice);
+        QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
+        if (!nome.isEmpty()) {
+            QCOMPARE(f->lblDescCliente->text(), nome);
+            QCOMPARE(f->vendita().testata().sDescCliente, nome);
+            QVERIFY(f->vendita().testata().lIDCliente > 0);
+            QCOMPARE(tag(f->txtCodCliente), QString::number(f->vendita().testata().lIDCliente));
+            if (nome == QStringLiteral("Bianchi")) {
+                QCOMPARE(f->vendita().testata().lIDCliente, bianchi);
+                QCOMPARE(f->txtCodCliente->text(), QStringLiteral("120"));
+                QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblFido"))->text(), QStringLiteral("99,50"));
+                QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("lblFido"))), QStringLiteral("1"));
+                QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblSaldo"))->text(), QStringLiteral("0,00"));
+            }
+            // -1 is no warning.
+            if (nome == QStringLiteral("Neri")) {
+                QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("pctSegnala"))), QStringLiteral("-1"));
+                QVERIFY(!f->vendita().testata().bClienteSegnalato);
+            }
+            QVERIFY(!f->lampeggioAttivo());
+        } else {
+            QVERIFY(f->lampeggioAttivo());
+            QCOMPARE(f->lblDescCliente->text(), QStringLiteral("CLIENTE NON TROVATO!"));
+            QCOMPARE(f->lblDescCliente->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+            // Typed during the flash: kept for after it.
+            QTest::keyClicks(f->txtCodCliente, QStringLiteral("12"));
+            QCOMPARE(f->txtCodCliente->text(), codice);
+            QTRY_VERIFY_WITH_TIMEOUT(!f->lampeggioAttivo(), 2000);
+            QCOMPARE(f->txtCodCliente->text(), QStringLiteral("12"));
+            QCOMPARE(tag(f->txtCodCliente), QStringLiteral("-1"));
+            QVERIFY(f->lblDescCliente->text().isEmpty());
+            QVERIFY(f->lblDescCliente->palette().color(QPalette::WindowText) != QColor(0xFF, 0, 0));
+            QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblFido"))->text(), QStringLiteral("0,00"));
+            QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("pctSegnala"))), QStringLiteral("0"));
+            QCOMPARE(f->vendita().testata().lIDCliente, -1);
+        }
+        QCOMPARE(f->vendita().numeroRighe(), 1);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // A named customer with unprinted documents on this till, on a new
+    // sale: the question, the lowest key on Yes; never for the default
+    // customer nor on a saved sale.
+    void documentoNonStampato_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void documentoNonStampato()
+    {
+        QFETCH(bool, si);
+        const QDate ieri = QDate::currentDate().addDays(-1);
+        const qint32 primo = documento(m_tipoVB, 41, ieri, m_rossi, 1, {1});
+        const qint32 secondo = documento(m_tipoVB, 42, ieri, m_rossi, 1, {1});
+        documento(m_tipoVB, 43, ieri, m_banco, 1, {1});
+        QVERIFY(primo > 0 && secondo > primo);
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        m_env->msg().answer(si ? MsgResult::Yes : MsgResult::No);
+        QString cod;
+        bool trovato = false;
+        f->getCliente(m_rossi, cod, trovato);
+        QVERIFY(trovato);
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        QCOMPARE(m_env->msg().calls().at(0).text,
+                 QStringLiteral("Attenzione per il cliente selezionato [Rossi], \resiste gi\u00E0 un documento non "
+                                "ancora stampato.\rContinuare con quello esistente?"));
+        QCOMPARE(f->vendita().testata().lRid, si ? primo : -1);
+        QCOMPARE(f->lblRID->text(), QString::number(si ? primo : -1));
+        QCOMPARE(f->txtProg->text(), si ? QStringLiteral("41") : QStringLiteral("(Auto)"));
+        QCOMPARE(f->vendita().testata().lIDCliente, m_rossi);
+        // Again: on the saved sale (Yes) or for the default customer, no
+        // question.
+        m_env->msg().clear();
+        f->getCliente(si ? m_rossi : m_banco, cod, trovato);
+        QVERIFY(trovato);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // A new bill for a customer: the lowest free bill, with the customer
+    // validated.
+    void apriNuovoContoCliente()
+    {
+        const std::optional<cClienteVendita> rossi = leggiClienteVendita(m_rossi, QString());
+        QVERIFY(rossi);
+        frmMain* f = apri(0);
+        gConti[2] = new cContoFinto;
+        frmMain* b2 = f->apriNuovoConto(rossi->sNumero);
+        QVERIFY(b2);
+        QCOMPARE(b2->iThisConto(), 1);
+        QCOMPARE(b2->txtCodCliente->text(), rossi->sNumero);
+        QCOMPARE(b2->lblDescCliente->text(), QStringLiteral("Rossi"));
+        QCOMPARE(b2->vendita().testata().lIDCliente, m_rossi);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
     // The bill buttons open the other bills; with four open, the new-bill
     // command says none is left.
     void nuovoConto()

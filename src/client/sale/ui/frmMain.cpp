@@ -270,6 +270,14 @@ void frmMain::costruisci()
     lblDescPagamento->setFrameShadow(QFrame::Sunken);
     testata->addWidget(new QLabel(QStringLiteral("Pagamento"), this), 2, 9);
     testata->addWidget(lblDescPagamento, 2, 10, 1, 3);
+    lblFasciaScoCli = etichetta(this, "lblFasciaScoCli");
+    lblCatSconto = etichetta(this, "lblCatSconto");
+    testata->addWidget(lblFasciaScoCli, 1, 12);
+    testata->addWidget(lblCatSconto, 1, 13);
+    m_timerLampeggio = new QTimer(this);
+    m_timerLampeggio->setSingleShot(true);
+    m_timerLampeggio->setInterval(500);
+    connect(m_timerLampeggio, &QTimer::timeout, this, [this] { fineLampeggio(); });
     testata->setColumnStretch(10, 1);
 
     // --- Totals ----------------------------------------------------------------
@@ -858,6 +866,154 @@ void frmMain::setResoStatus(qint16 iValue)
     }
 }
 
+// --- The customer ----------------------------------------------------------------
+
+void frmMain::txtCodCliente_KeyPress()
+{
+    // The customer half of the field's Enter: the customer typed, or the
+    // sale's own when the field is empty.
+    QString sCode = txtCodCliente->text();
+    bool bFound = false;
+    getCliente(tag(txtCodCliente).toInt(), sCode, bFound);
+}
+
+void frmMain::validaCodiceCliente()
+{
+    txtCodCliente_KeyPress();
+}
+
+bool frmMain::lampeggioAttivo() const
+{
+    return m_timerLampeggio->isActive();
+}
+
+void frmMain::getCliente(qint32 lRid, QString& sCode, bool& bFound)
+{
+    bFound = false;
+    try {
+        const std::optional<cClienteVendita> c = leggiClienteVendita(lRid, sCode);
+        if (!c) {
+            // Red for half a second from a timer: the window keeps running,
+            // the keys typed meanwhile are handled after the flash.
+            if (!m_timerLampeggio->isActive()) {
+                m_paletteCodCliente = txtCodCliente->palette();
+                m_paletteDescCliente = lblDescCliente->palette();
+            }
+            lblDescCliente->setText(QStringLiteral("CLIENTE NON TROVATO!"));
+            QPalette p = m_paletteCodCliente;
+            p.setColor(QPalette::Text, coloreBgr(0x0000FF));
+            txtCodCliente->setPalette(p);
+            QPalette q = m_paletteDescCliente;
+            q.setColor(QPalette::WindowText, coloreBgr(0x0000FF));
+            lblDescCliente->setPalette(q);
+            txtCodCliente->repaint();
+            lblDescCliente->repaint();
+            m_timerLampeggio->start();
+        } else {
+            bFound = true;
+            mostraCliente(*c);
+            if (m_vendita.testata().nuova() && lblRID->text().toInt() < 0 && c->lRid != gClientePredefinito) {
+                qint32 lDoc = 0;
+                getDocumentoForCliente(c->lRid, lDoc);
+                // The document's header; its lines come with the loading of
+                // saved sales.
+                const cDocumentoDelGiorno d = leggiTestataDocumento(lDoc);
+                if (d.lRid > 0) {
+                    m_vendita.caricaTestata(d);
+                    mostraTestata();
+                }
+            }
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getCliente"));
+    }
+    showClienteSegnalato();
+    bloccaPrezzi();
+}
+
+void frmMain::mostraCliente(const cClienteVendita& c)
+{
+    cTestataVendita& t = m_vendita.testata();
+    t.lIDCliente = c.lRid;
+    t.sCodCliente = c.sNumero;
+    t.sDescCliente = c.sDenominazione;
+    t.lPagamentoCliente = c.lPagamento;
+    t.dScontoCliente = c.dSconto;
+    t.cFido = c.cFido;
+    t.bCtrlFido = c.iCtrlFido == 1;
+    t.bClienteSegnalato = c.iSegnala == 1;
+    t.cSaldo = c.cSaldo;
+    m_bScriveTestata = true;
+    txtCodCliente->setText(c.sNumero);
+    setTag(txtCodCliente, QString::number(c.lRid));
+    lblDescCliente->setText(c.sDenominazione);
+    setTag(lblDescCliente, c.sNumero);
+    lblFasciaScoCli->setText(c.sFascia);
+    lblCatSconto->clear();
+    lblFido->setText(importo(c.cFido, 2));
+    setTag(lblFido, QString::number(c.iCtrlFido));
+    setTag(pctSegnala, QString::number(c.iSegnala));
+    setTag(lblSaldo, importo(c.cSaldo, 2));
+    lblSaldo->setText(tag(lblSaldo));
+    m_bScriveTestata = false;
+}
+
+void frmMain::fineLampeggio()
+{
+    txtCodCliente->setPalette(m_paletteCodCliente);
+    lblDescCliente->setPalette(m_paletteDescCliente);
+    cTestataVendita& t = m_vendita.testata();
+    t.lIDCliente = -1;
+    t.sCodCliente.clear();
+    t.sDescCliente.clear();
+    t.cFido = Currency();
+    t.bCtrlFido = false;
+    t.bClienteSegnalato = false;
+    t.cSaldo = Currency();
+    m_bScriveTestata = true;
+    txtCodCliente->clear();
+    setTag(txtCodCliente, QStringLiteral("-1"));
+    lblDescCliente->clear();
+    setTag(lblDescCliente, QString());
+    lblFasciaScoCli->clear();
+    lblCatSconto->clear();
+    lblFido->setText(QStringLiteral("0,00"));
+    setTag(lblFido, QStringLiteral("0"));
+    setTag(pctSegnala, QStringLiteral("0"));
+    setTag(lblSaldo, QStringLiteral("0,00"));
+    lblSaldo->setText(tag(lblSaldo));
+    m_bScriveTestata = false;
+    // The keys that waited, in their order.
+    std::vector<cTastoInAttesa> tasti;
+    tasti.swap(m_tastiInAttesa);
+    for (cTastoInAttesa& k : tasti)
+        if (k.destinatario)
+            QCoreApplication::sendEvent(k.destinatario, k.evento.get());
+}
+
+void frmMain::showClienteSegnalato()
+{
+    // The blinking warning of a reported customer reads pctSegnala's Tag
+    // ("1" starts it).
+}
+
+void frmMain::getDocumentoForCliente(qint32 lRidCliente, qint32& lRID)
+{
+    lRID = 0;
+    try {
+        const qint32 lDoc = documentoNonStampato(lRidCliente);
+        if (lDoc > 0
+            && MsgBox(QStringLiteral("Attenzione per il cliente selezionato [") + lblDescCliente->text()
+                          + QStringLiteral("], \resiste gi\u00E0 un documento non ancora stampato.\r"
+                                           "Continuare con quello esistente?"),
+                      MsgButtons::YesNo, MsgIcon::Information)
+                   == MsgResult::Yes)
+            lRID = lDoc;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getDocumentoForCliente"));
+    }
+}
+
 const QIcon& frmMain::iconaReso(bool bPremuto) const
 {
     return bPremuto ? m_iconaResoDown : m_iconaResoUp;
@@ -1229,9 +1385,9 @@ frmMain* frmMain::apriNuovoConto(const QString& sCodCliente)
         f->leggiCliente();
         f->txtCodCliente->setFocus();
     } else {
-        // The customer's validation comes with the customer's load.
         f->txtCodCliente->setText(sCodCliente);
         f->leggiCliente();
+        f->validaCodiceCliente();
     }
     return f;
 }
@@ -1250,6 +1406,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (m_timerLampeggio->isActive()) {
+        // Keys typed or scanned during the flash wait for its end; each is
+        // kept once, where it arrived.
+        QWidget* fuoco = QApplication::focusWidget();
+        if (!fuoco || fuoco == w)
+            m_tastiInAttesa.push_back({w, std::unique_ptr<QEvent>(e->clone())});
+        return true;
+    }
+    if (t == QEvent::KeyPress && watched == txtCodCliente) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            txtCodCliente_KeyPress();
+            return true;
+        }
+    }
     // A key not taken by the focused field travels up to the window: the
     // window takes it once, where it arrived.
     if (QWidget* f = QApplication::focusWidget(); f && f != w && w->isAncestorOf(f))

@@ -17,6 +17,10 @@
 
 #include <QDate>
 #include <QIcon>
+#include <QPalette>
+#include <QPointer>
+#include <memory>
+#include <vector>
 #include <QSet>
 #include <array>
 
@@ -89,6 +93,19 @@ public:
     void setResoStatus(qint16 iValue);
     // The picture the switch shows, pressed or raised.
     const QIcon& iconaReso(bool bPremuto) const;
+
+    // Loads a customer into the sale: by number when sCode is numeric, by
+    // extra code for other text, by the key lRid when sCode is empty. Not
+    // found: "CLIENTE NON TROVATO!" in red for 500 ms, then no customer.
+    // A named customer on a new sale may continue an unprinted document.
+    void getCliente(qint32 lRid, QString& sCode, bool& bFound);
+    // The customer field's Enter, as if the cashier had typed it.
+    void validaCodiceCliente();
+    // lRID: an unprinted document of the customer on this till that the
+    // cashier wants to continue; 0 otherwise.
+    void getDocumentoForCliente(qint32 lRidCliente, qint32& lRID);
+    // The red not-found flash is on (keys typed meanwhile wait for it).
+    bool lampeggioAttivo() const;
 
     // The command and bill/field button dispatchers (a key presses a
     // button by calling them, exactly as a click does).
@@ -183,6 +200,10 @@ private:
     void costruisciReso();
     void mostraReso(bool bReso);
     void mostraPagamento();
+    void txtCodCliente_KeyPress();
+    void mostraCliente(const cClienteVendita& c);
+    void fineLampeggio();
+    void showClienteSegnalato();
     void nuovaRiga();
 
     cVendita m_vendita;
@@ -199,6 +220,16 @@ private:
 
     QStackedWidget* m_prezzoFine = nullptr;
     QStackedWidget* m_listino = nullptr;
+    QTimer* m_timerLampeggio = nullptr;
+    QPalette m_paletteCodCliente;
+    QPalette m_paletteDescCliente;
+    struct cTastoInAttesa {
+        QPointer<QObject> destinatario;
+        std::unique_ptr<QEvent> evento;
+    };
+    std::vector<cTastoInAttesa> m_tastiInAttesa;
+    QLabel* lblFasciaScoCli = nullptr;
+    QLabel* lblCatSconto = nullptr;
     QIcon m_iconaResoDown;
     QIcon m_iconaResoUp;
     QFrame* pctIVA = nullptr;
