@@ -455,4 +455,33 @@ cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid)
     return d;
 }
 
+std::optional<cVenditore> cercaVenditore(const QString& sCodice)
+{
+    std::optional<cVenditore> v;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(
+            QStringLiteral("SELECT RID, DESCRIZIONE FROM Venditori WHERE CODICE = ? OR CODICEEXTRA = ? ORDER BY RID"),
+            {sCodice, sCodice}, QStringLiteral("frmMain.selectVenditore"));
+        if (rs && !rs->isEOF()) {
+            cVenditore r;
+            r.lRid = numeroIniziale(rs->value(0));
+            const QVariant d = rs->value(1);
+            r.sDescrizione = d.isNull() ? QString() : d.toString();
+            v = r;
+        }
+    } catch (...) {
+        v.reset();
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("selectVenditore"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return v;
+}
+
+QString nomeVenditoreBreve(const QString& sNome)
+{
+    return sNome.size() < 22 ? sNome : sNome.left(20) + QChar(0x2026);
+}
+
 } // namespace client

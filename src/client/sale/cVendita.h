@@ -331,6 +331,20 @@ qint32 documentoNonStampato(qint32 lCliente);
 // The header of a saved document by its key (lRid -1 when none).
 cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid);
 
+// --- The operator ---------------------------------------------------------------
+
+struct cVenditore {
+    qint32 lRid = 0;
+    QString sDescrizione;
+};
+
+// The salesman whose code or extra code is sCodice (the lowest key when
+// several match); none when there is none or the read failed.
+std::optional<cVenditore> cercaVenditore(const QString& sCodice);
+// An operator's name as the header shows it: whole up to 21 characters,
+// else its first 20 followed by "…".
+QString nomeVenditoreBreve(const QString& sNome);
+
 // The return switch after a click or Shift+F6: iValue 3 toggles bAttuale,
 // any other value takes bAttuale (the switch as just clicked).
 bool statoReso(qint16 iValue, bool bAttuale);

@@ -4,6 +4,7 @@
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
+#include "client/startup/ui/frmCodiceVenditore.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
@@ -21,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using namespace client;
 
@@ -37,6 +39,45 @@ public:
 QString oggi()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Answers the operator dialogs as they open, in order: a code with OK, or
+// none with "Annulla". A dialog beyond the answers is cancelled and counted
+// in *oltre.
+QPointer<QTimer> gRisponditore;
+
+void fermaRisposte()
+{
+    delete gRisponditore.data();
+}
+
+void rispondiOperatore(QList<std::optional<QString>> risposte, int* oltre = nullptr)
+{
+    fermaRisposte();
+    auto coda = std::make_shared<QList<std::optional<QString>>>(std::move(risposte));
+    auto* t = new QTimer(qApp);
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, t, [t, coda, oltre] {
+        auto* d = qobject_cast<frmCodiceVenditore*>(QApplication::activeModalWidget());
+        if (!d || d->property("risposto").toBool())
+            return;
+        d->setProperty("risposto", true);
+        if (coda->isEmpty()) {
+            if (oltre)
+                ++*oltre;
+            d->findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+            return;
+        }
+        const std::optional<QString> r = coda->takeFirst();
+        if (r) {
+            d->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(*r);
+            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        } else {
+            d->findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+        }
+    });
+    t->start();
+    gRisponditore = t;
 }
 
 int righeSelezionata(const frmMain* f)
@@ -108,6 +149,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        fermaRisposte();
         rilasciaAvvioClient();
         setMostraOpzioni({});
         m_env.reset();
@@ -519,6 +561,7 @@ private Q_SLOTS:
     {
         gConti[3] = new cContoFinto;
         gVenditoriObbligatori = 1;
+        rispondiOperatore({std::nullopt});
         QPointer<frmMain> f = apri(1);
         QVERIFY(!gConti[1]);
         QTRY_VERIFY(!f);
@@ -786,6 +829,78 @@ private Q_SLOTS:
         QCOMPARE(b2->lblDescCliente->text(), QStringLiteral("Rossi"));
         QCOMPARE(b2->vendita().testata().lIDCliente, m_rossi);
         QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The operator: found by code or extra code (the lowest key when a code
+    // is another's extra code), the name cut from 22 characters; a wrong
+    // code asks again, an empty code stops.
+    void operatore()
+    {
+        const QString nome21 = QStringLiteral("Operatore ventuno abc");
+        const QString nome22 = QStringLiteral("Operatore ventidue abc");
+        QCOMPARE(nome21.size(), 21);
+        QCOMPARE(nome22.size(), 22);
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE, CODICEEXTRA) VALUES "
+                                      "(11, 'X1', ?, 'V2'), (12, 'V2', ?, NULL), (13, 'V3', ?, NULL)"),
+                       {nome21, nome22, QStringLiteral("Terzo")}));
+        QCOMPARE(nomeVenditoreBreve(nome22), nome22.left(20) + QChar(0x2026));
+        frmMain* f = apri(1);
+        int oltre = 0;
+        rispondiOperatore({QStringLiteral("V2")}, &oltre);
+        QString s;
+        qint16 r = -1;
+        f->selectVenditore(s, r);
+        QCOMPARE(r, qint16(2));
+        QCOMPARE(gIDVenditore, 11);
+        QCOMPARE(f->lblVenditore->text(), nome21);
+        QCOMPARE(tag(f->lblVenditore), QStringLiteral("11"));
+
+        rispondiOperatore({QStringLiteral("nessuno"), QStringLiteral("V3"), QStringLiteral("X1")}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(gIDVenditore, 13);
+        QCOMPARE(gDescVenditore, QStringLiteral("Terzo"));
+        f->selectVenditore(s, r);
+        QCOMPARE(r, qint16(2));
+        QCOMPARE(gIDVenditore, 11);
+
+        rispondiOperatore({QStringLiteral("nessuno"), QString()}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(gIDVenditore, 11);
+        QCOMPARE(oltre, 0);
+
+        QVERIFY(esegui(QStringLiteral("UPDATE Venditori SET DESCRIZIONE = ? WHERE RID = 13"), {nome22}));
+        rispondiOperatore({QStringLiteral("V3")}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(f->lblVenditore->text(), nome22.left(20) + QChar(0x2026));
+        QCOMPARE(gDescVenditore, nome22);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Operators required and locked after a save: the first new sale after
+    // a save forgets the operator and asks again.
+    void operatoreBloccato()
+    {
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES "
+                                      "(21, 'A', 'Anna'), (22, 'B', 'Bruno')")));
+        gConti[3] = new cContoFinto;
+        gVenditoriObbligatori = 1;
+        gVenditoriBlocco = 1;
+        int oltre = 0;
+        rispondiOperatore({QStringLiteral("A")}, &oltre);
+        frmMain* f = apri(1);
+        QCOMPARE(gIDVenditore, 21);
+        QCOMPARE(f->lblVenditore->text(), QStringLiteral("Anna"));
+        // No save yet: a new sale keeps the operator.
+        f->nuovoDocumento();
+        QCOMPARE(gIDVenditore, 21);
+        gVenditaSalvata = true;
+        rispondiOperatore({QStringLiteral("B")}, &oltre);
+        f->nuovoDocumento();
+        QCOMPARE(gIDVenditore, 22);
+        QCOMPARE(f->lblVenditore->text(), QStringLiteral("Bruno"));
+        QCOMPARE(oltre, 0);
+        gVenditoriBlocco = 0;
+        gVenditoriObbligatori = 0;
     }
 
     // The bill buttons open the other bills; with four open, the new-bill

@@ -5,6 +5,7 @@
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/bValidaClient.h"
 #include "client/startup/ui/CTextBox.h"
+#include "client/startup/ui/frmCodiceVenditore.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -218,8 +219,7 @@ void frmMain::costruisci()
     lblVenditore->setFrameShadow(QFrame::Sunken);
     cmdOperatore = new QPushButton(QStringLiteral("OPERATORE"), this);
     cmdOperatore->setObjectName(QStringLiteral("cmdOperatore"));
-    cmdOperatore->setEnabled(false);
-    cmdOperatore->setToolTip(nonDisponibile(QStringLiteral("scelta dell'operatore")));
+    connect(cmdOperatore, &QPushButton::clicked, this, [this] { cmdOperatore_Click(); });
     chkPagato = new QCheckBox(QStringLiteral("PAGATO"), this);
     chkPagato->setObjectName(QStringLiteral("chkPagato"));
     chkPrezziIva = new QCheckBox(QStringLiteral("Usa prezzi con IVA"), this);
@@ -1012,6 +1012,45 @@ void frmMain::getDocumentoForCliente(qint32 lRidCliente, qint32& lRID)
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("getDocumentoForCliente"));
     }
+}
+
+// --- The operator ------------------------------------------------------------------
+
+void frmMain::selectVenditore(QString& sTemp, qint16& iResult)
+{
+    qint16 r = 0;
+    try {
+        QString sCodice;
+        {
+            frmCodiceVenditore d(this);
+            d.startMe(sTemp);
+            sCodice = d.sCodice;
+            d.bCanUnload = true;
+            d.close();
+        }
+        if (!sCodice.isEmpty()) {
+            r = 1;
+            if (const std::optional<cVenditore> v = cercaVenditore(sCodice)) {
+                gIDVenditore = v->lRid;
+                gDescVenditore = v->sDescrizione;
+                setTag(lblVenditore, QString::number(v->lRid));
+                lblVenditore->setText(nomeVenditoreBreve(v->sDescrizione));
+                r = 2;
+            }
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("selectVenditore"));
+    }
+    iResult = r;
+}
+
+void frmMain::cmdOperatore_Click()
+{
+    qint16 r = 0;
+    do {
+        QString s;
+        selectVenditore(s, r);
+    } while (r == 1);
 }
 
 const QIcon& frmMain::iconaReso(bool bPremuto) const

@@ -107,6 +107,12 @@ public:
     // The red not-found flash is on (keys typed meanwhile wait for it).
     bool lampeggioAttivo() const;
 
+    // Asks for the operator's code (sTemp pre-filled) and makes the
+    // operator current. iResult: 0 no code, 1 a code of no operator, 2 set.
+    void selectVenditore(QString& sTemp, qint16& iResult);
+    // The operator button: asks again while a code finds no operator.
+    void cmdOperatore_Click();
+
     // The command and bill/field button dispatchers (a key presses a
     // button by calling them, exactly as a click does).
     void cmdComando_Click(int index);
