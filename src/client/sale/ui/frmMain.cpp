@@ -1250,17 +1250,22 @@ void frmMain::mostraTestata()
 
 void frmMain::caricaCliente()
 {
-    // The customer's number and name for the key; the rest of the
-    // customer (band, balance, payment terms) is read by the customer's
-    // own load.
+    // The customer of the header's key, read as the customer field reads
+    // it (name, terms, discount, credit limit, warnings and balance).
     cTestataVendita& t = m_vendita.testata();
-    QString sCodice;
-    QString sDescrizione;
-    qint32 lRid = t.lIDCliente;
-    if (lRid > 0)
-        validaAnagrafica(sCodice, sDescrizione, lRid);
-    t.sCodCliente = lRid > 0 ? sCodice : QString();
-    t.sDescCliente = lRid > 0 ? sDescrizione : QString();
+    std::optional<cClienteVendita> c;
+    if (t.lIDCliente > 0)
+        c = leggiClienteVendita(t.lIDCliente, QString());
+    t.sCodCliente = c ? c->sNumero : QString();
+    t.sDescCliente = c ? c->sDenominazione : QString();
+    if (!c)
+        return;
+    t.lPagamentoCliente = c->lPagamento;
+    t.dScontoCliente = c->dSconto;
+    t.cFido = c->cFido;
+    t.bCtrlFido = c->iCtrlFido == 1;
+    t.bClienteSegnalato = c->iSegnala == 1;
+    t.cSaldo = c->cSaldo;
 }
 
 void frmMain::leggiCliente()
