@@ -15,6 +15,11 @@ qint32 chiave(const QVariant& v)
     return n > 0 ? qint32(n) : 0;
 }
 
+qint32 intero(const QVariant& v)
+{
+    return qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
+}
+
 bool interruttore(const QVariant& v)
 {
     return !getValoreCurrency(v).isZero();
@@ -73,6 +78,7 @@ std::optional<cInfoTipoDocumento> leggiTipoDocumento(qint32 lTipo, bool* bErrore
             t.bStampaElencoSpeciale = interruttore(rs->value(QStringLiteral("STAMPAELENCOSPECIALE")));
             t.bModificaPrezzoAcquisto = interruttore(rs->value(QStringLiteral("MODIFICAPREZZOACQUISTO")));
             t.bUsaPrezziIva = interruttore(rs->value(QStringLiteral("USAPREZZIIVA")));
+            t.iUsaPrezziIva = intero(rs->value(QStringLiteral("USAPREZZIIVA")));
             t.bFlexCounter = interruttore(rs->value(QStringLiteral("FLEXCOUNTER")));
             t.bHideMenu = interruttore(rs->value(QStringLiteral("HIDEMENU")));
             t.bHideRicerca = interruttore(rs->value(QStringLiteral("HIDERICERCA")));

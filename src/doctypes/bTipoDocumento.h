@@ -31,6 +31,7 @@ struct cInfoTipoDocumento {
     bool bStampaElencoSpeciale = false;
     bool bModificaPrezzoAcquisto = false;
     bool bUsaPrezziIva = false;
+    qint32 iUsaPrezziIva = 0;  // the stored whole value (the till takes only 1 and -1)
     bool bFlexCounter = false;
     bool bHideMenu = false;
     bool bHideRicerca = false;

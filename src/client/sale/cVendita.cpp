@@ -2,8 +2,15 @@
 
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bErrori.h"
 #include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "client/sale/bCalcoliVendita.h"
+#include "platform/cRecordset.h"
 
+#include "rules/bFido.h"
+
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace client {
@@ -285,6 +292,220 @@ bool cVendita::clientePredefinito() const
 bool cVendita::prezziBloccati(int iLockPrezzo) const
 {
     return (iLockPrezzo == 1 && clientePredefinito()) || m_riga.bPrezzoBloccato;
+}
+
+// --- Document type, payment causal, returns -----------------------------------
+
+bool cVendita::setInfoDocumento(qint32 lRid)
+{
+    std::optional<cInfoTipoDocumento> t = ::leggiTipoDocumento(lRid);
+    if (!t)
+        return false;
+    m_testata.tipoDocumento = *t;
+    return true;
+}
+
+bool cVendita::usaPrezziIva() const
+{
+    const qint32 v = m_testata.tipoDocumento.iUsaPrezziIva;
+    return v == 1 || v == -1;
+}
+
+bool cVendita::setInfoPagamento(qint32 lRid)
+{
+    bool trovato = false;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        rs = db.getNewRecordset(QStringLiteral("SELECT DESCRIZIONE FROM Causali WHERE RID = ?"), {lRid},
+                                QStringLiteral("frmMain.setInfoPagamento"));
+        if (rs && !rs->isEOF()) {
+            const QVariant v = rs->value(0);
+            m_testata.sDescPagamento = v.isNull() ? QString() : v.toString();
+            m_testata.lPagamentoMostrato = lRid;
+            trovato = true;
+        }
+    } catch (...) {
+        trovato = false;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("setInfoPagamento"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return trovato;
+}
+
+void cVendita::setNuovoPagamento(qint32 lRid)
+{
+    m_testata.lIDPagamento = lRid;
+    setInfoPagamento(lRid);
+}
+
+bool statoReso(qint16 iValue, bool bAttuale)
+{
+    return iValue == 3 ? !bAttuale : bAttuale;
+}
+
+QString quantitaReso(const QString& sQta, bool bReso)
+{
+    if (sQta.isEmpty())
+        return sQta;
+    Decimale q = leggiDecimale(sQta);
+    if (q.segno() < 0)
+        q = Decimale() - q;
+    if (bReso)
+        q = Decimale() - q;
+    return testoDecimale(q, 2);
+}
+
+// --- The customer of a sale --------------------------------------------------
+
+namespace {
+
+// The number at the start of a stored value; Null and text without a
+// number read 0.
+qint32 numeroIniziale(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?\\d+)"));
+    const QRegularExpressionMatch m = re.match(v.toString());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+bool codiceNumerico(const QString& s)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?\\d+([.,]\\d*)?\\s*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+std::optional<cClienteVendita> leggiClienteVendita(qint32 lRid, const QString& sCode, bool* bErrore)
+{
+    if (bErrore)
+        *bErrore = false;
+    std::optional<cClienteVendita> out;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        QString sql = QStringLiteral(
+            "SELECT A.RID, A.NUMERO, A.DENOMINAZIONE, A.FK_PAGAMENTO, A.FIDO, A.CTRLFIDO, A.SEGNALA, A.SCONTO, "
+            "FC.DESCRIZIONE AS FASCIACLIENTE FROM Anagrafiche A LEFT JOIN FasceClienti FC ON A.FK_FasciaCliente = FC.RID ");
+        QVariantList par;
+        if (codiceNumerico(sCode)) {
+            sql += QStringLiteral("WHERE A.NUMERO = ?");
+            par << numeroIniziale(sCode);
+        } else if (!sCode.isEmpty()) {
+            sql += QStringLiteral("WHERE A.CODICEEXTRA = ?");
+            par << sCode;
+        } else {
+            sql += QStringLiteral("WHERE A.RID = ?");
+            par << lRid;
+        }
+        sql += QStringLiteral(" ORDER BY A.RID");
+        rs = db.getNewRecordset(sql, par, QStringLiteral("frmMain.getCliente"));
+        if (!rs) {
+            if (bErrore)
+                *bErrore = true;
+        } else if (!rs->isEOF()) {
+            auto txt = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+            cClienteVendita c;
+            c.lRid = numeroIniziale(rs->value(0));
+            c.sNumero = txt(rs->value(1));
+            c.sDenominazione = txt(rs->value(2));
+            c.lPagamento = numeroIniziale(rs->value(3));
+            c.cFido = getValoreCurrency(rs->value(4));
+            c.iCtrlFido = numeroIniziale(rs->value(5));
+            c.iSegnala = numeroIniziale(rs->value(6));
+            c.dSconto = leggiDecimale(rs->value(7));
+            c.sFascia = txt(rs->value(8));
+            out = c;
+        }
+    } catch (...) {
+        out.reset();
+        if (bErrore)
+            *bErrore = true;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    if (out)
+        out->cSaldo = getSaldoCliente(out->lRid);
+    return out;
+}
+
+qint32 documentoNonStampato(qint32 lCliente)
+{
+    qint32 lRid = 0;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND "
+                                                  "DATASTAMPA IS NULL AND FK_TIPODOCUMENTO = ? AND ID_CASSA = ? "
+                                                  "ORDER BY RID"),
+                                   {lCliente, gTipoDocVb, int(gIDCassa)}, QStringLiteral("frmMain.getDocumentoForCliente"));
+        if (rs && !rs->isEOF())
+            lRid = numeroIniziale(rs->value(0));
+    } catch (...) {
+        lRid = 0;
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getDocumentoForCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return lRid;
+}
+
+cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid)
+{
+    cDocumentoDelGiorno d;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(QStringLiteral("SELECT RID, PROGRESSIVO, DATA, FK_CONTROPARTITA, FK_PRIMANOTA, "
+                                                  "FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?"),
+                                   {lRid}, QStringLiteral("frmMain.getCliente"));
+        if (rs && !rs->isEOF()) {
+            d.lRid = numeroIniziale(rs->value(0));
+            d.lProgressivo = numeroIniziale(rs->value(1));
+            d.data = variantToDateTime(rs->value(2)).date();
+            d.lIDCliente = numeroIniziale(rs->value(3));
+            d.lIDPrimaNota = numeroIniziale(rs->value(4));
+            d.lIDPNPagamento = numeroIniziale(rs->value(5));
+        }
+    } catch (...) {
+        d = cDocumentoDelGiorno();
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("getCliente"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return d;
+}
+
+std::optional<cVenditore> cercaVenditore(const QString& sCodice)
+{
+    std::optional<cVenditore> v;
+    RecordsetPtr rs;
+    try {
+        rs = ado().getNewRecordset(
+            QStringLiteral("SELECT RID, DESCRIZIONE FROM Venditori WHERE CODICE = ? OR CODICEEXTRA = ? ORDER BY RID"),
+            {sCodice, sCodice}, QStringLiteral("frmMain.selectVenditore"));
+        if (rs && !rs->isEOF()) {
+            cVenditore r;
+            r.lRid = numeroIniziale(rs->value(0));
+            const QVariant d = rs->value(1);
+            r.sDescrizione = d.isNull() ? QString() : d.toString();
+            v = r;
+        }
+    } catch (...) {
+        v.reset();
+        segnalaEccezione(QStringLiteral("frmMain"), QStringLiteral("selectVenditore"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return v;
+}
+
+QString nomeVenditoreBreve(const QString& sNome)
+{
+    return sNome.size() < 22 ? sNome : sNome.left(20) + QChar(0x2026);
 }
 
 } // namespace client

@@ -158,6 +158,10 @@ struct cTestataVendita {
     QString sCodCliente;               // the customer's number as shown
     QString sDescCliente;
     qint32 lIDPagamento = 0;           // payment causal (Causali.RID)
+    // The payment causal as the header shows it: its description and key.
+    // A key with no causal leaves the previous one shown.
+    QString sDescPagamento;
+    qint32 lPagamentoMostrato = 0;
     qint32 lPagamentoCliente = 0;      // the customer's payment terms
     Decimale dScontoCliente;           // the customer's flat discount
     cInfoTipoDocumento tipoDocumento;  // the counter-sale document type
@@ -255,6 +259,19 @@ public:
     // The lines not deleted.
     int numeroRighe() const;
 
+    // The settings of document type lRid, read by the shared reader of
+    // document types. False, and nothing changed, when no type has that key
+    // or the read failed.
+    bool setInfoDocumento(qint32 lRid);
+    // The document type asks for prices with VAT: its stored value is 1 or
+    // -1 (any other value does not).
+    bool usaPrezziIva() const;
+    // The payment causal lRid shown in the header; false, and the shown
+    // causal kept, when there is no such causal or the read failed.
+    bool setInfoPagamento(qint32 lRid);
+    // The sale's payment causal becomes lRid, then it is shown.
+    void setNuovoPagamento(qint32 lRid);
+
     // The sale belongs to the counter-sale customer.
     bool clientePredefinito() const;
     // The price and discount fields of the entry row are locked: the price
@@ -282,6 +299,58 @@ private:
     std::unique_ptr<ModelloRighe> m_righe;
     qint32 m_ultimoId = 0;
 };
+
+// --- The customer of a sale --------------------------------------------------
+
+// A party as the bill's header takes it. The switches keep their stored
+// value: only a credit-limit check and a warning switch of exactly 1 apply.
+struct cClienteVendita {
+    qint32 lRid = 0;
+    QString sNumero;
+    QString sDenominazione;
+    qint32 lPagamento = 0;
+    Decimale dSconto;
+    QString sFascia;                   // the customer band's description
+    Currency cFido;
+    qint32 iCtrlFido = 0;
+    qint32 iSegnala = 0;
+    Currency cSaldo;
+};
+
+// The party for the customer field: a numeric code by the number at its
+// start, any other text by the extra code exactly as typed, an empty code
+// by the key lRid. Any kind of party (a supplier's number finds the
+// supplier). None when not found; *bErrore set when the read failed.
+std::optional<cClienteVendita> leggiClienteVendita(qint32 lRid, const QString& sCode, bool* bErrore = nullptr);
+
+// The lowest key of a document of the counter-sale type on this till for
+// the customer that was never printed; 0 when none.
+qint32 documentoNonStampato(qint32 lCliente);
+
+// The header of a saved document by its key (lRid -1 when none).
+cDocumentoDelGiorno leggiTestataDocumento(qint32 lRid);
+
+// --- The operator ---------------------------------------------------------------
+
+struct cVenditore {
+    qint32 lRid = 0;
+    QString sDescrizione;
+};
+
+// The salesman whose code or extra code is sCodice (the lowest key when
+// several match); none when there is none or the read failed.
+std::optional<cVenditore> cercaVenditore(const QString& sCodice);
+// An operator's name as the header shows it: whole up to 21 characters,
+// else its first 20 followed by "…".
+QString nomeVenditoreBreve(const QString& sNome);
+
+// The return switch after a click or Shift+F6: iValue 3 toggles bAttuale,
+// any other value takes bAttuale (the switch as just clicked).
+bool statoReso(qint16 iValue, bool bAttuale);
+// The quantity field's text with the sign of the return switch: made
+// positive, negative for a return, with 2 decimals. A text that is not a
+// number reads 0; an empty field stays empty.
+QString quantitaReso(const QString& sQta, bool bReso);
 
 // A Decimale written as the till shows a number: Italian, with n decimals.
 QString testoDecimale(const Decimale& d, int iDecimali);

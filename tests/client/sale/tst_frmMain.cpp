@@ -5,6 +5,7 @@
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
 #include "common/bFormattazione.h"
+#include "client/startup/ui/frmCodiceVenditore.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 using namespace client;
 
@@ -39,6 +41,45 @@ public:
 QString oggi()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+// Answers the operator dialogs as they open, in order: a code with OK, or
+// none with "Annulla". A dialog beyond the answers is cancelled and counted
+// in *oltre.
+QPointer<QTimer> gRisponditore;
+
+void fermaRisposte()
+{
+    delete gRisponditore.data();
+}
+
+void rispondiOperatore(QList<std::optional<QString>> risposte, int* oltre = nullptr)
+{
+    fermaRisposte();
+    auto coda = std::make_shared<QList<std::optional<QString>>>(std::move(risposte));
+    auto* t = new QTimer(qApp);
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, t, [t, coda, oltre] {
+        auto* d = qobject_cast<frmCodiceVenditore*>(QApplication::activeModalWidget());
+        if (!d || d->property("risposto").toBool())
+            return;
+        d->setProperty("risposto", true);
+        if (coda->isEmpty()) {
+            if (oltre)
+                ++*oltre;
+            d->findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+            return;
+        }
+        const std::optional<QString> r = coda->takeFirst();
+        if (r) {
+            d->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(*r);
+            d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        } else {
+            d->findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+        }
+    });
+    t->start();
+    gRisponditore = t;
 }
 
 int righeSelezionata(const frmMain* f)
@@ -110,6 +151,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        fermaRisposte();
         rilasciaAvvioClient();
         setMostraOpzioni({});
         m_env.reset();
@@ -708,6 +750,7 @@ private Q_SLOTS:
     {
         gConti[3] = new cContoFinto;
         gVenditoriObbligatori = 1;
+        rispondiOperatore({std::nullopt});
         QPointer<frmMain> f = apri(1);
         QVERIFY(!gConti[1]);
         QTRY_VERIFY(!f);
@@ -752,6 +795,301 @@ private Q_SLOTS:
         f->setViewMode(false);
         QVERIFY(f->cmdAddRow->isEnabled());
         QVERIFY(f->findChild<QWidget*>(QStringLiteral("pctIVA"))->isVisible());
+    }
+
+    // The counter-sale type's prices with VAT switch the layout when the
+    // window starts: a stored 1 or -1 does, 2 does not.
+    void tipoDocumentoLayout_data()
+    {
+        QTest::addColumn<int>("usaPrezziIva");
+        QTest::addColumn<bool>("layoutIva");
+        QTest::newRow("1") << 1 << true;
+        QTest::newRow("-1") << -1 << true;
+        QTest::newRow("2") << 2 << false;
+    }
+
+    void tipoDocumentoLayout()
+    {
+        QFETCH(int, usaPrezziIva);
+        QFETCH(bool, layoutIva);
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET USAPREZZIIVA = ? WHERE RID = ?"),
+                       {usaPrezziIva, m_tipoVB}));
+        frmMain* f = apri(1);
+        QCOMPARE(f->cmdAddRow->isEnabled(), layoutIva);
+        QCOMPARE(f->vendita().usaPrezziIva(), layoutIva);
+        QCOMPARE(f->vendita().testata().tipoDocumento.lRid, m_tipoVB);
+    }
+
+    // The payment causal of the till at start, or the one given; a causal
+    // changed to a key of no causal keeps the label.
+    void pagamento()
+    {
+        cDatiTest d;
+        const qint32 contanti = d.causale({.descrizione = QStringLiteral("Contanti")});
+        const qint32 carta = d.causale({.descrizione = QStringLiteral("Carta")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        gCausalePagVb = contanti;
+        frmMain* f = apri(1);
+        QCOMPARE(f->lIDPagamentoSelezionato(), contanti);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Contanti"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(contanti));
+        f->setNuovoPagamento(carta);
+        QCOMPARE(f->lIDPagamentoSelezionato(), carta);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(carta));
+        f->setNuovoPagamento(999999);
+        QCOMPARE(f->lIDPagamentoSelezionato(), 999999);
+        QCOMPARE(f->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(tag(f->lblDescPagamento), QString::number(carta));
+
+        frmMain* g = apri(2);
+        gConti[2] = nullptr;
+        g->startMe(2, -1, -1, -1, carta);
+        QCOMPARE(g->lIDPagamentoSelezionato(), carta);
+        QCOMPARE(g->lblDescPagamento->text(), QStringLiteral("Carta"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Shift+F6 makes the quantity a return and back, with the switch's
+    // pictures; a click with an empty quantity changes only the switch.
+    void resoShiftF6()
+    {
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        QCOMPARE(f->chkReso->text(), QStringLiteral("RESO (SHF+F6)"));
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(false).cacheKey());
+        f->txtQta->setText(QStringLiteral("3"));
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-3,00"));
+        QVERIFY(f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(true).cacheKey());
+        QVERIFY(f->vendita().rigaEditor().bReso);
+        QCOMPARE(f->vendita().rigaEditor().dQuantita, Decimale::fromInt(-3));
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F6, Qt::ShiftModifier);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("3,00"));
+        QVERIFY(!f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(false).cacheKey());
+
+        f->txtQta->clear();
+        QTest::mouseClick(f->chkReso, Qt::LeftButton);
+        QVERIFY(f->chkReso->isChecked());
+        QCOMPARE(f->chkReso->icon().cacheKey(), f->iconaReso(true).cacheKey());
+        QVERIFY(f->txtQta->text().isEmpty());
+        // A line chosen in the grid with a negative quantity sets the
+        // switch, and the switch's click signs the field once.
+        f->txtQta->setText(QStringLiteral("2"));
+        f->setResoStatus(0);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("2,00"));
+        f->setResoStatus(1);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-2,00"));
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The customer field's Enter: by number, by extra code as typed, any
+    // kind of party; a code of no party flashes red, then empties the
+    // customer, keeping the lines and the keys typed meanwhile.
+    void clienteInvio_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("nome");   // empty: not found
+        QTest::newRow("numero") << "120" << "Bianchi";
+        QTest::newRow("codice extra") << "ABC" << "Verdi";
+        QTest::newRow("codice extra con apice") << "O'B" << "Neri";
+        QTest::newRow("fornitore") << "9121" << "Fornitore Gialli";
+        QTest::newRow("nessuno") << "98765" << "";
+    }
+
+    void clienteInvio()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, nome);
+        cDatiTest d;
+        const qint32 bianchi = d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 120, .ctrlFido = true,
+                                          .fido = 99.5});
+        const qint32 verdi = d.cliente({.denominazione = QStringLiteral("Verdi")});
+        const qint32 neri = d.cliente({.denominazione = QStringLiteral("Neri")});
+        d.fornitore({.denominazione = QStringLiteral("Fornitore Gialli"), .numero = 9121});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ? WHERE RID = ?"),
+                       {QStringLiteral("ABC"), verdi}));
+        QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ?, SEGNALA = ? WHERE RID = ?"),
+                       {QStringLiteral("O'B"), -1, neri}));
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        QVERIFY(attiva(f));
+        cRigaVendita r;
+        r.sCodice = QStringLiteral("P1");
+        f->vendita().aggiungiRiga(r);
+        f->txtCodCliente->setFocus();
+        f->txtCodCliente->setText(codice);
+        QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
+        if (!nome.isEmpty()) {
+            QCOMPARE(f->lblDescCliente->text(), nome);
+            QCOMPARE(f->vendita().testata().sDescCliente, nome);
+            QVERIFY(f->vendita().testata().lIDCliente > 0);
+            QCOMPARE(tag(f->txtCodCliente), QString::number(f->vendita().testata().lIDCliente));
+            if (nome == QStringLiteral("Bianchi")) {
+                QCOMPARE(f->vendita().testata().lIDCliente, bianchi);
+                QCOMPARE(f->txtCodCliente->text(), QStringLiteral("120"));
+                QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblFido"))->text(), QStringLiteral("99,50"));
+                QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("lblFido"))), QStringLiteral("1"));
+                QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblSaldo"))->text(), QStringLiteral("0,00"));
+            }
+            // -1 is no warning.
+            if (nome == QStringLiteral("Neri")) {
+                QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("pctSegnala"))), QStringLiteral("-1"));
+                QVERIFY(!f->vendita().testata().bClienteSegnalato);
+            }
+            QVERIFY(!f->lampeggioAttivo());
+        } else {
+            QVERIFY(f->lampeggioAttivo());
+            QCOMPARE(f->lblDescCliente->text(), QStringLiteral("CLIENTE NON TROVATO!"));
+            QCOMPARE(f->lblDescCliente->palette().color(QPalette::WindowText), QColor(0xFF, 0, 0));
+            // Typed during the flash: kept for after it.
+            QTest::keyClicks(f->txtCodCliente, QStringLiteral("12"));
+            QCOMPARE(f->txtCodCliente->text(), codice);
+            QTRY_VERIFY_WITH_TIMEOUT(!f->lampeggioAttivo(), 2000);
+            QCOMPARE(f->txtCodCliente->text(), QStringLiteral("12"));
+            QCOMPARE(tag(f->txtCodCliente), QStringLiteral("-1"));
+            QVERIFY(f->lblDescCliente->text().isEmpty());
+            QVERIFY(f->lblDescCliente->palette().color(QPalette::WindowText) != QColor(0xFF, 0, 0));
+            QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lblFido"))->text(), QStringLiteral("0,00"));
+            QCOMPARE(tag(f->findChild<QLabel*>(QStringLiteral("pctSegnala"))), QStringLiteral("0"));
+            QCOMPARE(f->vendita().testata().lIDCliente, -1);
+        }
+        QCOMPARE(f->vendita().numeroRighe(), 1);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // A named customer with unprinted documents on this till, on a new
+    // sale: the question, the lowest key on Yes; never for the default
+    // customer nor on a saved sale.
+    void documentoNonStampato_data()
+    {
+        QTest::addColumn<bool>("si");
+        QTest::newRow("si") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void documentoNonStampato()
+    {
+        QFETCH(bool, si);
+        const QDate ieri = QDate::currentDate().addDays(-1);
+        const qint32 primo = documento(m_tipoVB, 41, ieri, m_rossi, 1, {1});
+        const qint32 secondo = documento(m_tipoVB, 42, ieri, m_rossi, 1, {1});
+        documento(m_tipoVB, 43, ieri, m_banco, 1, {1});
+        QVERIFY(primo > 0 && secondo > primo);
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(1);
+        m_env->msg().answer(si ? MsgResult::Yes : MsgResult::No);
+        QString cod;
+        bool trovato = false;
+        f->getCliente(m_rossi, cod, trovato);
+        QVERIFY(trovato);
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        QCOMPARE(m_env->msg().calls().at(0).text,
+                 QStringLiteral("Attenzione per il cliente selezionato [Rossi], \resiste gi\u00E0 un documento non "
+                                "ancora stampato.\rContinuare con quello esistente?"));
+        QCOMPARE(f->vendita().testata().lRid, si ? primo : -1);
+        QCOMPARE(f->lblRID->text(), QString::number(si ? primo : -1));
+        QCOMPARE(f->txtProg->text(), si ? QStringLiteral("41") : QStringLiteral("(Auto)"));
+        QCOMPARE(f->vendita().testata().lIDCliente, m_rossi);
+        // Again: on the saved sale (Yes) or for the default customer, no
+        // question.
+        m_env->msg().clear();
+        f->getCliente(si ? m_rossi : m_banco, cod, trovato);
+        QVERIFY(trovato);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // A new bill for a customer: the lowest free bill, with the customer
+    // validated.
+    void apriNuovoContoCliente()
+    {
+        const std::optional<cClienteVendita> rossi = leggiClienteVendita(m_rossi, QString());
+        QVERIFY(rossi);
+        frmMain* f = apri(0);
+        gConti[2] = new cContoFinto;
+        frmMain* b2 = f->apriNuovoConto(rossi->sNumero);
+        QVERIFY(b2);
+        QCOMPARE(b2->iThisConto(), 1);
+        QCOMPARE(b2->txtCodCliente->text(), rossi->sNumero);
+        QCOMPARE(b2->lblDescCliente->text(), QStringLiteral("Rossi"));
+        QCOMPARE(b2->vendita().testata().lIDCliente, m_rossi);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // The operator: found by code or extra code (the lowest key when a code
+    // is another's extra code), the name cut from 22 characters; a wrong
+    // code asks again, an empty code stops.
+    void operatore()
+    {
+        const QString nome21 = QStringLiteral("Operatore ventuno abc");
+        const QString nome22 = QStringLiteral("Operatore ventidue abc");
+        QCOMPARE(nome21.size(), 21);
+        QCOMPARE(nome22.size(), 22);
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE, CODICEEXTRA) VALUES "
+                                      "(11, 'X1', ?, 'V2'), (12, 'V2', ?, NULL), (13, 'V3', ?, NULL)"),
+                       {nome21, nome22, QStringLiteral("Terzo")}));
+        QCOMPARE(nomeVenditoreBreve(nome22), nome22.left(20) + QChar(0x2026));
+        frmMain* f = apri(1);
+        int oltre = 0;
+        rispondiOperatore({QStringLiteral("V2")}, &oltre);
+        QString s;
+        qint16 r = -1;
+        f->selectVenditore(s, r);
+        QCOMPARE(r, qint16(2));
+        QCOMPARE(gIDVenditore, 11);
+        QCOMPARE(f->lblVenditore->text(), nome21);
+        QCOMPARE(tag(f->lblVenditore), QStringLiteral("11"));
+
+        rispondiOperatore({QStringLiteral("nessuno"), QStringLiteral("V3"), QStringLiteral("X1")}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(gIDVenditore, 13);
+        QCOMPARE(gDescVenditore, QStringLiteral("Terzo"));
+        f->selectVenditore(s, r);
+        QCOMPARE(r, qint16(2));
+        QCOMPARE(gIDVenditore, 11);
+
+        rispondiOperatore({QStringLiteral("nessuno"), QString()}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(gIDVenditore, 11);
+        QCOMPARE(oltre, 0);
+
+        QVERIFY(esegui(QStringLiteral("UPDATE Venditori SET DESCRIZIONE = ? WHERE RID = 13"), {nome22}));
+        rispondiOperatore({QStringLiteral("V3")}, &oltre);
+        f->cmdOperatore->click();
+        QCOMPARE(f->lblVenditore->text(), nome22.left(20) + QChar(0x2026));
+        QCOMPARE(gDescVenditore, nome22);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+    }
+
+    // Operators required and locked after a save: the first new sale after
+    // a save forgets the operator and asks again.
+    void operatoreBloccato()
+    {
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES "
+                                      "(21, 'A', 'Anna'), (22, 'B', 'Bruno')")));
+        gConti[3] = new cContoFinto;
+        gVenditoriObbligatori = 1;
+        gVenditoriBlocco = 1;
+        int oltre = 0;
+        rispondiOperatore({QStringLiteral("A")}, &oltre);
+        frmMain* f = apri(1);
+        QCOMPARE(gIDVenditore, 21);
+        QCOMPARE(f->lblVenditore->text(), QStringLiteral("Anna"));
+        // No save yet: a new sale keeps the operator.
+        f->nuovoDocumento();
+        QCOMPARE(gIDVenditore, 21);
+        gVenditaSalvata = true;
+        rispondiOperatore({QStringLiteral("B")}, &oltre);
+        f->nuovoDocumento();
+        QCOMPARE(gIDVenditore, 22);
+        QCOMPARE(f->lblVenditore->text(), QStringLiteral("Bruno"));
+        QCOMPARE(oltre, 0);
+        gVenditoriBlocco = 0;
+        gVenditoriObbligatori = 0;
     }
 
     // The bill buttons open the other bills; with four open, the new-bill

@@ -240,6 +240,36 @@ private Q_SLOTS:
         QVERIFY(r.sCodProdotto.isEmpty());
     }
 
+    // The return switch and the sign it gives the quantity field.
+    void reso_data()
+    {
+        QTest::addColumn<int>("valore");
+        QTest::addColumn<bool>("attuale");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<bool>("reso");
+        QTest::addColumn<QString>("attesa");
+        QTest::newRow("3 accende") << 3 << false << "3" << true << "-3,00";
+        QTest::newRow("3 spegne") << 3 << true << "-3,00" << false << "3,00";
+        QTest::newRow("clic acceso") << 0 << true << "3,00" << true << "-3,00";
+        // The sign applied twice gives the same quantity.
+        QTest::newRow("clic acceso, gia negativa") << 0 << true << "-3,00" << true << "-3,00";
+        QTest::newRow("clic spento") << 1 << false << "-2,5" << false << "2,50";
+        QTest::newRow("campo vuoto") << 3 << false << "" << true << "";
+        QTest::newRow("non numero") << 3 << false << "abc" << true << "0,00";
+        QTest::newRow("decimali esatti") << 3 << false << "2,255" << true << "-2,26";
+    }
+
+    void reso()
+    {
+        QFETCH(int, valore);
+        QFETCH(bool, attuale);
+        QFETCH(QString, quantita);
+        QFETCH(bool, reso);
+        const bool b = statoReso(qint16(valore), attuale);
+        QCOMPARE(b, reso);
+        QTEST(quantitaReso(quantita, b), "attesa");
+    }
+
     void prezziBloccati_data()
     {
         QTest::addColumn<int>("lock");
@@ -276,6 +306,7 @@ private:
     TipoDb m_kind;
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_tipoVB = 0, m_altroTipo = 0, m_banco = 0, m_cliente = 0;
+    qint32 m_bianchi = 0;
     int m_prossimo = 0;
 
     // A document and its lines' sub-numbers (Null for a line without one).
@@ -365,6 +396,176 @@ private Q_SLOTS:
             QCOMPARE(d.lIDPNPagamento, 0);
         }
         QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The document type's settings with its causal's, as the sale takes
+    // them: prices with VAT only for a stored 1 or -1, the causal's
+    // switches when not 0 and not Null, a type without causal with every
+    // switch off and no kinds.
+    void infoDocumento_data()
+    {
+        QTest::addColumn<QVariant>("usaPrezziIva");
+        QTest::addColumn<bool>("conCausale");
+        QTest::addColumn<bool>("prezziIva");
+        QTest::newRow("iva 1") << QVariant(1) << true << true;
+        QTest::newRow("iva -1") << QVariant(-1) << true << true;
+        QTest::newRow("iva 2") << QVariant(2) << true << false;
+        QTest::newRow("iva 0") << QVariant(0) << true << false;
+        QTest::newRow("iva Null") << QVariant() << true << false;
+        QTest::newRow("senza causale") << QVariant(1) << false << true;
+    }
+
+    void infoDocumento()
+    {
+        QFETCH(QVariant, usaPrezziIva);
+        QFETCH(bool, conCausale);
+        QFETCH(bool, prezziIva);
+        const QString codice = QStringLiteral("ID%1").arg(++m_prossimo);
+        cDatiTest d;
+        qint32 causale = 0;
+        qint32 magazzino = 0;
+        if (conCausale) {
+            magazzino = d.magazzino(codice);
+            causale = d.causale({.codice = codice, .origine = cDatiTest::Magazzino, .destinazione = cDatiTest::Cliente,
+                                 .magazzinoOrigine = magazzino, .operazione = true, .taglio = true, .generaPN = true,
+                                 .generaScadenze = true});
+        }
+        const qint32 tipo = d.tipoDocumento({.codice = codice, .descrizione = QStringLiteral("Vendita banco"),
+                                             .causale = causale, .accompagnatorio = true});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET USAPREZZIIVA = ?, REPORT = ? WHERE RID = ?"),
+                       {usaPrezziIva, QStringLiteral("vb.rpt"), tipo}));
+        cVendita v;
+        QVERIFY(v.setInfoDocumento(tipo));
+        const cInfoTipoDocumento& t = v.testata().tipoDocumento;
+        QCOMPARE(v.usaPrezziIva(), prezziIva);
+        QCOMPARE(t.lRid, tipo);
+        QCOMPARE(t.sDescrizione, QStringLiteral("Vendita banco"));
+        QCOMPARE(t.sReport, QStringLiteral("vb.rpt"));
+        QVERIFY(t.bAccompagnatorio);
+        QCOMPARE(t.lCausale, causale);
+        QCOMPARE(t.bGeneraPN, conCausale);
+        QCOMPARE(t.bGeneraScad, conCausale);
+        QVERIFY(!t.bScadenzeNegative);
+        QCOMPARE(t.bOperazione, conCausale);
+        QCOMPARE(t.bTaglio, conCausale);
+        QCOMPARE(t.origine, conCausale ? cLatoCausale::Magazzino : cLatoCausale::Nessuna);
+        QCOMPARE(t.destinazione, conCausale ? cLatoCausale::Cliente : cLatoCausale::Nessuna);
+        QCOMPARE(t.lMagazzinoOrig, magazzino);
+        QCOMPARE(t.lMagazzinoDest, 0);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // A key of no document type changes nothing.
+    void infoDocumentoInesistente()
+    {
+        cVendita v;
+        QVERIFY(v.setInfoDocumento(m_tipoVB));
+        QVERIFY(!v.setInfoDocumento(999999));
+        QCOMPARE(v.testata().tipoDocumento.lRid, m_tipoVB);
+        QCOMPARE(v.testata().tipoDocumento.sCodice, QStringLiteral("VB"));
+    }
+
+    // The payment causal shown; a key not in the causals is taken by the
+    // sale but leaves the previous causal shown.
+    void pagamento()
+    {
+        cDatiTest d;
+        const qint32 contanti = d.causale({.codice = QStringLiteral("CON"), .descrizione = QStringLiteral("Contanti")});
+        const qint32 carta = d.causale({.codice = QStringLiteral("CAR"), .descrizione = QStringLiteral("Carta")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        cVendita v;
+        v.setNuovoPagamento(contanti);
+        QCOMPARE(v.testata().lIDPagamento, contanti);
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Contanti"));
+        QCOMPARE(v.testata().lPagamentoMostrato, contanti);
+        QVERIFY(v.setInfoPagamento(carta));
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Carta"));
+        QCOMPARE(v.testata().lIDPagamento, contanti);
+        v.setNuovoPagamento(999999);
+        QCOMPARE(v.testata().lIDPagamento, 999999);
+        QCOMPARE(v.testata().sDescPagamento, QStringLiteral("Carta"));
+        QCOMPARE(v.testata().lPagamentoMostrato, carta);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The customer field's look-up: a number by the number at its start, any
+    // other text by the extra code as typed, an empty code by the key; any
+    // kind of party.
+    void cliente_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("atteso");   // the name found, empty for none
+        QTest::newRow("numero") << "120" << "Bianchi";
+        QTest::newRow("numero con spazi") << " 120 " << "Bianchi";
+        QTest::newRow("codice extra") << "ABC" << "Verdi";
+        QTest::newRow("codice extra con apice") << "O'B" << "Neri";
+        QTest::newRow("apice non cercato come testo SQL") << "x' OR '1'='1" << "";
+        QTest::newRow("numero di nessuno") << "98765" << "";
+        QTest::newRow("fornitore") << "9121" << "Fornitore Gialli";
+        QTest::newRow("per chiave") << "" << "Bianchi";
+    }
+
+    void cliente()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, atteso);
+        // One fixture for the table, per database.
+        qint32& bianchi = m_bianchi;
+        if (!bianchi) {
+            cDatiTest d;
+            bianchi = d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 120, .ctrlFido = true,
+                                 .fido = 250.5});
+            const qint32 verdi = d.cliente({.denominazione = QStringLiteral("Verdi")});
+            const qint32 neri = d.cliente({.denominazione = QStringLiteral("Neri")});
+            d.fornitore({.denominazione = QStringLiteral("Fornitore Gialli"), .numero = 9121});
+            QVERIFY2(d.ok(), qPrintable(d.errori()));
+            QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ? WHERE RID = ?"),
+                           {QStringLiteral("ABC"), verdi}));
+            QVERIFY(esegui(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ?, SEGNALA = ? WHERE RID = ?"),
+                           {QStringLiteral("O'B"), -1, neri}));
+        }
+        bool errore = true;
+        const std::optional<cClienteVendita> c = leggiClienteVendita(bianchi, codice, &errore);
+        QVERIFY(!errore);
+        QCOMPARE(c.has_value(), !atteso.isEmpty());
+        if (c) {
+            QCOMPARE(c->sDenominazione, atteso);
+            if (atteso == QStringLiteral("Bianchi")) {
+                QCOMPARE(c->lRid, bianchi);
+                QCOMPARE(c->sNumero, QStringLiteral("120"));
+                QCOMPARE(c->cFido, Currency::fromDouble(250.5));
+                QCOMPARE(c->iCtrlFido, 1);
+                QCOMPARE(c->cSaldo, Currency());
+            }
+            if (atteso == QStringLiteral("Neri"))
+                QCOMPARE(c->iSegnala, -1);
+        }
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
+    // The unprinted counter-sale documents of a customer on this till: the
+    // lowest key; a printed one, another till or another type do not count.
+    void documentoNonStampato()
+    {
+        cDatiTest d;
+        const qint32 c = d.cliente({.denominazione = QStringLiteral("Non stampato")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QCOMPARE(client::documentoNonStampato(c), 0);
+        const qint32 stampato = documento(m_tipoVB, 700, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QVERIFY(esegui(QStringLiteral("UPDATE Movimenti SET DATASTAMPA = ? WHERE RID = ?"),
+                       {QStringLiteral("2025-06-01 10:00:00"), stampato}));
+        documento(m_tipoVB, 701, QStringLiteral("2025-06-01 00:00:00"), c, 2, {1});
+        documento(m_altroTipo, 702, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QCOMPARE(client::documentoNonStampato(c), 0);
+        const qint32 primo = documento(m_tipoVB, 703, QStringLiteral("2025-06-02 00:00:00"), c, 1, {1});
+        const qint32 secondo = documento(m_tipoVB, 704, QStringLiteral("2025-06-01 00:00:00"), c, 1, {1});
+        QVERIFY(primo > 0 && secondo > primo);
+        QCOMPARE(client::documentoNonStampato(c), primo);
         QCOMPARE(ado().getConnectionCount(), 0);
     }
 

@@ -1,9 +1,11 @@
 #include "frmMain.h"
 
+#include "client/sale/bCalcoliVendita.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/bValidaClient.h"
 #include "client/startup/ui/CTextBox.h"
+#include "client/startup/ui/frmCodiceVenditore.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -25,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -216,8 +219,7 @@ void frmMain::costruisci()
     lblVenditore->setFrameShadow(QFrame::Sunken);
     cmdOperatore = new QPushButton(QStringLiteral("OPERATORE"), this);
     cmdOperatore->setObjectName(QStringLiteral("cmdOperatore"));
-    cmdOperatore->setEnabled(false);
-    cmdOperatore->setToolTip(nonDisponibile(QStringLiteral("scelta dell'operatore")));
+    connect(cmdOperatore, &QPushButton::clicked, this, [this] { cmdOperatore_Click(); });
     chkPagato = new QCheckBox(QStringLiteral("PAGATO"), this);
     chkPagato->setObjectName(QStringLiteral("chkPagato"));
     chkPrezziIva = new QCheckBox(QStringLiteral("Usa prezzi con IVA"), this);
@@ -263,6 +265,19 @@ void frmMain::costruisci()
     testata->addWidget(new QLabel(QStringLiteral("Operatore"), this), 2, 4);
     testata->addWidget(lblVenditore, 2, 5, 1, 3);
     testata->addWidget(cmdOperatore, 2, 8);
+    lblDescPagamento = etichetta(this, "lblDescPagamento");
+    lblDescPagamento->setFrameShape(QFrame::Panel);
+    lblDescPagamento->setFrameShadow(QFrame::Sunken);
+    testata->addWidget(new QLabel(QStringLiteral("Pagamento"), this), 2, 9);
+    testata->addWidget(lblDescPagamento, 2, 10, 1, 3);
+    lblFasciaScoCli = etichetta(this, "lblFasciaScoCli");
+    lblCatSconto = etichetta(this, "lblCatSconto");
+    testata->addWidget(lblFasciaScoCli, 1, 12);
+    testata->addWidget(lblCatSconto, 1, 13);
+    m_timerLampeggio = new QTimer(this);
+    m_timerLampeggio->setSingleShot(true);
+    m_timerLampeggio->setInterval(500);
+    connect(m_timerLampeggio, &QTimer::timeout, this, [this] { fineLampeggio(); });
     testata->setColumnStretch(10, 1);
 
     // --- Totals ----------------------------------------------------------------
@@ -343,8 +358,9 @@ void frmMain::costruisci()
     txtPrezzoNetto = casella(pctPrezzi, "txtPrezzoNetto");
     txtPrezzoFinito = casella(pctPrezzi, "txtPrezzoFinito");
     TxtPrezzoRiga = casella(pctPrezzi, "TxtPrezzoRiga");
-    chkReso = new QCheckBox(QStringLiteral("Reso"), pctPrezzi);
+    chkReso = new QCheckBox(QStringLiteral("RESO (SHF+F6)"), pctPrezzi);
     chkReso->setObjectName(QStringLiteral("chkReso"));
+    costruisciReso();
     chkCodiceProdotto = new QCheckBox(QStringLiteral("Cerca codice"), pctPrezzi);
     chkCodiceProdotto->setObjectName(QStringLiteral("chkCodiceProdotto"));
     chkCodiceProdotto->setFocusPolicy(Qt::NoFocus);
@@ -707,7 +723,7 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
             != 0;
         formattaListaAlternativi();
         leggiTipoDocumento();
-        m_vendita.testata().lIDPagamento = lIDPagamentoSelezionato > 0 ? lIDPagamentoSelezionato : gCausalePagVb;
+        setNuovoPagamento(lIDPagamentoSelezionato > 0 ? lIDPagamentoSelezionato : gCausalePagVb);
         m_vendita.testata().lIDCliente = gClientePredefinito;
         setTag(txtCodCliente, QString::number(gClientePredefinito));
         formattaGriglia();
@@ -748,9 +764,311 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
 
 void frmMain::leggiTipoDocumento()
 {
-    // The type's settings as the shared reader gives them; a type that
-    // cannot be read leaves the settings of no type (no prices with VAT).
-    m_vendita.testata().tipoDocumento = ::leggiTipoDocumento(gTipoDocVb).value_or(cInfoTipoDocumento());
+    // A type that cannot be read leaves the settings of no type (no prices
+    // with VAT).
+    setInfoDocumento(gTipoDocVb);
+}
+
+// --- Document type, payment causal, returns -----------------------------------
+
+void frmMain::setInfoDocumento(qint32 lRID)
+{
+    try {
+        if (m_vendita.setInfoDocumento(lRID))
+            setViewMode(m_vendita.usaPrezziIva());
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setInfoDocumento"));
+    }
+}
+
+void frmMain::setInfoPagamento(qint32 lRID)
+{
+    if (m_vendita.setInfoPagamento(lRID))
+        mostraPagamento();
+}
+
+void frmMain::setNuovoPagamento(qint32 lIDNuovoPagamento)
+{
+    m_vendita.setNuovoPagamento(lIDNuovoPagamento);
+    mostraPagamento();
+}
+
+void frmMain::mostraPagamento()
+{
+    const cTestataVendita& t = m_vendita.testata();
+    lblDescPagamento->setText(t.sDescPagamento);
+    setTag(lblDescPagamento, t.lPagamentoMostrato > 0 ? QString::number(t.lPagamentoMostrato) : QString());
+}
+
+namespace {
+
+// The two pictures of the return switch: pressed (a return) and raised.
+QPixmap immagineReso(bool bPremuto)
+{
+    QPixmap p(22, 22);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, 20, 20);
+    g.setPen(QPen(bPremuto ? QColor(0x60, 0, 0) : QColor(0x80, 0x80, 0x80), 1.5));
+    g.setBrush(bPremuto ? QColor(0xd0, 0x10, 0x10) : QColor(0xe8, 0xe8, 0xe8));
+    g.drawRoundedRect(r, 3, 3);
+    g.setPen(bPremuto ? Qt::white : QColor(0x50, 0x50, 0x50));
+    QFont f = g.font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    g.setFont(f);
+    g.drawText(r, Qt::AlignCenter, QStringLiteral("R"));
+    return p;
+}
+
+} // namespace
+
+void frmMain::costruisciReso()
+{
+    pctResoDown = etichetta(this, "pctResoDown");
+    pctResoDown->setPixmap(immagineReso(true));
+    pctResoDown->hide();
+    pctResoUp = etichetta(this, "pctResoUp");
+    pctResoUp->setPixmap(immagineReso(false));
+    pctResoUp->hide();
+    m_iconaResoDown = QIcon(pctResoDown->pixmap());
+    m_iconaResoUp = QIcon(pctResoUp->pixmap());
+    chkReso->setIcon(m_iconaResoUp);
+    chkReso->setIconSize(QSize(22, 22));
+    chkReso->setFocusPolicy(Qt::NoFocus);
+    connect(chkReso, &QCheckBox::clicked, this, [this] { setReso(0); });
+}
+
+void frmMain::mostraReso(bool bReso)
+{
+    const QSignalBlocker b(chkReso);
+    chkReso->setChecked(bReso);
+    chkReso->setIcon(bReso ? m_iconaResoDown : m_iconaResoUp);
+    m_vendita.rigaEditor().bReso = bReso;
+}
+
+void frmMain::setReso(qint16 iValue)
+{
+    try {
+        const bool bReso = statoReso(iValue, chkReso->isChecked());
+        setResoStatus(bReso ? 1 : 0);
+        const QString q = quantitaReso(txtQta->text(), bReso);
+        if (!q.isEmpty()) {
+            txtQta->setText(q);
+            // The line's amounts follow the quantity when the row is
+            // recomputed.
+            m_vendita.rigaEditor().dQuantita = leggiDecimale(q);
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setReso"));
+    }
+}
+
+void frmMain::setResoStatus(qint16 iValue)
+{
+    try {
+        const bool bReso = iValue == 1;
+        const bool bCambia = chkReso->isChecked() != bReso;
+        mostraReso(bReso);
+        // A changed value runs the switch's click, as a click does.
+        if (bCambia)
+            setReso(0);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("setResoStatus"));
+    }
+}
+
+// --- The customer ----------------------------------------------------------------
+
+void frmMain::txtCodCliente_KeyPress()
+{
+    // The customer half of the field's Enter: the customer typed, or the
+    // sale's own when the field is empty.
+    QString sCode = txtCodCliente->text();
+    bool bFound = false;
+    getCliente(tag(txtCodCliente).toInt(), sCode, bFound);
+}
+
+void frmMain::validaCodiceCliente()
+{
+    txtCodCliente_KeyPress();
+}
+
+bool frmMain::lampeggioAttivo() const
+{
+    return m_timerLampeggio->isActive();
+}
+
+void frmMain::getCliente(qint32 lRid, QString& sCode, bool& bFound)
+{
+    bFound = false;
+    try {
+        const std::optional<cClienteVendita> c = leggiClienteVendita(lRid, sCode);
+        if (!c) {
+            // Red for half a second from a timer: the window keeps running,
+            // the keys typed meanwhile are handled after the flash.
+            if (!m_timerLampeggio->isActive()) {
+                m_paletteCodCliente = txtCodCliente->palette();
+                m_paletteDescCliente = lblDescCliente->palette();
+            }
+            lblDescCliente->setText(QStringLiteral("CLIENTE NON TROVATO!"));
+            QPalette p = m_paletteCodCliente;
+            p.setColor(QPalette::Text, coloreBgr(0x0000FF));
+            txtCodCliente->setPalette(p);
+            QPalette q = m_paletteDescCliente;
+            q.setColor(QPalette::WindowText, coloreBgr(0x0000FF));
+            lblDescCliente->setPalette(q);
+            txtCodCliente->repaint();
+            lblDescCliente->repaint();
+            m_timerLampeggio->start();
+        } else {
+            bFound = true;
+            mostraCliente(*c);
+            if (m_vendita.testata().nuova() && lblRID->text().toInt() < 0 && c->lRid != gClientePredefinito) {
+                qint32 lDoc = 0;
+                getDocumentoForCliente(c->lRid, lDoc);
+                // The document's header; its lines come with the loading of
+                // saved sales.
+                const cDocumentoDelGiorno d = leggiTestataDocumento(lDoc);
+                if (d.lRid > 0) {
+                    m_vendita.caricaTestata(d);
+                    mostraTestata();
+                }
+            }
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getCliente"));
+    }
+    showClienteSegnalato();
+    bloccaPrezzi();
+}
+
+void frmMain::mostraCliente(const cClienteVendita& c)
+{
+    cTestataVendita& t = m_vendita.testata();
+    t.lIDCliente = c.lRid;
+    t.sCodCliente = c.sNumero;
+    t.sDescCliente = c.sDenominazione;
+    t.lPagamentoCliente = c.lPagamento;
+    t.dScontoCliente = c.dSconto;
+    t.cFido = c.cFido;
+    t.bCtrlFido = c.iCtrlFido == 1;
+    t.bClienteSegnalato = c.iSegnala == 1;
+    t.cSaldo = c.cSaldo;
+    m_bScriveTestata = true;
+    txtCodCliente->setText(c.sNumero);
+    setTag(txtCodCliente, QString::number(c.lRid));
+    lblDescCliente->setText(c.sDenominazione);
+    setTag(lblDescCliente, c.sNumero);
+    lblFasciaScoCli->setText(c.sFascia);
+    lblCatSconto->clear();
+    lblFido->setText(importo(c.cFido, 2));
+    setTag(lblFido, QString::number(c.iCtrlFido));
+    setTag(pctSegnala, QString::number(c.iSegnala));
+    setTag(lblSaldo, importo(c.cSaldo, 2));
+    lblSaldo->setText(tag(lblSaldo));
+    m_bScriveTestata = false;
+}
+
+void frmMain::fineLampeggio()
+{
+    txtCodCliente->setPalette(m_paletteCodCliente);
+    lblDescCliente->setPalette(m_paletteDescCliente);
+    cTestataVendita& t = m_vendita.testata();
+    t.lIDCliente = -1;
+    t.sCodCliente.clear();
+    t.sDescCliente.clear();
+    t.cFido = Currency();
+    t.bCtrlFido = false;
+    t.bClienteSegnalato = false;
+    t.cSaldo = Currency();
+    m_bScriveTestata = true;
+    txtCodCliente->clear();
+    setTag(txtCodCliente, QStringLiteral("-1"));
+    lblDescCliente->clear();
+    setTag(lblDescCliente, QString());
+    lblFasciaScoCli->clear();
+    lblCatSconto->clear();
+    lblFido->setText(QStringLiteral("0,00"));
+    setTag(lblFido, QStringLiteral("0"));
+    setTag(pctSegnala, QStringLiteral("0"));
+    setTag(lblSaldo, QStringLiteral("0,00"));
+    lblSaldo->setText(tag(lblSaldo));
+    m_bScriveTestata = false;
+    // The keys that waited, in their order.
+    std::vector<cTastoInAttesa> tasti;
+    tasti.swap(m_tastiInAttesa);
+    for (cTastoInAttesa& k : tasti)
+        if (k.destinatario)
+            QCoreApplication::sendEvent(k.destinatario, k.evento.get());
+}
+
+void frmMain::showClienteSegnalato()
+{
+    // The blinking warning of a reported customer reads pctSegnala's Tag
+    // ("1" starts it).
+}
+
+void frmMain::getDocumentoForCliente(qint32 lRidCliente, qint32& lRID)
+{
+    lRID = 0;
+    try {
+        const qint32 lDoc = documentoNonStampato(lRidCliente);
+        if (lDoc > 0
+            && MsgBox(QStringLiteral("Attenzione per il cliente selezionato [") + lblDescCliente->text()
+                          + QStringLiteral("], \resiste gi\u00E0 un documento non ancora stampato.\r"
+                                           "Continuare con quello esistente?"),
+                      MsgButtons::YesNo, MsgIcon::Information)
+                   == MsgResult::Yes)
+            lRID = lDoc;
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("getDocumentoForCliente"));
+    }
+}
+
+// --- The operator ------------------------------------------------------------------
+
+void frmMain::selectVenditore(QString& sTemp, qint16& iResult)
+{
+    qint16 r = 0;
+    try {
+        QString sCodice;
+        {
+            frmCodiceVenditore d(this);
+            d.startMe(sTemp);
+            sCodice = d.sCodice;
+            d.bCanUnload = true;
+            d.close();
+        }
+        if (!sCodice.isEmpty()) {
+            r = 1;
+            if (const std::optional<cVenditore> v = cercaVenditore(sCodice)) {
+                gIDVenditore = v->lRid;
+                gDescVenditore = v->sDescrizione;
+                setTag(lblVenditore, QString::number(v->lRid));
+                lblVenditore->setText(nomeVenditoreBreve(v->sDescrizione));
+                r = 2;
+            }
+        }
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("selectVenditore"));
+    }
+    iResult = r;
+}
+
+void frmMain::cmdOperatore_Click()
+{
+    qint16 r = 0;
+    do {
+        QString s;
+        selectVenditore(s, r);
+    } while (r == 1);
+}
+
+const QIcon& frmMain::iconaReso(bool bPremuto) const
+{
+    return bPremuto ? m_iconaResoDown : m_iconaResoUp;
 }
 
 bool frmMain::event(QEvent* e)
@@ -794,7 +1112,7 @@ void frmMain::nuovoDocumento()
     try {
         cTestataVendita& t = m_vendita.testata();
         cDocumentoDelGiorno giorno;
-        if (m_iThisConto == 0 && !t.tipoDocumento.bUsaPrezziIva)
+        if (m_iThisConto == 0 && !m_vendita.usaPrezziIva())
             giorno = getProgByDataForNewVendita(QDate::currentDate());
         if (m_iThisConto == 0 && giorno.lProgressivo > 0) {
             // The day's document, header only: the new sale becomes its
@@ -914,7 +1232,7 @@ void frmMain::mostraRigaEditor(bool bKeepCode)
     txtPrezzoFinito->setText(importo(r.cPrezzoFinito, 2));
     txtPrezzoListino->setText(importo(r.cPrezzoListino, n));
     txtPrezzoListinoLordo->setText(importo(r.cPrezzoListinoLordo, n));
-    chkReso->setChecked(r.bReso);
+    mostraReso(r.bReso);
     // The information panel belongs to the product in the row.
     lblGiacenza->setText(QStringLiteral("0"));
     for (QLabel* l : {lblUbicazione, lblMargineEuro, lblPrezzoCosto, lblMarginePerc, lblDataListinoPanel,
@@ -949,17 +1267,22 @@ void frmMain::mostraTestata()
 
 void frmMain::caricaCliente()
 {
-    // The customer's number and name for the key; the rest of the
-    // customer (band, balance, payment terms) is read by the customer's
-    // own load.
+    // The customer of the header's key, read as the customer field reads
+    // it (name, terms, discount, credit limit, warnings and balance).
     cTestataVendita& t = m_vendita.testata();
-    QString sCodice;
-    QString sDescrizione;
-    qint32 lRid = t.lIDCliente;
-    if (lRid > 0)
-        validaAnagrafica(sCodice, sDescrizione, lRid);
-    t.sCodCliente = lRid > 0 ? sCodice : QString();
-    t.sDescCliente = lRid > 0 ? sDescrizione : QString();
+    std::optional<cClienteVendita> c;
+    if (t.lIDCliente > 0)
+        c = leggiClienteVendita(t.lIDCliente, QString());
+    t.sCodCliente = c ? c->sNumero : QString();
+    t.sDescCliente = c ? c->sDenominazione : QString();
+    if (!c)
+        return;
+    t.lPagamentoCliente = c->lPagamento;
+    t.dScontoCliente = c->dSconto;
+    t.cFido = c->cFido;
+    t.bCtrlFido = c->iCtrlFido == 1;
+    t.bClienteSegnalato = c->iSegnala == 1;
+    t.cSaldo = c->cSaldo;
 }
 
 void frmMain::leggiCliente()
@@ -1276,9 +1599,9 @@ frmMain* frmMain::apriNuovoConto(const QString& sCodCliente)
         f->leggiCliente();
         f->txtCodCliente->setFocus();
     } else {
-        // The customer's validation comes with the customer's load.
         f->txtCodCliente->setText(sCodCliente);
         f->leggiCliente();
+        f->validaCodiceCliente();
     }
     return f;
 }
@@ -1297,6 +1620,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (m_timerLampeggio->isActive()) {
+        // Keys typed or scanned during the flash wait for its end; each is
+        // kept once, where it arrived.
+        QWidget* fuoco = QApplication::focusWidget();
+        if (!fuoco || fuoco == w)
+            m_tastiInAttesa.push_back({w, std::unique_ptr<QEvent>(e->clone())});
+        return true;
+    }
+    if (t == QEvent::KeyPress && watched == txtCodCliente) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            txtCodCliente_KeyPress();
+            return true;
+        }
+    }
     // A key not taken by the focused field travels up to the window: the
     // window takes it once, where it arrived.
     if (QWidget* f = QApplication::focusWidget(); f && f != w && w->isAncestorOf(f))
@@ -1380,7 +1718,9 @@ bool frmMain::Form_KeyUp(QKeyEvent* k)
             case Qt::Key_Left: comando = 1; break;
             case Qt::Key_Right: comando = 2; break;
             case Qt::Key_F7: comando = 4; break;
-            // Shift+F6, the return switch, comes with the returns.
+            case Qt::Key_F6:
+                setReso(3);
+                return true;
             default: break;
             }
         } else if (shift == 2 && key == Qt::Key_F11) {

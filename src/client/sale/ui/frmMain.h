@@ -16,6 +16,11 @@
 #include "client/startup/ui/bAvvioClient.h"
 
 #include <QDate>
+#include <QIcon>
+#include <QPalette>
+#include <QPointer>
+#include <memory>
+#include <vector>
 #include <QSet>
 #include <array>
 
@@ -97,6 +102,41 @@ public:
     // The percentages handed to ricalcolaScontiAfterPag, in order.
     const QList<Decimale>& scontiAfterPag() const { return m_scontiAfterPag; }
 
+    // The settings of document type lRID into the sale; the layout follows
+    // its prices with VAT. A key of no type changes nothing.
+    void setInfoDocumento(qint32 lRID);
+    // Payment causal lRID in lblDescPagamento (caption and Tag); a key of
+    // no causal keeps what the label shows.
+    void setInfoPagamento(qint32 lRID);
+    // The sale's payment causal becomes the key, then it is shown.
+    void setNuovoPagamento(qint32 lIDNuovoPagamento);
+    // The return switch: 3 toggles it, any other value takes it as just
+    // clicked; the quantity field takes the switch's sign.
+    void setReso(qint16 iValue);
+    // The switch set to iValue (1 a return) with its picture.
+    void setResoStatus(qint16 iValue);
+    // The picture the switch shows, pressed or raised.
+    const QIcon& iconaReso(bool bPremuto) const;
+
+    // Loads a customer into the sale: by number when sCode is numeric, by
+    // extra code for other text, by the key lRid when sCode is empty. Not
+    // found: "CLIENTE NON TROVATO!" in red for 500 ms, then no customer.
+    // A named customer on a new sale may continue an unprinted document.
+    void getCliente(qint32 lRid, QString& sCode, bool& bFound);
+    // The customer field's Enter, as if the cashier had typed it.
+    void validaCodiceCliente();
+    // lRID: an unprinted document of the customer on this till that the
+    // cashier wants to continue; 0 otherwise.
+    void getDocumentoForCliente(qint32 lRidCliente, qint32& lRID);
+    // The red not-found flash is on (keys typed meanwhile wait for it).
+    bool lampeggioAttivo() const;
+
+    // Asks for the operator's code (sTemp pre-filled) and makes the
+    // operator current. iResult: 0 no code, 1 a code of no operator, 2 set.
+    void selectVenditore(QString& sTemp, qint16& iResult);
+    // The operator button: asks again while a code finds no operator.
+    void cmdOperatore_Click();
+
     // The command and bill/field button dispatchers (a key presses a
     // button by calling them, exactly as a click does).
     void cmdComando_Click(int index);
@@ -119,6 +159,9 @@ public:
     QCheckBox* chkPrezziIva = nullptr;
     QCheckBox* chkCodiceProdotto = nullptr;
     QCheckBox* chkReso = nullptr;
+    QLabel* pctResoDown = nullptr;
+    QLabel* pctResoUp = nullptr;
+    QLabel* lblDescPagamento = nullptr;
 
     QLineEdit* txtCodProdotto = nullptr;
     QLineEdit* txtDescProdotto = nullptr;
@@ -199,6 +242,13 @@ private:
     void aggiornaSaldoFido();
     cRigaSconti rigaSconti() const;
     bool applicaSconti(const cEsitoSconti& e);
+    void costruisciReso();
+    void mostraReso(bool bReso);
+    void mostraPagamento();
+    void txtCodCliente_KeyPress();
+    void mostraCliente(const cClienteVendita& c);
+    void fineLampeggio();
+    void showClienteSegnalato();
     void nuovaRiga();
 
     cVendita m_vendita;
@@ -216,6 +266,18 @@ private:
 
     QStackedWidget* m_prezzoFine = nullptr;
     QStackedWidget* m_listino = nullptr;
+    QTimer* m_timerLampeggio = nullptr;
+    QPalette m_paletteCodCliente;
+    QPalette m_paletteDescCliente;
+    struct cTastoInAttesa {
+        QPointer<QObject> destinatario;
+        std::unique_ptr<QEvent> evento;
+    };
+    std::vector<cTastoInAttesa> m_tastiInAttesa;
+    QLabel* lblFasciaScoCli = nullptr;
+    QLabel* lblCatSconto = nullptr;
+    QIcon m_iconaResoDown;
+    QIcon m_iconaResoUp;
     QFrame* pctIVA = nullptr;
     QFrame* pctPrezzi = nullptr;
     QFrame* pctPreferiti = nullptr;
