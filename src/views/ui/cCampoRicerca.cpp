@@ -14,14 +14,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 
 cCampoRicerca::cCampoRicerca(QLineEdit* box, QToolButton* sfoglia, QLabel* etichetta, Ricerca valida,
                              QString sSqlSfoglia, bool bNuovo, QString sModulo, QObject* parent)
-    : QObject(parent), m_box(box), m_sfoglia(sfoglia), m_etichetta(etichetta), m_valida(std::move(valida)),
-      m_sql(std::move(sSqlSfoglia)), m_bNuovo(bNuovo), m_modulo(std::move(sModulo))
+    : QObject(parent), m_box(box), m_sfoglia(sfoglia), m_etichetta(etichetta), m_sql(std::move(sSqlSfoglia)),
+      m_bNuovo(bNuovo), m_modulo(std::move(sModulo))
 {
+    // The common leaving rule and key; the box is watched here, not by the
+    // binding (installaUscita), and the barcode reader stays off.
+    if (valida)
+        m_legame = new cLegameCodice(box, etichetta, std::move(valida), this);
     if (m_box) {
         m_box->installEventFilter(this);
         setTag(m_box, QStringLiteral("-1"));
@@ -80,7 +83,10 @@ QString cCampoRicerca::descrizione() const
 
 void cCampoRicerca::svuota()
 {
-    imposta(QString(), QString(), -1);
+    if (m_legame)
+        m_legame->svuota();
+    else
+        imposta(QString(), QString(), -1);
 }
 
 void cCampoRicerca::imposta(const QString& sCodice, const QString& sDescrizione, qint32 lRid)
@@ -106,11 +112,9 @@ void cCampoRicerca::sfoglia()
             lRid = f.RID();
         }
         // 0: cancelled; -1: "&Nuovo", which the filter frames leave alone.
-        if (lRid > 0 && m_valida) {
-            QString sCodice;
-            QString sDescrizione;
-            m_valida(sCodice, sDescrizione, lRid);
-            imposta(sCodice, sDescrizione, lRid);
+        // A record removed meanwhile leaves the field as it was.
+        if (lRid > 0 && m_legame) {
+            m_legame->mostraChiave(lRid);
             setFocusSafe(m_box);
         }
     } catch (...) {
@@ -121,29 +125,11 @@ void cCampoRicerca::sfoglia()
 
 void cCampoRicerca::esci()
 {
-    if (m_bOccupato || !m_box)
+    if (m_bOccupato || !m_box || !m_legame)
         return;
     m_bOccupato = true;
     try {
-        if (m_box->text().isEmpty()) {
-            setTag(m_box, QStringLiteral("-1"));
-            if (m_etichetta)
-                m_etichetta->clear();
-        } else if (m_valida) {
-            QString sCodice = m_box->text();
-            QString sDescrizione;
-            qint32 lRid = 0;
-            m_valida(sCodice, sDescrizione, lRid);
-            imposta(sCodice, lRid > 0 ? sDescrizione : QString(), lRid > 0 ? lRid : 0);
-            if (lRid < 1) {
-                // Back to the box once the move that left it is over.
-                QPointer<QLineEdit> box = m_box;
-                QTimer::singleShot(0, this, [box] {
-                    if (box)
-                        setFocusSafe(box);
-                });
-            }
-        }
+        m_legame->esci();
     } catch (...) {
         segnalaEccezione(m_modulo, m_box->objectName() + QStringLiteral("_LostFocus"));
     }

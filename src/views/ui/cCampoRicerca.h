@@ -13,12 +13,21 @@
 //   opens the search dialog on the statement; a key chosen is looked up by
 //   key and written back, with the focus on the box; cancelling and
 //   "&Nuovo" change nothing.
-// - Leaving the box looks the code up (key 0): not found, the lookup has
-//   said so and emptied the code, the key is "0", the label empty and the
-//   focus goes back to the box; an empty box gives "-1" and an empty label.
-//   Leaving never searches.
-// Errors are reported with the window's module and the procedure names
-// "cmdSfoglia_Click" and "<box>_LostFocus".
+// - Leaving the box follows the common code-field rule (cLegameCodice):
+//   not found, the lookup has said so and emptied the code, the key is
+//   "0", the label empty and the focus goes back to the box; an empty box
+//   gives "-1" and an empty label. Leaving never searches.
+// Where the field differs from that rule, on purpose:
+//   - the binding does not watch the box itself: this field's handler
+//     leaves the rule out when the focus goes to a popup (a combo's list,
+//     a menu) and while the search dialog is open;
+//   - no barcode reader: the header character is not dropped (the filter
+//     frames read barcodes in their own code box);
+//   - errors are reported with the window's module and the procedure
+//     names "cmdSfoglia_Click" and "<box>_LostFocus";
+//   - the key reads as a filter key (chiaveFiltro).
+
+#include "common/ui/cLegameCodice.h"
 
 #include <QObject>
 #include <QLabel>
@@ -36,7 +45,7 @@ class cCampoRicerca : public QObject
     Q_OBJECT
 public:
     // A code lookup (validaMarca and the like): code, description, key.
-    using Ricerca = std::function<void(QString& sCodice, QString& sDescrizione, qint32& lRid)>;
+    using Ricerca = cLegameCodice::Ricerca;
 
     cCampoRicerca(QLineEdit* box, QToolButton* sfoglia, QLabel* etichetta, Ricerca valida, QString sSqlSfoglia,
                   bool bNuovo, QString sModulo, QObject* parent = nullptr);
@@ -76,7 +85,7 @@ private:
     QPointer<QLineEdit> m_box;
     QPointer<QToolButton> m_sfoglia;
     QPointer<QLabel> m_etichetta;
-    Ricerca m_valida;
+    cLegameCodice* m_legame = nullptr;
     QString m_sql;
     bool m_bNuovo = false;
     QString m_modulo;
