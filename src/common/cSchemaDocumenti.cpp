@@ -53,7 +53,11 @@ void aggiungiDocumenti(Schema& s)
         .money(QStringLiteral("Dare")).notNull().defaultValue(0)
             .note(QStringLiteral("debit; a line names one side only, the other keeps 0"))
         .money(QStringLiteral("Avere")).notNull().defaultValue(0)
-            .note(QStringLiteral("credit; an empty amount is written as 0, never Null (balances sum both sides)"));
+            .note(QStringLiteral("credit; an empty amount is written as 0, never Null (balances sum both sides)"))
+        // Covers a balance: the lines of an entry on one account are summed
+        // without reading the table's rows.
+        .indexOn({QStringLiteral("FK_PrimaNota"), QStringLiteral("FK_Conto"), QStringLiteral("Dare"),
+                  QStringLiteral("Avere")});
 
     s.table(QStringLiteral("Scadenze"), QStringLiteral("Due dates (instalments) of a journal entry."))
         .key()
