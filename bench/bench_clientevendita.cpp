@@ -29,16 +29,6 @@ const QString kSaldo = QStringLiteral(
     "INNER JOIN PianoConti C ON D.FK_Conto = C.RID "
     "WHERE P.FK_Anagrafe = ? AND C.RID = ?");
 
-void piano(QSqlDatabase db, const QString& sql, const QVariantList& p)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    for (int i = 0; i < p.size(); ++i)
-        q.bindValue(i, p[i]);
-    q.exec();
-    while (q.next())
-        std::printf("    %s\n", qPrintable(q.value(3).toString()));
-}
 
 } // namespace
 
@@ -112,7 +102,7 @@ int main(int argc, char** argv)
     QSqlDatabase db = ado().currentDatabase();
     const QVariantList p{1, 1};
     std::printf("piano del saldo:\n");
-    piano(db, kSaldo, p);
+    banco::piano(db, kSaldo, p);
 
     banco::Lato routine, pavimento;
     QString sRoutine, sNudo;

@@ -26,16 +26,6 @@ const QString kDove = QStringLiteral(
     "INNER JOIN PrimaNotaDettagli DPN ON PN.RID = DPN.FK_PRIMANOTA "
     "WHERE PN.FK_CAUSALE = ? AND PN.DATA >= ? AND PN.DATA < ? AND DPN.FK_CONTO = ? ");
 
-void piano(QSqlDatabase db, const QString& sql, const QVariantList& p)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    for (int i = 0; i < p.size(); ++i)
-        q.bindValue(i, p[i]);
-    q.exec();
-    while (q.next())
-        std::printf("    %s\n", qPrintable(q.value(3).toString()));
-}
 
 } // namespace
 
@@ -126,7 +116,7 @@ int main(int argc, char** argv)
         QStringLiteral("SELECT DPN.RID, PN.PROGRESSIVO, A.NUMERO, A.DENOMINAZIONE, DPN.DARE, DPN.AVERE ") + kDove
         + QStringLiteral("ORDER BY DPN.RID");
     std::printf("piano dell'incasso:\n");
-    piano(db, sqlRoutine, p);
+    banco::piano(db, sqlRoutine, p);
 
     banco::Lato routine, pavimento;
     int nRoutine = 0, nNudo = 0, nVendite = 0;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlQuery>
 #include <QVariant>
 #include <sqlite3.h>
 
@@ -193,6 +194,18 @@ inline double confronta(const char* cosa, const QByteArray& nome, const Lato& ro
                 pavimento.medianaCommit() / 1000, r, rs, obiettivo, int(routine.totale.size()));
     ratio(nome, r, obiettivo);
     return r;
+}
+
+// Prints SQLite's query plan of a statement with its values, one step a line.
+inline void piano(QSqlDatabase db, const QString& sql, const QVariantList& p)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    for (int i = 0; i < p.size(); ++i)
+        q.bindValue(i, p[i]);
+    q.exec();
+    while (q.next())
+        std::printf("    %s\n", qPrintable(q.value(3).toString()));
 }
 
 } // namespace banco
