@@ -251,6 +251,34 @@ private:
     void showClienteSegnalato();
     void nuovaRiga();
 
+    // ---- The line-entry row: code fields, VAT, prices, quantity and
+    // discounts (frmMainRiga.cpp).
+public:
+    // Recomputes the entry row: bIndietro from the row price, otherwise
+    // from the list price; bConferma ends by writing the line into the grid.
+    void ricalcolaRiga(bool bIndietro, bool bConferma);
+private:
+    // ---- end of the entry-row block
+
+    // ---- From a code to a sale line: lookup, loading the entry row,
+    // adding and rewriting lines (frmMainProdotto.cpp). Grid lines are
+    // numbered from 1 (the model's row + 1); below 1 means none.
+public:
+    // The product by key or code onto a sale line; true when it stands in
+    // the grid at the end. iRiga receives the grid line when a line was
+    // added or found.
+    bool getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bool& bParziale, bool& bPresente);
+    // The entry row written into the grid at iPosizione (0: a new line or
+    // the line being changed); the grid line written or found, 0 when
+    // refused. bPresente: the product was already in the sale.
+    qint32 addNewElement(qint32 iPosizione, bool& bPresente);
+    // After a line was written: the totals and that line selected.
+    void aggiornaDopoInserimento(qint32 iRiga);
+    // Makes grid line iRiga current and highlighted.
+    void selFlexRow(qint32 iRiga);
+private:
+    // ---- end of the lookup block
+
     cVendita m_vendita;
     QList<Decimale> m_scontiAfterPag;
     qint16 m_iThisConto = 0;
