@@ -7,6 +7,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
+#include "platform/cPaths.h"
 #include "printing/bStampaDocumento.h"
 #include "summaries/bSellOut.h"
 #include "support/cPerTipo.h"
@@ -454,8 +455,21 @@ private Q_SLOTS:
         b.gruppo.clear();
         b.categoria.clear();
         righe << a << b;
+        // A print database left by a program that stopped goes at the next
+        // print; one of this program stays.
+        const QString abbandonata = QDir(cPaths::programFolder()).filePath(QStringLiteral("printdb-4194302-7.db"));
+        const QString nostra = QDir(cPaths::programFolder())
+                                   .filePath(QStringLiteral("printdb-%1-999.db").arg(QCoreApplication::applicationPid()));
+        for (const QString& f : {abbandonata, nostra}) {
+            QFile x(f);
+            QVERIFY(x.open(QIODevice::WriteOnly));
+        }
         QString f1, f2;
         QVERIFY(preparaSellOutStampa(righe, &f1));
+        QVERIFY(!QFile::exists(abbandonata));
+        QVERIFY(QFile::exists(nostra));
+        QFile::remove(nostra);
+        QCOMPARE(QFileInfo(f1).absolutePath(), QFileInfo(abbandonata).absolutePath());
         QVERIFY(preparaSellOutStampa({b}, &f2));
         QVERIFY(f1 != f2);
         {
