@@ -16,6 +16,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <signal.h>
+#endif
 
 namespace {
 
@@ -88,35 +94,34 @@ QString modelloStampa()
     return QString();
 }
 
-// A new print database with a name no other print uses: the process id
-// keeps programs apart, the counter keeps one program's prints apart, and
-// a name already on disk (a print still shown in a preview, a file left by
-// a program that stopped) is passed over.
-QString creaFileStampa(bool bCartellaPadre)
+
+// The process with this id is running (on systems where that cannot be
+// told, every process counts as running).
+bool processoAttivo(qint64 pid)
 {
-    static QAtomicInt contatore;
-    const QString cartella = cartellaStampa(bCartellaPadre);
-    const QString modello = modelloStampa();
-    for (int prova = 0; prova < 1000; ++prova) {
-        const QString file = cPaths::join(
-            cartella,
-            QStringLiteral("printdb-%1-%2.db").arg(QCoreApplication::applicationPid()).arg(contatore.fetchAndAddRelaxed(1) + 1));
-        if (QFileInfo::exists(file))
+#ifdef Q_OS_UNIX
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+// The print databases that programs stopped without removing (their
+// process is gone): "printdb-<process>-<n>.db" and the files beside them.
+void rimuoviStampeAbbandonate(const QString& cartella)
+{
+    static const QRegularExpression nome(QStringLiteral("^printdb-(\\d+)-\\d+\\.db$"));
+    const QStringList files = QDir(cartella).entryList({QStringLiteral("printdb-*.db")}, QDir::Files);
+    for (const QString& f : files) {
+        const QRegularExpressionMatch m = nome.match(f);
+        if (!m.hasMatch())
             continue;
-        if (!modello.isEmpty()) {
-            if (!QFile::copy(modello, file))
-                return QString();
-            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            return file;
-        }
-        QString err;
-        if (!schema::creaFileSQLite(file, schema::stampa(), &err)) {
-            rimuoviFileStampa(file);
-            return QString();
-        }
-        return file;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid == QCoreApplication::applicationPid() || processoAttivo(pid))
+            continue;
+        rimuoviFileStampa(QDir(cartella).filePath(f));
     }
-    return QString();
 }
 
 // The values of columns 24 to 28 of a printed line: its time, salesman,
@@ -167,6 +172,34 @@ void rimuoviFileStampa(const QString& sFileStampa)
         return;
     for (const char* s : {"", "-journal", "-wal", "-shm"})
         QFile::remove(sFileStampa + QLatin1String(s));
+}
+
+QString creaFileStampa(bool bCartellaPadre)
+{
+    rimuoviStampeAbbandonate(cartellaStampa(bCartellaPadre));
+    static QAtomicInt contatore;
+    const QString cartella = cartellaStampa(bCartellaPadre);
+    const QString modello = modelloStampa();
+    for (int prova = 0; prova < 1000; ++prova) {
+        const QString file = cPaths::join(
+            cartella,
+            QStringLiteral("printdb-%1-%2.db").arg(QCoreApplication::applicationPid()).arg(contatore.fetchAndAddRelaxed(1) + 1));
+        if (QFileInfo::exists(file))
+            continue;
+        if (!modello.isEmpty()) {
+            if (!QFile::copy(modello, file))
+                return QString();
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            return file;
+        }
+        QString err;
+        if (!schema::creaFileSQLite(file, schema::stampa(), &err)) {
+            rimuoviFileStampa(file);
+            return QString();
+        }
+        return file;
+    }
+    return QString();
 }
 
 bool preparaDocumentoStampa(const QList<qint32>& chiavi, bool bCartellaPadre, qint32 iSottoNumero,

@@ -55,6 +55,13 @@ bool scriviIntoMovimentiNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
 bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori);
 bool scriviIntoScadenzeNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
 
+// A new print database of its own (from the template beside the program,
+// else from the schema description), named "printdb-<process>-<n>.db" so
+// that no other print uses it; files left by programs that stopped are
+// removed first. bCartellaPadre: in the parent folder of the program
+// folder. Empty when the file cannot be made.
+QString creaFileStampa(bool bCartellaPadre = false);
+
 // Removes a print database made by preparaDocumentoStampa (with the
 // journal files SQLite may leave beside it).
 void rimuoviFileStampa(const QString& sFileStampa);

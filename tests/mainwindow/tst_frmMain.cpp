@@ -512,7 +512,7 @@ private Q_SLOTS:
                  (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
                               "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
+                 (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe", "mnuSellOut"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
@@ -600,6 +600,26 @@ private Q_SLOTS:
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoProdotti"))
                 ++finestre;
         QCOMPARE(finestre, 2);
+    }
+
+    // "Sell &Out" of "Riepiloghi": a new window at each use.
+    void sellOutDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        cDatiTest d;
+        cDatiTest::TipoDocumento t;
+        inserisci(QStringLiteral("INSERT INTO SellOutConfig (Tipo, FK_TipoDocumento) VALUES (1, ?)"),
+                  {d.tipoDocumento(t)});
+        frmMain w;
+        w.voce(QStringLiteral("mnuSellOut"))->trigger();
+        w.voce(QStringLiteral("mnuSellOut"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmSellOut"))
+                ++finestre;
+        QCOMPARE(finestre, 2);
+        QCOMPARE(env.msg().texts(), QStringList());
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types

@@ -109,6 +109,73 @@ QTableWidgetItem* cGrid::cell(int row, int column)
     return it;
 }
 
+namespace {
+constexpr int kRuoloChiave = Qt::UserRole + 1;
+constexpr int kRuoloDato = Qt::UserRole + 2;
+} // namespace
+
+void cGrid::setRowKey(int row, const QString& key)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return;
+    cell(row, 0)->setData(kRuoloChiave, key);
+}
+
+QString cGrid::rowKey(int row) const
+{
+    const QTableWidgetItem* it = item(row, 0);
+    return it ? it->data(kRuoloChiave).toString() : QString();
+}
+
+int cGrid::rowByKey(const QString& key) const
+{
+    for (int r = 0; r < rowCount(); ++r)
+        if (rowKey(r) == key)
+            return r;
+    return -1;
+}
+
+void cGrid::setRowData(int row, const QVariant& value)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return;
+    cell(row, 0)->setData(kRuoloDato, value);
+}
+
+QVariant cGrid::rowData(int row) const
+{
+    const QTableWidgetItem* it = item(row, 0);
+    return it ? it->data(kRuoloDato) : QVariant();
+}
+
+void cGrid::setCellColors(int row, int column, const QColor& back, const QColor& fore)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    QTableWidgetItem* it = cell(row, column);
+    it->setBackground(back.isValid() ? QBrush(back) : QBrush());
+    it->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
+}
+
+QColor cGrid::cellBackColor(int row, int column) const
+{
+    const QTableWidgetItem* it = item(row, column);
+    return it && it->background().style() != Qt::NoBrush ? it->background().color() : QColor();
+}
+
+QColor cGrid::cellForeColor(int row, int column) const
+{
+    const QTableWidgetItem* it = item(row, column);
+    return it && it->foreground().style() != Qt::NoBrush ? it->foreground().color() : QColor();
+}
+
+void cGrid::setCellAlignment(int row, int column, Qt::Alignment a)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    cell(row, column)->setTextAlignment(a);
+}
+
 QString cGrid::textMatrix(int row, int column) const
 {
     const QTableWidgetItem* it = item(row, column);

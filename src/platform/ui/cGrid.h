@@ -6,7 +6,9 @@
 // (width 0 hides a column), and sorting on one column with the
 // comparison the column asks for and the direction shown in the header.
 
+#include <QColor>
 #include <QStringList>
+#include <QVariant>
 #include <QTableWidget>
 
 class cGrid : public QTableWidget
@@ -42,6 +44,22 @@ public:
     // Column widths; 0 hides the column and colWidth gives 0 for it.
     int colWidth(int column) const;
     void setColWidth(int column, int width);
+
+    // A key and a value of the program's own per row, kept with the row
+    // when the grid sorts (the first cell carries them).
+    void setRowKey(int row, const QString& key);
+    QString rowKey(int row) const;
+    // The row with that key, -1 when none.
+    int rowByKey(const QString& key) const;
+    void setRowData(int row, const QVariant& value);
+    QVariant rowData(int row) const;
+
+    // The colours of one cell (an invalid colour: the grid's own).
+    void setCellColors(int row, int column, const QColor& back, const QColor& fore);
+    QColor cellBackColor(int row, int column) const;
+    QColor cellForeColor(int row, int column) const;
+    // The text alignment of one cell.
+    void setCellAlignment(int row, int column, Qt::Alignment a);
 
     // Sorting: the column becomes the only sort key.
     void setColumnSortType(int column, SortType type);
