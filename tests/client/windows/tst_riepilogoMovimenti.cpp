@@ -7,6 +7,8 @@
 // double-click and "Chiudi"; the product's latest loads and unloads.
 
 #include "client/windows/bRiepilogoMovimenti.h"
+#include "client/windows/bVistaVendita.h"
+#include "client/windows/ui/frmElencoProdottiMovimento.h"
 #include "client/windows/ui/frmInfoArticolo.h"
 #include "client/windows/ui/frmRiepilogoMovimenti.h"
 #include "common/bGlobali.h"
@@ -408,6 +410,74 @@ private Q_SLOTS:
         QCOMPARE(w->lblCarico[0][0]->text(), QStringLiteral("0010"));
         QCOMPARE(w->lblScarico[0][0]->text(), QString());
         delete w;
+    }
+
+    // The sale view: three sales banded light yellow, white, light yellow;
+    // the kit line's amount from its hidden components; a line stored
+    // without total shown as quantity x list price with VAT; Enter without
+    // a choice and the exit button after one both give -1.
+    void vistaVendita()
+    {
+        gDistintaBase = QStringLiteral("#");
+        const qint32 d = documento(m_vb, il(20), m_rossi, 50, false);
+        cDatiTest dati;
+        const qint32 iva22 = dati.iva(22, QStringLiteral("V22"));
+        const auto linea = [&](int extra, int pos, const QString& cod, double q, double prezzo, double netto,
+                               double iva, double totale, qint32 ik) {
+            return ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, CODPRODOTTO, DESCPRODOTTO, EXTRAPROG, "
+                                      "POS, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, IK_DETTAGLIOMOVIMENTO, FK_IVA) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {d, cod, cod, extra, pos, q, prezzo, netto, iva, totale, ik > 0 ? QVariant(ik) : kNull,
+                        iva == 22 ? QVariant(iva22) : kNull});
+        };
+        linea(3, 1, QStringLiteral("ZERO"), 2, 10, 10, 22, 0, 0);
+        linea(1, 2, QStringLiteral("B"), 1, 1, 1, 22, 1.22, 0);
+        linea(1, 1, QStringLiteral("A"), 1, 1, 1, 22, 1.22, 0);
+        const qint32 kit = linea(2, 1, QStringLiteral("#KIT"), 1, 0, 0, 0, 0, 0);
+        linea(2, 2, QStringLiteral("C1"), 2, 5, 5, 22, 12.20, kit);
+        linea(2, 3, QStringLiteral("C2"), 1, 3, 3, 10, 3.30, kit);
+        ado().disconnect();
+
+        TestataVistaVendita t;
+        QVector<RigaVistaVendita> r;
+        QVERIFY(leggiVistaVendita(d, 2, gDistintaBase, t, r, QStringLiteral("tst")));
+        QCOMPARE(t.numero, QStringLiteral("50"));
+        QCOMPARE(t.descCliente, QStringLiteral("Rossi"));
+        QStringList codici, bande;
+        for (const auto& x : r) {
+            codici << x.celle.at(3);
+            bande << (x.bGiallo ? QStringLiteral("g") : QStringLiteral("b"));
+        }
+        QCOMPARE(codici, (QStringList{"A", "B", "#KIT", "C1", "C2", "ZERO"}));
+        QCOMPARE(bande, (QStringList{"g", "g", "b", "b", "b", "g"}));
+        QCOMPARE(r.at(2).tipo, TipoRigaVista::Distinta);
+        QCOMPARE(r.at(3).tipo, TipoRigaVista::Componente);
+        QCOMPARE(r.at(2).celle.at(21), QStringLiteral("15,50"));
+        QCOMPARE(r.at(5).celle.at(21), QStringLiteral("24,40"));
+        QCOMPARE(r.at(0).celle.at(0), QStringLiteral("DM_%1").arg(r.at(0).lRid));
+        QVERIFY(!leggiVistaVendita(999999, 2, gDistintaBase, t, r, QStringLiteral("tst")));
+
+        frmElencoProdottiMovimento f;
+        f.showVendita(d);
+        f.show();
+        QVERIFY(f.flxVB->isRowHidden(3));
+        QVERIFY(!f.flxVB->isRowHidden(2));
+        QCOMPARE(f.lblTotale->text(), QStringLiteral("0,00"));
+        QTest::keyClick(f.flxVB, Qt::Key_Return);
+        QCOMPARE(f.iExtraProgressivo, qint16(-1));
+        f.show();
+        f.flxVB->setCurrentIndex(f.modello->index(5, 3));
+        QCOMPARE(f.iExtraProgressivo, qint16(3));
+        QCOMPARE(f.modello->data(f.modello->index(5, 4), Qt::BackgroundRole).value<QColor>(), QColor(192, 192, 255));
+        QCOMPARE(f.modello->data(f.modello->index(5, 2), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
+        f.flxVB->setCurrentIndex(f.modello->index(2, 3));
+        QCOMPARE(f.modello->data(f.modello->index(5, 4), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
+        QCOMPARE(f.iExtraProgressivo, qint16(2));
+        QCOMPARE(f.chiaveCorrente(), QStringLiteral("DM_%1").arg(kit));
+        f.cmdEsci->click();
+        QCOMPARE(f.iExtraProgressivo, qint16(-1));
+        QVERIFY(!f.isVisible());
+        QCOMPARE(m_env->msg().texts(), QStringList());
     }
 };
 
