@@ -39,6 +39,27 @@ QString numero(const QVariant& v, int cifre)
     return QStringLiteral("%1").arg(v.toLongLong(), cifre, 10, QLatin1Char('0'));
 }
 
+// A date as the list shows it: DD/MM/YYYY, with HH:MM:SS when bOra. The
+// stored form "YYYY-MM-DD[ HH:MM:SS]" is rearranged as text (a date-time
+// value built for each row costs a time-zone look-up); anything else goes
+// through the general formatting.
+QString testoData(const QVariant& v, bool bOra)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const bool iso = (s.size() == 10 || s.size() == 19) && s.at(4) == u'-' && s.at(7) == u'-';
+        if (iso && (!bOra || s.size() == 19)) {
+            QString r = s.mid(8, 2) + u'/' + s.mid(5, 2) + u'/' + s.left(4);
+            if (bOra)
+                r += u' ' + s.mid(11, 8);
+            return r;
+        }
+        if (iso && bOra)
+            return s.mid(8, 2) + u'/' + s.mid(5, 2) + u'/' + s.left(4) + QStringLiteral(" 00:00:00");
+    }
+    return bOra ? formattaDataOra(v) : formattaData(v);
+}
+
 QString apostrofi(QString s)
 {
     return s.replace(u'\'', QStringLiteral("''"));
@@ -96,6 +117,33 @@ QString RigaRiepilogoVB::chiave() const
     return QStringLiteral("RM_%1_%2").arg(lMovimento).arg(lDettaglio);
 }
 
+QString RigaRiepilogoVB::testo(int i) const
+{
+    switch (i) {
+    case 0: return QStringLiteral("%1").arg(progressivo, 5, 10, QLatin1Char('0'));
+    case 1: return extraProg < 0 ? QString() : QStringLiteral("%1").arg(extraProg, 3, 10, QLatin1Char('0'));
+    case 2: return testoData(data, false);
+    case 3: return testoData(ora, true);
+    case 4: return numeroControparte < 0 ? QString() : QStringLiteral("%1").arg(numeroControparte, 4, 10, QLatin1Char('0'));
+    case 5: return controparte;
+    case 6: return tipoDocumento;
+    case 7: return codProdotto;
+    case 8: return descProdotto;
+    case 9: return categoria;
+    case 10: return marca;
+    case 11: return gruppo;
+    case 12: return formattaImporto(quantita, 2);
+    case 13: return formattaImporto(QVariant::fromValue(prezzoIva), iDecimali);
+    case 14: return formattaImporto(QVariant::fromValue(imponibile), iDecimali);
+    case 15: return formattaImporto(valoreIva, 2);
+    case 16: return formattaImporto(QVariant::fromValue(totaleRiga), 2);
+    case 17: return bPagato ? QStringLiteral("x") : QString();
+    case 18: return quantita < 0 ? QStringLiteral("R") : QString();
+    case 19: return venditore;
+    default: return QString();
+    }
+}
+
 bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRiepilogoVB>& righe,
                       TotaliRiepilogoVB& totali, const QString& sOrigine)
 {
@@ -122,21 +170,32 @@ bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRi
         const Currency ivaUnita = netto.percent(c->denaro(15));
         const Currency totaleRiga = c->denaro(17).rounded(2);
         const bool bPagato = c->intero(19) > 0;
-        QStringList& t = x.testi;
-        t << numero(c->valore(1), 5) << (c->isNull(2) ? QString() : numero(c->valore(2), 3))
-          << formattaData(c->valore(3)) << formattaDataOra(c->valore(18))
-          << (c->isNull(4) ? QString() : numero(c->valore(4), 4)) << c->testo(5) << c->testo(6) << c->testo(7)
-          << c->testo(8) << c->testo(9) << c->testo(10) << c->testo(11) << formattaImporto(qta, 2)
-          << formattaImporto(QVariant::fromValue(netto + ivaUnita), iDecimali)
-          << formattaImporto(QVariant::fromValue(c->denaro(14)), iDecimali) << formattaImporto(c->numero(15), 2)
-          << formattaImporto(QVariant::fromValue(totaleRiga), 2) << (bPagato ? QStringLiteral("x") : QString())
-          << (qta < 0 ? QStringLiteral("R") : QString()) << c->testo(20);
+        x.progressivo = c->intero(1);
+        x.extraProg = c->isNull(2) ? -1 : qint32(c->intero(2));
+        x.data = c->valore(3);
+        x.numeroControparte = c->isNull(4) ? -1 : c->intero(4);
+        x.controparte = c->testo(5);
+        x.tipoDocumento = c->testo(6);
+        x.codProdotto = c->testo(7);
+        x.descProdotto = c->testo(8);
+        x.categoria = c->testo(9);
+        x.marca = c->testo(10);
+        x.gruppo = c->testo(11);
+        x.quantita = qta;
+        x.prezzoIva = netto + ivaUnita;
+        x.imponibile = c->denaro(14);
+        x.valoreIva = c->numero(15);
+        x.totaleRiga = totaleRiga;
+        x.ora = c->valore(18);
+        x.bPagato = bPagato;
+        x.venditore = c->testo(20);
+        x.iDecimali = qint8(iDecimali);
         if (bPagato)
             totali.pagato += totaleRiga;
         totali.quantita += qta;
         totali.imponibile += netto * Currency::fromDouble(qta);
         totali.totale += totaleRiga;
-        righe << x;
+        righe << std::move(x);
     }
     if (!c->ok()) {
         righe.clear();

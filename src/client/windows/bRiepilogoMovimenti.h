@@ -8,6 +8,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
@@ -38,12 +39,23 @@ struct RicercaRiepilogoVB {
 // not one matches no line.
 RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f);
 
-// One row of the list: the document and line keys and the twenty texts.
+// One row of the list: the document and line keys and the values of its
+// twenty columns, made into texts only when shown.
 struct RigaRiepilogoVB {
     qint32 lMovimento = 0, lDettaglio = 0;
-    QStringList testi; // 20
+    qint64 progressivo = 0;
+    qint32 extraProg = -1;      // -1: none
+    qint64 numeroControparte = -1;
+    QVariant data, ora; // as read
+    QString controparte, tipoDocumento, codProdotto, descProdotto, categoria, marca, gruppo, venditore;
+    double quantita = 0, valoreIva = 0;
+    Currency prezzoIva, imponibile, totaleRiga;
+    bool bPagato = false;
+    qint8 iDecimali = 2;
     bool bBlu = false; // the sale's colour: blue, else dark grey
     QString chiave() const;
+    // The text of column i (0 to 19), as the list shows it.
+    QString testo(int i) const;
 };
 
 struct TotaliRiepilogoVB {

@@ -95,7 +95,7 @@ private:
     {
         QStringList s;
         for (const RigaRiepilogoVB& x : r)
-            s << x.testi.at(0) + u'/' + x.testi.at(1);
+            s << x.testo(0) + u'/' + x.testo(1);
         return s;
     }
     void preparaReport()
@@ -215,26 +215,26 @@ private Q_SLOTS:
         for (const auto& r : righe)
             blu << r.bBlu;
         QCOMPARE(blu, (QList<bool>{true, false, false, true, false, false}));
-        const QStringList& a = righe.at(0).testi;
-        QCOMPARE(a.size(), 20);
-        QCOMPARE(a.at(2), QStringLiteral("05/03/2013"));
-        QCOMPARE(a.at(3), QStringLiteral("05/03/2013 09:00:00"));
-        QCOMPARE(a.at(4), QString());
-        QCOMPARE(a.at(6), QStringLiteral("Vendita al banco"));
-        QCOMPARE(a.at(7), QStringLiteral("VITE"));
-        QCOMPARE(a.at(10), QStringLiteral("L'Acme \u00A4 Bio"));
-        QCOMPARE(a.at(12), QStringLiteral("2,00"));
-        QCOMPARE(a.at(13), QStringLiteral("12,20"));
-        QCOMPARE(a.at(16), QStringLiteral("24,40"));
-        QCOMPARE(a.at(17), QStringLiteral("x"));
-        QCOMPARE(a.at(19), QStringLiteral("Anna"));
+        const RigaRiepilogoVB& a = righe.at(0);
+        QCOMPARE(a.testo(20), QString());
+        QCOMPARE(a.testo(2), QStringLiteral("05/03/2013"));
+        QCOMPARE(a.testo(3), QStringLiteral("05/03/2013 09:00:00"));
+        QCOMPARE(a.testo(4), QString());
+        QCOMPARE(a.testo(6), QStringLiteral("Vendita al banco"));
+        QCOMPARE(a.testo(7), QStringLiteral("VITE"));
+        QCOMPARE(a.testo(10), QStringLiteral("L'Acme \u00A4 Bio"));
+        QCOMPARE(a.testo(12), QStringLiteral("2,00"));
+        QCOMPARE(a.testo(13), QStringLiteral("12,20"));
+        QCOMPARE(a.testo(16), QStringLiteral("24,40"));
+        QCOMPARE(a.testo(17), QStringLiteral("x"));
+        QCOMPARE(a.testo(19), QStringLiteral("Anna"));
         QCOMPARE(righe.at(0).chiave().section(u'_', 0, 0), QStringLiteral("RM"));
-        const QStringList& reso = righe.at(5).testi;
-        QCOMPARE(reso.at(4), QStringLiteral("0007"));
-        QCOMPARE(reso.at(5), QStringLiteral("Rossi"));
-        QCOMPARE(reso.at(17), QString());
-        QCOMPARE(reso.at(18), QStringLiteral("R"));
-        QCOMPARE(righe.at(3).testi.at(1), QString());
+        const RigaRiepilogoVB& reso = righe.at(5);
+        QCOMPARE(reso.testo(4), QStringLiteral("0007"));
+        QCOMPARE(reso.testo(5), QStringLiteral("Rossi"));
+        QCOMPARE(reso.testo(17), QString());
+        QCOMPARE(reso.testo(18), QStringLiteral("R"));
+        QCOMPARE(righe.at(3).testo(1), QString());
         // Totals: 24,40 + 6,10 + 6,10 + 24,40 + 36,60 - 12,20.
         QCOMPARE(t.totale, Currency::fromString(QStringLiteral("85.40")));
         QCOMPARE(t.pagato, Currency::fromString(QStringLiteral("61")));

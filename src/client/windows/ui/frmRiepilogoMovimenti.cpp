@@ -280,7 +280,7 @@ void frmRiepilogoMovimenti::formattaLista()
     QVector<C> colonne;
     for (int i = 0; i < 20; ++i)
         colonne << C{QString::fromUtf8(defs[i].titolo), twips(defs[i].larghezza), defs[i].a,
-                     [i](const RigaRiepilogoVB& r) { return r.testi.value(i); }, {}};
+                     [i](const RigaRiepilogoVB& r) { return r.testo(i); }, {}};
     modello->setColonne(colonne);
     modello->svuota();
     impostaColonne(lswElenco, modello);
@@ -549,7 +549,7 @@ void frmRiepilogoMovimenti::lswElenco_DblClick()
         const RigaRiepilogoVB& r = modello->riga(i.row());
         lIDMovimento = r.lMovimento;
         lIDDettaglio = r.lDettaglio;
-        lExtraProg = qint32(valTesto(r.testi.value(1)));
+        lExtraProg = r.extraProg < 0 ? 0 : r.extraProg;
         hide();
         done(QDialog::Accepted);
     } catch (...) {
