@@ -928,7 +928,42 @@ cReportValue parseFormulaValue(const QString& valueText)
 QList<cFormulaValue> parseFormulaList(const QString& list)
 {
     QList<cFormulaValue> out;
-    const QStringList entries = list.split(QChar(0x00A4));
+    // The entries are separated by the quote marker, but only outside a
+    // quoted value: a description may hold the marker itself. Inside a value
+    // a doubled apostrophe is an apostrophe; an apostrophe followed by
+    // anything but an operator, the marker or the end is a raw one (the
+    // callers double them, older texts may not) and stays in the value.
+    QStringList entries;
+    QString corrente;
+    QChar quote;
+    const auto chiude = [&](qsizetype i) {
+        qsizetype k = i + 1;
+        while (k < list.size() && list.at(k).isSpace())
+            ++k;
+        return k >= list.size() || list.at(k) == u'+' || list.at(k) == u'&' || list.at(k) == QChar(0x00A4);
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list.at(i);
+        if (quote.isNull()) {
+            if (c == QChar(0x00A4)) {
+                entries << corrente;
+                corrente.clear();
+                continue;
+            }
+            if (c == u'\'' || c == u'"')
+                quote = c;
+        } else if (c == quote) {
+            if (i + 1 < list.size() && list.at(i + 1) == quote) {
+                corrente += c;
+                corrente += list.at(++i);
+                continue;
+            }
+            if (chiude(i))
+                quote = QChar();
+        }
+        corrente += c;
+    }
+    entries << corrente;
     for (const QString& entry : entries) {
         if (entry.trimmed().isEmpty())
             continue;

@@ -284,6 +284,12 @@ private Q_SLOTS:
             << "fTotQuantita='1.234,50'" + M() + "fTOTALE='0,00'" + M() << QStringList{"fTotQuantita", "fTOTALE"}
             << QStringList{"1.234,50", "0,00"};
         QTest::newRow("marker inside no entry") << M() + M() << QStringList{} << QStringList{};
+        QTest::newRow("marker inside a quoted value")
+            << "FILTRO = 'Marca     : AB - Caff\u00E8 L''Aroma \u00A4 Bio' + CHR(13)" + M() + "TOTVENDITE = '3'"
+            << QStringList{"FILTRO", "TOTVENDITE"} << QStringList{"Marca     : AB - Caff\u00E8 L'Aroma \u00A4 Bio\r", "3"};
+        QTest::newRow("raw apostrophe, then another entry")
+            << "RAGIONE_SOCIALE = 'L'Angolo Srl'" + M() + "X = '1'" << QStringList{"RAGIONE_SOCIALE", "X"}
+            << QStringList{"L'Angolo Srl", "1"};
     }
 
     void formulaValues()

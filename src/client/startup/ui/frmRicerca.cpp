@@ -365,7 +365,7 @@ QVector<cRigaRicerca> frmRicerca::leggi(const QString& sql, const QVariantList& 
 {
     QVector<cRigaRicerca> righe;
     *pOk = false;
-    CursorePtr c = ado().apriCursore(sql, parametri, kModulo + QStringLiteral(".fillGrid"));
+    CursorePtr c = ado().apriCursore(sql, parametriBase + parametri, kModulo + QStringLiteral(".fillGrid"));
     if (!c)
         return righe;
     const int nCelle = int(m_captions.size()) + 2;

@@ -88,6 +88,10 @@ public:
                  const QString& sJoinAddInfo = QString(), int m_iTipoRicerca = 0, qint32 m_lIDContropartita = -1,
                  qint32 m_lIDMagazzino = -1);
 
+    // Values of the placeholders of the base statement (set before startMe):
+    // each page binds them first.
+    QVariantList parametriBase;
+
     // The chosen keys, each followed by "|"; empty when nothing was chosen;
     // "-1" after "NUOVO".
     QString sRid;

@@ -1,0 +1,100 @@
+#pragma once
+// The till's sales summary without its window: the document lines of a
+// period matching the filters (document type, product, category, brand,
+// group, operator), one row per line in date and line-time order, each
+// sale coloured in turn, with the totals under the list; and the print's
+// selection and filter description built from the same filters.
+
+#include "platform/Currency.h"
+
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+#include <QVariantList>
+#include <QVector>
+
+namespace client {
+
+// A filter is active when its key is above 0; the code and the label's
+// description are what the filter description prints.
+struct FiltroRiepilogoVB {
+    qint32 chiave = -1;
+    QString codice, descrizione;
+};
+
+struct FiltriRiepilogoVB {
+    QString dataDa, dataA; // as typed, "DD/MM/YYYY"
+    FiltroRiepilogoVB tipoDocumento, prodotto, categoria, marca, gruppo, venditore;
+};
+
+// The statement with its bound values, the report's selection and the
+// FILTRO entry of the formula list.
+struct RicercaRiepilogoVB {
+    QString sql;
+    QVariantList valori;
+    QString selezione;
+    QString filtro;
+};
+// The period as whole days (the last day up to its end); a date that is
+// not one matches no line.
+RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f);
+
+// One row of the list: the document and line keys and the values of its
+// twenty columns, made into texts only when shown.
+struct RigaRiepilogoVB {
+    qint32 lMovimento = 0, lDettaglio = 0;
+    qint64 progressivo = 0;
+    qint32 extraProg = -1;      // -1: none
+    qint64 numeroControparte = -1;
+    QVariant data, ora; // as read
+    QString controparte, tipoDocumento, codProdotto, descProdotto, categoria, marca, gruppo, venditore;
+    double quantita = 0, valoreIva = 0;
+    Currency prezzoIva, imponibile, totaleRiga;
+    bool bPagato = false;
+    qint8 iDecimali = 2;
+    bool bBlu = false; // the sale's colour: blue, else dark grey
+    QString chiave() const;
+    // The text of column i (0 to 19), as the list shows it.
+    QString testo(int i) const;
+};
+
+struct TotaliRiepilogoVB {
+    Currency imponibile, totale, pagato;
+    double quantita = 0;
+    int vendite = 0;
+    Currency iva() const { return totale - imponibile; }
+    Currency nonPagato() const { return totale - pagato; }
+};
+
+// Each sale met for the first time switches the colour: the first blue
+// (0, 0, 255), then dark grey (68, 68, 68), in turn.
+
+// Reads the rows forward in one pass. False when the statement failed
+// (reported): no rows and zero totals.
+bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRiepilogoVB>& righe,
+                      TotaliRiepilogoVB& totali, const QString& sOrigine);
+
+// The document type of the till's sales: the till's own setting when
+// above 0, else the company's.
+qint32 tipoDocumentoVendita();
+// The document-type search of the summary: the types shown at the till,
+// the till's own type and the other types the till converts into, by code
+// (bound values).
+struct RicercaTipiVB {
+    QString sql;
+    QVariantList valori;
+};
+RicercaTipiVB sqlTipiDocumentoVB(qint32 lTipoVendita, const QString& sAltriDocConversione);
+
+// --- Product information: the three latest loads and unloads ----------------
+struct MovimentoInfoArticolo {
+    QString numero, data, controparte, quantita, prezzo;
+};
+struct InfoArticolo {
+    QString codice, descrizione; // from the latest load
+    QVector<MovimentoInfoArticolo> carichi, scarichi;
+};
+// False when a query failed (reported); what was read stays.
+bool leggiInfoArticolo(qint32 lProdotto, InfoArticolo& info, const QString& sOrigine);
+
+}
