@@ -20,6 +20,7 @@
 #include "startup/bImpostazioniServer.h"
 #include "startup/cModali.h"
 #include "documents/ui/frmMovimento.h"
+#include "products/ui/frmProdotto.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -600,6 +601,29 @@ private Q_SLOTS:
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoProdotti"))
                 ++finestre;
         QCOMPARE(finestre, 2);
+    }
+
+    // "&Giacenze dettagliate": a new stock window at every use; the document
+    // window's and the product card's openers lead to the same window, the
+    // document's restricted to its products and searched at once.
+    void giacenzeDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuGiacenze"))->trigger();
+        w.voce(QStringLiteral("mnuGiacenze"))->trigger();
+        QVERIFY(frmMovimento::aperture().giacenze);
+        frmMovimento::aperture().giacenze(QStringLiteral("12, 40"));
+        const ApriGiacenzaProdotto scheda = setApriGiacenzaProdotto({});
+        QVERIFY(scheda);
+        setApriGiacenzaProdotto(scheda);
+        QStringList titoli;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmGiacenzaSemplificata"))
+                titoli << s->widget()->windowTitle();
+        QCOMPARE(titoli, QStringList({"Giacenza dettagliata", "Giacenza dettagliata",
+                                      "Giacenza dettagliata - Prodotti definiti dall'utente"}));
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types
