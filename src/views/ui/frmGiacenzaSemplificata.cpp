@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -299,9 +300,16 @@ void frmGiacenzaSemplificata::startMe(const QString& sCodiceProdotto, const QStr
         // any error of it is passed over.
         m_bCaricata = true;
         try {
-            mostraInMdi(this, QSize(twips(kLarghezza), twips(kAltezza)), m_mdi);
+            // Placed and centred in the main window, then shown.
+            QMdiSubWindow* sub = mostraInMdi(this, QSize(twips(kLarghezza), twips(kAltezza)), m_mdi, false);
             int lOffset = -1;
             CenterForm(this, lOffset);
+            if (sub) {
+                sub->show();
+                sub->mdiArea()->setActiveSubWindow(sub);
+            } else {
+                show();
+            }
             clearFields();
             legaStatoLike(this, chkLike, QStringLiteral("ChkLike_Giacenza"));
             legaStatoLike(this, chkLikeDesc, QStringLiteral("ChkLikeDesc_Giacenza"));
