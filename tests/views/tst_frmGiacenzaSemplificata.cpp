@@ -241,6 +241,29 @@ private Q_SLOTS:
         QCOMPARE(stato("ChkLikeDesc_Giacenza"), QStringLiteral("1"));
     }
 
+    // Leaving the product box: the whole code, barcode or extra code with
+    // the like box clear; the start of a code with it ticked.
+    void codiceProdotto()
+    {
+        auto* f = apriGiacenzaSemplificata(nullptr);
+        QApplication::setActiveWindow(f);
+        f->txtProdotto->setFocus(Qt::TabFocusReason);
+        f->txtProdotto->setText(QStringLiteral("B"));
+        esci(f->txtProdotto);
+        QCOMPARE(messaggi(), QStringList{QStringLiteral("Codice: B inesistente!")});
+        QCOMPARE(f->campoProdotto->chiave(), 0);
+        m_env->msg().clear();
+        f->chkLike->setChecked(true);
+        f->txtProdotto->setFocus(Qt::TabFocusReason);
+        f->txtProdotto->setText(QStringLiteral("B"));
+        esci(f->txtProdotto);
+        QVERIFY(messaggi().isEmpty());
+        QCOMPARE(f->txtProdotto->text(), QStringLiteral("B2"));
+        QCOMPARE(f->campoProdotto->chiave(), m_g.prodotti.value("B2"));
+        f->cmdAction_Click(1);
+        QCOMPARE(lotti(f), QStringList({"B2/Centrale", "B2/Negozio"}));
+    }
+
     // The product's search dialog: "&Nuovo" shown, only products in use,
     // not bills of materials and with a category; the choice by key, the
     // focus back in the product box.

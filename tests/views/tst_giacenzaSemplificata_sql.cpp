@@ -169,6 +169,21 @@ class tst_giacenzaSemplificata_sql : public QObject
         QCOMPARE(chiaveRigaGiacenza(m, 4), QStringLiteral("P_%1_%2_1,2345")
                                                .arg(m_g.prodotti.value("A1")).arg(m_g.negozio));
         QCOMPARE(prodottoDaChiaveRiga(chiaveRigaGiacenza(m, 4)), m_g.prodotti.value("A1"));
+        // A sort on the value, a column made of two fields, orders by its
+        // shown text (blanks in front included), pages of two.
+        m.setPagina(2);
+        m.ordina(6);
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QCOMPARE(m.rowCount(), 8);
+        QStringList valori = colonna(m, 6);
+        QStringList ordinati = valori;
+        std::stable_sort(ordinati.begin(), ordinati.end(),
+                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        QCOMPARE(valori, ordinati);
+        QCOMPARE(valori.first(), QStringLiteral("           0,00"));
+        QCOMPARE(valori.last(), QStringLiteral("   1.234.567,00"));
+
         const TotaliGiacenza t = totaliGiacenza(r);
         QCOMPARE(t.testoRighe(), QStringLiteral("8"));
         QCOMPARE(t.testoQuantita(), QStringLiteral("1.100,00"));
