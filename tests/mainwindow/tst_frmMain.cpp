@@ -624,6 +624,14 @@ private Q_SLOTS:
                 titoli << s->widget()->windowTitle();
         QCOMPARE(titoli, QStringList({"Giacenza dettagliata", "Giacenza dettagliata",
                                       "Giacenza dettagliata - Prodotti definiti dall'utente"}));
+        // Esc closes a window with its frame in the main area (shown: the
+        // window keys act on a visible window).
+        w.show();
+        QWidget* f = w.mdiArea()->subWindowList().constLast()->widget();
+        QTest::keyClick(f->findChild<QLineEdit*>(QStringLiteral("txtMagazzino")), Qt::Key_Escape);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+        w.mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types
