@@ -624,6 +624,25 @@ private Q_SLOTS:
                 titoli << s->widget()->windowTitle();
         QCOMPARE(titoli, QStringList({"Giacenza dettagliata", "Giacenza dettagliata",
                                       "Giacenza dettagliata - Prodotti definiti dall'utente"}));
+        // The product card's stock button: the card's product, its lot.
+        cDatiTest d;
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("SC1");
+        const qint32 k = d.prodotto(p);
+        d.strato(k, d.magazzino(QStringLiteral("MZ"), QStringLiteral("Magazzino Z")), 2, 5);
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        frmProdotto* schedaProdotto = apriProdotto(w.mdiArea(), k);
+        QVERIFY(schedaProdotto->cmdCommand[4]->isEnabled());
+        schedaProdotto->cmdCommand[4]->click();
+        QWidget* g = w.mdiArea()->subWindowList().constLast()->widget();
+        QCOMPARE(g->objectName(), QStringLiteral("frmGiacenzaSemplificata"));
+        QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("txtProdotto"))->text(), QStringLiteral("SC1"));
+        QCOMPARE(g->findChild<QLabel*>(QStringLiteral("lblTotRighe"))->text(), QStringLiteral("1"));
+        QCOMPARE(g->windowTitle(), QStringLiteral("Giacenza dettagliata"));
+        g->parentWidget()->close();
+        schedaProdotto->parentWidget()->close();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 3);
+
         // Esc closes a window with its frame in the main area (shown: the
         // window keys act on a visible window).
         w.show();
