@@ -80,10 +80,8 @@ void carica(int lotti)
             }
         }
     }
+    // No ANALYZE: a company file has no statistics either.
     tr.commit();
-    ado().Connect(QStringLiteral("bench"));
-    QSqlQuery(ado().currentDatabase()).exec(QStringLiteral("ANALYZE"));
-    ado().disconnect();
     std::printf("%d lotti (%d prodotti) caricati in %.1f s\n", prodotti * kMagazzini, prodotti, t.elapsed() / 1000.0);
 }
 
