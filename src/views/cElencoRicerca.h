@@ -20,7 +20,12 @@
 // the shown text (the comparison of the program's lists: letter case
 // ignored, then respected; equal texts keep the key order) and then reads
 // the pages by their keys. The sort belongs to the list: a new search keeps
-// it, every sort request reverses the direction.
+// it, every sort request reverses the direction. A search may bring its own
+// order (RicercaElenco::ordine): its first page is the order's first rows,
+// and the rest is read by the keys of that order, read once when needed.
+//
+// A column may show several fields of its row (formatoRiga), and a row may
+// have its own text colour (setColoreRiga).
 
 #include "common/cModelloTabella.h"
 
