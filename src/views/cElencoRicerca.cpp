@@ -20,13 +20,15 @@ constexpr int kMaxCondivisi = 4096;
 // The first page of a search: a screenful and some.
 constexpr int kPrimaPagina = 200;
 
+} // namespace
+
 // An amount as the access object reads it (cCursore::denaro: a real through
 // the decimal text the library writes of it, rounded to four decimals,
 // halves away from zero). Away from a half, rounding the value itself lands
 // on the same amount without making the text: below 10^7 the text differs
 // from the value by less than 10^-8, far inside the margin kept here. Near
 // a half, and for larger values, the text decides.
-qint64 importoEsatto(const cCursore& c, int f)
+qint64 importoElenco(const cCursore& c, int f)
 {
     const QVariant v = c.valore(f);
     if (v.typeId() == QMetaType::Double) {
@@ -45,8 +47,6 @@ qint64 importoEsatto(const cCursore& c, int f)
     return c.denaro(f).raw();
 }
 
-} // namespace
-
 QString RicercaElenco::selectList() const
 {
     QStringList s;
@@ -55,12 +55,18 @@ QString RicercaElenco::selectList() const
     return s.join(QStringLiteral(", "));
 }
 
+QString RicercaElenco::orderBy() const
+{
+    const QString chiave = campi.value(0).espressione;
+    return QStringLiteral("ORDER BY ") + (ordine.isEmpty() ? chiave : ordine + QStringLiteral(", ") + chiave);
+}
+
 QString RicercaElenco::sql() const
 {
     QString s = QStringLiteral("SELECT ") + selectList() + u' ' + from;
     if (!where.isEmpty())
         s += u' ' + where;
-    return s + QStringLiteral(" ORDER BY ") + campi.value(0).espressione;
+    return s + u' ' + orderBy();
 }
 
 // The rows' values, one vector per field, by kind.
@@ -119,7 +125,7 @@ public:
                 k.interi.append(nullo ? 0 : c.intero(f));
                 break;
             case TipoCampo::Importo:
-                k.interi.append(nullo ? 0 : importoEsatto(c, f));
+                k.interi.append(nullo ? 0 : importoElenco(c, f));
                 break;
             case TipoCampo::Numero:
                 k.numeri.append(nullo ? 0.0 : c.numero(f));
@@ -300,6 +306,24 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
+    if (!m_bOrdinato && !r.ordine.isEmpty()) {
+        // The search's own order: its first rows (later pages go by the
+        // keys, passaAlleChiavi).
+        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
+        CursorePtr c = ado().apriCursore(s, {}, r.origine);
+        if (!c)
+            return false;
+        int n = 0;
+        while (c->next()) {
+            dove.aggiungi(*c);
+            ++n;
+        }
+        if (!c->ok())
+            return false;
+        *fine = n < quante;
+        return true;
+    }
     if (!m_bOrdinato) {
         // Key order: the page after the last key read.
         QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
@@ -375,14 +399,14 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
 {
     const RicercaElenco& r = m_ricerca;
     const ColonnaElenco& col = m_colonne.at(colonna);
-    // The keys with the column's field, over the whole result in key order.
+    // The keys with the column's field (every field for a column made of
+    // several), over the whole result in the search's order.
     RicercaElenco due;
-    due.campi = {r.campi.value(0), r.campi.value(col.campo)};
+    due.campi = col.formatoRiga ? r.campi : QVector<CampoElenco>{r.campi.value(0), r.campi.value(col.campo)};
     Valori v(due.campi, false);
     {
         const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
-            + r.campi.value(0).espressione;
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
         CursorePtr c = ado().apriCursore(s, {}, r.origine);
         if (!c)
             return false;
@@ -394,6 +418,10 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     const int n = v.righe();
     QVector<QString> testi(n);
     for (int i = 0; i < n; ++i) {
+        if (col.formatoRiga) {
+            testi[i] = col.formatoRiga([&v, i](int f) { return v.valore(i, f); });
+            continue;
+        }
         const QVariant x = v.valore(i, 1);
         testi[i] = col.formato ? col.formato(x) : x.toString();
     }
@@ -418,6 +446,31 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
         m_ordinate[size_t(i)] = v.chiave(indici[size_t(i)]);
     m_bOrdinato = true;
     m_totale = n;
+    return true;
+}
+
+bool cElencoRicerca::passaAlleChiavi() const
+{
+    if (m_bOrdinato || m_ricerca.ordine.isEmpty())
+        return true;
+    const RicercaElenco& r = m_ricerca;
+    std::vector<qint64> chiavi;
+    {
+        const QString s = QStringLiteral("SELECT ") + r.campi.value(0).testoSelect() + u' ' + r.from
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
+        CursorePtr c = ado().apriCursore(s, {}, r.origine);
+        if (!c)
+            return false;
+        while (c->next())
+            chiavi.push_back(c->intero(0));
+        if (!c->ok())
+            return false;
+    }
+    m_ordinate = std::move(chiavi);
+    m_bOrdinato = true;
+    // The rows read so far are the first ones of that order.
+    m_ultimaChiave = m_valori ? m_valori->righe() : 0;
+    m_totale = qint64(m_ordinate.size());
     return true;
 }
 
@@ -459,6 +512,10 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
         return;
     // Read straight into the rows kept; the view hears of them after.
     bool fine = true;
+    if (!passaAlleChiavi()) {
+        m_bFine = true;
+        return;
+    }
     const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
     m_bFine = !ok || fine;
     const int n = m_valori->righe();
@@ -473,6 +530,8 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
+    if (!passaAlleChiavi())
+        return false;
     qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
     // In key order larger pages than the view's (the export reads
     // everything); sorted, pages of the view's size (one key list each).
@@ -507,6 +566,8 @@ QString cElencoRicerca::testoValore(const Valori& v, int riga, int colonna) cons
     if (colonna < 0 || colonna >= m_colonne.size())
         return {};
     const ColonnaElenco& c = m_colonne.at(colonna);
+    if (c.formatoRiga)
+        return c.formatoRiga([&v, riga](int f) { return v.valore(riga, f); });
     const QVariant x = v.valore(riga, c.campo);
     return c.formato ? c.formato(x) : x.toString();
 }
@@ -569,6 +630,8 @@ QVariant cElencoRicerca::data(const QModelIndex& idx, int role) const
         return int(m_colonne.at(idx.column()).allineamento);
     case Qt::UserRole:
         return chiaveRiga(idx.row());
+    case Qt::ForegroundRole:
+        return m_colore ? m_colore(*this, idx.row()) : QVariant();
     default:
         return {};
     }

@@ -20,7 +20,12 @@
 // the shown text (the comparison of the program's lists: letter case
 // ignored, then respected; equal texts keep the key order) and then reads
 // the pages by their keys. The sort belongs to the list: a new search keeps
-// it, every sort request reverses the direction.
+// it, every sort request reverses the direction. A search may bring its own
+// order (RicercaElenco::ordine): its first page is the order's first rows,
+// and the rest is read by the keys of that order, read once when needed.
+//
+// A column may show several fields of its row (formatoRiga), and a row may
+// have its own text colour (setColoreRiga).
 
 #include "common/cModelloTabella.h"
 
@@ -34,6 +39,12 @@
 #include <vector>
 
 enum class TipoCampo { Testo, Intero, Importo, Numero, Data };
+
+class cCursore;
+// An amount field of a cursor's row as the list keeps it, in ten-thousandths:
+// what cCursore::denaro reads, without making its text where the value is
+// away from a half.
+qint64 importoElenco(const cCursore& c, int campo);
 
 // One field of the statement's select list.
 struct CampoElenco {
@@ -54,6 +65,10 @@ struct ColonnaElenco {
     // The shown text of the field's raw value (an invalid QVariant for
     // Null); none: the value's own text.
     std::function<QString(const QVariant&)> formato;
+    // A column made of several fields of its row (a value from a quantity
+    // and a cost): given, it makes the text from the row's raw values,
+    // asked by field, in place of formato.
+    std::function<QString(const std::function<QVariant(int campo)>&)> formatoRiga = {};
 };
 
 // The statement of a search, in dialect-marked SQL.
@@ -63,9 +78,16 @@ struct RicercaElenco {
     QString where;              // "WHERE ..." or empty
     QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
+    // The list's own order ("P.CODICE, M.DESCRIZIONE"), the key breaking
+    // ties; empty: the key order. In its own order the first page is read
+    // with the order's TOP rows and, when the view wants more, the keys of
+    // the whole result are read once in that order and the pages by them.
+    QString ordine;
 
-    // The whole statement, in key order.
+    // The whole statement, in the list's order.
     QString sql() const;
+    // "ORDER BY" and the list's order with the key last.
+    QString orderBy() const;
     QString selectList() const;
 };
 
@@ -113,6 +135,9 @@ public:
     // read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 
+    // The text colour of a row (Qt::ForegroundRole); none: the view's.
+    void setColoreRiga(std::function<QVariant(const cElencoRicerca&, int riga)> f) { m_colore = std::move(f); }
+
     // Approximate bytes held per row read (the benchmark prints it).
     double bytePerRiga() const;
 
@@ -133,6 +158,9 @@ private:
     // sorted keys to go on from; both move on with the page.
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    // A search in its own order goes on by the keys of the whole result,
+    // read once in that order; the rows read so far stay.
+    bool passaAlleChiavi() const;
     bool esegui(const RicercaElenco& r);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
@@ -142,10 +170,12 @@ private:
     std::unique_ptr<Valori> m_valori;
     mutable qint64 m_totale = -1; // -1: not counted yet
     int m_righe = 0;              // the rows the view has been told of
-    qint64 m_ultimaChiave = 0;   // key order: the last key read
+    mutable qint64 m_ultimaChiave = 0; // key order: the last key read
     bool m_bFine = true;
     int m_iPagina = 2000;
-    // Sorted: every key of the result in the shown order.
-    bool m_bOrdinato = false;
-    std::vector<qint64> m_ordinate;
+    // Sorted (or in the search's own order past its first page): every key
+    // of the result in the shown order.
+    mutable bool m_bOrdinato = false;
+    mutable std::vector<qint64> m_ordinate;
+    std::function<QVariant(const cElencoRicerca&, int)> m_colore;
 };

@@ -20,6 +20,7 @@
 #include "startup/bImpostazioniServer.h"
 #include "startup/cModali.h"
 #include "documents/ui/frmMovimento.h"
+#include "products/ui/frmProdotto.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -512,7 +513,8 @@ private Q_SLOTS:
                  (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
                               "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe", "mnuSellOut"}));
+                 (QStringList{"mnuRiepilogoScadenze", "mnuGiacenze", "mnuCategoriaValoreMagazzino", "mnuStampe",
+                              "mnuSellOut"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
@@ -620,6 +622,54 @@ private Q_SLOTS:
                 ++finestre;
         QCOMPARE(finestre, 2);
         QCOMPARE(env.msg().texts(), QStringList());
+    // "&Giacenze dettagliate": a new stock window at every use; the document
+    // window's and the product card's openers lead to the same window, the
+    // document's restricted to its products and searched at once.
+    void giacenzeDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuGiacenze"))->trigger();
+        w.voce(QStringLiteral("mnuGiacenze"))->trigger();
+        QVERIFY(frmMovimento::aperture().giacenze);
+        frmMovimento::aperture().giacenze(QStringLiteral("12, 40"));
+        const ApriGiacenzaProdotto scheda = setApriGiacenzaProdotto({});
+        QVERIFY(scheda);
+        setApriGiacenzaProdotto(scheda);
+        QStringList titoli;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmGiacenzaSemplificata"))
+                titoli << s->widget()->windowTitle();
+        QCOMPARE(titoli, QStringList({"Giacenza dettagliata", "Giacenza dettagliata",
+                                      "Giacenza dettagliata - Prodotti definiti dall'utente"}));
+        // The product card's stock button: the card's product, its lot.
+        cDatiTest d;
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("SC1");
+        const qint32 k = d.prodotto(p);
+        d.strato(k, d.magazzino(QStringLiteral("MZ"), QStringLiteral("Magazzino Z")), 2, 5);
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        frmProdotto* schedaProdotto = apriProdotto(w.mdiArea(), k);
+        QVERIFY(schedaProdotto->cmdCommand[4]->isEnabled());
+        schedaProdotto->cmdCommand[4]->click();
+        QWidget* g = w.mdiArea()->subWindowList().constLast()->widget();
+        QCOMPARE(g->objectName(), QStringLiteral("frmGiacenzaSemplificata"));
+        QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("txtProdotto"))->text(), QStringLiteral("SC1"));
+        QCOMPARE(g->findChild<QLabel*>(QStringLiteral("lblTotRighe"))->text(), QStringLiteral("1"));
+        QCOMPARE(g->windowTitle(), QStringLiteral("Giacenza dettagliata"));
+        g->parentWidget()->close();
+        schedaProdotto->parentWidget()->close();
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 3);
+
+        // Esc closes a window with its frame in the main area (shown: the
+        // window keys act on a visible window).
+        w.show();
+        QWidget* f = w.mdiArea()->subWindowList().constLast()->widget();
+        QTest::keyClick(f->findChild<QLineEdit*>(QStringLiteral("txtMagazzino")), Qt::Key_Escape);
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+        w.mdiArea()->closeAllSubWindows();
+        QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types

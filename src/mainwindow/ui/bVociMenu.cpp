@@ -28,6 +28,7 @@
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
 #include "summaries/ui/frmSellOut.h"
+#include "views/ui/frmGiacenzaSemplificata.h"
 #include "views/ui/frmRiepilogoProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
@@ -343,6 +344,16 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuStampaProdotti"), [w] { apriRiepilogoProdotti(w->mdiArea()); });
     // The sell-out analysis: one more window at every use.
     w->impostaComando(QStringLiteral("mnuSellOut"), [w] { apriSellOut(w->mdiArea()); });
+    // The detailed stock view, a new window each time: from the menu, from
+    // the product card on its product (by key), from a document on the
+    // products of its lines, then searched.
+    w->impostaComando(QStringLiteral("mnuGiacenze"), [w] { apriGiacenzaSemplificata(w->mdiArea()); });
+    setApriGiacenzaProdotto([w](QMdiArea* mdi, const QString& sCodice, const QString& sRidProdotti) {
+        apriGiacenzaSemplificata(mdi ? mdi : w->mdiArea(), sCodice, QString(), sRidProdotti.trimmed().toInt());
+    });
+    frmMovimento::aperture().giacenze = [w](const QString& sINProdotti) {
+        apriGiacenzaSemplificata(w->mdiArea(), QString(), sINProdotti)->cmdAction_Click(1);
+    };
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });

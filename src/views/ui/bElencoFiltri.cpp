@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTableView>
 #include <QToolButton>
@@ -75,7 +76,14 @@ void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave)
 cFiltroTasti* legaTastiElenco(QWidget* finestra, std::function<void()> cerca, QCheckBox* chkF4)
 {
     auto* t = new cFiltroTasti(finestra);
-    t->lega(Qt::Key_Escape, [finestra] { finestra->close(); });
+    t->lega(Qt::Key_Escape, [finestra] {
+        // A child window of the main area closes with its frame (which
+        // closes the window first), not leaving an empty frame behind.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(finestra->parentWidget()))
+            sub->close();
+        else
+            finestra->close();
+    });
     if (cerca)
         t->lega(Qt::Key_F5, std::move(cerca));
     if (chkF4) {

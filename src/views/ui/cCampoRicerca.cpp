@@ -115,7 +115,8 @@ void cCampoRicerca::sfoglia()
         // A record removed meanwhile leaves the field as it was.
         if (lRid > 0 && m_legame) {
             m_legame->mostraChiave(lRid);
-            setFocusSafe(m_box);
+            if (m_bFocusDopoScelta)
+                setFocusSafe(m_box);
         }
     } catch (...) {
         segnalaEccezione(m_modulo, QStringLiteral("cmdSfoglia_Click"));

@@ -74,6 +74,10 @@ public:
     // Puts a record in the field.
     void imposta(const QString& sCodice, const QString& sDescrizione, qint32 lRid);
 
+    // Whether a record chosen in the search dialog puts the focus on the
+    // box (the default) or leaves it where it is.
+    void setFocusDopoScelta(bool b) { m_bFocusDopoScelta = b; }
+
     // The browse button's action and the box's leaving rule.
     void sfoglia();
     void esci();
@@ -90,4 +94,5 @@ private:
     bool m_bNuovo = false;
     QString m_modulo;
     bool m_bOccupato = false;
+    bool m_bFocusDopoScelta = true;
 };
