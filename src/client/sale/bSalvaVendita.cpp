@@ -166,7 +166,7 @@ bool saveDettagli(const cVendita& v, const Dati& d, EsitoUnita& e, const QHash<q
                                                                           : QStringLiteral("NOW()");
         const QString sInsert = QStringLiteral("INSERT INTO DettagliMovimento (") + kColonneRiga
             + QStringLiteral(", FK_Venditore, Ora, IK_DETTAGLIOMOVIMENTO) VALUES (")
-            + QStringLiteral("?, ").repeated(23) + sOra + QStringLiteral(", ?)");
+            + QStringLiteral("?, ").repeated(22) + sOra + QStringLiteral(", ?)");
         QString sUpdate;
         for (const QString& c : kColonneRiga.split(QStringLiteral(", ")))
             sUpdate += (sUpdate.isEmpty() ? QString() : QStringLiteral(", ")) + c + QStringLiteral(" = ?");
