@@ -8,7 +8,9 @@
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
+#include "client/sale/ui/frmMain.h"
 #include "client/startup/bScontrino.h"
+#include "client/startup/ui/bAvvioClient.h"
 #include "client/startup/cRegCassa.h"
 #include "common/bGlobali.h"
 #include "common/bFormattazione.h"
@@ -21,6 +23,10 @@
 #include "support/cPerTipo.h"
 #include "support/cRegistratoreSimulato.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTextStream>
 #include <QtTest>
 
@@ -941,6 +947,73 @@ private Q_SLOTS:
     }
 };
 
+// The bill window's save: what the window shows after a save, and after a
+// failed one.
+class FinestraSalva : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<cTestEnv> m_env;
+    Negozio n;
+
+    frmMain* apri()
+    {
+        auto* f = new frmMain;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        gConti[1] = f;
+        f->startMe(1);
+        return f;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_env->useSqlite();
+        resetGlobaliVendita();
+        QVERIFY2(n.crea(), qPrintable(n.errori));
+        setCreaConto([] { return new frmMain; });
+        setMostraOpzioni({});
+    }
+    void cleanup()
+    {
+        rilasciaAvvioClient();
+        setMostraOpzioni({});
+        m_env.reset();
+    }
+
+    void salvaEMostra()
+    {
+        frmMain* f = apri();
+        QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
+        f->vendita().aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "2", "10.00"));
+        f->vendita().stato().bVenditaModificata = true;
+
+        // A failure leaves the window as it was.
+        QVERIFY(guasto(QStringLiteral("Scadenze"), QStringLiteral("INSERT"), QStringLiteral("1 = 1")));
+        f->vendita().testata().lIDCliente = n.rossi;
+        f->chkPagato->setChecked(false);
+        QVERIFY(!f->salvaVendita());
+        QVERIFY(riparato());
+        QCOMPARE(f->lblRID->text(), QStringLiteral("-1"));
+        QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtSottoProg->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->vendita().testata().lIDPrimaNota, -1);
+
+        m_env->msg().clear();
+        QVERIFY(f->salvaVendita());
+        QCOMPARE(f->lblRID->text(), QString::number(f->vendita().testata().lRid));
+        QCOMPARE(f->txtProg->text(), QStringLiteral("0001"));
+        QCOMPARE(f->txtSottoProg->text(), QStringLiteral("1"));
+        QCOMPARE(f->lblTotConto->text(), QStringLiteral("24,40"));
+        QVERIFY(!f->vendita().stato().bVenditaModificata);
+        QVERIFY(gVenditaSalvata);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        // The check box's value is the one saved: not paid, no collection.
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), 1);
+        f->close();
+    }
+};
+
 // A worker: a till saving its sales one after the other.
 static int lavoratore(const QStringList& a)
 {
@@ -994,10 +1067,12 @@ static int lavoratore(const QStringList& a)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc > 1 && qstrcmp(argv[1], "--lavoratore") == 0)
+    if (argc > 1 && qstrcmp(argv[1], "--lavoratore") == 0) {
+        QCoreApplication app(argc, argv);
         return lavoratore(app.arguments());
-    return eseguiPerTipo<SalvaVendita>(argc, argv);
+    }
+    QApplication app(argc, argv);
+    return eseguiPerTipo<SalvaVendita, FinestraSalva>(argc, argv);
 }
 
 #include "tst_salvaVendita.moc"
