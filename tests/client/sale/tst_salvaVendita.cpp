@@ -531,6 +531,81 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Vendita al banco N° 12345 del 16/12/2026|VB/12.345")});
     }
 
+    // The last sale of a product moves forward only: a day already
+    // recorded, or a later one, keeps its date and price.
+    void statistiche_data()
+    {
+        QTest::addColumn<int>("giorni");     // the recorded day against the sale's; 99 none
+        QTest::addColumn<bool>("scritta");
+        QTest::newRow("nessuna") << 99 << true;
+        QTest::newRow("giorno prima") << -1 << true;
+        QTest::newRow("stesso giorno") << 0 << false;
+        QTest::newRow("giorno dopo") << 1 << false;
+    }
+    void statistiche()
+    {
+        QFETCH(int, giorni);
+        QFETCH(bool, scritta);
+        const QVariant registrato = giorni == 99 ? QVariant(QMetaType::fromType<QDate>()) : QVariant(kGiorno.addDays(giorni));
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = 7 WHERE RID = ?"),
+                       {registrato, n.p1}));
+        cVendita v;
+        n.nuova(v, n.banco);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(valore(QStringLiteral("SELECT DATAULTIMOSCARICO FROM Prodotti WHERE RID = ?"), {n.p1}).toDate(),
+                 scritta ? kGiorno : registrato.toDate());
+        QCOMPARE(denaro(QStringLiteral("SELECT PREZZOULTIMOSCARICO FROM Prodotti WHERE RID = ?"), {n.p1}),
+                 scritta ? soldi("10") : soldi("7"));
+    }
+
+    // Weight and packages of an accompanying document, summed over the
+    // lines that stay (packages made whole after each line, halves to
+    // even), refreshed by every save.
+    void pesoColli()
+    {
+        cDatiTest t(kSrc);
+        cDatiTest::TipoDocumento d;
+        d.codice = QStringLiteral("DDT");
+        d.descrizione = QStringLiteral("Documento di trasporto");
+        d.causale = n.causaleVendita;
+        d.numeratore = n.numVB;
+        d.accompagnatorio = true;
+        const qint32 ddt = t.tipoDocumento(d);
+        QVERIFY(ddt > 0);
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET PESO = 1.5, COLLI = 1 WHERE RID = ?"), {n.p1}));
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET PESO = 0.25, COLLI = 2 WHERE RID = ?"), {n.p2}));
+        cVendita v;
+        n.nuova(v, n.banco);
+        QVERIFY(v.setInfoDocumento(ddt));
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "2.5", "10.00"));
+        const qint32 id2 = v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "3", "5.00"));
+        QVERIFY(salvaVendita(v).ok());
+        const QString sql = QStringLiteral("SELECT PESOCONS, COLLICONS FROM Movimenti");
+        QCOMPARE(righe(sql), QStringList{QStringLiteral("4.5|8")});
+        // Nothing changed: written again all the same.
+        QVERIFY(esegui(QStringLiteral("UPDATE Movimenti SET PESOCONS = 0, COLLICONS = 0")));
+        QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(righe(sql), QStringList{QStringLiteral("4.5|8")});
+        QVERIFY(v.cancellaRiga(id2));
+        QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(righe(sql), QStringList{QStringLiteral("3.75|2")});
+    }
+
+    // A document whose VAT total is exactly -1,00 (a returned line) is a
+    // total like any other.
+    void ivaMenoUno()
+    {
+        cVendita v;
+        n.nuova(v, n.banco);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "-1", "4.5492"));
+        QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(getTotIva(v.testata().lRid), std::optional<Currency>(soldi("-1")));
+        QCOMPARE(righe(QStringLiteral("SELECT TOTIMPONIBILE, TOTIMPOSTA, TOTDOCUMENTO FROM Movimenti")),
+                 QStringList{QStringLiteral("-4.55|-1|-5.55")});
+        QCOMPARE(giacenza(n.p1), 101.0);
+    }
+
     // A transfer between two warehouses: no counterpart, no entries, no due
     // dates; lines priced at the layer cost without discounts; the total
     // stock unchanged.
