@@ -396,9 +396,11 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
     const bool bIncasso = !d.bTrasferimento
         && (p.bConversione ? d.lPagamento == gPagamentoVB : (d.bPredefinito || t.bPagato));
 
+    // A new document gets entries of its own (a converted sale's keys name
+    // the entries of the document it came from).
     bool bNuovo = p.bConversione || t.nuova();
-    qint32 lPrimaNota = t.lIDPrimaNota;
-    qint32 lPNPagamento = t.lIDPNPagamento;
+    qint32 lPrimaNota = bNuovo ? -1 : t.lIDPrimaNota;
+    qint32 lPNPagamento = bNuovo ? -1 : t.lIDPNPagamento;
     qint32 lCausaleIncasso = d.lCausaleIncasso;
     QHash<qint32, RigaSalvata> salvate;
     if (!bNuovo) {
@@ -650,6 +652,7 @@ std::optional<Currency> somma(const char* colonna, qint32 lIDMovimento, const ch
         segnalaEccezione(kModulo, QLatin1String(routine));
     }
     chiudiRecordset(rs);
+    ado().disconnect();
     return r;
 }
 
@@ -668,8 +671,11 @@ std::optional<Currency> getTotaleConto(qint32 lIDMovimento)
 bool updatePesoColli(qint32 lIDMovimento, double dPeso, qint32 iColli)
 {
     try {
-        return ado().executeSQL(QStringLiteral("UPDATE Movimenti SET PESOCONS = ?, COLLICONS = ? WHERE RID = ?"),
-                                {dPeso, iColli, lIDMovimento}, origine("updatePesoColli"));
+        const bool ok =
+            ado().executeSQL(QStringLiteral("UPDATE Movimenti SET PESOCONS = ?, COLLICONS = ? WHERE RID = ?"),
+                             {dPeso, iColli, lIDMovimento}, origine("updatePesoColli"));
+        ado().disconnect();
+        return ok;
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("updatePesoColli"));
         return false;
@@ -714,7 +720,6 @@ cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
             return false;
         }
     });
-    ado().disconnect();
     if (!ok) {
         if (!e.sMessaggio.isEmpty())
             msgErrore(e.sMessaggio);

@@ -645,18 +645,37 @@ private Q_SLOTS:
         n.nuova(v, n.rossi, false);
         v.testata().lPagamentoCliente = termini ? n.pagVB : n.pag30;
         v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        QVERIFY(salvaVendita(v).ok());
+        const qint32 origine = v.testata().lRid;
+        const qint32 pnOrigine = v.testata().lIDPrimaNota;
+        // Prepared as the conversion prepares it: a new document of the
+        // target type, its lines new; the journal keys still those of the
+        // sale it comes from.
         QVERIFY(v.setInfoDocumento(n.tipoFT));
+        v.testata().lRid = -1;
+        v.modelloRighe()->modificaTutte([](QVector<cRigaVendita>& r) {
+            for (cRigaVendita& x : r) {
+                x.stato = StatoRiga::Nuova;
+                x.lRid = 0;
+            }
+        });
         cParametriSalvataggio p;
         p.bConversione = true;
         p.lIDTipoDocumento = n.tipoFT;
         p.oggi = QDate(2027, 1, 4);
         QVERIFY(salvaVendita(v, p).ok());
-        QCOMPARE(righe(QStringLiteral("SELECT PROGRESSIVO, ANNO, FK_TIPODOCUMENTO FROM Movimenti")),
+        QVERIFY(v.testata().lRid != origine);
+        QCOMPARE(righe(QStringLiteral("SELECT PROGRESSIVO, ANNO, FK_TIPODOCUMENTO FROM Movimenti WHERE RID = ?"),
+                       {v.testata().lRid}),
                  QStringList{QStringLiteral("1|2027|%1").arg(n.tipoFT)});
-        QCOMPARE(valore(QStringLiteral("SELECT DATA FROM Movimenti")).toDate(), p.oggi);
-        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), termini ? 2 : 1);
-        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze")), 1);
+        QCOMPARE(valore(QStringLiteral("SELECT DATA FROM Movimenti WHERE RID = ?"), {v.testata().lRid}).toDate(), p.oggi);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM PrimaNota WHERE RID <> ?"), {pnOrigine}), termini ? 2 : 1);
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Scadenze WHERE FK_PrimaNota <> ?"), {pnOrigine}), 1);
         QCOMPARE(v.testata().data, p.oggi);
+        // The entry of the sale it came from is untouched.
+        QVERIFY(v.testata().lIDPrimaNota != pnOrigine);
+        QCOMPARE(righe(QStringLiteral("SELECT Descrizione FROM PrimaNota WHERE RID = ?"), {pnOrigine}),
+                 QStringList{QString::fromUtf8("Vendita al banco N° 0001 del 16/12/2026")});
     }
 
     // A stored line of 2,5 changed to 3,75 moves the stock by 1,25 whatever
