@@ -729,10 +729,14 @@ cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
     gVenditaSalvata = true;
 
     // The receipt, only now that the books hold the sale.
+    // A link switched off by the cashier takes nothing and says nothing; a
+    // link that is missing or not connected cannot print it, and nothing is
+    // kept for later: the cashier is told.
     const QString sScontrino = testoScontrino(e.scontrino);
-    if (!gRegCassa.isEmpty() && p.registratore && !sScontrino.isEmpty() && p.registratore->attiva()) {
-        if (p.registratore->statoConnessione())
-            p.registratore->sendData(sScontrino);
+    cRegCassa* link = p.registratore;
+    if (!gRegCassa.isEmpty() && !sScontrino.isEmpty() && (!link || link->attiva())) {
+        if (link && link->statoConnessione())
+            link->sendData(sScontrino);
         else
             MsgBox(messaggioScontrinoNonInviato(e.lNumero, e.lSottoNumero), MsgButtons::Ok, MsgIcon::Exclamation);
     }

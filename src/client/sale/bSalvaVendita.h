@@ -34,7 +34,8 @@ struct cParametriSalvataggio {
     bool bConversione = false;
     qint32 lIDTipoDocumento = 0;
     QDate oggi = QDate::currentDate();
-    // The cash-register link; none: no receipt.
+    // The cash-register link (none while its window was never started);
+    // with no register model (gRegCassa empty) no receipt is made.
     cRegCassa* registratore = nullptr;
 };
 

@@ -961,12 +961,15 @@ private Q_SLOTS:
     void registratoreScollegato_data()
     {
         QTest::addColumn<bool>("attiva");
-        QTest::newRow("attiva") << true;
-        QTest::newRow("non attiva") << false;
+        QTest::addColumn<bool>("collegamento");
+        QTest::newRow("attiva") << true << true;
+        QTest::newRow("non attiva") << false << true;
+        QTest::newRow("collegamento mai avviato") << true << false;
     }
     void registratoreScollegato()
     {
         QFETCH(bool, attiva);
+        QFETCH(bool, collegamento);
         Registro reg;
         QVERIFY(reg.avvia());
         reg.reg.ferma();
@@ -976,7 +979,7 @@ private Q_SLOTS:
         n.nuova(v, n.banco);
         v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
         cParametriSalvataggio p;
-        p.registratore = &reg.link;
+        p.registratore = collegamento ? &reg.link : nullptr;
         m_env->msg().clear();
         QVERIFY(salvaVendita(v, p).ok());
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 1);
