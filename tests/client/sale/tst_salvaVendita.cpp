@@ -795,10 +795,18 @@ private Q_SLOTS:
                  qPrintable(testo));
         QCOMPARE(m_env->msg().calls().at(0).icon, MsgIcon::Critical);
         QVERIFY(v.testata().nuova());
-        // Without that line the free-text line saves.
-        v.cancellaRiga(v.modelloRighe()->riga(1).idRiga);
+        // At average cost the product is valued all the same.
+        gPrezzoMedio = 1;
         m_env->msg().clear();
         QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(m_env->msg().calls().size(), 0);
+        QCOMPARE(giacenza(z), -1.0);
+        gPrezzoMedio = 0;
+        // Without that line the free-text line saves in layer mode.
+        cVendita libera;
+        n.nuova(libera, n.banco);
+        libera.aggiungiRiga(n.riga(0, QStringLiteral("*NOTA"), "1", "0"));
+        QVERIFY(salvaVendita(libera).ok());
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
