@@ -7,7 +7,6 @@
 #include "common/bFormattazione.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -24,9 +23,9 @@ bool frmMain::salvaVendita(bool bConversione, qint32 lIDTipoDocumento)
     p.lIDTipoDocumento = lIDTipoDocumento;
     p.registratore = esisteRegCassa() ? &regCassa()->link() : nullptr;
 
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // No busy pointer: the save's messages come while it runs, after its
+    // transaction, and a message box under an hourglass reads as stuck.
     const cEsitoRegola esito = client::salvaVendita(m_vendita, p);
-    QGuiApplication::restoreOverrideCursor();
     if (!esito.ok()) {
         // A question answered No may have cleared the modified flag.
         pctSave->setVisible(m_vendita.stato().bVenditaModificata);
