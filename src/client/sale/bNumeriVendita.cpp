@@ -60,8 +60,13 @@ qint32 getNewSottoProgressivo(qint32 lRidMovimento)
     qint32 r = 0;
     RecordsetPtr rs;
     try {
+        // On MariaDB a locking read: a plain one would see the transaction's
+        // snapshot and could miss a sale another till committed meanwhile.
+        const QString sBlocco =
+            ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
         rs = ado().getNewRecordset(
-            QStringLiteral("SELECT MAX(EXTRAPROG) FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"), {lRidMovimento},
+            QStringLiteral("SELECT MAX(EXTRAPROG) FROM DettagliMovimento WHERE FK_MOVIMENTO = ?") + sBlocco,
+            {lRidMovimento},
             kModulo + QStringLiteral(".getNewSottoProgressivo"));
         if (rs)
             r = (rs->isEOF() ? 0 : intero(rs->value(0))) + 1;

@@ -144,6 +144,15 @@ public:
     // The next free bill, or none after telling the cashier.
     frmMain* apriNuovoConto(const QString& sCodCliente);
 
+    // Saving the sale (frmMainSalva.cpp): the header's check boxes into the
+    // sale, the window-free save, then the saved sale's keys, number,
+    // sub-number and total shown. The window's state changes only when the
+    // save committed. True when saved.
+    bool salvaVendita(bool bConversione = false, qint32 lIDTipoDocumento = 0);
+    // The document total of the saved lines in lblTotConto; false when the
+    // read failed.
+    bool getTotaleConto(qint32 lIDMovimento);
+
     // The controls other procedures and the start-up read.
     QLabel* lblConto = nullptr;
     QLabel* lblCassa = nullptr;

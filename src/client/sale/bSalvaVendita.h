@@ -1,0 +1,83 @@
+#pragma once
+// Saving the sale of a bill window, without the window. One unit of work
+// (eseguiTransazione: a MariaDB deadlock runs it again whole) writes the
+// document header (a new number, or the day's document the sale joins),
+// the sale's lines with their stock and the products' last-sale figures,
+// the header totals summed from the stored lines, the sale's journal entry
+// and its collection entry, and the due dates of a named customer. The
+// questions come before the transaction begins; every message is shown
+// after it has ended; the receipt goes to the cash register only once the
+// commit has succeeded, so a save that fails prints nothing and a second
+// attempt prints once.
+//
+// The model is changed only by a save that committed: its keys, number,
+// sub-number, journal keys and payment terms then describe the stored
+// sale. A failed save leaves the model exactly as it was.
+
+#include "client/sale/cVendita.h"
+#include "platform/Currency.h"
+#include "rules/cEsitoRegola.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace client {
+
+class cRegCassa;
+
+// What a save needs beside the sale.
+struct cParametriSalvataggio {
+    // A conversion: the sale becomes a new document of type
+    // lIDTipoDocumento dated oggi (the model's document-type settings are
+    // those of that type already).
+    bool bConversione = false;
+    qint32 lIDTipoDocumento = 0;
+    QDate oggi = QDate::currentDate();
+    // The cash-register link (none while its window was never started);
+    // with no register model (gRegCassa empty) no receipt is made.
+    cRegCassa* registratore = nullptr;
+};
+
+// The message of an empty sale.
+QString messaggioVenditaVuota();
+
+// The fields missing for a save (" - Campo [Cliente] Obbligatorio." and
+// " - Campo [Data] Obbligatorio.", each ended by a carriage return), in
+// that order; empty when the sale may be saved.
+QString testoControllaInserimento(const cVendita& v);
+// Shows "Attenzione:" and the missing fields; false when something is
+// missing.
+bool controllaInserimento(const cVendita& v);
+// A named customer's document that was printed: asks whether to change it
+// anyway. No clears the sale's modified flag and gives false.
+bool controllaDataStampa(cVendita& v);
+
+// The VAT total and the total of every line of the document (the sums of
+// TOTALEIVA and TOTALERIGA, 0 without lines); none when the read failed
+// (reported).
+std::optional<Currency> getTotIva(qint32 lIDMovimento);
+std::optional<Currency> getTotaleConto(qint32 lIDMovimento);
+// Weight and packages of an accompanying document. False when the update
+// failed (reported).
+bool updatePesoColli(qint32 lIDMovimento, double dPeso, qint32 iColli);
+
+// The matching code of a counter-sale document: the type's code, "/" and
+// the number with the Italian thousands separator ("VB/12.345").
+QString codicePartitaVendita(const QString& sCodiceTipo, qint32 lNumero);
+
+// Saves the sale: the empty-sale message, controllaInserimento and
+// controllaDataStampa first, then the unit of work, then the messages
+// (a failure after the roll-back; after the commit, a receipt that could
+// not reach the register because its link is not connected) and the
+// receipt. Fatto (chiave() the document key) when saved and committed;
+// otherwise Fallito, everything already told.
+cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p = cParametriSalvataggio());
+
+// The text told when the receipt of a saved sale could not be sent.
+QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero);
+// The text of a save refused because another till changed or deleted the
+// sale since it was loaded.
+QString messaggioVenditaModificataAltrove();
+
+} // namespace client
