@@ -394,6 +394,8 @@ void frmMain::ricalcolaScontiAfterPag(const Decimale& percentuale, std::optional
 void frmMain::controlloDataMovimento(bool& bOK)
 {
     bOK = true;
+    if (gVenditeGiorniDiversi != 1)
+        return;
     try {
         const QDate oggi = m_dataServer ? m_dataServer()
                                         : ado().getDataOraServer(QStringLiteral("frmMain.controlloDataMovimento")).date();
