@@ -779,6 +779,8 @@ private Q_SLOTS:
         f->txtCodProdotto->setFocus();
         QTest::keyClick(f->txtCodProdotto, Qt::Key_Return);
         QCOMPARE(m_cercati, QStringList{QStringLiteral("P1")});
+        // The second Enter moves on.
+        QVERIFY(QApplication::focusWidget() != f->txtCodProdotto);
         f->resetRiga(false);
         codice(f, QStringLiteral("*LIBERA"));
         QCOMPARE(QApplication::focusWidget(), f->txtDescProdotto);

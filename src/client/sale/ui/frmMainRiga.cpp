@@ -531,11 +531,16 @@ bool frmMain::txtCodProdotto_KeyPress(QKeyEvent* k)
     }
     bool bOK = true;
     controlloDataMovimento(bOK);
-    // The Enter stays in the field either way.
+    // Refused: the Enter stays in the field, the row as it was.
     if (!bOK)
         return true;
+    // This Enter does not move on by itself (the wrapper takes it); the
+    // lookup chooses the next field.
+    for (CTextBox* c : m_caselle)
+        if (c->box() == txtCodProdotto)
+            c->cancelTabStep(true);
     cercaCodiceProdotto();
-    return true;
+    return false;
 }
 
 void frmMain::cercaCodiceProdotto()
