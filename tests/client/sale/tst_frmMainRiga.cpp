@@ -697,13 +697,24 @@ private Q_SLOTS:
             QVERIFY(altro->txtCodCliente->text().isEmpty());
     }
 
-    // A code of no customer keeps the focus on the customer code.
+    // A code of no customer, or an empty code with no customer loaded,
+    // keeps the focus on the customer code.
+    void clienteSconosciuto_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::newRow("codice") << "98765";
+        QTest::newRow("vuoto") << "";
+    }
+
     void clienteSconosciuto()
     {
+        QFETCH(QString, codice);
         frmMain* f = apri(1);
         QVERIFY(attiva(f));
         f->txtCodCliente->setFocus();
-        f->txtCodCliente->setText(QStringLiteral("98765"));
+        if (codice.isEmpty())
+            setTag(f->txtCodCliente, QStringLiteral("-1"));
+        f->txtCodCliente->setText(codice);
         QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
         QCOMPARE(f->lblDescCliente->text(), QStringLiteral("CLIENTE NON TROVATO!"));
         QCOMPARE(QApplication::focusWidget(), f->txtCodCliente);
@@ -741,8 +752,8 @@ private Q_SLOTS:
         frmMain* f = apri(1);
         QVERIFY(attiva(f));
         f->txtCodProdotto->setFocus();
-        QTest::keyClicks(f->txtCodProdotto, QStringLiteral("$1A"));
-        QCOMPARE(f->txtCodProdotto->text(), QStringLiteral("1A"));
+        QTest::keyClicks(f->txtCodProdotto, QStringLiteral("$1a"));
+        QCOMPARE(f->txtCodProdotto->text(), QStringLiteral("1a"));
         QTest::keyClicks(f->txtCodProdotto, QStringLiteral("$A"));
         QCOMPARE(QApplication::focusWidget(), f->txtCodCliente);
         QCOMPARE(f->txtCodCliente->text().right(1), QStringLiteral("A"));
