@@ -161,6 +161,7 @@ frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     costruisci();
+    costruisciRiga();
     Form_Load();
     // The window sees every key before the focused field.
     qApp->installEventFilter(this);
@@ -881,15 +882,6 @@ void frmMain::setResoStatus(qint16 iValue)
 
 // --- The customer ----------------------------------------------------------------
 
-void frmMain::txtCodCliente_KeyPress()
-{
-    // The customer half of the field's Enter: the customer typed, or the
-    // sale's own when the field is empty.
-    QString sCode = txtCodCliente->text();
-    bool bFound = false;
-    getCliente(tag(txtCodCliente).toInt(), sCode, bFound);
-}
-
 void frmMain::validaCodiceCliente()
 {
     txtCodCliente_KeyPress();
@@ -1195,6 +1187,7 @@ void frmMain::mostraDopoResetTotali()
     pctFido->hide();
     pctSegnala->hide();
     mostraRigaEditor(false);
+    accettaCampiRiga();
     lswAlternativi->clear();
     abilitaModifica();
     mostraTotali();
@@ -1210,6 +1203,7 @@ void frmMain::resetRiga(bool bKeepCode)
 {
     m_vendita.resetRiga(bKeepCode);
     mostraRigaEditor(bKeepCode);
+    accettaCampiRiga();
     lswAlternativi->clear();
     abilitaModifica();
 }
@@ -1405,18 +1399,19 @@ void frmMain::mFrmPagamento_evtTotaleVendita(Currency curTotale)
 
 void frmMain::applicaTotalePagamento(const cTotaleConcordato& concordato)
 {
-    if (concordato.percentuale)
-        ricalcolaScontiAfterPag(*concordato.percentuale);
-    setTag(lblMainDisplay, importo(concordato.base, 2));
-    lblMainDisplay->setText(importo(concordato.display, 2));
+    if (concordato.percentuale) {
+        // The lines total the agreed total, or, without a line to take the
+        // last cents, what they now total: shown at once, as it is saved.
+        ricalcolaScontiAfterPag(*concordato.percentuale, concordato.display);
+        m_vendita.calcolaTotali(gDistintaBase);
+        mostraTotali();
+        setTag(lblMainDisplay, lblMainDisplay->text());
+    } else {
+        setTag(lblMainDisplay, importo(concordato.base, 2));
+        lblMainDisplay->setText(importo(concordato.display, 2));
+    }
     if (!concordato.sMessaggio.isEmpty())
         MsgBox(concordato.sMessaggio, MsgButtons::Ok, MsgIcon::Exclamation);
-}
-
-void frmMain::ricalcolaScontiAfterPag(const Decimale& percentuale)
-{
-    // The spread over the lines is not there yet: the percentage is kept.
-    m_scontiAfterPag.append(percentuale);
 }
 
 Currency frmMain::calcolaPrezzoNetto(Currency listino, const Decimale& aliquota)
@@ -1539,11 +1534,6 @@ void frmMain::cmdComando_Click(int index)
     }
 }
 
-void frmMain::nuovaRiga()
-{
-    m_vendita.resetRiga(false);
-}
-
 void frmMain::cmdConto_Click(int index)
 {
     if (index < 0 || index > 13)
@@ -1615,6 +1605,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
         leggiCliente();
         return false;
     }
+    if (t == QEvent::FocusOut)
+        return filtroRiga(watched, e);
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
@@ -1635,6 +1627,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
     }
+    if (t == QEvent::KeyPress && filtroRiga(watched, e))
+        return true;
     // A key not taken by the focused field travels up to the window: the
     // window takes it once, where it arrived.
     if (QWidget* f = QApplication::focusWidget(); f && f != w && w->isAncestorOf(f))

@@ -12,6 +12,7 @@
 // whose procedure is not there yet is shown disabled, its tool tip naming
 // what is missing.
 
+#include "client/sale/bRigaVendita.h"
 #include "client/sale/cVendita.h"
 #include "client/startup/ui/bAvvioClient.h"
 
@@ -19,6 +20,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <QSet>
@@ -266,7 +268,66 @@ public:
     // Recomputes the entry row: bIndietro from the row price, otherwise
     // from the list price; bConferma ends by writing the line into the grid.
     void ricalcolaRiga(bool bIndietro, bool bConferma);
+    // The net price checked against the expected one (beyond 0,01 the
+    // discounts are dropped), the line written into the grid, the totals.
+    void confermaRiga();
+    void azzeraSconti();
+    void ricalcolaSconti();
+    void controllaSconti();
+    // The sale has changes not saved.
+    void setVenditaModificata();
+    // bOK: the sale's date may be worked on (another day is refused or asked).
+    void controlloDataMovimento(bool& bOK);
+    void avvisaProdottoPresente(bool bPresente);
+    // The "PAGATO" box and the conversion button after the customer.
+    void setStatoPagato(bool bMantieni);
+    // The VAT rate of the field (by code, or by the key when it is empty).
+    void getIVA();
+    // Spreads a percentage over the lines, the cents onto one line so that
+    // they total the agreed total.
+    void ricalcolaScontiAfterPag(const Decimale& percentuale, std::optional<Currency> totaleConcordato);
+
+    // The lookup and the writing of a line, replaceable (tests); by default
+    // getProdotto and addNewElement.
+    using CercaProdotto = std::function<bool(qint32, const QString&, qint32&, bool&, bool&)>;
+    using ScriviRiga = std::function<qint32(qint32, bool&)>;
+    void setCercaProdotto(CercaProdotto f) { m_cercaProdotto = std::move(f); }
+    void setScriviRiga(ScriviRiga f) { m_scriviRiga = std::move(f); }
+    // The server's date for the check of another day, replaceable (tests).
+    void setDataServer(std::function<QDate()> f) { m_dataServer = std::move(f); }
+
+    // The entry row as its fields show it, and back.
+    cCampiRiga campiRiga() const;
+    void scriviCampiRiga(const cCampiRiga& c);
+    // Every field's text becomes its accepted value (a row just cleared).
+    void accettaCampiRiga();
+
+    // Leaving the fields of the row (also by the routines that write a line).
+    void txtPrezzoListino_LostFocus();
+    void txtPrezzoListinoLordo_LostFocus();
+    void txtPrezzoNetto_LostFocus();
+    void txtPrezzoFinito_LostFocus();
+    void TxtPrezzoRiga_LostFocus();
+    void txtQta_LostFocus();
+    void txtSconto_LostFocus(int i);
+    void txtIVA_LostFocus();
+
+    QLabel* lblPrezzoListinoLordo = nullptr;
+    QLabel* lblPrezzoNetto = nullptr;
+    QLabel* lblCodProdotto = nullptr;
 private:
+    void costruisciRiga();
+    // The keys and the leaving of the row's fields; true when the key is taken.
+    bool filtroRiga(QObject* watched, QEvent* e);
+    bool txtCodProdotto_KeyPress(QKeyEvent* k);
+    void cercaCodiceProdotto();
+    void fineRiga();
+    void eseguiUscita(DopoUscita d);
+
+    CercaProdotto m_cercaProdotto;
+    ScriviRiga m_scriviRiga;
+    std::function<QDate()> m_dataServer;
+    bool m_bInUscita = false;
     // ---- end of the entry-row block
 
     // ---- From a code to a sale line: lookup, loading the entry row,
