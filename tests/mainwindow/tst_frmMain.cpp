@@ -622,6 +622,8 @@ private Q_SLOTS:
                 ++finestre;
         QCOMPARE(finestre, 2);
         QCOMPARE(env.msg().texts(), QStringList());
+    }
+
     // "&Giacenze dettagliate": a new stock window at every use; the document
     // window's and the product card's openers lead to the same window, the
     // document's restricted to its products and searched at once.
