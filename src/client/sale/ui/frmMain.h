@@ -302,8 +302,8 @@ private:
     // The entry row of the model written to its fields, as a product or a
     // line loaded into it shows.
     void mostraRigaCaricata();
-    // The quantity the lookup puts into the row, then the row recomputed
-    // and written back over its line.
+    // The quantity the lookup puts into the row; the row recomputed and,
+    // when the quantity changed, written back over its line.
     void quantitaDopoRicerca(const Decimale& dQuantita);
     void mostraNonTrovato();
     void fineNonTrovato();

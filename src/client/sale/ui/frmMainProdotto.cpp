@@ -40,9 +40,7 @@ QString importo(Currency c, int iDecimali)
 
 bool numerico(const QString& s)
 {
-    bool ok = false;
-    Currency::fromString(s.trimmed(), &ok);
-    return ok && !s.trimmed().isEmpty();
+    return leggiNumero(s).has_value();
 }
 
 // The code is a kit's or a free-text product's (its first character is the
@@ -173,8 +171,12 @@ bool frmMain::getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bo
                 m_vendita.rigaEditor().bProdottoPosizionato = true;
                 quantitaDopoRicerca(m_vendita.modelloRighe()->riga(riga - 1).dQuantita);
             }
-            if (bReso)
+            if (bReso) {
+                // The line becomes a return.
                 setResoStatus(1);
+                if (bRes)
+                    quantitaDopoRicerca(m_vendita.rigaEditor().dQuantita);
+            }
         } while (false);
     } catch (...) {
         bRes = false;
@@ -343,11 +345,16 @@ void frmMain::mostraRigaCaricata()
 
 void frmMain::quantitaDopoRicerca(const Decimale& dQuantita)
 {
-    m_vendita.rigaEditor().dQuantita = dQuantita;
+    cRigaEditor& e = m_vendita.rigaEditor();
+    e.dQuantita = dQuantita;
     txtQta->setText(testoDecimale(dQuantita, 2));
-    // The quantity accepted: the row is recomputed and written back over
-    // its line.
-    ricalcolaRiga(false, true);
+    ricalcolaRiga(false, false);
+    // A quantity that changed is written back over the row's line.
+    const cRigaVendita* r = m_vendita.riga(e.idRigaInModifica);
+    if (r && !(r->dQuantita == dQuantita)) {
+        bool bPresente = false;
+        addNewElement(0, bPresente);
+    }
 }
 
 void frmMain::controllaElemento(bool& ok)
