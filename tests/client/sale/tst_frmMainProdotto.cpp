@@ -275,8 +275,15 @@ private Q_SLOTS:
         QCOMPARE(m_f->txtDescProdotto->palette().color(QPalette::Text), QColor(255, 0, 0));
         QVERIFY(m_f->nonTrovatoAttivo());
         QVERIFY(m_f->lampeggioAttivo());
+        // A key typed during the flash waits for its end.
+        m_f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_f));
+        m_f->txtCodProdotto->setFocus();
+        QTest::keyClick(m_f->txtCodProdotto, Qt::Key_A);
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("ARTICOLO"));
         QTRY_VERIFY(!m_f->nonTrovatoAttivo());
-        QCOMPARE(m_f->txtCodProdotto->text(), QString());
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("a"));
+        m_f->txtCodProdotto->clear();
         QCOMPARE(m_f->txtDescProdotto->text(), QString());
         QCOMPARE(m_f->txtCodProdotto->palette().color(QPalette::Text), prima);
         QCOMPARE(righe(), QString());
@@ -586,6 +593,29 @@ private Q_SLOTS:
         QCOMPARE(m_f->vendita().rigaEditor().cPrezzoListino, Currency::fromDouble(listino));
         QCOMPARE(riga(0).cPrezzoListino, Currency::fromDouble(listino));
         QCOMPARE(riga(0).cPrezzoNetto, Currency::fromDouble(listino));
+    }
+
+    // A causal that works with layers: the layer of a line is named by the
+    // price it is sold at, at full precision (10,005 less 10 % is 9,0045,
+    // not the 9,00 shown).
+    void taglioCausale()
+    {
+        cDatiTest d;
+        const qint32 causale = d.causale({.codice = QStringLiteral("CT"), .origine = cDatiTest::Magazzino,
+                                          .destinazione = cDatiTest::Cliente, .magazzinoOrigine = m_magazzino,
+                                          .operazione = true, .taglio = true});
+        gTipoDocVb = d.tipoDocumento({.codice = QStringLiteral("VBT"), .causale = causale});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        prodotto(QStringLiteral("P"), 10.005, QStringLiteral("SCONTO = 10"));
+        apri();
+        QVERIFY(cerca(QStringLiteral("P")));
+        QCOMPARE(m_f->txtPrezzoNetto->text(), QStringLiteral("9,00"));
+        QCOMPARE(riga(0).taglio, std::optional<Currency>(c("9.0045")));
+        QCOMPARE(m_f->vendita().rigaEditor().taglio, std::optional<Currency>(c("9.0045")));
+        // A rewrite keeps it.
+        bool b = false;
+        QCOMPARE(m_f->addNewElement(0, b), 1);
+        QCOMPARE(riga(0).taglio, std::optional<Currency>(c("9.0045")));
     }
 
     // The entry-row check: quantity 0 and no price name both fields,
