@@ -286,11 +286,12 @@ bool cVendita::caricaRigaInEditor(qint32 idRiga)
     const cRigaVendita* r = riga(idRiga);
     if (!r)
         return false;
-    // The cost and the below-cost answer belong to the product: they stay
-    // when the row already holds the line's product.
+    // The cost, the flat discount and the below-cost answer belong to the
+    // product: they stay when the row already holds the line's product.
     const bool stesso = m_riga.lIDProdotto == r->lIDProdotto;
     const Currency costo = m_riga.cPrezzoAcquisto;
     const bool conferma = m_riga.bConfermaSottoCosto;
+    const bool forfait = m_riga.bScontoForfettario;
     m_riga = cRigaEditor();
     cRigaEditor& e = m_riga;
     e.lIDProdotto = r->lIDProdotto;
@@ -323,6 +324,7 @@ bool cVendita::caricaRigaInEditor(qint32 idRiga)
     if (stesso) {
         e.cPrezzoAcquisto = costo;
         e.bConfermaSottoCosto = conferma;
+        e.bScontoForfettario = forfait;
     }
     return true;
 }

@@ -11,6 +11,7 @@
 #include "client/startup/ui/bAvvioClient.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
 #include "common/bValida.h"
 #include "common/ui/bCampi.h"
 #include "platform/cRecordset.h"
@@ -228,6 +229,7 @@ private Q_SLOTS:
             QVERIFY(!m_picker->bMulti);
         }
         QCOMPARE(this->righe(), righe);
+        QCOMPARE(ado().getConnectionCount(), 0);
         if (trovato) {
             QCOMPARE(m_f->txtCodProdotto->text(), righe);
             QCOMPARE(m_f->txtQta->text(), QStringLiteral("1,00"));
@@ -287,6 +289,7 @@ private Q_SLOTS:
         QCOMPARE(m_f->txtDescProdotto->text(), QString());
         QCOMPARE(m_f->txtCodProdotto->palette().color(QPalette::Text), prima);
         QCOMPARE(righe(), QString());
+        QCOMPARE(ado().getConnectionCount(), 0);
     }
 
     // Two layers of the product in the till's warehouse: one row, no
@@ -361,6 +364,7 @@ private Q_SLOTS:
         m_f->vendita().stato().bBarcode = true;
         QCOMPARE(m_f->getProdotto(-1, QStringLiteral("S"), iRiga, parziale, bPresente), trovato);
         QCOMPARE(messaggi(), domanda.isEmpty() ? QStringList() : QStringList{domanda});
+        QCOMPARE(ado().getConnectionCount(), 0);
         if (trovato) {
             // Typed over the line of the other product: in its place.
             QCOMPARE(righe(), QStringLiteral("S (ALTRO)"));
@@ -408,6 +412,7 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().at(0).buttons, MsgButtons::YesNo);
         QCOMPARE(this->righe(), righe);
         QCOMPARE(m_f->vendita().rigaEditor().sCodProdotto, righe);
+        QCOMPARE(ado().getConnectionCount(), 0);
     }
 
     // A product already on a line: scanned it gets one more piece (a return

@@ -378,6 +378,7 @@ private Q_SLOTS:
         const qint32 id = v.aggiungiRiga(r);
         v.rigaEditor().lIDProdotto = 7;
         v.rigaEditor().cPrezzoAcquisto = c("3");
+        v.rigaEditor().bScontoForfettario = true;
         QVERIFY(v.caricaRigaInEditor(id));
         const cRigaEditor& e = v.rigaEditor();
         QCOMPARE(e.idRigaInModifica, id);
@@ -386,8 +387,15 @@ private Q_SLOTS:
         QCOMPARE(e.cPrezzoListino, c("10.005"));
         QCOMPARE(e.cPrezzoListinoLordo, c("12.21"));
         QCOMPARE(e.dSconto1, d(QStringLiteral("5")));
-        // The same product: its cost stays.
+        // The same product: its cost and its flat discount stay; not for
+        // another product.
         QCOMPARE(e.cPrezzoAcquisto, c("3"));
+        QVERIFY(e.bScontoForfettario);
+        const qint32 altra = v.aggiungiRiga(riga(8, QStringLiteral("P8")));
+        QVERIFY(v.caricaRigaInEditor(altra));
+        QCOMPARE(v.rigaEditor().cPrezzoAcquisto, Currency());
+        QVERIFY(!v.rigaEditor().bScontoForfettario);
+        QCOMPARE(v.rigaEditor().idRigaInModifica, altra);
         QVERIFY(!v.caricaRigaInEditor(99));
     }
 };

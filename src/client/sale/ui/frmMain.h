@@ -318,7 +318,6 @@ private:
     cValoriCaricati m_caricati;
     QTimer* m_timerNonTrovato = nullptr;
     QPalette m_paletteCodProdotto;
-    QPalette m_paletteDescProdotto;
     // ---- end of the lookup block
 
     cVendita m_vendita;

@@ -198,10 +198,8 @@ void frmMain::mostraNonTrovato()
         m_timerNonTrovato->setInterval(500);
         connect(m_timerNonTrovato, &QTimer::timeout, this, [this] { fineNonTrovato(); });
     }
-    if (!m_timerNonTrovato->isActive()) {
+    if (!m_timerNonTrovato->isActive())
         m_paletteCodProdotto = txtCodProdotto->palette();
-        m_paletteDescProdotto = txtDescProdotto->palette();
-    }
     txtCodProdotto->setText(QStringLiteral("ARTICOLO"));
     txtDescProdotto->setText(QStringLiteral("NON TROVATO!"));
     // Both in the colour the code field had, made red.
@@ -219,8 +217,11 @@ void frmMain::mostraNonTrovato()
 void frmMain::fineNonTrovato()
 {
     txtCodProdotto->setPalette(m_paletteCodProdotto);
+    // Both back to the colour the code field had; the row cleared, unless
+    // a product was placed in it meanwhile (a button, not a key: keys wait).
     txtDescProdotto->setPalette(m_paletteCodProdotto);
-    resetRiga(false);
+    if (m_vendita.rigaEditor().lIDProdotto <= 0)
+        resetRiga(false);
     consegnaTastiInAttesa();
 }
 
@@ -275,6 +276,7 @@ void frmMain::caricaProdotto(const cProdottoTrovato& p)
     bool bErrore = false;
     const std::optional<cDatiProdotto> d = leggiDatiProdotto(ado(), p.lRid, kFinestra + QStringLiteral(".getProdotto"),
                                                              &bErrore);
+    ado().disconnect();
     Decimale forfait = d ? d->sconto : p.dSconto;
     if (forfait.segno() == 0)
         forfait = t.dScontoCliente;
@@ -292,6 +294,10 @@ void frmMain::caricaProdotto(const cProdottoTrovato& p)
     } else if (e.dQuantita.segno() != 0 && d) {
         setScontiVendita(d->lCatScontoVendita, d->lMarca, p.lRid);
     }
+
+    // The prices as loaded, for a refused sale under cost.
+    m_caricati.listino = e.cPrezzoListino;
+    m_caricati.lordo = e.cPrezzoListinoLordo;
 
     // The information values.
     lblPrezzoListinoPanel->setText(importo(p.cPListino, n));
