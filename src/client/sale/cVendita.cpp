@@ -6,6 +6,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "client/sale/bCalcoliVendita.h"
+#include "client/sale/bProdottoVendita.h"
 #include "platform/cRecordset.h"
 
 #include "rules/bFido.h"
@@ -258,6 +259,74 @@ int cVendita::numeroRighe() const
         if (!r.cancellata())
             ++n;
     return n;
+}
+
+qint32 cVendita::inserisciRiga(int iPosizione, cRigaVendita r)
+{
+    if (iPosizione < 0 || iPosizione >= m_righe->rowCount())
+        return aggiungiRiga(std::move(r));
+    r.idRiga = ++m_ultimoId;
+    const qint32 id = r.idRiga;
+    m_righe->inserisci(iPosizione, std::move(r));
+    return id;
+}
+
+bool cVendita::modificaRiga(qint32 idRiga, const std::function<void(cRigaVendita&)>& f)
+{
+    const int i = posizione(idRiga);
+    if (i < 0)
+        return false;
+    f(m_righe->modifica(i));
+    m_righe->aggiornata(i);
+    return true;
+}
+
+bool cVendita::caricaRigaInEditor(qint32 idRiga)
+{
+    const cRigaVendita* r = riga(idRiga);
+    if (!r)
+        return false;
+    // The cost, the flat discount and the below-cost answer belong to the
+    // product: they stay when the row already holds the line's product.
+    const bool stesso = m_riga.lIDProdotto == r->lIDProdotto;
+    const Currency costo = m_riga.cPrezzoAcquisto;
+    const bool conferma = m_riga.bConfermaSottoCosto;
+    const bool forfait = m_riga.bScontoForfettario;
+    m_riga = cRigaEditor();
+    cRigaEditor& e = m_riga;
+    e.lIDProdotto = r->lIDProdotto;
+    e.idRigaInModifica = idRiga;
+    e.sCodProdotto = r->sCodice;
+    e.sDescrizione = r->sDescrizione;
+    e.dQuantita = r->dQuantita;
+    e.lIDIva = r->lIDIva > 0 ? r->lIDIva : -1;
+    e.sCodIva = r->sCodIva;
+    e.sDescIva = r->sDescIva;
+    e.dValoreIva = r->dValoreIva;
+    e.lIDUM = r->lIDUM > 0 ? r->lIDUM : -1;
+    e.sUM = r->sUM;
+    e.sMarca = r->sMarca;
+    e.cPrezzoListino = r->cPrezzoListino;
+    e.cPrezzoListinoLordo = prezzoListinoLordo(r->cPrezzoListino, r->dValoreIva);
+    e.dSconto1 = r->dSconto1;
+    e.dSconto2 = r->dSconto2;
+    e.dSconto3 = r->dSconto3;
+    e.cPrezzoNetto = r->cPrezzoNetto;
+    e.taglio = r->taglio;
+    e.cScNetto = r->cScNetto;
+    e.cTotPrezzoNetto = r->cTotPrezzoNetto;
+    e.cIvaProdotto = r->cIvaProd;
+    e.cTotIva = r->cTotIvaProd;
+    e.cTotRiga = r->cImporto;
+    e.bPrezzoBloccato = r->bBloccaPrezzo;
+    e.bReso = r->dQuantita.segno() < 0;
+    e.bElencoSpeciale = r->bElencoSpeciale;
+    if (stesso) {
+        e.cPrezzoAcquisto = costo;
+        e.bConfermaSottoCosto = conferma;
+        e.bScontoForfettario = forfait;
+    }
+    return true;
 }
 
 QList<cRigaConto> cVendita::righeConto() const

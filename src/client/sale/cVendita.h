@@ -258,6 +258,16 @@ public:
     int posizione(qint32 idRiga) const;
     // The lines not deleted.
     int numeroRighe() const;
+    // Inserts a line at row iPosizione (0-based; the lines from there move
+    // one down); beyond the end it is appended. It gets the next line id,
+    // which is returned.
+    qint32 inserisciRiga(int iPosizione, cRigaVendita r);
+    // Changes the line with that id through f and has the grid redraw it.
+    // False when there is no such line.
+    bool modificaRiga(qint32 idRiga, const std::function<void(cRigaVendita&)>& f);
+    // The line with that id loaded into the entry row, which then edits
+    // it. False when there is no such line.
+    bool caricaRigaInEditor(qint32 idRiga);
 
     // The settings of document type lRid, read by the shared reader of
     // document types. False, and nothing changed, when no type has that key

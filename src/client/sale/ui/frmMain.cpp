@@ -2,6 +2,7 @@
 
 #include "client/sale/bCalcoliVendita.h"
 #include "client/sale/bNumeriVendita.h"
+#include "client/sale/bProdottoVendita.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/bValidaClient.h"
 #include "client/startup/ui/CTextBox.h"
@@ -430,6 +431,8 @@ void frmMain::costruisci()
     // The line's picture in the second column: a kit, an ordinary line, a
     // component shown under its kit.
     m_vendita.modelloRighe()->setAltroRuolo([this](const cRigaVendita& r, int colonna, int ruolo) -> QVariant {
+        if (ruolo == Qt::ForegroundRole)
+            return cellaReso(r, colonna) ? QVariant(QColor(0xFF, 0, 0)) : QVariant();
         if (colonna != colIcona || ruolo != Qt::DecorationRole)
             return {};
         switch (r.icona) {
@@ -889,7 +892,7 @@ void frmMain::validaCodiceCliente()
 
 bool frmMain::lampeggioAttivo() const
 {
-    return m_timerLampeggio->isActive();
+    return m_timerLampeggio->isActive() || nonTrovatoAttivo();
 }
 
 void frmMain::getCliente(qint32 lRid, QString& sCode, bool& bFound)
@@ -988,12 +991,7 @@ void frmMain::fineLampeggio()
     setTag(lblSaldo, QStringLiteral("0,00"));
     lblSaldo->setText(tag(lblSaldo));
     m_bScriveTestata = false;
-    // The keys that waited, in their order.
-    std::vector<cTastoInAttesa> tasti;
-    tasti.swap(m_tastiInAttesa);
-    for (cTastoInAttesa& k : tasti)
-        if (k.destinatario)
-            QCoreApplication::sendEvent(k.destinatario, k.evento.get());
+    consegnaTastiInAttesa();
 }
 
 void frmMain::showClienteSegnalato()
@@ -1612,7 +1610,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
-    if (m_timerLampeggio->isActive()) {
+    if (lampeggioAttivo()) {
         // Keys typed or scanned during the flash wait for its end; each is
         // kept once, where it arrived.
         QWidget* fuoco = QApplication::focusWidget();

@@ -40,6 +40,7 @@ class QTreeWidget;
 namespace client {
 
 class CTextBox;
+struct cProdottoTrovato;
 
 class frmMain : public cFinestraConto
 {
@@ -346,7 +347,47 @@ public:
     void aggiornaDopoInserimento(qint32 iRiga);
     // Makes grid line iRiga current and highlighted.
     void selFlexRow(qint32 iRiga);
+    // The line values of the entry row e written into the grid: over the
+    // line the row edits, else a line of the same product found (nothing
+    // written, bPresente true), else a new line inserted at grid line
+    // iInserimento (0: at the end). bComponente and idKit: a component of
+    // the kit line idKit. The grid line written or found; 0 when the
+    // cashier refused a sale under cost.
+    qint32 addElement(const cRigaEditor& e, bool bComponente, qint32 idKit, qint32 iInserimento, bool& bPresente);
+    // Whether the entry row may become a line: a product, a quantity and a
+    // price; the missing fields are named to the cashier.
+    void controllaElemento(bool& ok);
+    // The first live grid line holding the product (a component of the kit
+    // line idKit with bComponente), -1 when none; dQuantita and, for an
+    // ordinary line, lRid receive its quantity and stored key.
+    qint16 controllaPresenzaElemento2(qint32 lProdotto, bool bComponente, qint32 idKit, Decimale& dQuantita,
+                                      qint32& lRid);
+    // Grid line iRiga redrawn: a return line (quantity below 0) red.
+    void checkRowReso(qint32 iRiga);
+    // The red "NON TROVATO!" of the product field is on.
+    bool nonTrovatoAttivo() const;
 private:
+    // The product row of the lookup into the entry row.
+    void caricaProdotto(const cProdottoTrovato& p);
+    // The entry row of the model written to its fields, as a product or a
+    // line loaded into it shows.
+    void mostraRigaCaricata();
+    // The quantity the lookup puts into the row; the row recomputed and,
+    // when the quantity changed, written back over its line.
+    void quantitaDopoRicerca(const Decimale& dQuantita);
+    void mostraNonTrovato();
+    void fineNonTrovato();
+    // The keys held during a red flash, delivered in their order.
+    void consegnaTastiInAttesa();
+    // The list price, its gross price and the discounts as loaded with the
+    // product: a refused sale under cost puts them back.
+    struct cValoriCaricati {
+        Currency listino, lordo;
+        Decimale sconto1, sconto2, sconto3;
+    };
+    cValoriCaricati m_caricati;
+    QTimer* m_timerNonTrovato = nullptr;
+    QPalette m_paletteCodProdotto;
     // ---- end of the lookup block
 
     cVendita m_vendita;
