@@ -60,7 +60,7 @@ QString RicercaElenco::sql() const
     QString s = QStringLiteral("SELECT ") + selectList() + u' ' + from;
     if (!where.isEmpty())
         s += u' ' + where;
-    return s + QStringLiteral(" ORDER BY ") + campi.value(0).espressione;
+    return s + QStringLiteral(" ORDER BY ") + (ordine.isEmpty() ? campi.value(0).espressione : ordine);
 }
 
 // The rows' values, one vector per field, by kind.
@@ -127,6 +127,13 @@ public:
             case TipoCampo::Data:
                 k.interi.append(nullo ? 0 : c.data(f).toJulianDay());
                 break;
+            case TipoCampo::DataOra: {
+                // Milliseconds from the start of the Julian days, so that a
+                // wall-clock time needs no time zone.
+                const QDateTime d = nullo ? QDateTime() : c.dataOra(f);
+                k.interi.append(d.isValid() ? d.date().toJulianDay() * 86400000LL + d.time().msecsSinceStartOfDay() : 0);
+                break;
+            }
             }
         }
         ++m_righe;
@@ -172,6 +179,10 @@ public:
             return k.numeri.at(r);
         case TipoCampo::Data:
             return QDate::fromJulianDay(k.interi.at(r));
+        case TipoCampo::DataOra: {
+            const qint64 ms = k.interi.at(r);
+            return QDateTime(QDate::fromJulianDay(ms / 86400000LL), QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL)));
+        }
         }
         return {};
     }
@@ -260,6 +271,9 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
     bool ok = true;
     if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
         ok = ordinaChiavi(m_colonna, m_ordine);
+        m_ultimaChiave = 0;
+    } else if (!r.ordine.isEmpty()) {
+        ok = leggiChiaviInOrdine();
         m_ultimaChiave = 0;
     }
     if (ok) {
@@ -376,13 +390,17 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     const RicercaElenco& r = m_ricerca;
     const ColonnaElenco& col = m_colonne.at(colonna);
     // The keys with the column's field, over the whole result in key order.
+    // A column made of several fields reads them all.
     RicercaElenco due;
-    due.campi = {r.campi.value(0), r.campi.value(col.campo)};
+    if (col.formatoRiga)
+        due.campi = r.campi;
+    else
+        due.campi = {r.campi.value(0), r.campi.value(col.campo)};
     Valori v(due.campi, false);
     {
         const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
             + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
-            + r.campi.value(0).espressione;
+            + (r.ordine.isEmpty() ? r.campi.value(0).espressione : r.ordine);
         CursorePtr c = ado().apriCursore(s, {}, r.origine);
         if (!c)
             return false;
@@ -394,6 +412,10 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     const int n = v.righe();
     QVector<QString> testi(n);
     for (int i = 0; i < n; ++i) {
+        if (col.formatoRiga) {
+            testi[i] = col.formatoRiga([&v, i](int f) { return v.valore(i, f); });
+            continue;
+        }
         const QVariant x = v.valore(i, 1);
         testi[i] = col.formato ? col.formato(x) : x.toString();
     }
@@ -418,6 +440,24 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
         m_ordinate[size_t(i)] = v.chiave(indici[size_t(i)]);
     m_bOrdinato = true;
     m_totale = n;
+    return true;
+}
+
+bool cElencoRicerca::leggiChiaviInOrdine()
+{
+    const RicercaElenco& r = m_ricerca;
+    const QString s = QStringLiteral("SELECT ") + r.campi.value(0).testoSelect() + u' ' + r.from
+        + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+    m_ordinate.clear();
+    CursorePtr c = ado().apriCursore(s, {}, r.origine);
+    if (!c)
+        return false;
+    while (c->next())
+        m_ordinate.push_back(c->intero(0));
+    if (!c->ok())
+        return false;
+    m_bOrdinato = true;
+    m_totale = qint64(m_ordinate.size());
     return true;
 }
 
@@ -507,6 +547,8 @@ QString cElencoRicerca::testoValore(const Valori& v, int riga, int colonna) cons
     if (colonna < 0 || colonna >= m_colonne.size())
         return {};
     const ColonnaElenco& c = m_colonne.at(colonna);
+    if (c.formatoRiga)
+        return c.formatoRiga([&v, riga](int f) { return v.valore(riga, f); });
     const QVariant x = v.valore(riga, c.campo);
     return c.formato ? c.formato(x) : x.toString();
 }
@@ -569,6 +611,15 @@ QVariant cElencoRicerca::data(const QModelIndex& idx, int role) const
         return int(m_colonne.at(idx.column()).allineamento);
     case Qt::UserRole:
         return chiaveRiga(idx.row());
+    case RuoloColore: {
+        const ColonnaElenco& c = m_colonne.at(idx.column());
+        if (!c.colore)
+            return {};
+        const Valori& v = *m_valori;
+        const int riga = idx.row();
+        const quint32 k = c.colore([&v, riga](int f) { return v.valore(riga, f); });
+        return k ? QVariant(k) : QVariant();
+    }
     default:
         return {};
     }

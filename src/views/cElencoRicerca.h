@@ -33,7 +33,7 @@
 #include <memory>
 #include <vector>
 
-enum class TipoCampo { Testo, Intero, Importo, Numero, Data };
+enum class TipoCampo { Testo, Intero, Importo, Numero, Data, DataOra };
 
 // One field of the statement's select list.
 struct CampoElenco {
@@ -42,6 +42,10 @@ struct CampoElenco {
     TipoCampo tipo = TipoCampo::Testo;
     QString testoSelect() const { return alias.isEmpty() ? espressione : espressione + QStringLiteral(" AS ") + alias; }
 };
+
+// The fields of one row, by place (an invalid QVariant for Null): what a
+// column made of several fields reads.
+using CampiRigaElenco = std::function<QVariant(int campo)>;
 
 // One column of the list. A width of 0 is a column the view does not show
 // (a key, a code kept beside the shown values).
@@ -54,7 +58,16 @@ struct ColonnaElenco {
     // The shown text of the field's raw value (an invalid QVariant for
     // Null); none: the value's own text.
     std::function<QString(const QVariant&)> formato;
+    // A text made of several fields of the row (the code of the origin by
+    // its kind, a profit): used instead of campo and formato when set.
+    std::function<QString(const CampiRigaElenco&)> formatoRiga;
+    // The text's colour by the row, as 0xAARRGGBB; 0: the list's own. The
+    // model gives it under RuoloColore, for the view's delegate to paint.
+    std::function<quint32(const CampiRigaElenco&)> colore;
 };
+
+// The role of a cell's text colour (0xAARRGGBB; none when the column's own).
+constexpr int RuoloColore = Qt::UserRole + 1;
 
 // The statement of a search, in dialect-marked SQL.
 struct RicercaElenco {
@@ -63,8 +76,12 @@ struct RicercaElenco {
     QString where;              // "WHERE ..." or empty
     QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
+    // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
+    // the key's: the search then reads the keys in that order first and the
+    // pages by their keys, as a column sort does.
+    QString ordine;
 
-    // The whole statement, in key order.
+    // The whole statement, in its order (the key's when none is given).
     QString sql() const;
     QString selectList() const;
 };
@@ -133,6 +150,7 @@ private:
     // sorted keys to go on from; both move on with the page.
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    bool leggiChiaviInOrdine();
     bool esegui(const RicercaElenco& r);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
