@@ -81,10 +81,10 @@ QString condizioniRiepilogoMovimenti(const FiltriRiepilogoMovimenti& f, short iT
     const auto lato = [&c](int tipo, qint32 k, const char* kind, const char* magazzino) {
         if (k <= 0)
             return;
-        if (tipo == LatoCliente || tipo == LatoFornitore)
+        if (tipo == MovCliente || tipo == MovFornitore)
             c << QStringLiteral("M.FK_CONTROPARTITA = ") + chiave(k) + QStringLiteral(" AND C.")
                      + QLatin1String(kind) + QStringLiteral(" = ") + QString::number(tipo);
-        else if (tipo == LatoMagazzino)
+        else if (tipo == MovMagazzino)
             c << QLatin1String(magazzino) + chiave(k);
     };
     lato(f.tipoOrigine, f.origine, "ORIGINE", "M.FK_ORIGINE = ");
@@ -98,9 +98,9 @@ QString condizioniRiepilogoMovimenti(const FiltriRiepilogoMovimenti& f, short iT
     for (const auto& [k, testo] : chiavi)
         if (k > 0)
             c << QLatin1String(testo) + chiave(k);
-    if (f.tipoOrigine >= LatoCliente && f.tipoOrigine <= LatoMagazzino)
+    if (f.tipoOrigine >= MovCliente && f.tipoOrigine <= MovMagazzino)
         c << QStringLiteral("C.ORIGINE = ") + QString::number(f.tipoOrigine);
-    if (f.tipoDestinazione >= LatoCliente && f.tipoDestinazione <= LatoMagazzino)
+    if (f.tipoDestinazione >= MovCliente && f.tipoDestinazione <= MovMagazzino)
         c << QStringLiteral("C.DESTINAZIONE = ") + QString::number(f.tipoDestinazione);
     if (f.qtaNegativa)
         c << QStringLiteral("DM.QUANTITA < 0");
@@ -212,8 +212,8 @@ Currency imponibileRigaMovimenti(double dQuantita, Currency netto)
 
 Currency guadagnoRigaMovimenti(int iOrigine, int iDestinazione, double dQuantita, Currency netto, Currency taglio)
 {
-    const bool vendita = iOrigine == LatoMagazzino && iDestinazione == LatoCliente;
-    const bool reso = iOrigine == LatoCliente && iDestinazione == LatoMagazzino;
+    const bool vendita = iOrigine == MovMagazzino && iDestinazione == MovCliente;
+    const bool reso = iOrigine == MovCliente && iDestinazione == MovMagazzino;
     if (!vendita && !reso)
         return {};
     return Currency::fromDouble(dQuantita * aDueDecimali(netto).toDouble() - dQuantita * taglio.toDouble());
@@ -233,9 +233,9 @@ void TotaliRiepilogoMovimenti::aggiungi(int iOrigine, int iDestinazione, double 
     totale += aDueDecimali(totaleRiga);
     quantita += dQuantita;
     const Currency g = guadagnoRigaMovimenti(iOrigine, iDestinazione, dQuantita, prezzoNetto, taglio);
-    if (iOrigine == LatoMagazzino && iDestinazione == LatoCliente)
+    if (iOrigine == MovMagazzino && iDestinazione == MovCliente)
         guadagno += g;
-    else if (iOrigine == LatoCliente && iDestinazione == LatoMagazzino)
+    else if (iOrigine == MovCliente && iDestinazione == MovMagazzino)
         guadagno -= g;
     ++righe;
 }
@@ -297,21 +297,21 @@ QVector<ColonnaElenco> colonneRiepilogoMovimenti(bool bGiacenze, const QString& 
              [](const QVariant& x) { return formattaDataOra(x); })
       << col(QStringLiteral("Tipo Doc."), QStringLiteral("C"), 1400, sx, K::DescDocumento, testo)
       << perRiga(QStringLiteral("Cod"), QStringLiteral("D"), 700, sx, K::CodMagOrigine, [](Riga r) {
-             return lato(r(K::Origine)) == LatoMagazzino ? r(K::CodMagOrigine).toString()
+             return lato(r(K::Origine)) == MovMagazzino ? r(K::CodMagOrigine).toString()
                                                          : quattroCifre(r(K::NumeroContropartita));
          })
       << perRiga(sCaptionOrigine.isEmpty() ? QStringLiteral("Origine") : sCaptionOrigine, QStringLiteral("E"), 1900, sx,
                  K::DescMagOrigine, [](Riga r) {
-                     return lato(r(K::Origine)) == LatoMagazzino ? r(K::DescMagOrigine).toString()
+                     return lato(r(K::Origine)) == MovMagazzino ? r(K::DescMagOrigine).toString()
                                                                  : r(K::Denominazione).toString();
                  })
       << perRiga(QStringLiteral("Cod"), QStringLiteral("F"), 700, sx, K::CodMagDest, [](Riga r) {
-             return lato(r(K::Destinazione)) == LatoMagazzino ? r(K::CodMagDest).toString()
+             return lato(r(K::Destinazione)) == MovMagazzino ? r(K::CodMagDest).toString()
                                                               : quattroCifre(r(K::NumeroContropartita));
          })
       << perRiga(sCaptionDestinazione.isEmpty() ? QStringLiteral("Destinazione") : sCaptionDestinazione,
                  QStringLiteral("G"), 1500, sx, K::DescMagDest, [](Riga r) {
-                     return lato(r(K::Destinazione)) == LatoMagazzino ? r(K::DescMagDest).toString()
+                     return lato(r(K::Destinazione)) == MovMagazzino ? r(K::DescMagDest).toString()
                                                                       : r(K::Denominazione).toString();
                  })
       << col(QStringLiteral("Cod. Prod."), QStringLiteral("H"), 1200, sx, K::CodProdotto, testo)
@@ -371,8 +371,8 @@ QVector<ColonnaElenco> colonneRiepilogoMovimenti(bool bGiacenze, const QString& 
 
 QString reportRiepilogoMovimenti(int iOrigine, int iDestinazione)
 {
-    const bool controOrigine = iOrigine == LatoCliente || iOrigine == LatoFornitore;
-    const bool controDestinazione = iDestinazione == LatoCliente || iDestinazione == LatoFornitore;
+    const bool controOrigine = iOrigine == MovCliente || iOrigine == MovFornitore;
+    const bool controDestinazione = iDestinazione == MovCliente || iDestinazione == MovFornitore;
     if (!controOrigine && !controDestinazione)
         return QStringLiteral("RTMag_Mag.rpt");
     if (!controOrigine)
@@ -395,16 +395,16 @@ void filtriStampa(const FiltriRiepilogoMovimenti& f, QString* sel, QStringList* 
     const auto lato = [&](int tipo, qint32 k, const QString& desc, const char* kind, const char* campoMagazzino,
                           const QString& captionMagazzino) {
         if (k > 0) {
-            if (tipo == LatoCliente || tipo == LatoFornitore) {
+            if (tipo == MovCliente || tipo == MovFornitore) {
                 *sel += QStringLiteral("{Movimenti.FK_CONTROPARTITA}=") + chiave(k) + QStringLiteral(" AND {Causali.")
                     + QLatin1String(kind) + QStringLiteral("} = ") + QString::number(tipo) + QStringLiteral(" AND ");
                 *info << QStringLiteral("Contropartita: ") + desc;
-            } else if (tipo == LatoMagazzino) {
+            } else if (tipo == MovMagazzino) {
                 *sel += QLatin1String(campoMagazzino) + chiave(k) + QStringLiteral(" AND ");
                 *info << captionMagazzino + desc;
             }
         }
-        if (tipo >= LatoCliente && tipo <= LatoMagazzino)
+        if (tipo >= MovCliente && tipo <= MovMagazzino)
             *sel += QStringLiteral("{Causali.") + QLatin1String(kind) + QStringLiteral("} = ") + QString::number(tipo)
                 + QStringLiteral(" AND ");
     };

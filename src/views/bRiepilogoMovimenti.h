@@ -16,11 +16,11 @@
 #include <QString>
 
 // The kind of one side of a document, as its causal says.
-enum TipoLatoMovimenti : int { LatoNessuna = 0, LatoCliente = 1, LatoFornitore = 2, LatoMagazzino = 3 };
+enum TipoLatoMovimenti : int { MovNessuna = 0, MovCliente = 1, MovFornitore = 2, MovMagazzino = 3 };
 
 struct FiltriRiepilogoMovimenti {
     QString dataDa, dataA;     // the date boxes' texts ("DD/MM/YYYY"); not a date: nothing matches
-    int tipoOrigine = LatoNessuna, tipoDestinazione = LatoNessuna;
+    int tipoOrigine = MovNessuna, tipoDestinazione = MovNessuna;
     // Kept keys: a filter only above 0.
     qint32 origine = -1, destinazione = -1;
     qint32 tipoDocumento = -1, prodotto = -1, collezione = -1, categoria = -1, marca = -1, gruppo = -1,

@@ -602,6 +602,24 @@ private Q_SLOTS:
         QCOMPARE(finestre, 2);
     }
 
+    // "&Movimenti" of "Riepiloghi": one more stock-movement summary at
+    // every use.
+    void riepilogoMovimentiDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuRiepilogoMovimenti"))->trigger();
+        w.voce(QStringLiteral("mnuRiepilogoMovimenti"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoMovimenti")) {
+                ++finestre;
+                QCOMPARE(s->widget()->windowTitle(), QStringLiteral("Riepilogo Movimenti di Magazzino"));
+            }
+        QCOMPARE(finestre, 2);
+    }
+
     // "&Documenti" and the "Movimenti" drop-down follow the document types
     // not hidden from the menu, ordered by description.
     void menuDocumenti()

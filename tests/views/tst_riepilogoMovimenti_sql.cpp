@@ -38,15 +38,15 @@ QList<Caso> casi()
     return {
         {"solo il periodo", [](F&, const M&) {}, tutte},
         {"origine magazzino 5", [](F& f, const M& m) {
-             f.tipoOrigine = LatoMagazzino;
+             f.tipoOrigine = MovMagazzino;
              f.origine = m.mag5;
          }, {"L1", "L2", "L4"}},
-        {"origine cliente senza cliente", [](F& f, const M&) { f.tipoOrigine = LatoCliente; }, {"L3"}},
+        {"origine cliente senza cliente", [](F& f, const M&) { f.tipoOrigine = MovCliente; }, {"L3"}},
         {"destinazione cliente 57", [](F& f, const M& m) {
-             f.tipoDestinazione = LatoCliente;
+             f.tipoDestinazione = MovCliente;
              f.destinazione = m.cliente;
          }, {"L1", "L2"}},
-        {"destinazione magazzino senza magazzino", [](F& f, const M&) { f.tipoDestinazione = LatoMagazzino; },
+        {"destinazione magazzino senza magazzino", [](F& f, const M&) { f.tipoDestinazione = MovMagazzino; },
          {"L3", "L8", "L4"}},
         {"entrambe nessuna, chiave ignorata", [](F& f, const M& m) { f.origine = m.mag5; }, tutte},
         {"solo quantita negative", [](F& f, const M&) { f.qtaNegativa = true; }, {"L8"}},
@@ -309,16 +309,16 @@ private Q_SLOTS:
         FiltriRiepilogoMovimenti f = maggio();
         switch (caso) {
         case 1:
-            f.tipoOrigine = LatoMagazzino;
+            f.tipoOrigine = MovMagazzino;
             f.origine = 5;
             break;
         case 2:
-            f.tipoOrigine = LatoCliente;
+            f.tipoOrigine = MovCliente;
             break;
         case 3:
-            f.tipoOrigine = LatoCliente;
+            f.tipoOrigine = MovCliente;
             f.origine = 57;
-            f.tipoDestinazione = LatoMagazzino;
+            f.tipoDestinazione = MovMagazzino;
             f.destinazione = 6;
             f.tipoDocumento = 2;
             f.prodotto = 3;
@@ -333,7 +333,7 @@ private Q_SLOTS:
             f.dataDa = QStringLiteral("32/05/2024");
             break;
         case 5:
-            f.tipoDestinazione = LatoFornitore;
+            f.tipoDestinazione = MovFornitore;
             f.destinazione = 0;
             break;
         default:
@@ -369,6 +369,75 @@ private Q_SLOTS:
         QCOMPARE(t.totale, Currency::fromRaw(858200));
         QCOMPARE(t.iva(), Currency::fromRaw(858200 - 710000));
         QCOMPARE(t.righe, 3);
+    }
+
+    // The print's report by the two sides.
+    void reportStampa()
+    {
+        const char* attesi[4][4] = {
+            {"RTMag_Mag.rpt", "RTMag_Contro.rpt", "RTMag_Contro.rpt", "RTMag_Mag.rpt"},
+            {"RTContro_Mag.rpt", "", "", "RTContro_Mag.rpt"},
+            {"RTContro_Mag.rpt", "", "", "RTContro_Mag.rpt"},
+            {"RTMag_Mag.rpt", "RTMag_Contro.rpt", "RTMag_Contro.rpt", "RTMag_Mag.rpt"},
+        };
+        for (int o = 0; o < 4; ++o)
+            for (int d = 0; d < 4; ++d)
+                QCOMPARE(reportRiepilogoMovimenti(o, d), QString::fromLatin1(attesi[o][d]));
+    }
+
+    // The selection and the formulas of the print.
+    void testiStampa()
+    {
+        FiltriRiepilogoMovimenti f = maggio();
+        bool ok = false;
+        QCOMPARE(selezioneRiepilogoMovimenti(f, &ok), QStringLiteral("{Movimenti.Data} IN Date(2024,5,1) TO Date(2024,5,31)"));
+        QVERIFY(ok);
+        const TestiTotaliMovimenti totali{QStringLiteral("7"), QStringLiteral("1.234,5"), QString(), QStringLiteral("abc")};
+        QCOMPARE(formuleRiepilogoMovimenti(f, totali),
+                 QStringLiteral("INFO = 'Data inizio: 01/05/2024  -  Data Fine: 31/05/2024' + CHR(13) + ''") + q
+                     + QStringLiteral("fTotQuantita='7,00'") + q + QStringLiteral("fTotImponibile='1.234,50'") + q
+                     + QStringLiteral("fTotIva='0,00'") + q + QStringLiteral("fTOTALE='0,00'") + q);
+
+        // Customer 57 on the origin: the kind twice and the counterpart line;
+        // the filter lines in the print's order, apostrophes doubled.
+        f.tipoOrigine = MovCliente;
+        f.origine = 57;
+        f.descOrigine = QStringLiteral("Rossi l'ottico");
+        f.tipoDestinazione = MovMagazzino;
+        f.destinazione = 6;
+        f.descDestinazione = QStringLiteral("Deposito");
+        f.tipoDocumento = 2;
+        f.descTipoDocumento = QStringLiteral("Reso");
+        f.marca = 4;
+        f.descMarca = QStringLiteral("Acme");
+        f.venditore = 0; // not set
+        f.descVenditore = QStringLiteral("nessuno");
+        QCOMPARE(selezioneRiepilogoMovimenti(f),
+                 QStringLiteral("{Movimenti.Data} IN Date(2024,5,1) TO Date(2024,5,31) AND "
+                                "{Movimenti.FK_CONTROPARTITA}=57 AND {Causali.ORIGINE} = 1 AND {Causali.ORIGINE} = 1 AND "
+                                "{Movimenti.FK_DESTINAZIONE}=6 AND {Causali.DESTINAZIONE} = 3 AND "
+                                "{Prodotti.FK_MARCA}=4 AND {Movimenti.FK_TIPODOCUMENTO}=2"));
+        const QString formule = formuleRiepilogoMovimenti(f, totali);
+        QVERIFY2(formule.startsWith(QStringLiteral("INFO = 'Data inizio: 01/05/2024  -  Data Fine: 31/05/2024' + CHR(13) + "
+                                                   "'Contropartita: Rossi l''ottico' + CHR(13) + "
+                                                   "'Magazzino di destinazione: Deposito' + CHR(13) + "
+                                                   "'Marca: Acme' + CHR(13) + 'Tipo Documento: Reso' + CHR(13) + ''")
+                                    + q),
+                 qPrintable(formule));
+
+        // Origin "Cliente" without a customer: the kind, no counterpart line.
+        FiltriRiepilogoMovimenti c = maggio();
+        c.tipoOrigine = MovCliente;
+        c.qtaNegativa = true;
+        QCOMPARE(selezioneRiepilogoMovimenti(c),
+                 QStringLiteral("{Movimenti.Data} IN Date(2024,5,1) TO Date(2024,5,31) AND {Causali.ORIGINE} = 1"
+                                " AND {DettagliMovimento.QUANTITA} < 0"));
+        QVERIFY(!formuleRiepilogoMovimenti(c, totali).contains(QStringLiteral("Contropartita")));
+
+        // A box that holds no date: no selection.
+        c.dataDa.clear();
+        QCOMPARE(selezioneRiepilogoMovimenti(c, &ok), QString());
+        QVERIFY(!ok);
     }
 
     void sqlite()

@@ -27,6 +27,7 @@
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
+#include "views/ui/frmRiepilogoMovimenti.h"
 #include "views/ui/frmRiepilogoProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
@@ -340,6 +341,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
     // The product summary: one more window at every use.
     w->impostaComando(QStringLiteral("mnuStampaProdotti"), [w] { apriRiepilogoProdotti(w->mdiArea()); });
+    // The stock-movement summary: one more window at every use.
+    w->impostaComando(QStringLiteral("mnuRiepilogoMovimenti"), [w] { apriRiepilogoMovimenti(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
