@@ -6,10 +6,13 @@
 #include "cMovimentiTest.h"
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
+#include "printing/ui/bStampa.h"
 #include "support/cTestEnv.h"
 #include "views/bRiepilogoMovimenti.h"
 #include "views/cElencoRicerca.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -268,10 +271,55 @@ class tst_riepilogoMovimenti_sql : public QObject
         }
     }
 
+    // Each report, given the search's selection and formulas, prints the
+    // lines the search listed, in its order.
+    void stampa()
+    {
+        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        for (const char* nome : {"RTMag_Mag.qrp", "RTMag_Contro.qrp", "RTContro_Mag.qrp"}) {
+            const QString n = QString::fromLatin1(nome);
+            const QString sorgente = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                                     + QStringLiteral("/../../reports/") + n);
+            QFile::remove(reports + u'/' + n);
+            QVERIFY2(QFile::copy(sorgente, reports + u'/' + n), qPrintable(sorgente));
+        }
+        int stampati = 0;
+        for (const Caso& c : casi()) {
+            FiltriRiepilogoMovimenti f = maggio();
+            c.imposta(f, m_mov);
+            const QString report = reportRiepilogoMovimenti(f.tipoOrigine, f.tipoDestinazione);
+            bool ok = false;
+            const QString selezione = selezioneRiepilogoMovimenti(f, &ok);
+            if (report.isEmpty() || !ok)
+                continue;
+            QString errore;
+            bool riferito = false;
+            cReportPreparato r = preparaReport(gReportPath + report, selezione,
+                                               formuleRiepilogoMovimenti(f, {QStringLiteral("1"), QStringLiteral("2"),
+                                                                             QStringLiteral("3"), QStringLiteral("4")}),
+                                               false, QString(), connessioneReport(QString()), &errore, &riferito);
+            QVERIFY2(r.run, qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(": ") + errore));
+            QStringList righe = r.run->csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            QVERIFY(!righe.isEmpty());
+            const int colonna = righe.takeFirst().split(u';').indexOf(QStringLiteral("Prodotto"));
+            QVERIFY(colonna >= 0);
+            QStringList stampate;
+            for (const QString& riga : righe)
+                stampate << riga.section(u';', colonna, colonna);
+            QVERIFY2(stampate == c.righe, qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(" (") + report
+                                                     + QStringLiteral("): ") + stampate.join(u',')));
+            ++stampati;
+        }
+        QVERIFY(stampati >= 10);
+    }
+
     void tutto()
     {
         for (auto passo : {&tst_riepilogoMovimenti_sql::prepara, &tst_riepilogoMovimenti_sql::righe,
-                           &tst_riepilogoMovimenti_sql::valori, &tst_riepilogoMovimenti_sql::lotti}) {
+                           &tst_riepilogoMovimenti_sql::valori, &tst_riepilogoMovimenti_sql::stampa,
+                           &tst_riepilogoMovimenti_sql::lotti}) {
             (this->*passo)();
             if (QTest::currentTestFailed())
                 return;
