@@ -45,6 +45,42 @@ qint64 importoEsatto(const cCursore& c, int f)
     return c.denaro(f).raw();
 }
 
+// A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
+// read without going through the local time zone: Julian day and the
+// milliseconds of the day. False for anything else (read the usual way).
+bool dataDaTesto(const QVariant& v, qint64* giorno, int* ms)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString s = v.toString();
+    const int n = int(s.size());
+    if ((n != 10 && n < 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return false;
+    const auto cifre = [&s](int da, int quante, int* out) {
+        int x = 0;
+        for (int i = da; i < da + quante; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9')
+                return false;
+            x = x * 10 + (c.unicode() - u'0');
+        }
+        *out = x;
+        return true;
+    };
+    int a = 0, m = 0, g = 0, h = 0, mi = 0, se = 0;
+    if (!cifre(0, 4, &a) || !cifre(5, 2, &m) || !cifre(8, 2, &g))
+        return false;
+    if (n >= 19 && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !cifre(11, 2, &h) || !cifre(14, 2, &mi)
+                    || !cifre(17, 2, &se) || h > 23 || mi > 59 || se > 59))
+        return false;
+    const QDate d(a, m, g);
+    if (!d.isValid())
+        return false;
+    *giorno = d.toJulianDay();
+    *ms = ((h * 60 + mi) * 60 + se) * 1000;
+    return true;
+}
+
 } // namespace
 
 QString RicercaElenco::selectList() const
@@ -125,13 +161,18 @@ public:
                 k.numeri.append(nullo ? 0.0 : c.numero(f));
                 break;
             case TipoCampo::Data:
-                k.interi.append(nullo ? 0 : c.data(f).toJulianDay());
-                break;
             case TipoCampo::DataOra: {
-                // Milliseconds from the start of the Julian days, so that a
-                // wall-clock time needs no time zone.
-                const QDateTime d = nullo ? QDateTime() : c.dataOra(f);
-                k.interi.append(d.isValid() ? d.date().toJulianDay() * 86400000LL + d.time().msecsSinceStartOfDay() : 0);
+                // Dates as Julian days; date-times as milliseconds from the
+                // start of the Julian days, so that a wall-clock time needs
+                // no time zone.
+                qint64 giorno = 0;
+                int ms = 0;
+                if (!nullo && !dataDaTesto(c.valore(f), &giorno, &ms)) {
+                    const QDateTime d = c.dataOra(f);
+                    giorno = d.isValid() ? d.date().toJulianDay() : 0;
+                    ms = d.isValid() ? d.time().msecsSinceStartOfDay() : 0;
+                }
+                k.interi.append(k.tipo == TipoCampo::Data ? giorno : giorno * 86400000LL + ms);
                 break;
             }
             }
@@ -225,6 +266,7 @@ void cElencoRicerca::setColonne(QVector<ColonnaElenco> colonne)
     m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     endResetModel();
 }
 
@@ -238,6 +280,7 @@ void cElencoRicerca::svuota()
     m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     endResetModel();
 }
 
@@ -266,6 +309,7 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
     m_ultimaChiave = std::numeric_limits<qint64>::min();
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     m_bFine = false;
     m_totale = -1;
     bool ok = true;
@@ -273,8 +317,26 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
         ok = ordinaChiavi(m_colonna, m_ordine);
         m_ultimaChiave = 0;
     } else if (!r.ordine.isEmpty()) {
-        ok = leggiChiaviInOrdine();
-        m_ultimaChiave = 0;
+        // The first page straight from the statement in the list's order.
+        const int quante = std::min(m_iPagina, kPrimaPagina);
+        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+        CursorePtr c = ado().apriCursore(s, {}, r.origine);
+        ok = bool(c);
+        int n = 0;
+        while (ok && c->next()) {
+            m_valori->aggiungi(*c);
+            ++n;
+        }
+        ok = ok && c->ok();
+        m_bFine = n < quante;
+        m_bChiaviDopo = !m_bFine;
+        if (!ok)
+            m_bChiaviDopo = false;
+        else {
+            m_righe = m_valori->righe();
+            return true;
+        }
     }
     if (ok) {
         bool fine = false;
@@ -443,6 +505,20 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     return true;
 }
 
+bool cElencoRicerca::leggiChiaviSeServe() const
+{
+    if (!m_bChiaviDopo)
+        return true;
+    // Reading the keys changes no row: the rows read so far are the first
+    // places of the keys' order, and the pages go on after them.
+    auto* io = const_cast<cElencoRicerca*>(this);
+    io->m_bChiaviDopo = false;
+    if (!io->leggiChiaviInOrdine())
+        return false;
+    io->m_ultimaChiave = m_valori ? m_valori->righe() : 0;
+    return true;
+}
+
 bool cElencoRicerca::leggiChiaviInOrdine()
 {
     const RicercaElenco& r = m_ricerca;
@@ -474,6 +550,7 @@ void cElencoRicerca::sort(int column, Qt::SortOrder order)
     // The rows read again in the new order: one reset.
     beginResetModel();
     m_valori = std::make_unique<Valori>(m_ricerca.campi);
+    m_bChiaviDopo = false;
     bool ok = ordinaChiavi(column, order);
     m_ultimaChiave = 0;
     bool fine = true;
@@ -497,6 +574,10 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !m_bRicerca || m_bFine || !m_valori)
         return;
+    if (!leggiChiaviSeServe()) {
+        m_bFine = true;
+        return;
+    }
     // Read straight into the rows kept; the view hears of them after.
     bool fine = true;
     const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
@@ -513,6 +594,8 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
+    if (!leggiChiaviSeServe())
+        return false;
     qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
     // In key order larger pages than the view's (the export reads
     // everything); sorted, pages of the view's size (one key list each).

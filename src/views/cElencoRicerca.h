@@ -77,8 +77,9 @@ struct RicercaElenco {
     QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
     // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
-    // the key's: the search then reads the keys in that order first and the
-    // pages by their keys, as a column sort does.
+    // the key's: the search reads the first page straight in that order;
+    // the first page after it reads the keys in that order and from there
+    // on the pages go by their keys, as after a column sort.
     QString ordine;
 
     // The whole statement, in its order (the key's when none is given).
@@ -151,6 +152,9 @@ private:
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
     bool leggiChiaviInOrdine();
+    // List order: the keys are read when the first page after the first
+    // one is needed (the scroll, the export).
+    bool leggiChiaviSeServe() const;
     bool esegui(const RicercaElenco& r);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
@@ -166,4 +170,6 @@ private:
     // Sorted: every key of the result in the shown order.
     bool m_bOrdinato = false;
     std::vector<qint64> m_ordinate;
+    // List order: the first page read, the keys not yet.
+    bool m_bChiaviDopo = false;
 };
