@@ -8,6 +8,7 @@
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/frmRicerca.h"
+#include "views/ui/bElencoFiltri.h"
 #include "platform/ui/cListView.h"
 #include "support/cTestEnv.h"
 #include "views/cElencoRicerca.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -360,6 +363,59 @@ private Q_SLOTS:
                  QStringLiteral("{Movimenti.Data} IN Date(2024,5,1) TO Date(2024,5,31) AND {Causali.ORIGINE} = 2"
                                 " AND {DettagliMovimento.QUANTITA} < 0"));
         QVERIFY(m_stampe.at(1).formule.contains(QStringLiteral("fTotQuantita='-2,00'")));
+    }
+
+    // The export: every row in the list's order read past the first page,
+    // without the hidden "Imponibile"; an empty list gives the header alone.
+    void esportazione()
+    {
+        const QString file = m_env->dir() + QStringLiteral("/movimenti.csv");
+        m_env->msg().answerFiles({file});
+        m_f->cmdAction[3]->click();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray intestazione = f.readAll();
+        f.close();
+        QVERIFY(intestazione.startsWith("Prog.;Data;Data/Ora Oper.;Tipo Doc.;Cod;Origine;Cod;Destinazione;"));
+        QVERIFY(!intestazione.contains("Imponibile"));
+        QVERIFY(intestazione.contains("Guadagno;P;Venditore;"));
+        QCOMPARE(intestazione.count('\n'), 1);
+
+        maggio();
+        m_f->modello->setPagina(2);
+        m_f->cmdAction[0]->click();
+        QCOMPARE(m_f->modello->rowCount(), 2);
+        QFile::remove(file);
+        m_env->msg().answerFiles({file});
+        m_f->cmdAction[3]->click();
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QStringList righe;
+        const QList<QByteArray> linee = f.readAll().split('\n');
+        for (const QByteArray& r : linee.mid(1))
+            if (!r.trimmed().isEmpty())
+                righe << QString::fromLatin1(r).section(u';', 9, 9);
+        QCOMPARE(righe, QStringList({"L1", "L2", "L3", "L5", "L6", "L8", "L4"}));
+        QVERIFY(!linee.at(1).contains("21,00")); // L1's taxable amount stays hidden
+    }
+
+    // Esc closes the window; closing stores the like box ("0" or "1"),
+    // which the next window starts with.
+    void chiusuraESalvataggioLike()
+    {
+        QCOMPARE(leggiStatoLike(QStringLiteral("ChkLike_Riepilogo")), false);
+        m_f->chkLike->setChecked(true);
+        QPointer<frmRiepilogoMovimenti> f(m_f);
+        m_f->txtMarca->setFocus();
+        QTest::keyClick(m_f->txtMarca, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        m_f = nullptr;
+        QCOMPARE(leggiStatoLike(QStringLiteral("ChkLike_Riepilogo")), true);
+        m_f = new frmRiepilogoMovimenti;
+        QVERIFY(m_f->chkLike->isChecked());
+        m_f->chkLike->setChecked(false);
+        m_f->close();
+        m_f = nullptr;
+        QCOMPARE(leggiStatoLike(QStringLiteral("ChkLike_Riepilogo")), false);
     }
 };
 
