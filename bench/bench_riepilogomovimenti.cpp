@@ -10,7 +10,8 @@
 //     first page, every selected value read;
 //   - the totals: the one pass of the totals against a bare QSqlQuery
 //     stepping the same statement to its end, every selected value read.
-// Routine and floor in turns, medians of five. Also prints the memory the
+// Routine and floor in turns, medians of 25 turns (first page) and five
+// (totals). Also prints the memory the
 // list model holds per row (after a full scroll at the smaller size).
 //
 //   build/bench/bench_riepilogomovimenti [lines]   (SQLite, one size only)
@@ -206,9 +207,22 @@ Figure misura(int righe, bool bScorri)
     const FiltriRiepilogoMovimenti f = anno();
     const RicercaElenco r = ricercaRiepilogoMovimenti(f, tipo, QStringLiteral("bench"));
     const QString sql = r.sql();
+    if (qgetenv("QUARNELO_BENCH_PIANO") == "1" && tipo == cAdoSqlServer::Access) {
+        ado().Connect(QStringLiteral("bench"));
+        std::printf("  plan of the statement:\n");
+        banco::piano(ado().currentDatabase(), ado().prepareSQL(sql), {});
+        std::printf("  plan of the first page:\n");
+        banco::piano(ado().currentDatabase(),
+                     ado().prepareSQL(QStringLiteral("SELECT TOP 200 ") + r.selectList() + u' ' + r.from + u' ' + r.where
+                                      + QStringLiteral(" ORDER BY ") + r.ordine),
+                     {});
+        ado().disconnect();
+    }
     std::vector<double> prima, primaFloor, totali, totaliFloor;
     Figure fig;
-    for (int giro = 0; giro < 5; ++giro) {
+    // The first page takes a few milliseconds, where the machine's noise
+    // weighs more: more turns.
+    for (int giro = 0; giro < 25; ++giro) {
         cElencoRicerca m;
         m.setColonne(colonneRiepilogoMovimenti(conGiacenzeMovimenti(tipo), {}, {}, 2));
         QElapsedTimer t;
@@ -219,7 +233,14 @@ Figure misura(int righe, bool bScorri)
         primaFloor.push_back(pavimento(sql, m.rowCount(), &letti));
         if (letti != m.rowCount())
             std::fprintf(stderr, "prima pagina diversa: %d / %lld\n", m.rowCount(), qlonglong(letti));
-
+    }
+    for (int giro = 0; giro < 5; ++giro) {
+        cElencoRicerca m;
+        m.setColonne(colonneRiepilogoMovimenti(conGiacenzeMovimenti(tipo), {}, {}, 2));
+        QElapsedTimer t;
+        qint64 letti = 0;
+        if (giro == 0)
+            m.cerca(r);
         TotaliRiepilogoMovimenti tot;
         t.restart();
         totaliRiepilogoMovimenti(f, tipo, &tot, QStringLiteral("bench"));
