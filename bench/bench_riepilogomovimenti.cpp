@@ -14,7 +14,8 @@
 // (totals). Also prints the memory the
 // list model holds per row (after a full scroll at the smaller size).
 //
-//   build/bench/bench_riepilogomovimenti [lines]   (SQLite, one size only)
+//   build/bench/bench_riepilogomovimenti [lines [mariadb]]   (one size only)
+// QUARNELO_BENCH_PIANO=1 prints the query plans.
 
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
@@ -157,6 +158,13 @@ void carica(int righe)
         }
     }
     tr.commit();
+    if (ado().TipoServer() == cAdoSqlServer::MySql) {
+        // The statistics a database in use has.
+        QSqlQuery a(ado().currentDatabase());
+        a.exec(QStringLiteral("ANALYZE TABLE Movimenti, DettagliMovimento, DettagliProdotto, TipoDocumenti, Causali"));
+        while (a.next()) {
+        }
+    }
     std::printf("%d righe (%d documenti) caricate in %.1f s\n", riga, documenti, t.elapsed() / 1000.0);
     std::fflush(stdout);
 }
@@ -216,6 +224,20 @@ Figure misura(int righe, bool bScorri)
                      ado().prepareSQL(QStringLiteral("SELECT TOP 200 ") + r.selectList() + u' ' + r.from + u' ' + r.where
                                       + QStringLiteral(" ORDER BY ") + r.ordine),
                      {});
+        ado().disconnect();
+    }
+    if (qgetenv("QUARNELO_BENCH_PIANO") == "1" && tipo == cAdoSqlServer::MySql) {
+        ado().Connect(QStringLiteral("bench"));
+        for (const QString& s : QStringList{sql, QStringLiteral("SELECT TOP 200 ") + r.selectList() + u' ' + r.from + u' ' + r.where
+                                          + QStringLiteral(" ORDER BY ") + r.ordine}) {
+            std::printf("  plan:\n");
+            QSqlQuery q(ado().currentDatabase());
+            q.exec(QStringLiteral("EXPLAIN ") + ado().prepareSQL(s));
+            while (q.next())
+                std::printf("    %s %s key=%s rows=%s %s\n", qPrintable(q.value(2).toString()),
+                            qPrintable(q.value(3).toString()), qPrintable(q.value(5).toString()),
+                            qPrintable(q.value(8).toString()), qPrintable(q.value(9).toString()));
+        }
         ado().disconnect();
     }
     std::vector<double> prima, primaFloor, totali, totaliFloor;
@@ -287,6 +309,21 @@ void figure(const QByteArray& n, const Figure& piccolo, const Figure& grande)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[2], "mariadb") == 0) {
+        const int n = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
+        cTestEnv env;
+        QString e;
+        if (!env.useMySql(&e)) {
+            std::fprintf(stderr, "MariaDB: %s\n", qPrintable(e));
+            return 1;
+        }
+        gDecimaliDopo = 2;
+        const Figure f = misura(n, true);
+        banco::ratio("movimenti_totali_mariadb_" + QByteArray::number(n), f.totali, 1.5);
+        banco::ratio("movimenti_prima_pagina_mariadb_" + QByteArray::number(n), f.primaPagina, 1.0);
+        banco::stampaRatio();
+        return 0;
+    }
     if (argc > 1) {
         const int n = std::max(1000, QString::fromLocal8Bit(argv[1]).toInt());
         const Figure f = sqlite(n, true);

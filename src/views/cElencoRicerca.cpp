@@ -316,8 +316,15 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
     if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
         ok = ordinaChiavi(m_colonna, m_ordine);
         m_ultimaChiave = 0;
+    } else if (!r.ordine.isEmpty() && ado().TipoServer() != cAdoSqlServer::Access) {
+        // The servers sort the whole result before its first row whatever
+        // the order's index: the keys alone sort lighter than whole rows.
+        ok = leggiChiaviInOrdine();
+        m_ultimaChiave = 0;
     } else if (!r.ordine.isEmpty()) {
-        // The first page straight from the statement in the list's order.
+        // The SQLite file reads an order that starts with an indexed
+        // column a part at a time: the first page straight from the
+        // statement in the list's order.
         const int quante = std::min(m_iPagina, kPrimaPagina);
         const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
             + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;

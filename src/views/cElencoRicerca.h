@@ -77,9 +77,9 @@ struct RicercaElenco {
     QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
     // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
-    // the key's: the search reads the first page straight in that order;
-    // the first page after it reads the keys in that order and from there
-    // on the pages go by their keys, as after a column sort.
+    // the key's: the pages go by the keys read in that order, as after a
+    // column sort. On the SQLite file the first page is read straight in
+    // that order and the keys only when a further page is needed.
     QString ordine;
 
     // The whole statement, in its order (the key's when none is given).

@@ -246,21 +246,23 @@ void frmRiepilogoMovimenti::costruisci()
     campo(r++, 0, QStringLiteral("Tipo Documento"), cmdSfoglia[0], txtTipoDocumento, lblTipoDocumento);
     g->addWidget(fraOrigine, r, 0, 1, 4);
     g->addWidget(fraDestinazione, r++, 4, 1, 4);
-    campo(r, 0, QStringLiteral("Prodotto"), cmdSfoglia[3], txtProdotto, lblProdotto);
+    // The like box right of the product's description.
+    g->addWidget(etichetta(fraMain, QStringLiteral("Prodotto"), txtProdotto), r, 0);
+    g->addWidget(cmdSfoglia[3], r, 1);
+    g->addWidget(txtProdotto, r, 2);
+    auto* prodotto = new QHBoxLayout;
+    prodotto->addWidget(lblProdotto, 1);
+    prodotto->addWidget(chkLike);
+    g->addLayout(prodotto, r, 3);
     campo(r++, 4, QStringLiteral("Collezione"), cmdSfoglia[7], txtCollezione, lblCollezione);
     campo(r, 0, QStringLiteral("Categoria"), cmdSfoglia[5], txtCategoria, lblCategoria);
     campo(r++, 4, QStringLiteral("Marca"), cmdSfoglia[4], txtMarca, lblMarca);
     campo(r, 0, QStringLiteral("Gruppo"), cmdSfoglia[6], txtGruppo, lblGruppo);
     campo(r++, 4, QStringLiteral("Venditore"), cmdSfoglia[8], txtVenditore, lblVenditore);
-    // The like box beside the product's description.
-    auto* likeRiga = new QHBoxLayout;
-    likeRiga->addStretch();
-    likeRiga->addWidget(chkLike);
     auto* pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
     for (int i : {0, 1, 2, 3})
         pulsanti->addWidget(cmdAction[i]);
-    g->addLayout(likeRiga, r, 0, 1, 4);
     g->addLayout(pulsanti, r++, 4, 1, 4);
     g->setColumnStretch(3, 1);
     g->setColumnStretch(7, 1);
