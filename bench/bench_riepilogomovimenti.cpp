@@ -10,8 +10,8 @@
 //     first page, every selected value read;
 //   - the totals: the one pass of the totals against a bare QSqlQuery
 //     stepping the same statement to its end, every selected value read.
-// Routine and floor in turns, medians of 25 turns (first page) and five
-// (totals). Also prints the memory the
+// Routine and floor in turns, medians of 25 turns (the first page on
+// SQLite) or five. Also prints the memory the
 // list model holds per row (after a full scroll at the smaller size).
 //
 //   build/bench/bench_riepilogomovimenti [lines [mariadb]]   (one size only)
@@ -242,9 +242,10 @@ Figure misura(int righe, bool bScorri)
     }
     std::vector<double> prima, primaFloor, totali, totaliFloor;
     Figure fig;
-    // The first page takes a few milliseconds, where the machine's noise
-    // weighs more: more turns.
-    for (int giro = 0; giro < 25; ++giro) {
+    // The first page takes a few milliseconds on the SQLite file, where the
+    // machine's noise weighs more: more turns there.
+    const int giri = tipo == cAdoSqlServer::Access ? 25 : 5;
+    for (int giro = 0; giro < giri; ++giro) {
         cElencoRicerca m;
         m.setColonne(colonneRiepilogoMovimenti(conGiacenzeMovimenti(tipo), {}, {}, 2));
         QElapsedTimer t;
