@@ -163,8 +163,8 @@ private Q_SLOTS:
         QCOMPARE(m_f->cmdAction.size(), 4);
     }
 
-    // The sides preset from the causal of the type, as the Part's table
-    // of cases runs one after the other on the same window.
+    // The sides preset from the causal of the type, a table of cases
+    // run one after the other on the same window.
     void presetDaTipoDocumento()
     {
         // Return: origin customer, destination warehouse.
