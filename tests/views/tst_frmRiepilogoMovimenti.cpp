@@ -217,6 +217,21 @@ private Q_SLOTS:
         QVERIFY(m_f->optNessunaOrig->isChecked() && m_f->optNessunaDest->isChecked());
     }
 
+    // A type chosen in the browse (F3 in its box) presets the sides too.
+    void sfogliaTipoDocumento()
+    {
+        bool aperto = false;
+        rispondiRicerca(Risposta::Scegli, QStringLiteral("Reso"), &aperto);
+        m_f->txtTipoDocumento->setFocus();
+        QTest::keyClick(m_f->txtTipoDocumento, Qt::Key_F3);
+        QVERIFY(aperto);
+        QCOMPARE(m_f->txtTipoDocumento->text(), QStringLiteral("TR"));
+        QCOMPARE(tag(m_f->txtTipoDocumento), QString::number(m_mov.reso));
+        QVERIFY(m_f->optClienteOrig->isChecked() && m_f->optMagazzinoDest->isChecked());
+        QCOMPARE(origini(), QStringLiteral("0100"));
+        QCOMPARE(m_f->filtri().tipoDocumento, m_mov.reso);
+    }
+
     // A cancelled origin browse empties that side (key "0"); a cancelled
     // product browse leaves the product.
     void sfogliaAnnullato()
