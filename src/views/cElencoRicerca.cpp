@@ -20,6 +20,42 @@ constexpr int kMaxCondivisi = 4096;
 // The first page of a search: a screenful and some.
 constexpr int kPrimaPagina = 200;
 
+// A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
+// read without going through the local time zone: Julian day and the
+// milliseconds of the day. False for anything else (read the usual way).
+bool dataDaTesto(const QVariant& v, qint64* giorno, int* ms)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString s = v.toString();
+    const int n = int(s.size());
+    if ((n != 10 && n < 19) || s.at(4) != u'-' || s.at(7) != u'-')
+        return false;
+    const auto cifre = [&s](int da, int quante, int* out) {
+        int x = 0;
+        for (int i = da; i < da + quante; ++i) {
+            const QChar c = s.at(i);
+            if (c < u'0' || c > u'9')
+                return false;
+            x = x * 10 + (c.unicode() - u'0');
+        }
+        *out = x;
+        return true;
+    };
+    int a = 0, m = 0, g = 0, h = 0, mi = 0, se = 0;
+    if (!cifre(0, 4, &a) || !cifre(5, 2, &m) || !cifre(8, 2, &g))
+        return false;
+    if (n >= 19 && (s.at(10) != u' ' || s.at(13) != u':' || s.at(16) != u':' || !cifre(11, 2, &h) || !cifre(14, 2, &mi)
+                    || !cifre(17, 2, &se) || h > 23 || mi > 59 || se > 59))
+        return false;
+    const QDate d(a, m, g);
+    if (!d.isValid())
+        return false;
+    *giorno = d.toJulianDay();
+    *ms = ((h * 60 + mi) * 60 + se) * 1000;
+    return true;
+}
+
 } // namespace
 
 // An amount as the access object reads it (cCursore::denaro: a real through
@@ -47,6 +83,7 @@ qint64 importoElenco(const cCursore& c, int f)
     return c.denaro(f).raw();
 }
 
+
 QString RicercaElenco::selectList() const
 {
     QStringList s;
@@ -55,18 +92,12 @@ QString RicercaElenco::selectList() const
     return s.join(QStringLiteral(", "));
 }
 
-QString RicercaElenco::orderBy() const
-{
-    const QString chiave = campi.value(0).espressione;
-    return QStringLiteral("ORDER BY ") + (ordine.isEmpty() ? chiave : ordine + QStringLiteral(", ") + chiave);
-}
-
 QString RicercaElenco::sql() const
 {
     QString s = QStringLiteral("SELECT ") + selectList() + u' ' + from;
     if (!where.isEmpty())
         s += u' ' + where;
-    return s + u' ' + orderBy();
+    return s + QStringLiteral(" ORDER BY ") + (ordine.isEmpty() ? campi.value(0).espressione : ordine);
 }
 
 // The rows' values, one vector per field, by kind.
@@ -131,8 +162,20 @@ public:
                 k.numeri.append(nullo ? 0.0 : c.numero(f));
                 break;
             case TipoCampo::Data:
-                k.interi.append(nullo ? 0 : c.data(f).toJulianDay());
+            case TipoCampo::DataOra: {
+                // Dates as Julian days; date-times as milliseconds from the
+                // start of the Julian days, so that a wall-clock time needs
+                // no time zone.
+                qint64 giorno = 0;
+                int ms = 0;
+                if (!nullo && !dataDaTesto(c.valore(f), &giorno, &ms)) {
+                    const QDateTime d = c.dataOra(f);
+                    giorno = d.isValid() ? d.date().toJulianDay() : 0;
+                    ms = d.isValid() ? d.time().msecsSinceStartOfDay() : 0;
+                }
+                k.interi.append(k.tipo == TipoCampo::Data ? giorno : giorno * 86400000LL + ms);
                 break;
+            }
             }
         }
         ++m_righe;
@@ -178,6 +221,10 @@ public:
             return k.numeri.at(r);
         case TipoCampo::Data:
             return QDate::fromJulianDay(k.interi.at(r));
+        case TipoCampo::DataOra: {
+            const qint64 ms = k.interi.at(r);
+            return QDateTime(QDate::fromJulianDay(ms / 86400000LL), QTime::fromMSecsSinceStartOfDay(int(ms % 86400000LL)));
+        }
         }
         return {};
     }
@@ -220,6 +267,7 @@ void cElencoRicerca::setColonne(QVector<ColonnaElenco> colonne)
     m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     endResetModel();
 }
 
@@ -233,6 +281,7 @@ void cElencoRicerca::svuota()
     m_righe = 0;
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     endResetModel();
 }
 
@@ -261,12 +310,41 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
     m_ultimaChiave = std::numeric_limits<qint64>::min();
     m_ordinate.clear();
     m_bOrdinato = false;
+    m_bChiaviDopo = false;
     m_bFine = false;
     m_totale = -1;
     bool ok = true;
     if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
         ok = ordinaChiavi(m_colonna, m_ordine);
         m_ultimaChiave = 0;
+    } else if (!r.ordine.isEmpty() && ado().TipoServer() != cAdoSqlServer::Access) {
+        // The servers sort the whole result before its first row whatever
+        // the order's index: the keys alone sort lighter than whole rows.
+        ok = leggiChiaviInOrdine();
+        m_ultimaChiave = 0;
+    } else if (!r.ordine.isEmpty()) {
+        // The SQLite file reads an order that starts with an indexed
+        // column a part at a time: the first page straight from the
+        // statement in the list's order.
+        const int quante = std::min(m_iPagina, kPrimaPagina);
+        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+        CursorePtr c = ado().apriCursore(s, {}, r.origine);
+        ok = bool(c);
+        int n = 0;
+        while (ok && c->next()) {
+            m_valori->aggiungi(*c);
+            ++n;
+        }
+        ok = ok && c->ok();
+        m_bFine = n < quante;
+        m_bChiaviDopo = !m_bFine;
+        if (!ok)
+            m_bChiaviDopo = false;
+        else {
+            m_righe = m_valori->righe();
+            return true;
+        }
     }
     if (ok) {
         bool fine = false;
@@ -306,24 +384,6 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
-    if (!m_bOrdinato && !r.ordine.isEmpty()) {
-        // The search's own order: its first rows (later pages go by the
-        // keys, passaAlleChiavi).
-        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
-        CursorePtr c = ado().apriCursore(s, {}, r.origine);
-        if (!c)
-            return false;
-        int n = 0;
-        while (c->next()) {
-            dove.aggiungi(*c);
-            ++n;
-        }
-        if (!c->ok())
-            return false;
-        *fine = n < quante;
-        return true;
-    }
     if (!m_bOrdinato) {
         // Key order: the page after the last key read.
         QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
@@ -399,14 +459,18 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
 {
     const RicercaElenco& r = m_ricerca;
     const ColonnaElenco& col = m_colonne.at(colonna);
-    // The keys with the column's field (every field for a column made of
-    // several), over the whole result in the search's order.
+    // The keys with the column's field, over the whole result in key order.
+    // A column made of several fields reads them all.
     RicercaElenco due;
-    due.campi = col.formatoRiga ? r.campi : QVector<CampoElenco>{r.campi.value(0), r.campi.value(col.campo)};
+    if (col.formatoRiga)
+        due.campi = r.campi;
+    else
+        due.campi = {r.campi.value(0), r.campi.value(col.campo)};
     Valori v(due.campi, false);
     {
         const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
+            + (r.ordine.isEmpty() ? r.campi.value(0).espressione : r.ordine);
         CursorePtr c = ado().apriCursore(s, {}, r.origine);
         if (!c)
             return false;
@@ -449,27 +513,34 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     return true;
 }
 
-bool cElencoRicerca::passaAlleChiavi() const
+bool cElencoRicerca::leggiChiaviSeServe() const
 {
-    if (m_bOrdinato || m_ricerca.ordine.isEmpty())
+    if (!m_bChiaviDopo)
         return true;
+    // Reading the keys changes no row: the rows read so far are the first
+    // places of the keys' order, and the pages go on after them.
+    auto* io = const_cast<cElencoRicerca*>(this);
+    io->m_bChiaviDopo = false;
+    if (!io->leggiChiaviInOrdine())
+        return false;
+    io->m_ultimaChiave = m_valori ? m_valori->righe() : 0;
+    return true;
+}
+
+bool cElencoRicerca::leggiChiaviInOrdine()
+{
     const RicercaElenco& r = m_ricerca;
-    std::vector<qint64> chiavi;
-    {
-        const QString s = QStringLiteral("SELECT ") + r.campi.value(0).testoSelect() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
-        CursorePtr c = ado().apriCursore(s, {}, r.origine);
-        if (!c)
-            return false;
-        while (c->next())
-            chiavi.push_back(c->intero(0));
-        if (!c->ok())
-            return false;
-    }
-    m_ordinate = std::move(chiavi);
+    const QString s = QStringLiteral("SELECT ") + r.campi.value(0).testoSelect() + u' ' + r.from
+        + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+    m_ordinate.clear();
+    CursorePtr c = ado().apriCursore(s, {}, r.origine);
+    if (!c)
+        return false;
+    while (c->next())
+        m_ordinate.push_back(c->intero(0));
+    if (!c->ok())
+        return false;
     m_bOrdinato = true;
-    // The rows read so far are the first ones of that order.
-    m_ultimaChiave = m_valori ? m_valori->righe() : 0;
     m_totale = qint64(m_ordinate.size());
     return true;
 }
@@ -487,6 +558,7 @@ void cElencoRicerca::sort(int column, Qt::SortOrder order)
     // The rows read again in the new order: one reset.
     beginResetModel();
     m_valori = std::make_unique<Valori>(m_ricerca.campi);
+    m_bChiaviDopo = false;
     bool ok = ordinaChiavi(column, order);
     m_ultimaChiave = 0;
     bool fine = true;
@@ -510,12 +582,12 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !m_bRicerca || m_bFine || !m_valori)
         return;
-    // Read straight into the rows kept; the view hears of them after.
-    bool fine = true;
-    if (!passaAlleChiavi()) {
+    if (!leggiChiaviSeServe()) {
         m_bFine = true;
         return;
     }
+    // Read straight into the rows kept; the view hears of them after.
+    bool fine = true;
     const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
     m_bFine = !ok || fine;
     const int n = m_valori->righe();
@@ -530,7 +602,7 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
-    if (!passaAlleChiavi())
+    if (!leggiChiaviSeServe())
         return false;
     qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
     // In key order larger pages than the view's (the export reads
@@ -631,7 +703,16 @@ QVariant cElencoRicerca::data(const QModelIndex& idx, int role) const
     case Qt::UserRole:
         return chiaveRiga(idx.row());
     case Qt::ForegroundRole:
-        return m_colore ? m_colore(*this, idx.row()) : QVariant();
+        return m_coloreRiga ? m_coloreRiga(*this, idx.row()) : QVariant();
+    case RuoloColore: {
+        const ColonnaElenco& c = m_colonne.at(idx.column());
+        if (!c.colore)
+            return {};
+        const Valori& v = *m_valori;
+        const int riga = idx.row();
+        const quint32 k = c.colore([&v, riga](int f) { return v.valore(riga, f); });
+        return k ? QVariant(k) : QVariant();
+    }
     default:
         return {};
     }

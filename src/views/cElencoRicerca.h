@@ -20,12 +20,7 @@
 // the shown text (the comparison of the program's lists: letter case
 // ignored, then respected; equal texts keep the key order) and then reads
 // the pages by their keys. The sort belongs to the list: a new search keeps
-// it, every sort request reverses the direction. A search may bring its own
-// order (RicercaElenco::ordine): its first page is the order's first rows,
-// and the rest is read by the keys of that order, read once when needed.
-//
-// A column may show several fields of its row (formatoRiga), and a row may
-// have its own text colour (setColoreRiga).
+// it, every sort request reverses the direction.
 
 #include "common/cModelloTabella.h"
 
@@ -38,7 +33,7 @@
 #include <memory>
 #include <vector>
 
-enum class TipoCampo { Testo, Intero, Importo, Numero, Data };
+enum class TipoCampo { Testo, Intero, Importo, Numero, Data, DataOra };
 
 class cCursore;
 // An amount field of a cursor's row as the list keeps it, in ten-thousandths:
@@ -54,6 +49,10 @@ struct CampoElenco {
     QString testoSelect() const { return alias.isEmpty() ? espressione : espressione + QStringLiteral(" AS ") + alias; }
 };
 
+// The fields of one row, by place (an invalid QVariant for Null): what a
+// column made of several fields reads.
+using CampiRigaElenco = std::function<QVariant(int campo)>;
+
 // One column of the list. A width of 0 is a column the view does not show
 // (a key, a code kept beside the shown values).
 struct ColonnaElenco {
@@ -65,11 +64,16 @@ struct ColonnaElenco {
     // The shown text of the field's raw value (an invalid QVariant for
     // Null); none: the value's own text.
     std::function<QString(const QVariant&)> formato;
-    // A column made of several fields of its row (a value from a quantity
-    // and a cost): given, it makes the text from the row's raw values,
-    // asked by field, in place of formato.
-    std::function<QString(const std::function<QVariant(int campo)>&)> formatoRiga = {};
+    // A text made of several fields of the row (the code of the origin by
+    // its kind, a profit): used instead of campo and formato when set.
+    std::function<QString(const CampiRigaElenco&)> formatoRiga;
+    // The text's colour by the row, as 0xAARRGGBB; 0: the list's own. The
+    // model gives it under RuoloColore, for the view's delegate to paint.
+    std::function<quint32(const CampiRigaElenco&)> colore;
 };
+
+// The role of a cell's text colour (0xAARRGGBB; none when the column's own).
+constexpr int RuoloColore = Qt::UserRole + 1;
 
 // The statement of a search, in dialect-marked SQL.
 struct RicercaElenco {
@@ -78,16 +82,14 @@ struct RicercaElenco {
     QString where;              // "WHERE ..." or empty
     QString prefissoChiave;     // row keys: prefix + record key ("PR_12")
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
-    // The list's own order ("P.CODICE, M.DESCRIZIONE"), the key breaking
-    // ties; empty: the key order. In its own order the first page is read
-    // with the order's TOP rows and, when the view wants more, the keys of
-    // the whole result are read once in that order and the pages by them.
+    // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
+    // the key's: the pages go by the keys read in that order, as after a
+    // column sort. On the SQLite file the first page is read straight in
+    // that order and the keys only when a further page is needed.
     QString ordine;
 
-    // The whole statement, in the list's order.
+    // The whole statement, in its order (the key's when none is given).
     QString sql() const;
-    // "ORDER BY" and the list's order with the key last.
-    QString orderBy() const;
     QString selectList() const;
 };
 
@@ -99,6 +101,8 @@ public:
 
     // The columns (the list's formattaLista): the rows go, the sort stays.
     void setColonne(QVector<ColonnaElenco> colonne);
+    // A text colour for whole rows (the view's foreground); none: the list's.
+    void setColoreRiga(std::function<QVariant(const cElencoRicerca&, int riga)> f) { m_coloreRiga = std::move(f); }
     const QVector<ColonnaElenco>& colonne() const { return m_colonne; }
     // Rows read per page (at least 1); the first page of a search reads
     // no more than a screenful.
@@ -135,9 +139,6 @@ public:
     // read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 
-    // The text colour of a row (Qt::ForegroundRole); none: the view's.
-    void setColoreRiga(std::function<QVariant(const cElencoRicerca&, int riga)> f) { m_colore = std::move(f); }
-
     // Approximate bytes held per row read (the benchmark prints it).
     double bytePerRiga() const;
 
@@ -158,9 +159,10 @@ private:
     // sorted keys to go on from; both move on with the page.
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
-    // A search in its own order goes on by the keys of the whole result,
-    // read once in that order; the rows read so far stay.
-    bool passaAlleChiavi() const;
+    bool leggiChiaviInOrdine();
+    // List order: the keys are read when the first page after the first
+    // one is needed (the scroll, the export).
+    bool leggiChiaviSeServe() const;
     bool esegui(const RicercaElenco& r);
     QString testoValore(const Valori& v, int riga, int colonna) const;
 
@@ -170,12 +172,13 @@ private:
     std::unique_ptr<Valori> m_valori;
     mutable qint64 m_totale = -1; // -1: not counted yet
     int m_righe = 0;              // the rows the view has been told of
-    mutable qint64 m_ultimaChiave = 0; // key order: the last key read
+    qint64 m_ultimaChiave = 0;   // key order: the last key read
     bool m_bFine = true;
     int m_iPagina = 2000;
-    // Sorted (or in the search's own order past its first page): every key
-    // of the result in the shown order.
-    mutable bool m_bOrdinato = false;
-    mutable std::vector<qint64> m_ordinate;
-    std::function<QVariant(const cElencoRicerca&, int)> m_colore;
+    // Sorted: every key of the result in the shown order.
+    bool m_bOrdinato = false;
+    std::vector<qint64> m_ordinate;
+    // List order: the first page read, the keys not yet.
+    bool m_bChiaviDopo = false;
+    std::function<QVariant(const cElencoRicerca&, int)> m_coloreRiga;
 };

@@ -513,8 +513,8 @@ private Q_SLOTS:
                  (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
                               "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuRiepilogoScadenze", "mnuGiacenze", "mnuCategoriaValoreMagazzino", "mnuStampe",
-                              "mnuSellOut"}));
+                 (QStringList{"mnuRiepilogoScadenze", "mnuRiepilogoMovimenti", "mnuGiacenze",
+                              "mnuCategoriaValoreMagazzino", "mnuStampe", "mnuSellOut"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
@@ -672,6 +672,24 @@ private Q_SLOTS:
         QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
         w.mdiArea()->closeAllSubWindows();
         QTRY_VERIFY(w.mdiArea()->subWindowList().isEmpty());
+    }
+
+    // "&Movimenti" of "Riepiloghi": one more stock-movement summary at
+    // every use.
+    void riepilogoMovimentiDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuRiepilogoMovimenti"))->trigger();
+        w.voce(QStringLiteral("mnuRiepilogoMovimenti"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoMovimenti")) {
+                ++finestre;
+                QCOMPARE(s->widget()->windowTitle(), QStringLiteral("Riepilogo Movimenti di Magazzino"));
+            }
+        QCOMPARE(finestre, 2);
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types

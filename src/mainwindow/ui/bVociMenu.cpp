@@ -29,6 +29,7 @@
 #include "parties/ui/frmRubrica.h"
 #include "summaries/ui/frmSellOut.h"
 #include "views/ui/frmGiacenzaSemplificata.h"
+#include "views/ui/frmRiepilogoMovimenti.h"
 #include "views/ui/frmRiepilogoProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
@@ -354,6 +355,8 @@ void aggiungiVociMenu(frmMain* w)
     frmMovimento::aperture().giacenze = [w](const QString& sINProdotti) {
         apriGiacenzaSemplificata(w->mdiArea(), QString(), sINProdotti)->cmdAction_Click(1);
     };
+    // The stock-movement summary: one more window at every use.
+    w->impostaComando(QStringLiteral("mnuRiepilogoMovimenti"), [w] { apriRiepilogoMovimenti(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
