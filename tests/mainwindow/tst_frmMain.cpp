@@ -512,7 +512,7 @@ private Q_SLOTS:
                  (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
                               "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuRiepilogoScadenze", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
+                 (QStringList{"mnuRiepilogoScadenze", "mnuStoricoProdotto", "mnuCategoriaValoreMagazzino", "mnuStampe"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
@@ -599,6 +599,24 @@ private Q_SLOTS:
         for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoProdotti"))
                 ++finestre;
+        QCOMPARE(finestre, 2);
+    }
+
+    // "&Storico Prodotto" opens one more history window at every use, shown.
+    void storicoProdottoDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuStoricoProdotto"))->trigger();
+        w.voce(QStringLiteral("mnuStoricoProdotto"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStoricoProdotto")) {
+                QVERIFY(s->isVisibleTo(w.mdiArea()));
+                QCOMPARE(s->widget()->windowTitle(), QStringLiteral("Storico Prodotto"));
+                ++finestre;
+            }
         QCOMPARE(finestre, 2);
     }
 

@@ -28,6 +28,7 @@
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
 #include "views/ui/frmRiepilogoProdotti.h"
+#include "views/ui/frmStoricoProdotto.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -340,6 +341,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
     // The product summary: one more window at every use.
     w->impostaComando(QStringLiteral("mnuStampaProdotti"), [w] { apriRiepilogoProdotti(w->mdiArea()); });
+    // The product history: one more window at every use.
+    w->impostaComando(QStringLiteral("mnuStoricoProdotto"), [w] { apriStoricoProdotto(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
