@@ -85,6 +85,44 @@ bool suMySql()
     return ado().TipoServer() == cAdoSqlServer::MySql;
 }
 
+// A date or a moment as the kinds give it: an ISO text ("2024-02-01",
+// "2024-02-01 09:30:00") is read straight into its day and time, without
+// the time zone work of a QDateTime (hundreds of thousands of lines);
+// anything else through the cursor's own reading.
+void leggiMomento(const cCursore& c, int i, QDate& giorno, QTime& ora)
+{
+    if (c.isNull(i))
+        return;
+    const QString s = c.testo(i);
+    const auto cifre = [&](int da, int n, int* v) {
+        int r = 0;
+        for (int k = da; k < da + n; ++k) {
+            const char16_t ch = s[k].unicode();
+            if (ch < u'0' || ch > u'9')
+                return false;
+            r = r * 10 + (ch - u'0');
+        }
+        *v = r;
+        return true;
+    };
+    int a, me, g, h = 0, mi = 0, se = 0;
+    const bool bIso = (s.size() == 10 || s.size() == 19) && s[4] == u'-' && s[7] == u'-' && cifre(0, 4, &a)
+        && cifre(5, 2, &me) && cifre(8, 2, &g)
+        && (s.size() == 10
+            || ((s[10] == u' ' || s[10] == u'T') && s[13] == u':' && s[16] == u':' && cifre(11, 2, &h)
+                && cifre(14, 2, &mi) && cifre(17, 2, &se)));
+    if (bIso && QDate::isValid(a, me, g) && QTime::isValid(h, mi, se)) {
+        giorno = QDate(a, me, g);
+        ora = QTime(h, mi, se);
+        return;
+    }
+    const QDateTime d = c.dataOra(i);
+    if (d.isValid()) {
+        giorno = d.date();
+        ora = d.time();
+    }
+}
+
 // The stored stock of the product per warehouse: the sum of its lots.
 bool leggiGiacenze(qint32 lProdotto, QHash<qint32, double>& giacenze, const QString& sOrigine)
 {
@@ -138,6 +176,11 @@ QString RigaStorico::chiave() const
         return QStringLiteral("TOT_GIA");
     }
     return QString();
+}
+
+QDateTime RigaStorico::momento() const
+{
+    return giornoOra.isValid() ? QDateTime(giornoOra, ora) : QDateTime();
 }
 
 bool StoricoProdotto::incongruenze() const
@@ -195,8 +238,9 @@ StoricoProdotto leggiStoricoProdotto(qint32 lProdotto, const QVector<MagazzinoSt
             r.lMovimento = chiave(c.intero(cMovimento));
             r.lRiga = chiave(c.intero(cRiga));
             r.lProgressivo = qint32(c.intero(cProgressivo));
-            r.data = c.dataOra(cData);
-            r.ora = c.dataOra(cOra);
+            QTime mezzanotte;
+            leggiMomento(c, cData, r.data, mezzanotte);
+            leggiMomento(c, cOra, r.giornoOra, r.ora);
             const qint64 lTipo = c.intero(cTipoDocumento);
             auto t = tipi.constFind(lTipo);
             if (t == tipi.cend())

@@ -18,7 +18,9 @@
 
 #include "platform/Currency.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QTime>
 #include <QString>
 #include <QVector>
 #include <QtGlobal>
@@ -47,8 +49,9 @@ struct RigaStorico {
     qint32 lRiga = 0;
     qint32 lProgressivo = 0;
     qint32 lNumeroContropartita = 0; // 0: no counterpart
-    QDateTime data;                  // invalid: not a date
-    QDateTime ora;
+    QDate data;                      // invalid: not a date
+    QDate giornoOra;                 // the line's moment: day and time
+    QTime ora;
     QString tipoDocumento;
     QString operazione;
     QString contropartita;
@@ -66,7 +69,10 @@ struct RigaStorico {
     // The row's key: "RM_" + document + "_" + line, "RV_1"/"RV_2" for the
     // empty rows, "TOT_STO" and "TOT_GIA".
     QString chiave() const;
+    // The line's moment (invalid: not a date).
+    QDateTime momento() const;
 };
+Q_DECLARE_TYPEINFO(RigaStorico, Q_RELOCATABLE_TYPE);
 
 // The history of a product.
 struct StoricoProdotto {

@@ -243,7 +243,7 @@ QVector<ColonnaTabella<RigaStorico>> frmStoricoProdotto::colonne() const
         {QStringLiteral("Data"), twips(1200), sx,
          [=](const R& r) { return riga(r) ? formattaData(r.data) : QString(); }},
         {QStringLiteral("Data/Ora Oper."), twips(2000), sx,
-         [=](const R& r) { return riga(r) ? formattaDataOra(r.ora) : QString(); }},
+         [=](const R& r) { return riga(r) ? formattaDataOra(r.momento()) : QString(); }},
         {QStringLiteral("Tipo Doc."), twips(1400), sx, [](const R& r) { return r.tipoDocumento; }},
         {QStringLiteral("Tipo Operaz."), twips(1400), sx, [](const R& r) { return r.operazione; }},
         {QStringLiteral("Cod."), twips(700), sx,
