@@ -350,7 +350,8 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
-    // A click on a header sorts by its text, the next one the other way.
+    // A click on a header sorts by its text, the next one the other way,
+    // whichever column was clicked before; a new search keeps the sort.
     void ordinamento()
     {
         scegli(m_p, QStringLiteral("STO"));
@@ -359,6 +360,14 @@ private Q_SLOTS:
         QCOMPARE(colonna(4).last(), QStringLiteral("TOTALE"));
         emit m_f->lswElenco->horizontalHeader()->sectionClicked(4);
         QCOMPARE(colonna(4).first(), QStringLiteral("TOTALE"));
+        // The sort stays through a new search.
+        m_f->cmdAction_Click(0);
+        QCOMPARE(colonna(4).first(), QStringLiteral("TOTALE"));
+        QCOMPARE(m_f->lswElenco->horizontalHeader()->sortIndicatorSection(), 4);
+        // Another column: the direction reversed again.
+        emit m_f->lswElenco->horizontalHeader()->sectionClicked(0);
+        QCOMPARE(colonna(0).last(), QStringLiteral("00008"));
+        QCOMPARE(colonna(0).first(), QString());
     }
 
     // The export: the captions, then every row, each field followed by ";".

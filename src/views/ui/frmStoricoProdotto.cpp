@@ -130,7 +130,13 @@ void frmStoricoProdotto::costruisci()
         return rosso ? QVariant(QColor(255, 0, 0)) : QVariant();
     });
     lswElenco = creaElenco(this);
+    // The header's sort, bound once; the list keeps its sort through new
+    // columns and new searches.
     impostaColonne(lswElenco, modello);
+    connect(lswElenco->horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+        m_iColonnaOrdine = modello->colonnaOrdinamento();
+        m_ordine = modello->ordineCorrente();
+    });
     connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
 
     pctIncongruenze = new QFrame(this);
@@ -308,12 +314,29 @@ void frmStoricoProdotto::formattaLista()
         m_chiaviColonne << QStringLiteral("P") << QStringLiteral("Q") << QStringLiteral("Tr");
         modello->svuota();
         modello->setColonne(colonne());
-        impostaColonne(lswElenco, modello);
+        for (int c = 0; c < modello->columnCount(); ++c) {
+            const int l = modello->larghezzaColonna(c);
+            lswElenco->setColumnHidden(c, l <= 0);
+            if (l > 0)
+                lswElenco->setColumnWidth(c, l);
+        }
+        ordinaComePrima();
         lswElenco->show();
     } catch (...) {
         lswElenco->show();
         segnalaEccezione(kModulo, QStringLiteral("formattaLista"));
     }
+}
+
+void frmStoricoProdotto::ordinaComePrima()
+{
+    QHeaderView* h = lswElenco->horizontalHeader();
+    if (m_iColonnaOrdine < 0 || m_iColonnaOrdine >= modello->columnCount()) {
+        h->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    modello->sort(m_iColonnaOrdine, m_ordine);
+    h->setSortIndicator(m_iColonnaOrdine, m_ordine);
 }
 
 void frmStoricoProdotto::clearFields()
@@ -346,6 +369,7 @@ void frmStoricoProdotto::eseguiRicerca()
         m_storico = std::move(s);
         m_bIncongruenze = m_storico.incongruenze();
         modello->imposta(std::move(righe));
+        ordinaComePrima();
         pctIncongruenze->setVisible(m_bIncongruenze);
         lswElenco->show();
     } catch (...) {

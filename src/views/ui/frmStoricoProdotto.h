@@ -83,6 +83,8 @@ private:
     // The product was chosen or left: the rows go, the panel hides.
     void prodottoCambiato();
     QVector<ColonnaTabella<RigaStorico>> colonne() const;
+    // The rows in the order of the last column click, if any.
+    void ordinaComePrima();
 
     QPointer<QMdiArea> m_mdi;
     cTextBox* m_testo = nullptr;
@@ -90,6 +92,8 @@ private:
     QStringList m_chiaviColonne;
     bool m_bIncongruenze = false;
     bool m_bScelto = false;
+    int m_iColonnaOrdine = -1;
+    Qt::SortOrder m_ordine = Qt::AscendingOrder;
 };
 
 // The menu's "&Storico Prodotto" of "Riepiloghi": a new window each time.
