@@ -142,6 +142,13 @@ bool carica(int righe, Mondo& m)
     }
     if (!mov.scrivi() || !dett.scrivi() || !tr.commit())
         return false;
+    // A database in use has the statistics of its tables: a bulk load
+    // leaves the server's estimates behind until it recomputes them.
+    if (ado().TipoServer() == cAdoSqlServer::MySql)
+        for (const char* t : {"Movimenti", "DettagliMovimento", "TipoDocumenti", "Causali", "Magazzini", "Anagrafiche"})
+            ado().executeSQL(QStringLiteral("ANALYZE TABLE ") + QString::fromLatin1(t), QStringLiteral("bench"));
+    else
+        ado().executeSQL(QStringLiteral("ANALYZE"), QStringLiteral("bench"));
     ado().disconnect();
     std::printf("%d lines loaded in %.1f s\n", righe, t.elapsed() / 1000.0);
     return true;
@@ -199,6 +206,18 @@ bool misura(const char* tipo, const QByteArray& nome, int righe)
         ado().Connect(QStringLiteral("bench"));
         std::printf("query plan:\n");
         banco::piano(ado().currentDatabase(), ado().prepareSQL(sqlStoricoProdotto()), {m.grande});
+        ado().disconnect();
+    } else {
+        // The server's plan: table, access, key, rows.
+        ado().Connect(QStringLiteral("bench"));
+        QSqlQuery q(ado().currentDatabase());
+        q.prepare(QStringLiteral("EXPLAIN ") + ado().prepareSQL(sqlStoricoProdotto()));
+        q.addBindValue(m.grande);
+        q.exec();
+        std::printf("query plan:\n");
+        while (q.next())
+            std::printf("    %s %s %s %s\n", qPrintable(q.value(2).toString()), qPrintable(q.value(3).toString()),
+                        qPrintable(q.value(5).toString()), qPrintable(q.value(8).toString()));
         ado().disconnect();
     }
     const double grande = misuraProdotto(tipo, nome + "_" + QByteArray::number(righe / 10), m.grande);

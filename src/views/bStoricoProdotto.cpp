@@ -18,7 +18,10 @@
 namespace {
 
 // The history's statement: every line of the product, whatever its
-// document type, causal or date, oldest first.
+// document type, causal or date, oldest first. The lines are found through
+// the index on the product: the joins start from them (on MariaDB in that
+// order, STRAIGHT_JOIN, whatever the server estimates for a product with
+// many lines).
 const QString kSqlStorico = QStringLiteral(
     "SELECT M.RID, M.PROGRESSIVO, M.DATA, C.ORIGINE, C.DESTINAZIONE, M.FK_TIPODOCUMENTO, "
     "TD.CODICE AS CODDOCUMENTO, TD.DESCRIZIONE AS DESCDOCUMENTO, M.FK_ORIGINE, "
@@ -26,12 +29,12 @@ const QString kSqlStorico = QStringLiteral(
     "M.FK_CONTROPARTITA, A.NUMERO AS NUMEROCONTROPARTITA, A.DENOMINAZIONE, DM.RID AS RIDDETTAGLIO, "
     "DM.QUANTITA, DM.PREZZO, DM.SCONTO, DM.SCONTO2, DM.SCONTO3, DM.VALOREIVA, DM.TAGLIO, DM.PREZZONETTO, "
     "DM.TOTALERIGA, DM.ORA, C.OPERAZIONE "
-    "FROM ((((((Movimenti M  INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID) "
+    "FROM ((((((DettagliMovimento DM INNER JOIN Movimenti M ON DM.FK_MOVIMENTO = M.RID) "
+    "INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID) "
     "LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID) "
     "LEFT JOIN Magazzini MO ON M.FK_ORIGINE = MO.RID) "
     "LEFT JOIN Magazzini MD ON M.FK_DESTINAZIONE = MD.RID) "
     "LEFT JOIN Anagrafiche A ON M.FK_CONTROPARTITA = A.RID) "
-    "INNER JOIN DettagliMovimento DM ON DM.FK_MOVIMENTO = M.RID) "
     "WHERE DM.FK_PRODOTTO = ? "
     "ORDER BY M.DATA, DM.ORA, M.RID, DM.RID");
 
@@ -200,6 +203,8 @@ double StoricoProdotto::totale() const
 
 QString sqlStoricoProdotto()
 {
+    if (ado().TipoServer() == cAdoSqlServer::MySql)
+        return QStringLiteral("SELECT STRAIGHT_JOIN ") + kSqlStorico.mid(7);
     return kSqlStorico;
 }
 
@@ -232,7 +237,7 @@ StoricoProdotto leggiStoricoProdotto(qint32 lProdotto, const QVector<MagazzinoSt
     QHash<qint64, QString> parti;
     bool bColonneMancanti = false;
     const bool ok = ado().leggiRighe(
-        kSqlStorico, {lProdotto},
+        sqlStoricoProdotto(), {lProdotto},
         [&](const cCursore& c) {
             RigaStorico r;
             r.lMovimento = chiave(c.intero(cMovimento));
