@@ -88,15 +88,39 @@ bool suMySql()
     return ado().TipoServer() == cAdoSqlServer::MySql;
 }
 
-// A date or a moment as the kinds give it: an ISO text ("2024-02-01",
-// "2024-02-01 09:30:00") is read straight into its day and time, without
-// the time zone work of a QDateTime (hundreds of thousands of lines);
-// anything else through the cursor's own reading.
+// A date or a moment as the kinds give it: a date or a date and time of
+// the driver as they are; an ISO text ("2024-02-01", "2024-02-01 09:30:00")
+// read straight into its day and time, without the time-zone work of a
+// QDateTime (hundreds of thousands of lines); anything else through the
+// cursor's own reading.
 void leggiMomento(const cCursore& c, int i, QDate& giorno, QTime& ora)
 {
     if (c.isNull(i))
         return;
-    const QString s = c.testo(i);
+    const QVariant v = c.valore(i);
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        giorno = v.toDate();
+        ora = QTime(0, 0);
+        return;
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        giorno = d.date();
+        ora = d.time();
+        return;
+    }
+    case QMetaType::QString:
+        break;
+    default: {
+        const QDateTime d = c.dataOra(i);
+        if (d.isValid()) {
+            giorno = d.date();
+            ora = d.time();
+        }
+        return;
+    }
+    }
+    const QString s = v.toString();
     const auto cifre = [&](int da, int n, int* v) {
         int r = 0;
         for (int k = da; k < da + n; ++k) {
