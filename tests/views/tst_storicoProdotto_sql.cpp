@@ -168,6 +168,11 @@ private Q_SLOTS:
             QCOMPARE(int(r.colDestinazione), a.destinazione);
             QCOMPARE(daUnita(r.unita), a.quantita);
         }
+        // Dates and moments as each kind gives them.
+        QCOMPARE(s.righe.at(0).data, kData.addDays(-10));
+        QCOMPARE(s.righe.at(1).momento(), QDateTime(kData, QTime(9, 0)));
+        QCOMPARE(s.righe.at(9).momento(), QDateTime(kData.addDays(8), QTime(10, 0)));
+        QCOMPARE(s.righe.at(9).data, kData.addDays(8));
         // The counterpart and the document type of a line.
         QCOMPARE(s.righe.at(3).contropartita, QStringLiteral("Cliente Due"));
         QCOMPARE(s.righe.at(3).lNumeroContropartita, 12);
