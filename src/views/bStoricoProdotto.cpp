@@ -20,8 +20,8 @@ namespace {
 // The history's statement: every line of the product, whatever its
 // document type, causal or date, oldest first. The lines are found through
 // the index on the product: the joins start from them (on MariaDB in that
-// order, STRAIGHT_JOIN, whatever the server estimates for a product with
-// many lines).
+// order and through that index, whatever the server estimates for a
+// product with a large share of the lines).
 const QString kSqlStorico = QStringLiteral(
     "SELECT M.RID, M.PROGRESSIVO, M.DATA, C.ORIGINE, C.DESTINAZIONE, M.FK_TIPODOCUMENTO, "
     "TD.CODICE AS CODDOCUMENTO, TD.DESCRIZIONE AS DESCDOCUMENTO, M.FK_ORIGINE, "
@@ -227,9 +227,12 @@ double StoricoProdotto::totale() const
 
 QString sqlStoricoProdotto()
 {
-    if (ado().TipoServer() == cAdoSqlServer::MySql)
-        return QStringLiteral("SELECT STRAIGHT_JOIN ") + kSqlStorico.mid(7);
-    return kSqlStorico;
+    if (ado().TipoServer() != cAdoSqlServer::MySql)
+        return kSqlStorico;
+    QString sql = QStringLiteral("SELECT STRAIGHT_JOIN ") + kSqlStorico.mid(7);
+    sql.replace(QStringLiteral("DettagliMovimento DM "),
+                QStringLiteral("DettagliMovimento DM FORCE INDEX (IX_DettagliMovimento_FK_Prodotto) "));
+    return sql;
 }
 
 QString testoQuantitaStorico(double d, int iDecimali)
