@@ -76,25 +76,6 @@ double quantita(const QVariant& v)
 // update would have left it.
 const double kUnita = std::pow(10.0, kDecimaliQuantita);
 
-// A line's quantity as the stock update takes it: the document window holds
-// quantities in single precision, and the update moves the stock by the
-// decimal the user typed (quantitaDecimale), whatever binary neighbour the
-// line stores. In units of the last stored decimal.
-qint64 unitaRiga(double dQuantita)
-{
-    // Whole quantities, the common case, are exact in single precision.
-    if (dQuantita == std::trunc(dQuantita) && std::fabs(dQuantita) < 16777216.0)
-        return qint64(dQuantita) * qint64(kUnita);
-    return std::llround(quantitaDecimale(float(dQuantita)) * kUnita);
-}
-
-// The stored quantity of a sum of units: the double nearest to the decimal,
-// as the servers' ROUND gives it.
-double daUnita(qint64 n)
-{
-    return double(n) / kUnita;
-}
-
 // The lines of a product summed per origin, destination and (in layer mode)
 // line cost.
 struct Gruppo {
@@ -234,6 +215,25 @@ bool scriviProdotto(qint32 lProdotto, const QList<Gruppo>& gruppi, cNuoviStrati&
 }
 
 } // namespace
+
+// A line's quantity as the stock update takes it: the document window holds
+// quantities in single precision, and the update moves the stock by the
+// decimal the user typed (quantitaDecimale), whatever binary neighbour the
+// line stores. In units of the last stored decimal.
+qint64 unitaRiga(double dQuantita)
+{
+    // Whole quantities, the common case, are exact in single precision.
+    if (dQuantita == std::trunc(dQuantita) && std::fabs(dQuantita) < 16777216.0)
+        return qint64(dQuantita) * qint64(kUnita);
+    return std::llround(quantitaDecimale(float(dQuantita)) * kUnita);
+}
+
+// The stored quantity of a sum of units: the double nearest to the decimal,
+// as the servers' ROUND gives it.
+double daUnita(qint64 n)
+{
+    return double(n) / kUnita;
+}
 
 bool resetDettagliProdotti(qint32 lProdotto)
 {

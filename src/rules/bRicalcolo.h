@@ -47,6 +47,13 @@ bool setDettagliProdotto(qint32 lProdotto, double dQuantita, Currency taglio, qi
 // is none.
 qint32 checkProdottoTaglioMagazzino(qint32 lProdotto, Currency taglio, qint32 lMagazzino);
 
+// A line's quantity as the stock update moves it (quantitaDecimale of its
+// single-precision value), in whole units of the last stored decimal
+// (kDecimaliQuantita), so that sums of many lines are exact; and a sum of
+// units back as the stored quantity.
+qint64 unitaRiga(double dQuantita);
+double daUnita(qint64 n);
+
 // --- The runs of the recomputation window ------------------------------------
 
 // Progress: called after each product of a standard run is rebuilt, and

@@ -513,7 +513,7 @@ private Q_SLOTS:
                  (QStringList{"mnuEstrattoClienti", "mnuEstrattoFornitore", "-", "mnuEstrattoGenerico",
                               "mnuEstrattoTotale"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuRiepiloghi"))),
-                 (QStringList{"mnuRiepilogoScadenze", "mnuRiepilogoMovimenti", "mnuGiacenze",
+                 (QStringList{"mnuRiepilogoScadenze", "mnuRiepilogoMovimenti", "mnuGiacenze", "mnuStoricoProdotto",
                               "mnuCategoriaValoreMagazzino", "mnuStampe", "mnuSellOut"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
@@ -688,6 +688,24 @@ private Q_SLOTS:
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoMovimenti")) {
                 ++finestre;
                 QCOMPARE(s->widget()->windowTitle(), QStringLiteral("Riepilogo Movimenti di Magazzino"));
+            }
+        QCOMPARE(finestre, 2);
+    }
+
+    // "&Storico Prodotto" opens one more history window at every use, shown.
+    void storicoProdottoDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuStoricoProdotto"))->trigger();
+        w.voce(QStringLiteral("mnuStoricoProdotto"))->trigger();
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStoricoProdotto")) {
+                QVERIFY(s->isVisibleTo(w.mdiArea()));
+                QCOMPARE(s->widget()->windowTitle(), QStringLiteral("Storico Prodotto"));
+                ++finestre;
             }
         QCOMPARE(finestre, 2);
     }

@@ -31,6 +31,7 @@
 #include "views/ui/frmGiacenzaSemplificata.h"
 #include "views/ui/frmRiepilogoMovimenti.h"
 #include "views/ui/frmRiepilogoProdotti.h"
+#include "views/ui/frmStoricoProdotto.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -357,6 +358,8 @@ void aggiungiVociMenu(frmMain* w)
     };
     // The stock-movement summary: one more window at every use.
     w->impostaComando(QStringLiteral("mnuRiepilogoMovimenti"), [w] { apriRiepilogoMovimenti(w->mdiArea()); });
+    // The product history: one more window at every use.
+    w->impostaComando(QStringLiteral("mnuStoricoProdotto"), [w] { apriStoricoProdotto(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
