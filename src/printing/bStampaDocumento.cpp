@@ -88,36 +88,6 @@ QString modelloStampa()
     return QString();
 }
 
-// A new print database with a name no other print uses: the process id
-// keeps programs apart, the counter keeps one program's prints apart, and
-// a name already on disk (a print still shown in a preview, a file left by
-// a program that stopped) is passed over.
-QString creaFileStampa(bool bCartellaPadre)
-{
-    static QAtomicInt contatore;
-    const QString cartella = cartellaStampa(bCartellaPadre);
-    const QString modello = modelloStampa();
-    for (int prova = 0; prova < 1000; ++prova) {
-        const QString file = cPaths::join(
-            cartella,
-            QStringLiteral("printdb-%1-%2.db").arg(QCoreApplication::applicationPid()).arg(contatore.fetchAndAddRelaxed(1) + 1));
-        if (QFileInfo::exists(file))
-            continue;
-        if (!modello.isEmpty()) {
-            if (!QFile::copy(modello, file))
-                return QString();
-            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-            return file;
-        }
-        QString err;
-        if (!schema::creaFileSQLite(file, schema::stampa(), &err)) {
-            rimuoviFileStampa(file);
-            return QString();
-        }
-        return file;
-    }
-    return QString();
-}
 
 // The values of columns 24 to 28 of a printed line: its time, salesman,
 // special-list flag and registration number.
@@ -160,6 +130,33 @@ cSelezione selezione(const QList<qint32>& chiavi, qint32 iSottoNumero = -1)
 }
 
 } // namespace
+
+QString creaFileStampa(bool bCartellaPadre)
+{
+    static QAtomicInt contatore;
+    const QString cartella = cartellaStampa(bCartellaPadre);
+    const QString modello = modelloStampa();
+    for (int prova = 0; prova < 1000; ++prova) {
+        const QString file = cPaths::join(
+            cartella,
+            QStringLiteral("printdb-%1-%2.db").arg(QCoreApplication::applicationPid()).arg(contatore.fetchAndAddRelaxed(1) + 1));
+        if (QFileInfo::exists(file))
+            continue;
+        if (!modello.isEmpty()) {
+            if (!QFile::copy(modello, file))
+                return QString();
+            QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            return file;
+        }
+        QString err;
+        if (!schema::creaFileSQLite(file, schema::stampa(), &err)) {
+            rimuoviFileStampa(file);
+            return QString();
+        }
+        return file;
+    }
+    return QString();
+}
 
 void rimuoviFileStampa(const QString& sFileStampa)
 {

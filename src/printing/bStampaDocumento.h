@@ -55,6 +55,12 @@ bool scriviIntoMovimentiNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
 bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori);
 bool scriviIntoScadenzeNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
 
+// A new, empty print database with a name no other print uses (the process
+// id keeps programs apart, a counter keeps one program's prints apart, and
+// a name already on disk is passed over), in the program folder (its parent
+// with bCartellaPadre). Empty when it cannot be made.
+QString creaFileStampa(bool bCartellaPadre);
+
 // Removes a print database made by preparaDocumentoStampa (with the
 // journal files SQLite may leave beside it).
 void rimuoviFileStampa(const QString& sFileStampa);

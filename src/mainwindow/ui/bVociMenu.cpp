@@ -28,6 +28,8 @@
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
 #include "views/ui/frmRiepilogoProdotti.h"
+#include "views/ui/frmGeneraBarCodeIntoProdotti.h"
+#include "views/ui/frmStampaBarCode.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -426,6 +428,15 @@ void aggiungiVociMenu(frmMain* w)
         });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
+        f.startMe();
+    });
+    // Barcode labels: a new window from the menu (empty) and from the
+    // document window (its products and quantities); the barcode-font
+    // rebuild, modal.
+    w->impostaComando(QStringLiteral("mnuStampaBarCode"), [w] { apriStampaBarCode(w->mdiArea()); });
+    frmMovimento::aperture().barCode = [w](const QString& sLista) { apriStampaBarCode(w->mdiArea(), sLista); };
+    w->impostaComando(QStringLiteral("mnuGeneraBarCode"), [w] {
+        frmGeneraBarCodeIntoProdotti f(w);
         f.startMe();
     });
 }
