@@ -4,6 +4,7 @@
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
 #include "platform/cMessages.h"
@@ -288,4 +289,9 @@ EsitoEtichette preparaEtichette(const QList<RigaEtichette>& stampa, const std::f
         segnalaEccezione(sModulo, QStringLiteral("fillBorcodesToPrint"));
         return EsitoEtichette();
     }
+}
+
+QString formuleEtichette()
+{
+    return QStringLiteral("DecimaliDopo = ") + QString::number(gDecimaliDopo) + QStringLiteral("\u00A4");
 }

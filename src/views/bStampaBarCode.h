@@ -86,3 +86,7 @@ bool fillBorcodesToPrint(cAdoSqlServer& stampa, const QList<RigaEtichette>& righ
                          const std::function<void(int, int)>& progresso, const QString& sModulo);
 // The message naming the products whose labels carry no bars.
 QString testoSenzaBarre(const QStringList& codici);
+
+// The formula values of the label report: the decimals of list prices
+// ("DecimaliDopo = 2¤").
+QString formuleEtichette();

@@ -41,14 +41,14 @@ frmStampaBarCode::ApriStampa& apriStampaCorrente()
     return f;
 }
 
-void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString& sCaption, const QString& sConnect,
-                           const QString& sFile)
+void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString& sCaption, const QString& sFormule,
+                           const QString& sConnect, const QString& sFile)
 {
     auto* f = new frmPreview(mdi);
     // The preview reads the print database again whenever the user prints
     // or exports from it: the file stays until the preview is gone.
     QObject::connect(f, &QObject::destroyed, [sFile] { rimuoviFileStampa(sFile); });
-    f->startReport(sReport, QString(), sCaption, QString(), false, QString(), sConnect, QString());
+    f->startReport(sReport, QString(), sCaption, sFormule, false, QString(), sConnect, QString());
 }
 
 QVector<ColonnaTabella<RigaEtichette>> colonneDisponibili()
@@ -483,7 +483,7 @@ void frmStampaBarCode::printBarcodes()
         if (!esito.senzaBarre.isEmpty())
             MsgBox(testoSenzaBarre(esito.senzaBarre), MsgButtons::Ok, MsgIcon::Information);
         const ApriStampa& apri = apriStampaCorrente() ? apriStampaCorrente() : ApriStampa(&apriStampaPredefinita);
-        apri(m_mdi, QStringLiteral("BarCode.rpt"), QStringLiteral("Stampa Codici a Barre"),
+        apri(m_mdi, QStringLiteral("BarCode.rpt"), QStringLiteral("Stampa Codici a Barre"), formuleEtichette(),
              QStringLiteral("DSN=") + esito.file, esito.file);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("printBarcodes"));

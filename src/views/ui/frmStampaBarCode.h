@@ -44,10 +44,11 @@ class frmStampaBarCode : public QWidget
     Q_OBJECT
 public:
     // The preview of a print, replaceable (tests see what was opened): the
-    // report file, the caption, the connection ("DSN=" + file) and the
-    // print database, which the opener removes when its report is done.
+    // report file, the caption, the formula values (the decimals of list
+    // prices), the connection ("DSN=" + file) and the print database, which
+    // the opener removes when its report is done.
     using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sCaption,
-                                          const QString& sConnect, const QString& sFile)>;
+                                          const QString& sFormule, const QString& sConnect, const QString& sFile)>;
     static ApriStampa setApriStampa(ApriStampa f);
 
     explicit frmStampaBarCode(QMdiArea* mdi = nullptr);
