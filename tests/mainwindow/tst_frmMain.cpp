@@ -23,7 +23,9 @@
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -516,11 +518,11 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "-", "mnuCambiaPW"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
                  (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
-                              "mnuUpdateDB", "mnuQuery", "mnuPatch"}));
+                              "mnuUpdateDB", "mnuQuery", "mnuPatch", "-", "mnuGeneraBarCode"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuPatch"))),
                  (QStringList{"mnuPatch1_9_21", "mnuRipristinaCampiDB"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
@@ -574,7 +576,7 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "mnuProva", "-", "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
@@ -600,6 +602,34 @@ private Q_SLOTS:
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmRiepilogoProdotti"))
                 ++finestre;
         QCOMPARE(finestre, 2);
+    }
+
+    // The labels: a new window at every use of the menu and of the
+    // document window's command (which hands over its list); the
+    // barcode-font rebuild, modal.
+    void stampaBarCodeDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuStampaBarCode"))->trigger();
+        w.voce(QStringLiteral("mnuStampaBarCode"))->trigger();
+        QVERIFY(frmMovimento::aperture().barCode);
+        frmMovimento::aperture().barCode(QStringLiteral("999999\t2\r"));
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStampaBarCode"))
+                ++finestre;
+        QCOMPARE(finestre, 3);
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            aperta = d && d->objectName() == QLatin1String("frmGeneraBarCodeIntoProdotti");
+            if (d)
+                d->reject();
+        });
+        w.voce(QStringLiteral("mnuGeneraBarCode"))->trigger();
+        QVERIFY(aperta);
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types
