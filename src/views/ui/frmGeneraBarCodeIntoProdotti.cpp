@@ -104,28 +104,41 @@ bool frmGeneraBarCodeIntoProdotti::generaBarCode()
 {
     m_bInEsecuzione = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The product in progress; the label and the bar show it, painted once
+    // per whole percentage: every product of a run of up to a hundred,
+    // about a hundred times for a large catalogue.
+    qint64 lCorrente = 0, lTotale = 0;
+    QString sCorrente;
     int iUltima = -1;
+    const auto mostra = [&] {
+        lblInfo->setText(QStringLiteral("Generazione Codice a Barre ") + formattaIntero(lCorrente) + QStringLiteral(" di ")
+                         + formattaIntero(lTotale) + QStringLiteral(" in corso...") + u'\n' + QStringLiteral("Prodotto: ")
+                         + sCorrente);
+        pgbMain->setValue(iUltima);
+        lblInfo->repaint();
+        pgbMain->repaint();
+    };
     const bool ok = ::generaBarCode(
-        [this, &iUltima](qint64 i, qint64 n, const QString& sDescrizione) {
+        [&](qint64 i, qint64 n, const QString& sDescrizione) {
+            lCorrente = i;
+            lTotale = n;
+            sCorrente = sDescrizione;
             const int p = n > 0 ? int(i * 100 / n) : 0;
-            lblInfo->setText(QStringLiteral("Generazione Codice a Barre ") + formattaIntero(i) + QStringLiteral(" di ")
-                             + formattaIntero(n) + QStringLiteral(" in corso...") + u'\n' + QStringLiteral("Prodotto: ")
-                             + sDescrizione);
-            pgbMain->setValue(p);
-            // Painted once per whole percentage: every product of a run of
-            // up to a hundred, about a hundred times for a large catalogue.
             if (p != iUltima) {
                 iUltima = p;
-                lblInfo->repaint();
-                pgbMain->repaint();
+                mostra();
             }
         },
         kModulo);
     QApplication::restoreOverrideCursor();
     m_bInEsecuzione = false;
-    if (ok)
+    if (ok) {
         lblInfo->setText(QStringLiteral("Generazione dei Codici a Barre avvenuta correttamente."));
-    else
+    } else {
+        // The label and the bar stay at the product that failed.
+        if (lCorrente > 0)
+            mostra();
         segnalaGenerazioneFallita();
+    }
     return ok;
 }
