@@ -15,9 +15,14 @@
 #include "support/cTestEnv.h"
 #include "views/ui/cCampoRicerca.h"
 #include "views/ui/frmStampaBarCode.h"
+#include "printing/ui/frmPreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -265,6 +270,64 @@ private Q_SLOTS:
         QCOMPARE(m_f->lblMsg->text(), QStringLiteral("0 Prodotti trovati"));
         QCOMPARE(m_f->lblStampa->text(), QStringLiteral("0 Etichette per 0 Prodotti selezionati"));
         QCOMPARE(QApplication::focusWidget(), m_f->txtProdotto);
+    }
+
+    // The program's own preview: two windows print one after the other;
+    // each preview reads a print database of its own, which stays while the
+    // preview is open (a first preview printed after the second print
+    // still has its own labels) and goes when it closes.
+    void anteprimeSeparate()
+    {
+        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        const QString sorgente =
+            QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA") + QStringLiteral("/../../reports/BarCode.qrp"));
+        QVERIFY(QFile::copy(sorgente, reports + QStringLiteral("/BarCode.qrp")));
+        frmStampaBarCode::setApriStampa({});
+        const auto fileStampa = [this] {
+            return QDir(m_env->programFolder()).entryList({QStringLiteral("printdb-*.db")}, QDir::Files, QDir::Name);
+        };
+        const auto anteprime = [] {
+            QList<frmPreview*> r;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<frmPreview*>(w))
+                    r << p;
+            return r;
+        };
+        cercaMarca();
+        seleziona(m_f->lswElencoDisponibile, {0});
+        clic(3);
+        clic(3);
+        clic(2);
+        auto* g = new frmStampaBarCode;
+        g->startMe(QString::number(m_p.value("V1")) + QStringLiteral("\t3\r"));
+        QTest::mouseClick(g->cmdAction[2], Qt::LeftButton);
+        const QStringList file = fileStampa();
+        QCOMPARE(file.size(), 2);
+        QCOMPARE(anteprime().size(), 2);
+        QStringList testi;
+        for (const QString& f : file) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lettura"));
+            db.setDatabaseName(QDir(m_env->programFolder()).filePath(f));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM BARCODE), TESTO1 FROM BARCODE WHERE NUMERO = 1")) && q.next(),
+                     qPrintable(f + u' ' + q.lastError().text()));
+            testi << q.value(0).toString() + u'x' + q.value(1).toString();
+            q.finish();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("lettura"));
+        }
+        testi.sort();
+        QCOMPARE(testi, QStringList({"2xB1-Acme", "3xV1-Acme"}));
+        for (frmPreview* p : anteprime())
+            QVERIFY(p->pageCount() == 1);
+        for (frmPreview* p : anteprime())
+            p->close();
+        QTRY_VERIFY(fileStampa().isEmpty());
+        delete g;
     }
 
     // A document's list: its products and quantities, one row per product.
