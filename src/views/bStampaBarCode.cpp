@@ -23,6 +23,19 @@ QString testo(const QVariant& v)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
+// One product row of the company database, its connection released at
+// once (the recordset is materialised); null when the read failed
+// (reported by the access object).
+RecordsetPtr leggiProdotto(const QString& sql, qint32 lRid, const QString& sOrigine)
+{
+    cAdoSqlServer& db = ado();
+    const int prima = db.getConnectionCount();
+    RecordsetPtr rs = db.getNewRecordset(sql, {lRid}, sOrigine);
+    if (db.getConnectionCount() > prima)
+        db.disconnect();
+    return rs;
+}
+
 } // namespace
 
 QString condizioniStampaBarCode(const FiltriStampaBarCode& f)
@@ -155,11 +168,11 @@ QList<RigaEtichette> leggiListaEtichette(const QString& sLista, const QString& s
         }
         if (bTrovato)
             continue;
-        RecordsetPtr rs = ado().getNewRecordset(
+        RecordsetPtr rs = leggiProdotto(
             QStringLiteral("SELECT p.RID, p.CODICE, p.DESCRIZIONE, m.DESCRIZIONE AS MARCA, co.CODICE AS COLLEZIONE "
                            "FROM (Prodotti p LEFT JOIN Marche m ON p.FK_MARCA = m.RID) "
                            "LEFT JOIN Collezioni co ON p.FK_Collezione = co.RID WHERE p.RID = ?"),
-            {lRid}, sOrigine);
+            lRid, sOrigine);
         if (rs && !rs->isEOF()) {
             RigaEtichette r;
             r.rid = qint32(rs->integer(QStringLiteral("RID")));
@@ -170,7 +183,6 @@ QList<RigaEtichette> leggiListaEtichette(const QString& sLista, const QString& s
             righe.append(r);
         }
         chiudiRecordset(rs);
-        ado().disconnect();
     }
     return righe;
 }
@@ -214,9 +226,11 @@ bool fillBorcodesToPrint(cAdoSqlServer& stampa, const QList<RigaEtichette>& righ
             QVariant listino;
         } p;
         {
-            RecordsetPtr rs = ado().getNewRecordset(
-                QStringLiteral("SELECT BARCODE, EAN13CODE, PLISTINO FROM Prodotti WHERE RID = ?"), {r.rid}, sOrigine);
-            if (rs && !rs->isEOF()) {
+            RecordsetPtr rs =
+                leggiProdotto(QStringLiteral("SELECT BARCODE, EAN13CODE, PLISTINO FROM Prodotti WHERE RID = ?"), r.rid, sOrigine);
+            if (!rs)
+                return false; // the read failed (reported): the filling ends without success
+            if (!rs->isEOF()) {
                 p.trovato = true;
                 p.barcode = testo(rs->value(QStringLiteral("BARCODE")));
                 p.ean13 = testo(rs->value(QStringLiteral("EAN13CODE")));
@@ -224,7 +238,6 @@ bool fillBorcodesToPrint(cAdoSqlServer& stampa, const QList<RigaEtichette>& righ
                     p.listino = rs->value(QStringLiteral("PLISTINO"));
             }
             chiudiRecordset(rs);
-            ado().disconnect();
         }
         if (p.trovato) {
             // Bars only where they scan back to the product's barcode.

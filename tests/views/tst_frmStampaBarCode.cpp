@@ -231,6 +231,26 @@ private Q_SLOTS:
         QVERIFY(m_env->msg().texts().isEmpty()); // every barcode valid
     }
 
+    // A product row that cannot be read ends the filling: the failure
+    // reported, no preview, no print database left, the frame hidden and
+    // the pointer restored.
+    void riempimentoFallito()
+    {
+        cercaMarca();
+        clic(4);
+        QVERIFY(esegui(QStringLiteral("ALTER TABLE Prodotti RENAME COLUMN PLISTINO TO PLISTINO_X")));
+        clic(2);
+        QVERIFY(esegui(QStringLiteral("ALTER TABLE Prodotti RENAME COLUMN PLISTINO_X TO PLISTINO")));
+        QVERIFY(m_stampe.isEmpty());
+        QVERIFY(m_env->msg().count(cScriptedCall::ErrorWindow) >= 1);
+        QVERIFY(!m_f->fraStampa->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(QDir(m_env->programFolder()).entryList({QStringLiteral("printdb-*")}, QDir::Files).isEmpty());
+        // Once the fault is gone the same list prints.
+        clic(2);
+        QCOMPARE(m_stampe.size(), 1);
+    }
+
     void stampaVuotaNonFaNulla()
     {
         clic(2);
