@@ -270,10 +270,7 @@ EsitoEtichette preparaEtichette(const QList<RigaEtichette>& stampa, const std::f
     try {
         file = creaFileStampa(false);
         if (file.isEmpty()) {
-            MsgBox(QStringLiteral("Si è verificato un errore durante la preparazione del DataBase di stampa. [Rif: "
-                                  "Creazione TEMP_DB].")
-                       + u'\n' + QStringLiteral("Impossibile continuare"),
-                   MsgButtons::Ok, MsgIcon::Critical);
+            esito.fileNonCreato = true;
             return esito;
         }
         cDatabaseFile db(file);
@@ -307,4 +304,12 @@ EsitoEtichette preparaEtichette(const QList<RigaEtichette>& stampa, const std::f
 QString formuleEtichette()
 {
     return QStringLiteral("DecimaliDopo = ") + QString::number(gDecimaliDopo) + QStringLiteral("\u00A4");
+}
+
+void segnalaFileNonCreato()
+{
+    MsgBox(QStringLiteral("Si è verificato un errore durante la preparazione del DataBase di stampa. [Rif: "
+                          "Creazione TEMP_DB].")
+               + u'\n' + QStringLiteral("Impossibile continuare"),
+           MsgButtons::Ok, MsgIcon::Critical);
 }

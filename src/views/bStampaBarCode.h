@@ -70,14 +70,15 @@ struct EsitoEtichette {
     QString file;            // the print database (kept by the caller until its report is done)
     int etichette = 0;       // label rows written
     QStringList senzaBarre;  // codes of the products whose labels carry no bars
+    bool fileNonCreato = false; // the print database could not be made (segnalaFileNonCreato)
 };
 
 // Makes a print database of this print only and writes into its table
 // BARCODE one row per label (number, font text, code "-" brand, description,
 // list price), in print-list order, in one transaction. progresso(done, of)
-// is called after each print-list row. On failure no file is left; a file
-// that cannot be made shows "Si è verificato un errore durante la
-// preparazione del DataBase di stampa. [Rif: Creazione TEMP_DB]." first.
+// is called after each print-list row. On failure no file is left (a
+// failed statement has been reported; a file that cannot be made is told
+// by fileNonCreato, for the caller's message).
 EsitoEtichette preparaEtichette(const QList<RigaEtichette>& stampa, const std::function<void(int, int)>& progresso = {},
                                 const QString& sModulo = QStringLiteral("frmStampaBarCode"));
 // The writing alone, on an open print database (its access object).
@@ -90,3 +91,6 @@ QString testoSenzaBarre(const QStringList& codici);
 // The formula values of the label report: the decimals of list prices
 // ("DecimaliDopo = 2¤").
 QString formuleEtichette();
+// "Si è verificato un errore durante la preparazione del DataBase di stampa.
+// [Rif: Creazione TEMP_DB]." + "\n" + "Impossibile continuare" (critical icon).
+void segnalaFileNonCreato();

@@ -31,8 +31,6 @@
 #include <QUuid>
 #include <QtTest>
 
-#include <unistd.h>
-
 namespace {
 
 // The rows of a print database's table, each as its columns' texts joined
@@ -485,26 +483,33 @@ private Q_SLOTS:
                  QStringList({"1|BC6-Acme|"}));
     }
 
-    // The print database cannot be made (no folder can be written): the
-    // message, no labels.
+    // The print database cannot be made (no folder can be written): no
+    // labels, the failure told to the caller for its message.
     void fileNonCreato()
     {
-        if (m_tipo != TipoDb::Sqlite || ::geteuid() == 0)
-            return; // the folders are the same on both kinds; root writes anywhere
+        if (m_tipo != TipoDb::Sqlite)
+            return; // the folders are the same on both kinds
         m_env->msg().clear();
         const QString programma = cPaths::programFolder();
         const QString dati = cPaths::userDataFolder();
-        const QString chiusa = m_env->dir() + QStringLiteral("/chiusa");
-        QVERIFY(QDir().mkpath(chiusa));
-        QFile(chiusa).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-        cPaths::setProgramFolder(chiusa);
-        cPaths::setUserDataFolder(chiusa + QStringLiteral("/dati"));
+        // A plain file where the folders should be: nothing can be made
+        // under it, whoever runs the test.
+        const QString file = m_env->dir() + QStringLiteral("/non-una-cartella");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+        cPaths::setProgramFolder(file);
+        cPaths::setUserDataFolder(file + QStringLiteral("/dati"));
         const EsitoEtichette e = preparaEtichette({riga(m_p.value("BC1"), "1", "BC1", "zz vite", "Acme")});
         cPaths::setProgramFolder(programma);
         cPaths::setUserDataFolder(dati);
-        QFile(chiusa).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!e.ok);
+        QVERIFY(e.fileNonCreato);
         QVERIFY(e.file.isEmpty());
+        QVERIFY(m_env->msg().calls().isEmpty());
+        segnalaFileNonCreato();
         QCOMPARE(m_env->msg().texts(),
                  QStringList({QStringLiteral("Si è verificato un errore durante la preparazione del DataBase di stampa. "
                                              "[Rif: Creazione TEMP_DB].\nImpossibile continuare")}));

@@ -478,6 +478,8 @@ void frmStampaBarCode::printBarcodes()
                 },
                 kModulo);
         }
+        if (esito.fileNonCreato)
+            segnalaFileNonCreato();
         if (!esito.ok)
             return;
         if (!esito.senzaBarre.isEmpty())
