@@ -621,6 +621,20 @@ private Q_SLOTS:
             if (s->widget() && s->widget()->objectName() == QLatin1String("frmStampaBarCode"))
                 ++finestre;
         QCOMPARE(finestre, 3);
+        // Esc closes a label window with its frame.
+        QWidget* prima = nullptr;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStampaBarCode"))
+                prima = s->widget();
+        QVERIFY(prima);
+        w.show();
+        // Hidden again while whole: its menus follow the frames as they go.
+        auto nascondi = qScopeGuard([&] { w.hide(); });
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> guardia(prima);
+        QTest::keyClick(prima->findChild<QLineEdit*>(QStringLiteral("txtMarca")), Qt::Key_Escape);
+        QTRY_VERIFY(guardia.isNull());
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
         bool aperta = false;
         QTimer::singleShot(0, [&] {
             auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -75,7 +76,14 @@ void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave)
 cFiltroTasti* legaTastiElenco(QWidget* finestra, std::function<void()> cerca, QCheckBox* chkF4)
 {
     auto* t = new cFiltroTasti(finestra);
-    t->lega(Qt::Key_Escape, [finestra] { finestra->close(); });
+    t->lega(Qt::Key_Escape, [finestra] {
+        // In the main window's area the frame closes with the window (it
+        // asks the window first), so no empty frame stays behind.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(finestra->parentWidget()))
+            frame->close();
+        else
+            finestra->close();
+    });
     if (cerca)
         t->lega(Qt::Key_F5, std::move(cerca));
     if (chkF4) {
