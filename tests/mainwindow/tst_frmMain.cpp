@@ -24,7 +24,9 @@
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -518,11 +520,11 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "-", "mnuCambiaPW"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
                  (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
-                              "mnuUpdateDB", "mnuQuery", "mnuPatch"}));
+                              "mnuUpdateDB", "mnuQuery", "mnuPatch", "-", "mnuGeneraBarCode"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuPatch"))),
                  (QStringList{"mnuPatch1_9_21", "mnuRipristinaCampiDB"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuGuida"))),
@@ -576,7 +578,7 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "mnuProva", "-", "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
@@ -708,6 +710,48 @@ private Q_SLOTS:
                 ++finestre;
             }
         QCOMPARE(finestre, 2);
+    }
+
+    // The labels: a new window at every use of the menu and of the
+    // document window's command (which hands over its list); the
+    // barcode-font rebuild, modal.
+    void stampaBarCodeDalMenu()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        frmMain w;
+        w.voce(QStringLiteral("mnuStampaBarCode"))->trigger();
+        w.voce(QStringLiteral("mnuStampaBarCode"))->trigger();
+        QVERIFY(frmMovimento::aperture().barCode);
+        frmMovimento::aperture().barCode(QStringLiteral("999999\t2\r"));
+        int finestre = 0;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStampaBarCode"))
+                ++finestre;
+        QCOMPARE(finestre, 3);
+        // Esc closes a label window with its frame.
+        QWidget* prima = nullptr;
+        for (QMdiSubWindow* s : w.mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->objectName() == QLatin1String("frmStampaBarCode"))
+                prima = s->widget();
+        QVERIFY(prima);
+        w.show();
+        // Hidden again while whole: its menus follow the frames as they go.
+        auto nascondi = qScopeGuard([&] { w.hide(); });
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> guardia(prima);
+        QTest::keyClick(prima->findChild<QLineEdit*>(QStringLiteral("txtMarca")), Qt::Key_Escape);
+        QTRY_VERIFY(guardia.isNull());
+        QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+        bool aperta = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            aperta = d && d->objectName() == QLatin1String("frmGeneraBarCodeIntoProdotti");
+            if (d)
+                d->reject();
+        });
+        w.voce(QStringLiteral("mnuGeneraBarCode"))->trigger();
+        QVERIFY(aperta);
     }
 
     // "&Documenti" and the "Movimenti" drop-down follow the document types

@@ -32,6 +32,8 @@
 #include "views/ui/frmRiepilogoMovimenti.h"
 #include "views/ui/frmRiepilogoProdotti.h"
 #include "views/ui/frmStoricoProdotto.h"
+#include "views/ui/frmGeneraBarCodeIntoProdotti.h"
+#include "views/ui/frmStampaBarCode.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -446,6 +448,15 @@ void aggiungiVociMenu(frmMain* w)
         });
     w->impostaComando(QStringLiteral("mnuRicalcoloGiacenze"), [w] {
         frmRicalcoloGiacenze f(w);
+        f.startMe();
+    });
+    // Barcode labels: a new window from the menu (empty) and from the
+    // document window (its products and quantities); the barcode-font
+    // rebuild, modal.
+    w->impostaComando(QStringLiteral("mnuStampaBarCode"), [w] { apriStampaBarCode(w->mdiArea()); });
+    frmMovimento::aperture().barCode = [w](const QString& sLista) { apriStampaBarCode(w->mdiArea(), sLista); };
+    w->impostaComando(QStringLiteral("mnuGeneraBarCode"), [w] {
+        frmGeneraBarCodeIntoProdotti f(w);
         f.startMe();
     });
 }

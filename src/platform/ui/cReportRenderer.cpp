@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -651,14 +652,21 @@ private:
         const cEan13::Barcode bc = cEan13::fromValue(value);
         if (!bc.valid() || e.w <= 0 || e.h <= 0)
             return;
-        // Quiet zones: 9 modules on the left (the first digit stands
-        // there), 5 on the right.
-        const double mw = e.w / (9 + 95 + 5);
-        const double x0 = x + 9 * mw;
+        // Quiet zones of 11 modules on the left (the first digit stands
+        // there) and 7 on the right; the module as near 0.33 mm as the
+        // element allows.
+        const double mw = cEan13Stampa::moduloElemento(e.w);
+        const double x0 = x + cEan13Stampa::kMarginiSinistro * mw;
         const int font = fontIndex(e.font);
         const double textH = e.showDigits ? pxToMm(QFontMetricsF(m_doc.fonts[font], refDevice()).height()) : 0;
         const double barsH = qMax(e.h - textH, e.h * 0.5);
         auto guard = [](int m) { return m < 3 || (m >= 45 && m < 50) || m >= 92; };
+        auto placed = [&](cReportItem& it, double start, double run) {
+            it.barModule = mw;
+            it.barOrigin = x0;
+            it.barStart = start;
+            it.barRun = run;
+        };
         int m = 0;
         while (m < 95) {
             if (bc.modules[m] != u'1') {
@@ -670,28 +678,32 @@ private:
                 ++run;
             cReportItem it;
             it.kind = cReportItem::Kind::Rect;
+            // Guard bars run down into the digits' line.
             const double bh = guard(m) && e.showDigits ? qMin(e.h, barsH + textH / 2) : barsH;
             it.r = QRectF(x0 + m * mw, e.y, run * mw, bh);
             it.fill = Qt::black;
             it.penWidth = 0;
+            placed(it, m, run);
             out << it;
             m += run;
         }
         if (!e.showDigits)
             return;
-        auto digits = [&](const QString& t, double left, double width, int align) {
+        auto digits = [&](const QString& t, double start, double run, int align) {
             cReportItem it;
             it.kind = cReportItem::Kind::Text;
-            it.r = QRectF(left, e.y + barsH, width, textH);
+            it.r = QRectF(x0 + start * mw, e.y + barsH, run * mw, textH);
             it.text = t;
             it.font = font;
             it.flags = align | Qt::AlignTop;
             it.clip = false;
+            placed(it, start, run);
             out << it;
         };
-        digits(bc.digits.left(1), x, 8 * mw, Qt::AlignRight);
-        digits(bc.digits.mid(1, 6), x0 + 3 * mw, 42 * mw, Qt::AlignHCenter);
-        digits(bc.digits.mid(7, 6), x0 + 50 * mw, 42 * mw, Qt::AlignHCenter);
+        // The first digit left of the bars, in the quiet zone.
+        digits(bc.digits.left(1), -cEan13Stampa::kMarginiSinistro, cEan13Stampa::kMarginiSinistro - 1, Qt::AlignRight);
+        digits(bc.digits.mid(1, 6), 3, 42, Qt::AlignHCenter);
+        digits(bc.digits.mid(7, 6), 50, 42, Qt::AlignHCenter);
     }
 };
 
@@ -717,7 +729,20 @@ void cReportDocument::paintPage(QPainter& p, int index, double k) const
     const QString total = QString::number(pageCount());
     const QString mark = cReportRun::totalPagesMark();
     auto px = [k](const QRectF& r) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); };
-    for (const cReportItem& it : pages[index].items) {
+    // The bars of each barcode on this device: a whole number of dots a
+    // module, from a left edge on a whole module of dots.
+    auto barre = [k](const cReportItem& it) {
+        const int n = cEan13Stampa::puntiModulo(it.barModule, k);
+        const double origine = std::round(it.barOrigin * k / n) * n;
+        cReportItem r = it;
+        r.r = QRectF((origine + it.barStart * n) / k, it.r.y(), it.barRun * n / k, it.r.height());
+        return r;
+    };
+    for (const cReportItem& posto : pages[index].items) {
+        cReportItem spostato;
+        if (posto.barModule > 0)
+            spostato = barre(posto);
+        const cReportItem& it = posto.barModule > 0 ? spostato : posto;
         switch (it.kind) {
         case cReportItem::Kind::Text: {
             p.setFont(fonts.value(it.font));
@@ -860,6 +885,22 @@ std::unique_ptr<cReportDocument> layout(const cReportRun& run, int orientation, 
     if (!l.run(error))
         return nullptr;
     return doc;
+}
+
+}
+
+namespace cEan13Stampa {
+
+int puntiModulo(double moduloMm, double pxPerMm)
+{
+    const int minimo = int(std::ceil(0.264 * pxPerMm - 1e-9));
+    return std::max({1, minimo, int(std::lround(moduloMm * pxPerMm))});
+}
+
+double moduloElemento(double w)
+{
+    const double m = w / (kMarginiSinistro + 95 + kMarginiDestro);
+    return std::clamp(m, 0.264, 0.33);
 }
 
 }

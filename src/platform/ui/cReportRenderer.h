@@ -35,7 +35,31 @@ struct cReportItem {
     bool keepAspect = true;
     double richWidth = 0;  // Rich: width the text was laid out for, mm
     double richOffset = 0; // Rich: part of the text above this slice, mm
+    // A bar or a digit text of an EAN-13 barcode: its place counted in
+    // modules from the left edge of the bars (barOrigin, mm), barRun modules
+    // wide, at the module laid out (barModule, mm). Painted on a device, the
+    // module becomes a whole number of dots and the bars start on a whole
+    // module of dots, so that every bar and space is printed at the same
+    // width. 0: an ordinary item.
+    double barModule = 0;
+    double barOrigin = 0;
+    double barStart = 0;
+    double barRun = 0;
 };
+
+namespace cEan13Stampa {
+// The module of the bars on a device of pxPerMm dots a millimetre: the
+// whole number of dots nearest the module laid out, never under 0.264 mm
+// (3 dots at 203 dpi, 4 at 300, 8 at 600 for a module of 0.33 mm).
+int puntiModulo(double moduloMm, double pxPerMm);
+// The module laid out for an element w mm wide: 0.33 mm, less where the
+// element is narrower than the 113 modules of the bars and their margins
+// (never under 0.264 mm).
+double moduloElemento(double w);
+// Modules left clear before and after the bars.
+constexpr int kMarginiSinistro = 11;
+constexpr int kMarginiDestro = 7;
+}
 
 struct cReportPage {
     QVector<cReportItem> items;

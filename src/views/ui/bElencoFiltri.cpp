@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
