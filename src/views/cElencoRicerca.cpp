@@ -97,7 +97,18 @@ QString RicercaElenco::sql() const
     QString s = QStringLiteral("SELECT ") + selectList() + u' ' + from;
     if (!where.isEmpty())
         s += u' ' + where;
-    return s + QStringLiteral(" ORDER BY ") + (ordine.isEmpty() ? campi.value(0).espressione : ordine);
+    return s + u' ' + orderBy();
+}
+
+QString RicercaElenco::orderBy() const
+{
+    const QString chiave = campi.value(0).espressione;
+    if (ordine.isEmpty())
+        return QStringLiteral("ORDER BY ") + chiave;
+    // The key last breaks ties, unless the order already ends with it.
+    if (ordine.split(u',').constLast().trimmed() == chiave)
+        return QStringLiteral("ORDER BY ") + ordine;
+    return QStringLiteral("ORDER BY ") + ordine + QStringLiteral(", ") + chiave;
 }
 
 // The rows' values, one vector per field, by kind.
@@ -328,7 +339,7 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
         // statement in the list's order.
         const int quante = std::min(m_iPagina, kPrimaPagina);
         const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
         CursorePtr c = ado().apriCursore(s, {}, r.origine);
         ok = bool(c);
         int n = 0;
@@ -469,8 +480,7 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
     Valori v(due.campi, false);
     {
         const QString s = QStringLiteral("SELECT ") + due.selectList() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ")
-            + (r.ordine.isEmpty() ? r.campi.value(0).espressione : r.ordine);
+            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
         CursorePtr c = ado().apriCursore(s, {}, r.origine);
         if (!c)
             return false;
@@ -531,7 +541,7 @@ bool cElencoRicerca::leggiChiaviInOrdine()
 {
     const RicercaElenco& r = m_ricerca;
     const QString s = QStringLiteral("SELECT ") + r.campi.value(0).testoSelect() + u' ' + r.from
-        + (r.where.isEmpty() ? QString() : u' ' + r.where) + QStringLiteral(" ORDER BY ") + r.ordine;
+        + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
     m_ordinate.clear();
     CursorePtr c = ado().apriCursore(s, {}, r.origine);
     if (!c)

@@ -90,6 +90,8 @@ struct RicercaElenco {
 
     // The whole statement, in its order (the key's when none is given).
     QString sql() const;
+    // "ORDER BY" and the list's order with the key last.
+    QString orderBy() const;
     QString selectList() const;
 };
 
