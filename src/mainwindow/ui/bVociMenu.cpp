@@ -28,6 +28,8 @@
 #include "parties/ui/frmListini.h"
 #include "parties/ui/frmRubrica.h"
 #include "views/ui/frmRiepilogoProdotti.h"
+#include "imports/ui/frmImportaListino.h"
+#include "imports/ui/frmImportazioneProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -340,6 +342,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("Prodotti"), [w] { apriProdotti(w->mdiArea()); });
     // The product summary: one more window at every use.
     w->impostaComando(QStringLiteral("mnuStampaProdotti"), [w] { apriRiepilogoProdotti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuImportaProdotti"), [w] { apriImportazioneProdotti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuImportaListini"), [w] { apriImportaListino(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
