@@ -80,7 +80,8 @@ QString testoRigaFallita(int riga)
 }
 
 EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPrezziNetti, qint32 lCatPrezziNetti,
-                               const QString& sModulo, const std::function<void(int, int)>& avanzamento)
+                               const QString& sModulo, const std::function<void(int, int)>& avanzamento,
+                               const std::function<void()>& fine)
 {
     const QString sRoutine = QStringLiteral("execUpdateListini");
     const QString sOrigine = sModulo + u'.' + sRoutine;
@@ -88,6 +89,8 @@ EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPre
     QList<RigaFile> righe;
     QString errore;
     if (!leggiRigheFile(sFile, righe, &errore)) {
+        if (fine)
+            fine();
         segnalaErrore(53, QStringLiteral("Impossibile leggere il file ") + sFile + QStringLiteral(": ") + errore,
                       sOrigine, sModulo, sRoutine);
         return e;
@@ -141,6 +144,8 @@ EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPre
     });
     while (db.getConnectionCount() > prima)
         db.disconnect();
+    if (fine)
+        fine();
     if (ok) {
         msgInformazione(testoCompletato(e.aggiornati));
         return e;

@@ -45,8 +45,10 @@ QString testoRigaFallita(int riga);
 // (0 or less: counted here first). avanzamento(percentuale, aggiornati) is
 // called whenever the whole percentage changes. Shows the completion after
 // the commit; after the rollback, the failed line's message, or reports
-// the error under sModulo and "execUpdateListini".
+// the error under sModulo and "execUpdateListini". fine runs once the
+// transaction has ended, before any message (the window hides its bar).
 EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPrezziNetti, qint32 lCatPrezziNetti,
-                               const QString& sModulo, const std::function<void(int, int)>& avanzamento = {});
+                               const QString& sModulo, const std::function<void(int, int)>& avanzamento = {},
+                               const std::function<void()>& fine = {});
 
 } // namespace importazioni

@@ -374,7 +374,8 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
     return true;
 }
 
-EsitoImportazione cImportazioneProdotti::importa(const std::function<void(int, int)>& avanzamento)
+EsitoImportazione cImportazioneProdotti::importa(const std::function<void(int, int)>& avanzamento,
+                                                const std::function<void()>& fine)
 {
     EsitoImportazione e;
     const int prima = ado().getConnectionCount();
@@ -387,6 +388,8 @@ EsitoImportazione cImportazioneProdotti::importa(const std::function<void(int, i
     });
     while (ado().getConnectionCount() > prima)
         ado().disconnect();
+    if (fine)
+        fine();
     if (ok) {
         e.stato = EsitoImportazione::Completata;
         msgInformazione(testoRiepilogo(e));

@@ -106,8 +106,10 @@ public:
     // The run: one transaction for all rows; avanzamento(i, n) is called
     // after row i whenever the whole percentage of the rows done changes.
     // Shows the summary after the commit, or the interruption after the
-    // rollback (a failed statement, a failed commit).
-    EsitoImportazione importa(const std::function<void(int, int)>& avanzamento = {});
+    // rollback (a failed statement, a failed commit). fine runs once the
+    // transaction has ended, before the message.
+    EsitoImportazione importa(const std::function<void(int, int)>& avanzamento = {},
+                              const std::function<void()>& fine = {});
 
 private:
     enum class Tipo { Codice, Descrizione, Barcode, PrezzoAcq, PrezzoVen, Ignorata };

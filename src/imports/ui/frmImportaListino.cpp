@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -99,6 +100,9 @@ void frmImportaListino::costruisci()
     flxMain = new cGrid(picCont);
     flxMain->setObjectName(QStringLiteral("flxMain"));
     flxMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The grid's fixed row is its header.
+    flxMain->horizontalHeader()->hide();
+    flxMain->verticalHeader()->hide();
 
     pctTotRighe = new QWidget(picCont);
     pctTotRighe->setObjectName(QStringLiteral("pctTotRighe"));
@@ -173,6 +177,7 @@ void frmImportaListino::costruisci()
 void frmImportaListino::startMe()
 {
     chkPN->setChecked(true);
+    setFocusSafe(txtFile);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->show();
         if (sub->mdiArea())
@@ -203,7 +208,7 @@ void frmImportaListino::formattaGriglia()
         // The blanks inside a caption size its column.
         flxMain->setTextMatrix(0, c, s.trimmed());
         flxMain->setColWidth(c, fm.horizontalAdvance(s) + 12);
-        if (auto* it = flxMain->horizontalHeaderItem(c))
+        if (QTableWidgetItem* it = flxMain->item(0, c))
             it->setTextAlignment(a);
         flxMain->setProperty(QStringLiteral("allineamento%1").arg(c).toLatin1(), int(a));
     }
@@ -291,9 +296,11 @@ bool frmImportaListino::execUpdateListini()
             lblTotMatch->repaint();
             pgBar->setValue(p);
             pgBar->repaint();
+        },
+        [this] {
+            pctBar->hide();
+            QApplication::restoreOverrideCursor();
         });
-    pctBar->hide();
-    QApplication::restoreOverrideCursor();
     if (e.ok())
         lblTotMatch->setText(formattaIntero(e.aggiornati));
     return e.ok();

@@ -169,6 +169,7 @@ void frmImportazioneProdotti::costruisci()
         box->setObjectName(QLatin1String(c.box));
         box->setMaxLength(20);
         box->setFixedWidth(twips(1200));
+        box->setMinimumHeight(twips(315));
         QLabel* lbl = cCampoRicerca::creaEtichetta(fraMiddle, QLatin1String(c.etichetta));
         QToolButton* b = cCampoRicerca::creaSfoglia(fraMiddle, c.indice);
         cmdSfoglia[c.indice] = b;
@@ -255,9 +256,12 @@ void frmImportazioneProdotti::costruisci()
     basso->addWidget(lswMain, 1);
 
     // The three frames as wide as the window less 240 twips; the bottom
-    // frame takes the height down to 600 twips from the bottom edge.
+    // frame takes the rest of the height (600 twips less the caption and
+    // borders, which the window's height here leaves out).
+    fraTop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    fraMiddle->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(twips(120), twips(60), twips(120), twips(600) - twips(120));
+    v->setContentsMargins(twips(120), twips(60), twips(120), twips(150));
     v->addWidget(fraTop);
     v->addWidget(fraMiddle);
     v->addWidget(fraBottom, 1);
@@ -454,13 +458,14 @@ void frmImportazioneProdotti::importa()
     pgBar->repaint();
     cImportazioneProdotti imp(m_lista, chiavi(), kModulo);
     // Repainted when the whole percentage changes; the run takes no input.
-    const EsitoImportazione e = imp.importa([this](int i, int n) {
-        lblMsg->setText(QStringLiteral("riga ") + formattaIntero(i) + QStringLiteral(" di ") + formattaIntero(n));
-        lblMsg->repaint();
-        pgBar->setValue(int(std::lround(double(i) * 100.0 / n)));
-        pgBar->repaint();
-    });
-    QApplication::restoreOverrideCursor();
+    const EsitoImportazione e = imp.importa(
+        [this](int i, int n) {
+            lblMsg->setText(QStringLiteral("riga ") + formattaIntero(i) + QStringLiteral(" di ") + formattaIntero(n));
+            lblMsg->repaint();
+            pgBar->setValue(int(std::lround(double(i) * 100.0 / n)));
+            pgBar->repaint();
+        },
+        [] { QApplication::restoreOverrideCursor(); });
     if (e.stato == EsitoImportazione::Completata) {
         lblMsg->clear();
         pctBar->hide();
