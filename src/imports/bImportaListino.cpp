@@ -31,7 +31,8 @@ std::optional<Currency> numero(const QString& s)
 
 } // namespace
 
-AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludiPrezziNetti, qint32 lCatPrezziNetti)
+AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludiPrezziNetti, qint32 lCatPrezziNetti,
+                                          QDate oggi)
 {
     AggiornamentoListino a;
     static const char* const kColonne[] = {"PListino", "PrezzoAcquisto", "Listino1", "Listino2", "Listino3",
@@ -46,9 +47,16 @@ AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludi
     }
     const QString sData = campi.value(8).trimmed();
     if (!sData.isEmpty()) {
-        if (const auto d = leggiDataOra(sData)) {
+        // A price list carries one date as a rule: the last one read is kept.
+        static thread_local QString sUltima;
+        static thread_local std::optional<QDateTime> dUltima;
+        if (sData != sUltima) {
+            sUltima = sData;
+            dUltima = leggiDataOra(sData);
+        }
+        if (dUltima) {
             assegna += QStringLiteral("DataListino = ?, ");
-            valori << QVariant(d->date());
+            valori << QVariant(dUltima->date());
         }
     }
     const QString sCodice = campi.value(1).trimmed();
@@ -57,7 +65,7 @@ AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludi
     a.sql = QStringLiteral("UPDATE Prodotti SET ") + assegna + QStringLiteral("DataUltimaModifica = ? "
                                                                               "WHERE Codice = ? AND FK_Marca = "
                                                                               "(SELECT RID FROM Marche WHERE Codice = ?)");
-    valori << QVariant(QDate::currentDate()) << sCodice << campi.value(0).trimmed();
+    valori << QVariant(oggi.isValid() ? oggi : QDate::currentDate()) << sCodice << campi.value(0).trimmed();
     if (escludiPrezziNetti) {
         // A product without discount categories is not one of net prices.
         a.sql += QStringLiteral(" AND (COALESCE(FK_CatScoAcq, 0) <> ? OR COALESCE(FK_CatScoVen, 0) <> ?)");
@@ -107,6 +115,7 @@ EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPre
         e = EsitoListino();
         sErroreRiga.clear();
         int percentuale = 0;
+        const QDate oggi = QDate::currentDate();
         for (const RigaFile& r : righe) {
             const QStringList campi = campiRiga(r.testo);
             if (r.testo.isEmpty() || campi.size() < 9) {
@@ -115,7 +124,7 @@ EsitoListino execUpdateListini(const QString& sFile, int nRighe, bool escludiPre
                 sErroreRiga = QStringLiteral("La riga %1 del file non ha i nove campi richiesti.").arg(r.numero);
                 return false;
             }
-            const AggiornamentoListino a = aggiornamentoListino(campi, escludiPrezziNetti, lCatPrezziNetti);
+            const AggiornamentoListino a = aggiornamentoListino(campi, escludiPrezziNetti, lCatPrezziNetti, oggi);
             if (!a.vuoto()) {
                 // The brand code is required: without it the line would
                 // reprice that code in every brand.

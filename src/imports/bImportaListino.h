@@ -11,6 +11,7 @@
 // with fewer than nine fields and an empty line. The count of products
 // changed counts every product a line matched, again on a second run.
 
+#include <QDate>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -27,8 +28,10 @@ struct AggiornamentoListino {
 
 // The statement of a line's fields (at least nine). escludiPrezziNetti
 // leaves out the products whose purchase and sale discount categories
-// are both lCatPrezziNetti.
-AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludiPrezziNetti, qint32 lCatPrezziNetti);
+// are both lCatPrezziNetti; oggi is the last-change date written (today
+// when not given).
+AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludiPrezziNetti, qint32 lCatPrezziNetti,
+                                          QDate oggi = QDate());
 
 struct EsitoListino {
     enum Stato { Completata, RigaFallita, Errore };
