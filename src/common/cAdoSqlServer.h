@@ -118,8 +118,6 @@ public:
                                       int iCursorType = 2, int iLockType = 1, int iCurLock = -1);
     bool executeSQL(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"));
     bool executeSQL(const QString& m_sSql, const QVariantList& params, const QString& sSource = QStringLiteral("N/D"));
-    // The rows the statement matched (on every kind, an UPDATE counts a row
-    // whose values were already the new ones); -1 when it failed.
     int executeSQLWithRA(const QString& m_sSql, const QString& sSource = QStringLiteral("N/D"));
     int executeSQLWithRA(const QString& m_sSql, const QVariantList& params,
                          const QString& sSource = QStringLiteral("N/D"));

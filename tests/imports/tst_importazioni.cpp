@@ -475,8 +475,9 @@ private Q_SLOTS:
         QCOMPARE(soldi(p.value("PREZZOACQUISTO")), Currency(5));
     }
 
-    // A commit that fails is a failed run (no summary). MariaDB checks
-    // every key at once, so only the SQLite file can fail the commit alone.
+    // A commit that fails is a failed run of either import (no success
+    // message, nothing written). MariaDB checks every key at once, so only
+    // the SQLite file can fail the commit alone.
     void commitFallito()
     {
         if (m_tipo != TipoDb::Sqlite) {
@@ -487,12 +488,22 @@ private Q_SLOTS:
                                       "Marche(RID) DEFERRABLE INITIALLY DEFERRED)")));
         QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_G AFTER INSERT ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
                                       "VALUES (-999); END")));
+        QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_U AFTER UPDATE ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
+                                      "VALUES (-999); END")));
+        esistente(QStringLiteral("ART1"), m_acme);
+        const QStringList prima = tuttiProdotti();
         const EsitoImportazione r = importa(QStringLiteral("CODICE\nK1\n"), chiavi());
+        const EsitoListino l = execUpdateListini(file(QStringLiteral("guasto.txt"), "ACME\tART1\t1\t\t\t\t\t\t\n"), 0,
+                                                 false, 0, QStringLiteral("frmImportaListino"));
         QVERIFY(esegui(QStringLiteral("DROP TRIGGER T_G")));
+        QVERIFY(esegui(QStringLiteral("DROP TRIGGER T_U")));
         QVERIFY(esegui(QStringLiteral("DROP TABLE T_Guasto")));
         QCOMPARE(r.stato, EsitoImportazione::Interrotta);
-        QVERIFY(prodotto(QStringLiteral("K1"), m_acme).isEmpty());
-        QVERIFY(!m_env->msg().texts().join(u'\n').contains(QStringLiteral("completata")));
+        QVERIFY(!l.ok());
+        QCOMPARE(tuttiProdotti(), prima);
+        const QString testi = m_env->msg().texts().join(u'\n');
+        QVERIFY(!testi.contains(QStringLiteral("completata")));
+        QVERIFY(!testi.contains(QStringLiteral("Operazione completata")));
     }
 
     // The price file: only filled, readable fields; a second run counts the

@@ -119,15 +119,20 @@ void frmImportaListino::costruisci()
     m_txtMaxRighe->setSeparatoreMigliaia(true);
     auto* band = new QHBoxLayout(pctTotRighe);
     band->setContentsMargins(0, 0, 0, 0);
-    band->addWidget(new QLabel(QStringLiteral("Totale Righe effettive"), pctTotRighe));
+    const auto etichetta = [this](const char* nome, const QString& testo) {
+        auto* l = new QLabel(testo, pctTotRighe);
+        l->setObjectName(QLatin1String(nome));
+        return l;
+    };
+    band->addWidget(etichetta("Label1", QStringLiteral("Totale Righe effettive")));
     band->addWidget(lblTotRighe);
     band->addSpacing(twips(300));
-    band->addWidget(new QLabel(QStringLiteral("Totale Match"), pctTotRighe));
+    band->addWidget(etichetta("Label5", QStringLiteral("Totale Match")));
     band->addWidget(lblTotMatch);
     band->addStretch();
-    band->addWidget(new QLabel(QStringLiteral("Visualizza max."), pctTotRighe));
+    band->addWidget(etichetta("Label2", QStringLiteral("Visualizza max.")));
     band->addWidget(txtMaxRighe);
-    band->addWidget(new QLabel(QStringLiteral("righe"), pctTotRighe));
+    band->addWidget(etichetta("Label3", QStringLiteral("righe")));
 
     chkPN = new QCheckBox(QStringLiteral("Non impostare prezzi di prodotti appartenenti alla categoria Prezzi Netti"),
                           picCont);
