@@ -66,8 +66,9 @@ AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludi
                                                                               "WHERE Codice = ? AND FK_Marca = "
                                                                               "(SELECT RID FROM Marche WHERE Codice = ?)");
     valori << QVariant(oggi.isValid() ? oggi : QDate::currentDate()) << sCodice << campi.value(0).trimmed();
-    if (escludiPrezziNetti) {
-        // A product without discount categories is not one of net prices.
+    if (escludiPrezziNetti && lCatPrezziNetti > 0) {
+        // A product without discount categories is not one of net prices;
+        // with no net-price category set, no product is.
         a.sql += QStringLiteral(" AND (COALESCE(FK_CatScoAcq, 0) <> ? OR COALESCE(FK_CatScoVen, 0) <> ?)");
         valori << lCatPrezziNetti << lCatPrezziNetti;
     }

@@ -28,7 +28,7 @@ struct AggiornamentoListino {
 
 // The statement of a line's fields (at least nine). escludiPrezziNetti
 // leaves out the products whose purchase and sale discount categories
-// are both lCatPrezziNetti; oggi is the last-change date written (today
+// are both lCatPrezziNetti (none when no such category is set); oggi is the last-change date written (today
 // when not given).
 AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludiPrezziNetti, qint32 lCatPrezziNetti,
                                           QDate oggi = QDate());

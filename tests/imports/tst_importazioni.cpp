@@ -215,6 +215,9 @@ private Q_SLOTS:
         QVERIFY(d.sql.startsWith(QStringLiteral("UPDATE Prodotti SET DataListino = ?, DataUltimaModifica = ?")));
         QCOMPARE(d.valori.at(0).toDate(), QDate(2012, 12, 31));
         QVERIFY(d.sql.endsWith(QStringLiteral(" AND (COALESCE(FK_CatScoAcq, 0) <> ? OR COALESCE(FK_CatScoVen, 0) <> ?)")));
+        // No net-price category set: nothing is left out.
+        QVERIFY(!aggiornamentoListino({"ACME", "ART1", "1", "", "", "", "", "", ""}, true, 0).sql.contains(
+            QStringLiteral("COALESCE")));
     }
 };
 
@@ -484,13 +487,13 @@ private Q_SLOTS:
             qInfo("commit fallito: provato sul file SQLite");
             return;
         }
+        QVERIFY(esistente(QStringLiteral("ART1"), m_acme) > 0);
         QVERIFY(esegui(QStringLiteral("CREATE TABLE T_Guasto (RID INTEGER PRIMARY KEY, FK INTEGER REFERENCES "
                                       "Marche(RID) DEFERRABLE INITIALLY DEFERRED)")));
         QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_G AFTER INSERT ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
                                       "VALUES (-999); END")));
         QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_U AFTER UPDATE ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
                                       "VALUES (-999); END")));
-        esistente(QStringLiteral("ART1"), m_acme);
         const QStringList prima = tuttiProdotti();
         const EsitoImportazione r = importa(QStringLiteral("CODICE\nK1\n"), chiavi());
         const EsitoListino l = execUpdateListini(file(QStringLiteral("guasto.txt"), "ACME\tART1\t1\t\t\t\t\t\t\n"), 0,
