@@ -265,13 +265,30 @@ std::optional<double> getGiacenzaStratiMagazzino(qint32 lRidProdotto, qint32 lRi
 // ---------------------------------------------------------------------------
 // Encoding
 
+namespace {
+// Code points of the bytes 0x80-0x9F of Windows-1252; 0 where the code page
+// has none.
+constexpr char16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                              0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString fromWindows1252(const QByteArray& dati)
+{
+    QString r(dati.size(), Qt::Uninitialized);
+    QChar* out = r.data();
+    for (const char b : dati) {
+        const auto u = static_cast<unsigned char>(b);
+        // The five bytes the code page leaves undefined keep their value,
+        // as the system's conversion does.
+        *out++ = QChar(u >= 0x80 && u <= 0x9F && k80[u - 0x80] ? k80[u - 0x80] : char16_t(u));
+    }
+    return r;
+}
+
 QByteArray toWindows1252(const QString& sTesto)
 {
-    // Code points of the bytes 0x80-0x9F; 0 where the code page has none.
-    static const char16_t k80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
     QByteArray r;
     r.reserve(sTesto.size());
     for (qsizetype i = 0; i < sTesto.size(); ++i) {

@@ -95,6 +95,8 @@ std::optional<double> getGiacenzaStratiMagazzino(qint32 lRidProdotto, qint32 lRi
 // The text in Windows-1252 (the code page of the exported lists); a
 // character the code page lacks becomes "?".
 QByteArray toWindows1252(const QString& sTesto);
+// Windows-1252 bytes as text.
+QString fromWindows1252(const QByteArray& dati);
 
 // The first and the last day of the month of oggi: the default period of
 // the statements and of the document finder.

@@ -524,6 +524,28 @@ QString cAdoSqlServer::getSQLTime(const QVariant& vData, short m_iTipoServer) co
 }
 
 namespace {
+// The ODBC connection text of a MariaDB/MySQL server with the driver's
+// found-rows flag (2 of OPTION) set: an UPDATE then counts the rows it
+// matched, as on the other kinds.
+QString conRigheTrovate(const QString& text)
+{
+    QStringList parti = text.split(u';');
+    for (QString& p : parti) {
+        const qsizetype uguale = p.indexOf(u'=');
+        if (uguale < 0 || p.left(uguale).trimmed().compare(QLatin1String("OPTION"), Qt::CaseInsensitive) != 0)
+            continue;
+        bool ok = false;
+        const qulonglong v = p.mid(uguale + 1).trimmed().toULongLong(&ok);
+        if (ok)
+            p = p.left(uguale + 1) + QString::number(v | 2);
+        return parti.join(u';');
+    }
+    QString r = text;
+    if (!r.isEmpty() && !r.endsWith(u';'))
+        r += u';';
+    return r + QStringLiteral("OPTION=2");
+}
+
 std::optional<QString> numberLiteral(const QVariant& v)
 {
     QString text;
@@ -775,7 +797,9 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
         db.setDatabaseName(dbname);
         db.setUserName(user);
         db.setPassword(pwd);
-        QString opts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(qMax<short>(1, timeout));
+        // CLIENT_FOUND_ROWS: an UPDATE counts the rows it matched, as on the
+        // other kinds, also those whose values were already the new ones.
+        QString opts = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;CLIENT_FOUND_ROWS").arg(qMax<short>(1, timeout));
         if (!socket.isEmpty())
             opts += QStringLiteral(";UNIX_SOCKET=") + socket;
         db.setConnectOptions(opts);
@@ -794,6 +818,8 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
             || text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive);
         if (!namesDriver && text.startsWith(QLatin1String("DSN="), Qt::CaseInsensitive))
             text = text.mid(4);
+        if (kind == 2)
+            text = conRigheTrovate(text);
         db.setDatabaseName(text);
         db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(qMax<short>(1, timeout)));
         if (!db.open()) {

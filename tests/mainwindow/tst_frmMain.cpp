@@ -520,7 +520,8 @@ private Q_SLOTS:
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStampe"))),
                  (QStringList{"mnuStampaClienti", "mnuStampaFornitori", "mnuStampaProdotti", "-", "mnuEsportaAnagrafiche"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti",
+                              "mnuImportaListini", "mnuImportaProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "-", "mnuCambiaPW"}));
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuDiagnostica"))),
                  (QStringList{"mnuComputerList", "-", "mnuDBCompact", "mnuDBBackup", "mnuRpristinaBackup",
@@ -578,7 +579,8 @@ private Q_SLOTS:
                                         QStringLiteral("Prova"), [&] { ++aperte; }, QStringLiteral("sepStrumenti2"));
         QVERIFY(nuova);
         QCOMPARE(nomiVisibili(w.menu(QStringLiteral("mnuStrumenti"))),
-                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuRicalcoloGiacenze",
+                 (QStringList{"mnuOpzioni", "optServer", "-", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti",
+                              "mnuImportaListini", "mnuImportaProdotti", "mnuRicalcoloGiacenze",
                               "mnuDiagnostica", "mnuProva", "-", "mnuCambiaPW"}));
         QVERIFY(!w.aggiungiVoce(QStringLiteral("mnuInesistente"), QStringLiteral("x"), QStringLiteral("x"), {}));
         QAction* p = w.aggiungiPulsante(QStringLiteral("Rubrica"), QStringLiteral("Rubrica"), QIcon(), [&] { ++aperte; });
@@ -896,6 +898,8 @@ private Q_SLOTS:
         QTest::newRow("movimenti") << "mnuMovimenti" << "frmMovimento" << 2;
         QTest::newRow("pulsante movimenti") << "Movimenti" << "frmMovimento" << 2;
         QTest::newRow("variazione prezzi") << "mnuVariazionePrezziProdotti" << "frmDataProdotti" << 1;
+        QTest::newRow("importa prezzi") << "mnuImportaListini" << "frmImportaListino" << 1;
+        QTest::newRow("importa prodotti") << "mnuImportaProdotti" << "frmImportazioneProdotti" << 1;
         QTest::newRow("seleziona documento") << "mnudocumento(1)" << "frmSelezionaDocumento" << 2;
     }
     void comandiApronoLeFinestre()

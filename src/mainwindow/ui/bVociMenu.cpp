@@ -34,6 +34,8 @@
 #include "views/ui/frmStoricoProdotto.h"
 #include "views/ui/frmGeneraBarCodeIntoProdotti.h"
 #include "views/ui/frmStampaBarCode.h"
+#include "imports/ui/frmImportaListino.h"
+#include "imports/ui/frmImportazioneProdotti.h"
 #include "parties/ui/frmPagamenti.h"
 #include "orders/ui/frmDistintaBase.h"
 #include "products/ui/frmProdotto.h"
@@ -362,6 +364,8 @@ void aggiungiVociMenu(frmMain* w)
     w->impostaComando(QStringLiteral("mnuRiepilogoMovimenti"), [w] { apriRiepilogoMovimenti(w->mdiArea()); });
     // The product history: one more window at every use.
     w->impostaComando(QStringLiteral("mnuStoricoProdotto"), [w] { apriStoricoProdotto(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuImportaProdotti"), [w] { apriImportazioneProdotti(w->mdiArea()); });
+    w->impostaComando(QStringLiteral("mnuImportaListini"), [w] { apriImportaListino(w->mdiArea()); });
     // Bills of materials: a new window on a new bill for each command.
     w->impostaComando(QStringLiteral("mnuDistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });
     w->impostaComando(QStringLiteral("DistintaBase"), [w] { apriDistintaBase(w->mdiArea()); });

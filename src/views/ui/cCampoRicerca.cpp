@@ -117,11 +117,24 @@ void cCampoRicerca::sfoglia()
             m_legame->mostraChiave(lRid);
             if (m_bFocusDopoScelta)
                 setFocusSafe(m_box);
+        } else if (lRid == -1 && m_nuovo) {
+            m_nuovo();
         }
     } catch (...) {
         segnalaEccezione(m_modulo, QStringLiteral("cmdSfoglia_Click"));
     }
     m_bOccupato = false;
+}
+
+void cCampoRicerca::setRitornaFocus(bool b)
+{
+    if (m_legame)
+        m_legame->setRitornaFocus(b);
+}
+
+bool cCampoRicerca::mostraChiave(qint32 lRid)
+{
+    return m_legame && m_legame->mostraChiave(lRid);
 }
 
 void cCampoRicerca::esci()
@@ -130,7 +143,9 @@ void cCampoRicerca::esci()
         return;
     m_bOccupato = true;
     try {
-        m_legame->esci();
+        if (!(m_bTieni && m_box->text().trimmed().isEmpty() && m_legame->chiave() >= 1
+              && m_legame->mostraChiave(m_legame->chiave())))
+            m_legame->esci();
     } catch (...) {
         segnalaEccezione(m_modulo, m_box->objectName() + QStringLiteral("_LostFocus"));
     }

@@ -82,6 +82,20 @@ public:
     void sfoglia();
     void esci();
 
+    // Where a window's field differs from the frame's:
+    // - "&Nuovo" in the search dialog runs the window's action (the filter
+    //   frames have none);
+    void setNuovo(std::function<void()> f) { m_nuovo = std::move(f); }
+    // - false: leaving with an unknown code lets the focus move on;
+    void setRitornaFocus(bool b);
+    // - true: an emptied box whose field holds a record gets that record's
+    //   code back on leaving, instead of being cleared.
+    void setTieniRecord(bool b) { m_bTieni = b; }
+    // Shows the record of a key (one an editor hands back) as after a
+    // choice, without moving the focus; false, the field untouched, when
+    // there is no such record.
+    bool mostraChiave(qint32 lRid);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -95,4 +109,6 @@ private:
     QString m_modulo;
     bool m_bOccupato = false;
     bool m_bFocusDopoScelta = true;
+    bool m_bTieni = false;
+    std::function<void()> m_nuovo;
 };

@@ -1,0 +1,403 @@
+#include "bImportaProdotti.h"
+
+#include "common/bCodiciFiscali.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
+#include "platform/Currency.h"
+#include "platform/cMessages.h"
+#include "products/bCodiciProdotto.h"
+
+#include <QHash>
+#include <cmath>
+#include <optional>
+
+namespace importazioni {
+
+namespace {
+
+const QString kSenzaDescrizione = QStringLiteral("PRODOTTO SENZA DESCRIZIONE");
+
+bool nomeNoto(const QString& sNome)
+{
+    const QString n = sNome.toUpper();
+    return n == QLatin1String("CODICE") || n == QLatin1String("DESCRIZIONE") || n == QLatin1String("BARCODE")
+           || n == QLatin1String("PREZZOACQ") || n == QLatin1String("PREZZOVEN");
+}
+
+bool vuoto(const QString& s)
+{
+    return s.trimmed().isEmpty();
+}
+
+// A price cell as a value: nothing when it is blank or not a number.
+std::optional<Currency> prezzo(const QString& s)
+{
+    const QString lit = cAdoSqlServer::getSqlNumber(s);
+    if (lit.compare(QLatin1String("Null"), Qt::CaseInsensitive) == 0)
+        return std::nullopt;
+    bool ok = false;
+    const Currency c = Currency::fromString(lit, &ok);
+    if (!ok)
+        return std::nullopt;
+    return c;
+}
+
+QVariant chiaveONull(qint32 k)
+{
+    return k > 0 ? QVariant(k) : QVariant(QMetaType::fromType<int>());
+}
+
+// The statement's placeholders for n values.
+const QString& segnaposti(int n)
+{
+    static QHash<int, QString> cache;
+    auto it = cache.find(n);
+    if (it == cache.end()) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += i ? QStringLiteral(", ?") : QStringLiteral("?");
+        it = cache.insert(n, s);
+    }
+    return *it;
+}
+
+} // namespace
+
+void pulisciLista(ListaProdotti& l)
+{
+    l = ListaProdotti();
+}
+
+void checkIntestazione(const QString& sIntestazione, ListaProdotti& l)
+{
+    for (const QString& nome : campiRiga(sIntestazione)) {
+        if (nomeNoto(nome)) {
+            l.colonne << nome;
+        } else {
+            l.colonneIgnorate = true;
+            l.colonne << QStringLiteral("! ") + nome;
+        }
+    }
+    for (const QString& c : std::as_const(l.colonne)) {
+        if (c.toUpper() == QLatin1String("BARCODE")) {
+            l.colonnaBarcode = true;
+            break;
+        }
+    }
+    if (l.colonne.isEmpty() || l.colonne.first().toUpper() != QLatin1String("CODICE"))
+        l.critico = true;
+}
+
+ListaProdotti leggiListaProdotti(const QList<RigaFile>& righe)
+{
+    ListaProdotti l;
+    if (righe.isEmpty()) {
+        l.critico = true;
+        return l;
+    }
+    checkIntestazione(righe.first().testo, l);
+    const qsizetype nColonne = l.colonne.size();
+    for (qsizetype i = 1; i < righe.size(); ++i) {
+        const RigaFile& r = righe.at(i);
+        if (r.testo.isEmpty())
+            continue;
+        QStringList campi = campiRiga(r.testo);
+        if (campi.size() > nColonne)
+            campi.resize(nColonne);
+        l.righe << campi;
+        l.numeri << r.numero;
+    }
+    return l;
+}
+
+QString testoRiepilogo(const EsitoImportazione& e)
+{
+    return QStringLiteral("La procedura di importazione è stata completata.\n\n")
+           + QStringLiteral("Anagrafiche nuove: ") + formattaIntero(e.nuove) + u'\n'
+           + QStringLiteral("Anagrafiche esistenti: ") + formattaIntero(e.esistenti) + u'\n'
+           + QStringLiteral("Anagrafiche non valide: ") + formattaIntero(e.nonValide) + QStringLiteral("\n\n")
+           + QStringLiteral("Anagrafiche totali: ") + formattaIntero(e.totale());
+}
+
+QString testoInterruzione()
+{
+    return QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore");
+}
+
+cImportazioneProdotti::cImportazioneProdotti(const ListaProdotti& lista, const ChiaviImportazione& chiavi,
+                                             QString sModulo)
+    : m_lista(lista), m_chiavi(chiavi), m_modulo(std::move(sModulo))
+{
+    QStringList campi;
+    int iBarcode = -1;
+    for (qsizetype k = 0; k < lista.colonne.size(); ++k) {
+        const QString c = lista.colonne.at(k);
+        const QString n = c.toUpper();
+        Tipo t = Tipo::Ignorata;
+        // The columns go into the statement by their own names, never by the
+        // text of the file.
+        if (c.startsWith(u'!'))
+            t = Tipo::Ignorata;
+        else if (n == QLatin1String("CODICE"))
+            t = Tipo::Codice, campi << QStringLiteral("CODICE");
+        else if (n == QLatin1String("DESCRIZIONE"))
+            t = Tipo::Descrizione, campi << QStringLiteral("DESCRIZIONE");
+        else if (n == QLatin1String("BARCODE"))
+            t = Tipo::Barcode, campi << QStringLiteral("BARCODE");
+        else if (n == QLatin1String("PREZZOACQ"))
+            t = Tipo::PrezzoAcq, campi << QStringLiteral("PREZZOACQUISTO");
+        else if (n == QLatin1String("PREZZOVEN"))
+            t = Tipo::PrezzoVen, campi << QStringLiteral("LISTINO1");
+        if (t == Tipo::Barcode && iBarcode < 0)
+            iBarcode = int(k);
+        m_tipi << t;
+    }
+    campi << QStringLiteral("FK_GRUPPO") << QStringLiteral("FK_CATEGORIA") << QStringLiteral("FK_MARCA")
+          << QStringLiteral("FK_IVA") << QStringLiteral("FK_UNITAMISURA") << QStringLiteral("FK_CATSCOACQ")
+          << QStringLiteral("FK_CATSCOVEN");
+    if (!lista.colonnaBarcode)
+        campi << QStringLiteral("BARCODE");
+    campi << QStringLiteral("GIACENZA") << QStringLiteral("DISTINTABASE") << QStringLiteral("DATAULTIMAMODIFICA")
+          << QStringLiteral("DISABILITATO") << QStringLiteral("EAN13CODE") << QStringLiteral("SETGIACENZA")
+          << QStringLiteral("FK_ORDINE");
+    m_campi = campi.join(QStringLiteral(", "));
+    m_nCampi = int(campi.size());
+    // A generated barcode keeps clear of every barcode the file gives, even
+    // one that comes further down.
+    if (iBarcode >= 0) {
+        for (const QStringList& r : lista.righe)
+            if (iBarcode < r.size() && !vuoto(r.at(iBarcode)))
+                m_barcodeFile.insert(r.at(iBarcode));
+    }
+}
+
+QString cImportazioneProdotti::origine(const char* routine) const
+{
+    return m_modulo + u'.' + QLatin1String(routine);
+}
+
+QString cImportazioneProdotti::getElencoCampi() const
+{
+    return m_campi;
+}
+
+bool cImportazioneProdotti::barcodeGenerato(QString& sBarcode)
+{
+    const QString sOrigine = origine("importa");
+    QString b = prodotti::barcodeDaData(prodotti::adesso());
+    // Rows of one second (and a clock set back) go on from the last code
+    // given, so that the search for a free code stays one step per row.
+    if (!m_ultimoGenerato.isEmpty() && b.left(12) <= m_ultimoGenerato.left(12)) {
+        const auto s = prodotti::barcodeSuccessivo(m_ultimoGenerato);
+        if (!s)
+            return false;
+        b = *s;
+    }
+    cAdoSqlServer& db = ado();
+    for (int tentativo = 0; tentativo < 1000; ++tentativo) {
+        while (m_barcodeFile.contains(b)) {
+            const auto s = prodotti::barcodeSuccessivo(b);
+            if (!s)
+                return false;
+            b = *s;
+        }
+        const std::optional<QString> libero = prodotti::barcodeLibero(b, {}, 0, sOrigine);
+        if (!libero)
+            return false;
+        b = *libero;
+        if (m_barcodeFile.contains(b))
+            continue;
+        // On MariaDB the read above sees the transaction's snapshot: the
+        // code is read again under lock, which waits for another run that
+        // has just written it and sees it once that run has committed.
+        if (db.TipoServer() == cAdoSqlServer::MySql) {
+            const QVariant n = db.getValueBySQL(
+                QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE BARCODE = ? FOR UPDATE"), {b}, sOrigine);
+            if (!n.isValid())
+                return false;
+            if (n.toLongLong() > 0) {
+                const auto s = prodotti::barcodeSuccessivo(b);
+                if (!s)
+                    return false;
+                b = *s;
+                continue;
+            }
+        }
+        m_ultimoGenerato = b;
+        sBarcode = b;
+        return true;
+    }
+    return false;
+}
+
+bool cImportazioneProdotti::getElencoValoriInsert(int i, QVariantList& valori)
+{
+    valori.clear();
+    const QStringList& r = m_lista.righe.at(i - 1);
+    QString barcode;
+    valori << r.value(0);
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k) {
+        const QString& v = r.at(k);
+        switch (m_tipi.at(k)) {
+        case Tipo::Ignorata: break;
+        case Tipo::PrezzoAcq:
+        case Tipo::PrezzoVen: valori << QVariant::fromValue(prezzo(v).value_or(Currency())); break;
+        case Tipo::Barcode:
+            if (vuoto(v)) {
+                if (!barcodeGenerato(barcode))
+                    return false;
+            } else {
+                barcode = v;
+            }
+            valori << barcode;
+            break;
+        case Tipo::Descrizione: valori << (vuoto(v) ? kSenzaDescrizione : v); break;
+        case Tipo::Codice: valori << v; break;
+        }
+    }
+    valori << chiaveONull(m_chiavi.gruppo) << chiaveONull(m_chiavi.categoria) << chiaveONull(m_chiavi.marca)
+           << chiaveONull(m_chiavi.iva) << chiaveONull(m_chiavi.unitaMisura) << chiaveONull(m_chiavi.catScoAcq)
+           << chiaveONull(m_chiavi.catScoVen);
+    if (!m_lista.colonnaBarcode) {
+        if (!barcodeGenerato(barcode))
+            return false;
+        valori << barcode;
+    }
+    valori << 0 << 0 << prodotti::adesso() << 0 << EncodeEAN13(barcode) << 1
+           << QVariant(QMetaType::fromType<int>());
+    return true;
+}
+
+QString cImportazioneProdotti::getElencoValoriUpdate(int i, QVariantList& valori) const
+{
+    valori.clear();
+    const QStringList& r = m_lista.righe.at(i - 1);
+    QString s = QStringLiteral("CODICE = ?");
+    valori << r.value(0);
+    auto assegna = [&](const char* colonna, const QVariant& v) {
+        s += QStringLiteral(", ") + QLatin1String(colonna) + QStringLiteral(" = ?");
+        valori << v;
+    };
+    QString barcode;
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k) {
+        const QString& v = r.at(k);
+        switch (m_tipi.at(k)) {
+        case Tipo::Ignorata: break;
+        case Tipo::PrezzoAcq:
+            if (const auto p = prezzo(v))
+                assegna("PREZZOACQUISTO", QVariant::fromValue(*p));
+            break;
+        case Tipo::PrezzoVen:
+            if (const auto p = prezzo(v))
+                assegna("LISTINO1", QVariant::fromValue(*p));
+            break;
+        case Tipo::Barcode:
+            if (!vuoto(v)) {
+                assegna("BARCODE", v);
+                barcode = v;
+            }
+            break;
+        case Tipo::Descrizione:
+            if (!vuoto(v))
+                assegna("DESCRIZIONE", v);
+            break;
+        case Tipo::Codice: assegna("CODICE", v); break;
+        }
+    }
+    const std::pair<const char*, qint32> chiavi[] = {
+        {"FK_GRUPPO", m_chiavi.gruppo},   {"FK_CATEGORIA", m_chiavi.categoria},
+        {"FK_MARCA", m_chiavi.marca},     {"FK_IVA", m_chiavi.iva},
+        {"FK_UNITAMISURA", m_chiavi.unitaMisura}, {"FK_CATSCOACQ", m_chiavi.catScoAcq},
+        {"FK_CATSCOVEN", m_chiavi.catScoVen}};
+    for (const auto& [colonna, k] : chiavi)
+        if (k > 0)
+            assegna(colonna, k);
+    if (!barcode.isEmpty())
+        assegna("EAN13CODE", EncodeEAN13(barcode));
+    return s;
+}
+
+qint32 cImportazioneProdotti::checkProdottoExists(const QString& sCodice) const
+{
+    qint32 lRid = 0;
+    const bool ok = ado().leggiRighe(QStringLiteral("SELECT RID FROM Prodotti WHERE FK_MARCA = ? AND CODICE = ?"),
+                                     {m_chiavi.marca, sCodice},
+                                     [&](const cCursore& c) {
+                                         lRid = qint32(c.intero(0));
+                                         return false;
+                                     },
+                                     origine("checkProdottoExists"));
+    return ok ? lRid : -1;
+}
+
+bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::function<void(int, int)>& avanzamento)
+{
+    cAdoSqlServer& db = ado();
+    const QString sOrigine = origine("importa");
+    const QString sInsert = QStringLiteral("INSERT INTO Prodotti (") + m_campi + QStringLiteral(") VALUES (");
+    const int n = int(m_lista.righe.size());
+    int percentuale = 0;
+    QVariantList valori;
+    for (int i = 1; i <= n; ++i) {
+        const QString& sCodice = m_lista.righe.at(i - 1).value(0);
+        const qint32 lRid = checkProdottoExists(sCodice);
+        if (lRid < 0)
+            return false;
+        bool ok = true;
+        if (lRid == 0 && vuoto(sCodice)) {
+            ++e.nonValide;
+        } else if (lRid == 0) {
+            ++e.nuove;
+            if (!getElencoValoriInsert(i, valori))
+                return false;
+            // As many places as values: a line shorter than the header
+            // leaves the statement short, and the database refuses it.
+            ok = db.executeSQL(sInsert + segnaposti(int(valori.size())) + u')', valori, sOrigine);
+        } else {
+            ++e.esistenti;
+            const QString s = getElencoValoriUpdate(i, valori);
+            valori << lRid;
+            ok = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + s + QStringLiteral(" WHERE RID = ?"), valori,
+                               sOrigine);
+        }
+        if (!ok)
+            return false;
+        const int p = int(std::lround(double(i) * 100.0 / n));
+        if (p != percentuale || i == n) {
+            percentuale = p;
+            if (avanzamento)
+                avanzamento(i, n);
+        }
+    }
+    return true;
+}
+
+EsitoImportazione cImportazioneProdotti::importa(const std::function<void(int, int)>& avanzamento,
+                                                const std::function<void()>& fine)
+{
+    EsitoImportazione e;
+    const int prima = ado().getConnectionCount();
+    const bool ok = eseguiTransazione(ado(), origine("importa"), [&]() -> bool {
+        // Run again whole after a deadlock: the counts and the codes given
+        // start over.
+        e = EsitoImportazione();
+        m_ultimoGenerato.clear();
+        return eseguiRighe(e, avanzamento);
+    });
+    while (ado().getConnectionCount() > prima)
+        ado().disconnect();
+    if (fine)
+        fine();
+    if (ok) {
+        e.stato = EsitoImportazione::Completata;
+        msgInformazione(testoRiepilogo(e));
+    } else {
+        e.stato = EsitoImportazione::Interrotta;
+        msgInformazione(testoInterruzione());
+    }
+    return e;
+}
+
+} // namespace importazioni

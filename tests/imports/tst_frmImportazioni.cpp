@@ -1,0 +1,253 @@
+// The two import windows driven offscreen: the product import's lookup
+// fields ("&Nuovo" from the search dialog, the kept and cleared records,
+// the remembered codes), its brand check and status icons; the price
+// import's preview limit and line count.
+
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bCampi.h"
+#include "common/ui/cEditorRecord.h"
+#include "common/ui/frmRicerca.h"
+#include "imports/ui/frmImportaListino.h"
+#include "imports/ui/frmImportazioneProdotti.h"
+#include "platform/cSettings.h"
+#include "platform/ui/cGrid.h"
+#include "support/cTestEnv.h"
+#include "views/ui/cCampoRicerca.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+const QString kSrc = QStringLiteral("tst_frmImportazioni");
+
+qint32 inserisci(const QString& tabella, const QString& codice, const QString& descrizione)
+{
+    const qint32 k = ado().getIDByInsert(QStringLiteral("INSERT INTO ") + tabella
+                                             + QStringLiteral(" (CODICE, DESCRIZIONE) VALUES (?, ?)"),
+                                         {codice, descrizione}, kSrc, QStringLiteral("RID"), tabella);
+    ado().disconnect();
+    return k;
+}
+
+// Presses "&Nuovo" in the next search dialog.
+void nuovoInRicerca()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto* f = qobject_cast<frmRicerca*>(QApplication::activeModalWidget());
+        if (!f)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        f->findChild<QPushButton*>(QStringLiteral("cmdNuovo"))->click();
+    });
+    timer->start();
+}
+
+void chiudi(QWidget* f)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget()))
+        sub->close();
+    else
+        f->close();
+}
+
+} // namespace
+
+class tst_frmImportazioni : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<cTestEnv> m_env;
+    qint32 m_marca = 0, m_gruppo = 0, m_iva = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_env->useSqlite();
+        m_marca = inserisci(QStringLiteral("Marche"), QStringLiteral("ACME"), QStringLiteral("Acme spa"));
+        m_gruppo = inserisci(QStringLiteral("Gruppi"), QStringLiteral("G1"), QStringLiteral("Gruppo uno"));
+        m_iva = ado().getIDByInsert(QStringLiteral("INSERT INTO Iva (CODICE, DESCRIZIONE, VALORE) VALUES (?, ?, ?)"),
+                                    {QStringLiteral("I22"), QStringLiteral("Iva 22"), 22}, kSrc,
+                                    QStringLiteral("RID"), QStringLiteral("Iva"));
+        ado().disconnect();
+        QVERIFY(m_marca > 0 && m_gruppo > 0 && m_iva > 0);
+    }
+    void cleanupTestCase() { m_env.reset(); }
+    void init()
+    {
+        m_env->msg().clear();
+        for (const char* k : {"Gruppo", "Categoria", "Marca", "Iva", "UnitaMisura", "CatScoAcq", "CatScoVen"})
+            cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("ImportazioneArticoli"),
+                                   QLatin1String(k), QString());
+    }
+
+    // "&Nuovo" on the brand and on the sale discount category: the saved
+    // record fills that field only.
+    void nuovoRecord()
+    {
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        QVERIFY(f);
+        struct Caso {
+            int indice;
+            const char* codice;
+            QLineEdit* box;
+            QLineEdit* altro;
+        };
+        const Caso casi[] = {{3, "NUOVA", f->txtMarca, nullptr}, {8, "SCV", f->txtCatScontoVen, f->txtCatScontoAcq}};
+        for (const Caso& c : casi) {
+            nuovoInRicerca();
+            f->cmdSfoglia[c.indice]->click();
+            QPointer<cEditorRecord> ed = c.indice == 3 ? f->mFrmMarca : f->mFrmCatScoVen;
+            QTRY_VERIFY(ed);
+            ed->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QLatin1String(c.codice));
+            ed->findChild<QLineEdit*>(QStringLiteral("txtDescrizione"))->setText(QStringLiteral("Descrizione ") + QLatin1String(c.codice));
+            QVERIFY(ed->saveRecord());
+            ed->chiudi();
+            QCOMPARE(c.box->text(), QLatin1String(c.codice));
+            QVERIFY(tag(c.box).toInt() > 0);
+            if (c.altro) {
+                QVERIFY(c.altro->text().isEmpty());
+                QCOMPARE(tag(c.altro), QStringLiteral("-1"));
+            }
+        }
+        QVERIFY(f->lblMarca->text().startsWith(QStringLiteral("DESCRIZIONE NUOVA"), Qt::CaseInsensitive));
+        chiudi(f);
+    }
+
+    // The codes are remembered at closing and validated at opening; an
+    // unknown one is reported and leaves its field empty with key "0".
+    void codiciRicordati()
+    {
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        f->txtMarca->setText(QStringLiteral("ACME"));
+        f->campo[3]->esci();
+        f->txtGruppo->setText(QStringLiteral("G1"));
+        f->campo[4]->esci();
+        f->txtIva->setText(QStringLiteral("I22"));
+        f->campo[2]->esci();
+        chiudi(f);
+        QTRY_VERIFY(!f);
+        QCOMPARE(cSettings::GetSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("ImportazioneArticoli"),
+                                       QStringLiteral("Marca")),
+                 QStringLiteral("ACME"));
+        f = apriImportazioneProdotti(nullptr);
+        QCOMPARE(f->txtMarca->text(), QStringLiteral("ACME"));
+        QCOMPARE(tag(f->txtMarca), QString::number(m_marca));
+        QCOMPARE(f->lblMarca->text(), QStringLiteral("Acme spa"));
+        QCOMPARE(f->chiavi().gruppo, m_gruppo);
+        QCOMPARE(f->chiavi().iva, m_iva);
+
+        // Emptied, the VAT box brings its code back; the group is cleared.
+        f->txtIva->clear();
+        f->campo[2]->esci();
+        QCOMPARE(f->txtIva->text(), QStringLiteral("I22"));
+        QCOMPARE(tag(f->txtIva), QString::number(m_iva));
+        f->txtGruppo->clear();
+        f->campo[4]->esci();
+        QCOMPARE(tag(f->txtGruppo), QStringLiteral("-1"));
+        QVERIFY(f->lblGruppo->text().isEmpty());
+        chiudi(f);
+        QTRY_VERIFY(!f);
+
+        cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("ImportazioneArticoli"),
+                               QStringLiteral("Gruppo"), QStringLiteral("SPARITO"));
+        m_env->msg().clear();
+        f = apriImportazioneProdotti(nullptr);
+        QVERIFY(m_env->msg().texts().contains(QStringLiteral("Codice: SPARITO inesistente!")));
+        QVERIFY(f->txtGruppo->text().isEmpty());
+        QCOMPARE(tag(f->txtGruppo), QStringLiteral("0"));
+        chiudi(f);
+    }
+
+    // The status icons of a file, the brand required, the new import.
+    void fileEMarca()
+    {
+        const QString nome = m_env->dir() + QStringLiteral("/prodotti.txt");
+        QFile file(nome);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("CODICE\tDESCRIZIONE\tNOTE\r\nA1\tuno\tx\r\nA2\tdue\ty\r\n");
+        file.close();
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        f->leggiFile(nome);
+        QCOMPARE(f->lblFileName->text(), nome);
+        QVERIFY(f->cmdEsegui->isEnabled());
+        QVERIFY(!f->imgWarn->isHidden());
+        QVERIFY(f->imgOK->isHidden());
+        QVERIFY(f->imgCtitical->isHidden());
+        QCOMPARE(f->lswMain->model()->rowCount(), 2);
+        QCOMPARE(f->lswMain->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("! NOTE"));
+        QVERIFY(!f->lswMain->font().bold());
+
+        f->cmdEsegui->click();
+        QCOMPARE(m_env->msg().texts(), QStringList({"Il campo [Marca] è obbligatorio!"}));
+        QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Exclamation);
+
+        f->txtMarca->setText(QStringLiteral("ACME"));
+        f->campo[3]->esci();
+        m_env->msg().clear();
+        f->cmdEsegui->click();
+        QVERIFY(m_env->msg().texts().value(0).startsWith(QStringLiteral("La procedura di importazione è stata completata.")));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE FK_MARCA = ?"), {m_marca}, kSrc)
+                     .toInt(),
+                 2);
+        ado().disconnect();
+        QVERIFY(f->pctBar->isHidden());
+
+        f->cmdNew->click();
+        QVERIFY(f->txtMarca->text().isEmpty());
+        QCOMPARE(tag(f->txtMarca), QStringLiteral("-1"));
+        QVERIFY(!f->cmdEsegui->isEnabled());
+        QCOMPARE(f->lswMain->model()->columnCount(), 0);
+        chiudi(f);
+    }
+
+    // The preview shows at most the row limit and counts every line.
+    void anteprimaListino()
+    {
+        const QString nome = m_env->dir() + QStringLiteral("/prezzi.txt");
+        QFile file(nome);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 250; ++i)
+            file.write(QStringLiteral("ACME\tP%1\t1\t2\t3\t4\t5\t6\t31/12/2012\r\n").arg(i).toLatin1());
+        file.close();
+        QPointer<frmImportaListino> f = apriImportaListino(nullptr);
+        QVERIFY(f->chkPN->isChecked());
+        QCOMPARE(f->txtMaxRighe->text(), QStringLiteral("100"));
+        QCOMPARE(f->flxMain->cols(), 9);
+        QCOMPARE(f->flxMain->textMatrix(0, 1), QStringLiteral("Codice"));
+        f->txtFile->setText(nome);
+        f->cmdSfoglia[0]->click();
+        QCOMPARE(f->flxMain->rows(), 101);
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("250"));
+        QCOMPARE(f->flxMain->textMatrix(100, 1), QStringLiteral("P100"));
+        f->txtMaxRighe->setText(QStringLiteral("1.000"));
+        f->cmdSfoglia[0]->click();
+        QCOMPARE(f->flxMain->rows(), 251);
+
+        // Esc closes the window; the menu makes it again from the start.
+        f->chkPN->setChecked(false);
+        QTest::keyClick(f->txtFile, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        f = apriImportaListino(nullptr);
+        QVERIFY(f->chkPN->isChecked());
+        QVERIFY(f->txtFile->text().isEmpty());
+        chiudi(f);
+    }
+};
+
+QTEST_MAIN(tst_frmImportazioni)
+
+#include "tst_frmImportazioni.moc"

@@ -1,0 +1,616 @@
+// The imports without their windows: the tab-file reader as a table of
+// files, the header check, and the product and price runs on both database
+// kinds against a small fixture.
+
+#include "common/bCodiciFiscali.h"
+#include "common/bGlobali.h"
+#include "common/cAdoSqlServer.h"
+#include "imports/bFileTab.h"
+#include "imports/bImportaListino.h"
+#include "imports/bImportaProdotti.h"
+#include "platform/Currency.h"
+#include "products/bCodiciProdotto.h"
+#include "support/cDatiTest.h"
+#include "support/cPerTipo.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSet>
+#include <QtTest>
+
+using namespace importazioni;
+
+namespace {
+
+const QString kSrc = QStringLiteral("tst_importazioni");
+const QDateTime kAdesso(QDate(2013, 3, 5), QTime(14, 7, 9));
+
+QVariant valore(const QString& sql, const QVariantList& p = {})
+{
+    const QVariant v = ado().getValueBySQL(sql, p, kSrc);
+    ado().disconnect();
+    return v;
+}
+
+qint32 inserisci(const QString& tabella, const QStringList& colonne, const QVariantList& valori)
+{
+    QStringList segni;
+    for (qsizetype i = 0; i < colonne.size(); ++i)
+        segni << QStringLiteral("?");
+    const qint32 k = ado().getIDByInsert(QStringLiteral("INSERT INTO ") + tabella + u'(' + colonne.join(u',')
+                                             + QStringLiteral(") VALUES (") + segni.join(u',') + u')',
+                                         valori, kSrc, QStringLiteral("RID"), tabella);
+    ado().disconnect();
+    return k;
+}
+
+// One product's columns, read by code and brand.
+QVariantMap prodotto(const QString& codice, qint32 marca)
+{
+    QVariantMap m;
+    RecordsetPtr rs = ado().getNewRecordset(
+        QStringLiteral("SELECT * FROM Prodotti WHERE CODICE = ? AND FK_MARCA = ?"), {codice, marca}, kSrc);
+    if (rs && !rs->isEOF())
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            m.insert(rs->fieldName(i).toUpper(), rs->value(i));
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return m;
+}
+
+Currency soldi(const QVariant& v)
+{
+    return Currency::fromVariant(v);
+}
+
+QStringList tuttiProdotti()
+{
+    QStringList out;
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"), kSrc);
+    if (rs)
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                v << rs->value(i).toString();
+            out << v.join(u'|');
+        }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return out;
+}
+
+} // namespace
+
+// The reader and the header check need no database.
+class tst_fileTab : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void righe_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QStringList>("attese");
+        QTest::addColumn<QList<int>>("numeri");
+        const QStringList ab{QStringLiteral("a\tb"), QStringLiteral("c")};
+        QTest::newRow("CR LF") << QByteArray("a\tb\r\nc\r\n") << ab << QList<int>{1, 2};
+        QTest::newRow("LF") << QByteArray("a\tb\nc\n") << ab << QList<int>{1, 2};
+        QTest::newRow("CR") << QByteArray("a\tb\rc\r") << ab << QList<int>{1, 2};
+        QTest::newRow("mista") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"}
+                               << QList<int>{1, 2, 3, 4};
+        QTest::newRow("ultima senza fine") << QByteArray("a\tb\r\nc") << ab << QList<int>{1, 2};
+        QTest::newRow("righe vuote") << QByteArray("a\n\n\r\n\nb\n") << QStringList{"a", "", "", "", "b"}
+                                     << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("spazi davanti") << QByteArray("  a\t b \n") << QStringList{"  a\t b "} << QList<int>{1};
+        QTest::newRow("UTF-8 con BOM") << QByteArray("\xEF\xBB\xBF" "caff\xC3\xA8\t\xE2\x82\xAC\n")
+                                       << QStringList{QStringLiteral("caffè\t€")} << QList<int>{1};
+        QTest::newRow("UTF-8 senza BOM") << QByteArray("caff\xC3\xA8\t\xE2\x82\xAC\n")
+                                         << QStringList{QStringLiteral("caffè\t€")} << QList<int>{1};
+        QTest::newRow("Windows-1252") << QByteArray("citt\xE0\t\x80 5\r\n")
+                                      << QStringList{QStringLiteral("città\t€ 5")} << QList<int>{1};
+        QTest::newRow("virgolette, segno e barra") << QByteArray("\"a\"\t\xC2\xA4\ta\\b\n")
+                                                   << QStringList{QStringLiteral("\"a\"\t¤\ta\\b")} << QList<int>{1};
+        QTest::newRow("vuoto") << QByteArray() << QStringList{} << QList<int>{};
+    }
+
+    void righe()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QStringList, attese);
+        QFETCH(QList<int>, numeri);
+        QTemporaryDir dir;
+        const QString nome = dir.filePath(QStringLiteral("f.txt"));
+        QFile f(nome);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dati);
+        f.close();
+        QList<RigaFile> righe;
+        QVERIFY(leggiRigheFile(nome, righe));
+        QStringList testi;
+        QList<int> letti;
+        for (const RigaFile& r : righe) {
+            testi << r.testo;
+            letti << r.numero;
+        }
+        QCOMPARE(testi, attese);
+        QCOMPARE(letti, numeri);
+        // A field is the text between TABs, blanks kept.
+        QCOMPARE(campiRiga(QStringLiteral(" a \t\tb ")), QStringList({" a ", "", "b "}));
+        QList<RigaFile> nessuna;
+        QVERIFY(!leggiRigheFile(dir.filePath(QStringLiteral("manca.txt")), nessuna));
+    }
+
+    void intestazione_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QStringList>("colonne");
+        QTest::addColumn<bool>("ignorate");
+        QTest::addColumn<bool>("barcode");
+        QTest::addColumn<bool>("critico");
+        QTest::addColumn<bool>("importabile");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("minuscole") << "codice\tDescrizione\tprezzoacq\n1\tx\t2"
+                                   << QStringList{"codice", "Descrizione", "prezzoacq"} << false << false << false
+                                   << true << true;
+        QTest::newRow("spazio davanti a CODICE") << " CODICE\tBARCODE\n1\t2" << QStringList{"!  CODICE", "BARCODE"}
+                                                 << true << true << true << false << false;
+        QTest::newRow("NOTE ignorata") << "CODICE\tNOTE\tbarcode\n1\tx\t2"
+                                       << QStringList{"CODICE", "! NOTE", "barcode"} << true << true << false << true
+                                       << false;
+        QTest::newRow("solo intestazione") << "CODICE\tNOTE\r\n" << QStringList{"CODICE", "! NOTE"} << true << false
+                                           << false << false << false;
+        QTest::newRow("prima riga vuota") << "\nCODICE\n1" << QStringList{"! "} << true << false << true << false
+                                          << false;
+        QTest::newRow("CODICE non prima") << "DESCRIZIONE\tCODICE\nx\t1" << QStringList{"DESCRIZIONE", "CODICE"}
+                                          << false << false << true << false << false;
+    }
+
+    void intestazione()
+    {
+        QFETCH(QString, testo);
+        QFETCH(QStringList, colonne);
+        QFETCH(bool, ignorate);
+        QFETCH(bool, barcode);
+        QFETCH(bool, critico);
+        QFETCH(bool, importabile);
+        QFETCH(bool, ok);
+        const ListaProdotti l = leggiListaProdotti(righeDiTesto(testo));
+        QCOMPARE(l.colonne, colonne);
+        QCOMPARE(l.colonneIgnorate, ignorate);
+        QCOMPARE(l.colonnaBarcode, barcode);
+        QCOMPARE(l.critico, critico);
+        QCOMPARE(l.importabile(), importabile);
+        QCOMPARE(l.tuttoRiconosciuto(), ok);
+    }
+
+    // Empty lines add no row, rows keep file order and their line numbers,
+    // fields beyond the header are dropped.
+    void righeDellaLista()
+    {
+        const ListaProdotti l = leggiListaProdotti(
+            righeDiTesto(QStringLiteral("CODICE\tDESCRIZIONE\r\nB\tuno\textra\r\n\r\nA\tdue\r\n\r\n")));
+        QCOMPARE(l.righe, QList<QStringList>({{"B", "uno"}, {"A", "due"}}));
+        QCOMPARE(l.numeri, QList<int>({2, 4}));
+        // The columns of the INSERT are the program's names.
+        const ListaProdotti m = leggiListaProdotti(
+            righeDiTesto(QStringLiteral("codice\tnote\tprezzoacq\tprezzoven\tDescrizione\n1")));
+        cImportazioneProdotti imp(m, {}, kSrc);
+        QCOMPARE(imp.getElencoCampi(),
+                 QStringLiteral("CODICE, PREZZOACQUISTO, LISTINO1, DESCRIZIONE, FK_GRUPPO, FK_CATEGORIA, FK_MARCA, "
+                                "FK_IVA, FK_UNITAMISURA, FK_CATSCOACQ, FK_CATSCOVEN, BARCODE, GIACENZA, "
+                                "DISTINTABASE, DATAULTIMAMODIFICA, DISABILITATO, EAN13CODE, SETGIACENZA, FK_ORDINE"));
+    }
+
+    // The statement of a price line: only filled and readable fields.
+    void rigaListino()
+    {
+        const auto a = aggiornamentoListino(
+            {"ACME", "ART1", "", "10,50", " ", "n.d.", "", "", "2012-13-45"}, false, 0);
+        QCOMPARE(a.sql, QStringLiteral("UPDATE Prodotti SET PrezzoAcquisto = ?, DataUltimaModifica = ? WHERE "
+                                       "Codice = ? AND FK_Marca = (SELECT RID FROM Marche WHERE Codice = ?)"));
+        QCOMPARE(soldi(a.valori.at(0)), Currency::fromString(QStringLiteral("10.5")));
+        QCOMPARE(a.valori.mid(2), QVariantList({"ART1", "ACME"}));
+        QVERIFY(aggiornamentoListino({"ACME", "ART1", "", "", "", "", "", "", ""}, false, 0).vuoto());
+        QVERIFY(aggiornamentoListino({"ACME", " ", "1", "", "", "", "", "", ""}, false, 0).vuoto());
+        const auto d = aggiornamentoListino({"ACME", "ART1", "", "", "", "", "", "", "31/12/2012"}, true, 7);
+        QVERIFY(d.sql.startsWith(QStringLiteral("UPDATE Prodotti SET DataListino = ?, DataUltimaModifica = ?")));
+        QCOMPARE(d.valori.at(0).toDate(), QDate(2012, 12, 31));
+        QVERIFY(d.sql.endsWith(QStringLiteral(" AND (COALESCE(FK_CatScoAcq, 0) <> ? OR COALESCE(FK_CatScoVen, 0) <> ?)")));
+        // No net-price category set: nothing is left out.
+        QVERIFY(!aggiornamentoListino({"ACME", "ART1", "1", "", "", "", "", "", ""}, true, 0).sql.contains(
+            QStringLiteral("COALESCE")));
+    }
+};
+
+class tst_importazioni : public QObject
+{
+    Q_OBJECT
+public:
+    explicit tst_importazioni(TipoDb tipo) : m_tipo(tipo) {}
+
+private:
+    TipoDb m_tipo;
+    std::unique_ptr<cTestEnv> m_env;
+    qint32 m_acme = 0, m_altra = 0, m_iva = 0, m_iva2 = 0, m_gruppo = 0, m_cat = 0, m_um = 0, m_net = 0, m_sc = 0;
+
+    QString file(const QString& nome, const QByteArray& dati)
+    {
+        const QString p = m_env->dir() + u'/' + nome;
+        QFile f(p);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(dati);
+        return p;
+    }
+
+    // A product of the fixture: brand, barcode, prices and references.
+    qint32 esistente(const QString& codice, qint32 marca, const QString& barcode = QString(), double acq = 5,
+                     double ven = 9)
+    {
+        cDatiTest d;
+        cDatiTest::Prodotto p;
+        p.codice = codice;
+        p.descrizione = QStringLiteral("Vecchia ") + codice;
+        p.iva = m_iva;
+        p.prezzoAcquisto = acq;
+        p.listino1 = ven;
+        const qint32 k = d.prodotto(p);
+        esegui(QStringLiteral("UPDATE Prodotti SET FK_MARCA = ?, BARCODE = ?, EAN13CODE = ?, FK_CATEGORIA = ?, "
+                              "GIACENZA = 7 WHERE RID = ?"),
+               {marca, barcode.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(barcode),
+                barcode.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(EncodeEAN13(barcode)), m_cat, k});
+        return k;
+    }
+
+    EsitoImportazione importa(const QString& testo, ChiaviImportazione c)
+    {
+        const ListaProdotti l = leggiListaProdotti(righeDiTesto(testo));
+        cImportazioneProdotti imp(l, c, QStringLiteral("frmImportazioneProdotti"));
+        return imp.importa();
+    }
+
+    ChiaviImportazione chiavi() const
+    {
+        ChiaviImportazione c;
+        c.marca = m_acme;
+        c.gruppo = m_gruppo;
+        return c;
+    }
+
+    // The messages shown while a transaction was open.
+    void guardaTransazione(bool* aperta)
+    {
+        // The access object's own error window reports the failed statement
+        // where it happens; the run's messages wait for the rollback.
+        m_env->msg().onCall = [aperta](const cScriptedCall& c) {
+            if (c.kind == cScriptedCall::Message && ado().inTransaction())
+                *aperta = true;
+        };
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
+        prodotti::setOrologio([] { return kAdesso; });
+        cDatiTest d;
+        m_iva = d.iva(22, QStringLiteral("I22"));
+        m_iva2 = d.iva(10, QStringLiteral("I10"));
+        m_um = d.unitaMisura();
+        m_acme = inserisci(QStringLiteral("Marche"), {QStringLiteral("CODICE")}, {QStringLiteral("ACME")});
+        m_altra = inserisci(QStringLiteral("Marche"), {QStringLiteral("CODICE")}, {QStringLiteral("ALTRA")});
+        m_gruppo = inserisci(QStringLiteral("Gruppi"), {QStringLiteral("CODICE")}, {QStringLiteral("G1")});
+        m_cat = inserisci(QStringLiteral("CategorieMerceologiche"), {QStringLiteral("CODICE")}, {QStringLiteral("C1")});
+        m_net = inserisci(QStringLiteral("CategorieSconti"), {QStringLiteral("CODICE")}, {QStringLiteral("NET")});
+        m_sc = inserisci(QStringLiteral("CategorieSconti"), {QStringLiteral("CODICE")}, {QStringLiteral("SC")});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(m_acme > 0 && m_altra > 0 && m_gruppo > 0 && m_cat > 0 && m_net > 0 && m_sc > 0);
+    }
+    void cleanupTestCase()
+    {
+        prodotti::setOrologio({});
+        m_env.reset();
+    }
+    void init()
+    {
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Prodotti WHERE CODICE <> '/D'")));
+        m_env->msg().clear();
+        m_env->msg().onCall = {};
+    }
+
+    // New and existing products against every column; blanks, unreadable
+    // prices and empty fields never wipe an existing value.
+    void colonne()
+    {
+        const qint32 e1 = esistente(QStringLiteral("E1"), m_acme, QStringLiteral("8000000000017"));
+        const qint32 e2 = esistente(QStringLiteral("E2"), m_acme);
+        ChiaviImportazione c = chiavi();
+        c.catScoVen = m_sc;
+        const EsitoImportazione r = importa(
+            QStringLiteral("CODICE\tDESCRIZIONE\tBARCODE\tPREZZOACQ\tPREZZOVEN\tNOTE\r\n"
+                           "e1\t\t  \t\tabc\tx\r\n"
+                           "E2\tNuova E2\t1234567890128\t7,25\t11.5\ty\r\n"
+                           "N1\tNuovo\t\t12,50\t1.234,5\tz\r\n"
+                           "N2\t \t4006381333931\t1.234\tabc\r\n"),
+            c);
+        QCOMPARE(r.stato, EsitoImportazione::Completata);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 2\n"
+                              "Anagrafiche esistenti: 2\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 4"}));
+
+        const QVariantMap p1 = prodotto(QStringLiteral("E1"), m_acme);
+        QCOMPARE(p1.value("RID").toInt(), e1);
+        QCOMPARE(p1.value("CODICE").toString(), QStringLiteral("e1")); // set again as written
+        QCOMPARE(p1.value("DESCRIZIONE").toString(), QStringLiteral("Vecchia E1"));
+        QCOMPARE(p1.value("BARCODE").toString(), QStringLiteral("8000000000017"));
+        QCOMPARE(p1.value("EAN13CODE").toString(), EncodeEAN13(QStringLiteral("8000000000017")));
+        QCOMPARE(soldi(p1.value("PREZZOACQUISTO")), Currency(5));
+        QCOMPARE(soldi(p1.value("LISTINO1")), Currency(9));
+        QCOMPARE(p1.value("FK_IVA").toInt(), m_iva);       // empty field: kept
+        QCOMPARE(p1.value("FK_CATEGORIA").toInt(), m_cat); // empty field: kept
+        QCOMPARE(p1.value("FK_GRUPPO").toInt(), m_gruppo);
+        QCOMPARE(p1.value("FK_CATSCOVEN").toInt(), m_sc);
+        QCOMPARE(p1.value("GIACENZA").toDouble(), 7.0);
+
+        const QVariantMap p2 = prodotto(QStringLiteral("E2"), m_acme);
+        QCOMPARE(p2.value("RID").toInt(), e2);
+        QCOMPARE(p2.value("DESCRIZIONE").toString(), QStringLiteral("Nuova E2"));
+        QCOMPARE(p2.value("BARCODE").toString(), QStringLiteral("1234567890128"));
+        QCOMPARE(p2.value("EAN13CODE").toString(), QStringLiteral("1CDOFQR*ijabci+"));
+        QCOMPARE(soldi(p2.value("PREZZOACQUISTO")), Currency::fromString(QStringLiteral("7.25")));
+        QCOMPARE(soldi(p2.value("LISTINO1")), Currency::fromString(QStringLiteral("11.5")));
+
+        const QVariantMap n1 = prodotto(QStringLiteral("N1"), m_acme);
+        QCOMPARE(n1.value("DESCRIZIONE").toString(), QStringLiteral("Nuovo"));
+        QCOMPARE(n1.value("BARCODE").toString(), QStringLiteral("1303051407095"));
+        QCOMPARE(n1.value("EAN13CODE").toString(), EncodeEAN13(QStringLiteral("1303051407095")));
+        QCOMPARE(soldi(n1.value("PREZZOACQUISTO")), Currency::fromString(QStringLiteral("12.5")));
+        QCOMPARE(soldi(n1.value("LISTINO1")), Currency::fromString(QStringLiteral("1234.5")));
+        QCOMPARE(n1.value("FK_MARCA").toInt(), m_acme);
+        QCOMPARE(n1.value("FK_GRUPPO").toInt(), m_gruppo);
+        QVERIFY(n1.value("FK_IVA").isNull());
+        QVERIFY(n1.value("FK_CATEGORIA").isNull());
+        QVERIFY(n1.value("FK_UNITAMISURA").isNull());
+        QVERIFY(n1.value("FK_CATSCOACQ").isNull());
+        QCOMPARE(n1.value("FK_CATSCOVEN").toInt(), m_sc);
+        QVERIFY(n1.value("FK_ORDINE").isNull());
+        QCOMPARE(n1.value("GIACENZA").toDouble(), 0.0);
+        QCOMPARE(n1.value("DISTINTABASE").toInt(), 0);
+        QCOMPARE(n1.value("DISABILITATO").toInt(), 0);
+        QCOMPARE(n1.value("SETGIACENZA").toInt(), 1);
+        QCOMPARE(n1.value("DATAULTIMAMODIFICA").toDateTime(), kAdesso);
+
+        const QVariantMap n2 = prodotto(QStringLiteral("N2"), m_acme);
+        QCOMPARE(n2.value("DESCRIZIONE").toString(), QStringLiteral("PRODOTTO SENZA DESCRIZIONE"));
+        QCOMPARE(n2.value("BARCODE").toString(), QStringLiteral("4006381333931"));
+        QCOMPARE(soldi(n2.value("PREZZOACQUISTO")), Currency::fromString(QStringLiteral("1.234")));
+        QCOMPARE(soldi(n2.value("LISTINO1")), Currency(0)); // "abc" on a new product
+    }
+
+    // No BARCODE column, 500 rows in one second: 500 distinct codes with
+    // their check digit, none a barcode another product holds.
+    void barcodeGenerati()
+    {
+        const QString primo = prodotti::barcodeDaData(kAdesso);
+        const QString secondo = *prodotti::barcodeSuccessivo(primo);
+        esistente(QStringLiteral("X1"), m_altra, primo);
+        esistente(QStringLiteral("X2"), m_altra, *prodotti::barcodeSuccessivo(secondo));
+        QString testo = QStringLiteral("CODICE\tDESCRIZIONE\n");
+        for (int i = 1; i <= 500; ++i)
+            testo += QStringLiteral("B%1\tProdotto %1\n").arg(i);
+        const EsitoImportazione r = importa(testo, chiavi());
+        QCOMPARE(r.nuove, 500);
+        QSet<QString> visti;
+        RecordsetPtr rs = ado().getNewRecordset(
+            QStringLiteral("SELECT BARCODE, EAN13CODE FROM Prodotti WHERE FK_MARCA = ?"), {m_acme}, kSrc);
+        QVERIFY(rs);
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            const QString b = rs->value(0).toString();
+            QVERIFY2(prodotti::barcodeNumerico(b), qPrintable(b));
+            QCOMPARE(QString::number(getEAN13ChekDigit(b)), b.right(1));
+            QCOMPARE(rs->value(1).toString(), EncodeEAN13(b));
+            QVERIFY2(!visti.contains(b), qPrintable(b));
+            visti.insert(b);
+        }
+        chiudiRecordset(rs);
+        ado().disconnect();
+        QCOMPARE(visti.size(), 500);
+        QVERIFY(!visti.contains(primo));
+        QVERIFY(visti.contains(secondo)); // the first free one
+    }
+
+    // Brands, repeated and blank codes, an apostrophe, the counts.
+    void codici()
+    {
+        esistente(QStringLiteral("X1"), m_altra);
+        const EsitoImportazione r = importa(QStringLiteral("CODICE\tDESCRIZIONE\tPREZZOACQ\n"
+                                                           "X1\tdi ACME\t1\n"
+                                                           "R1\tprima\t2\n"
+                                                           "R1\tseconda\t3\n"
+                                                           "  \tsenza codice\t4\n"
+                                                           "L'ART\u00A4\tapostrofo\t5\n"),
+                                            chiavi());
+        QCOMPARE(r.stato, EsitoImportazione::Completata);
+        QCOMPARE(r.nuove, 3);
+        QCOMPARE(r.esistenti, 1);
+        QCOMPARE(r.nonValide, 1);
+        QCOMPARE(prodotto(QStringLiteral("X1"), m_altra).value("DESCRIZIONE").toString(), QStringLiteral("Vecchia X1"));
+        QCOMPARE(prodotto(QStringLiteral("X1"), m_acme).value("DESCRIZIONE").toString(), QStringLiteral("di ACME"));
+        const QVariantMap r1 = prodotto(QStringLiteral("R1"), m_acme);
+        QCOMPARE(r1.value("DESCRIZIONE").toString(), QStringLiteral("seconda"));
+        QCOMPARE(soldi(r1.value("PREZZOACQUISTO")), Currency(3));
+        QCOMPARE(prodotto(QStringLiteral("L'ART\u00A4"), m_acme).value("DESCRIZIONE").toString(),
+                 QStringLiteral("apostrofo"));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE FK_MARCA = ?"), {m_acme}).toInt(), 3);
+
+        // A blank code that matches a blank-coded product of the brand
+        // updates it.
+        esegui(QStringLiteral("UPDATE Prodotti SET CODICE = '' WHERE RID = ?"), {esistente(QStringLiteral("V"), m_acme)});
+        const EsitoImportazione b = importa(QStringLiteral("CODICE\tDESCRIZIONE\n\tvuoto\n"), chiavi());
+        QCOMPARE(b.esistenti, 1);
+        QCOMPARE(prodotto(QStringLiteral(""), m_acme).value("DESCRIZIONE").toString(), QStringLiteral("vuoto"));
+    }
+
+    // A short line of a new product: the insert fails, nothing is
+    // written, and the message comes after the rollback. A short line of an
+    // existing product keeps the missing columns.
+    void rigaCorta()
+    {
+        esistente(QStringLiteral("E1"), m_acme);
+        const QStringList prima = tuttiProdotti();
+        bool aperta = false;
+        guardaTransazione(&aperta);
+        const EsitoImportazione r = importa(QStringLiteral("CODICE\tDESCRIZIONE\tPREZZOACQ\n"
+                                                           "A1\tuno\t1\n"
+                                                           "A2\tdue\n"
+                                                           "A3\ttre\t3\n"),
+                                            chiavi());
+        QCOMPARE(r.stato, EsitoImportazione::Interrotta);
+        QVERIFY(!aperta);
+        QCOMPARE(tuttiProdotti(), prima);
+        QVERIFY(m_env->msg().texts().contains(
+            QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore")));
+        QVERIFY(!m_env->msg().texts().join(u'\n').contains(QStringLiteral("completata")));
+
+        const EsitoImportazione e = importa(QStringLiteral("CODICE\tDESCRIZIONE\tPREZZOACQ\nE1\tcorta\n"), chiavi());
+        QCOMPARE(e.stato, EsitoImportazione::Completata);
+        const QVariantMap p = prodotto(QStringLiteral("E1"), m_acme);
+        QCOMPARE(p.value("DESCRIZIONE").toString(), QStringLiteral("corta"));
+        QCOMPARE(soldi(p.value("PREZZOACQUISTO")), Currency(5));
+    }
+
+    // A commit that fails is a failed run of either import (no success
+    // message, nothing written). MariaDB checks every key at once, so only
+    // the SQLite file can fail the commit alone.
+    void commitFallito()
+    {
+        if (m_tipo != TipoDb::Sqlite) {
+            qInfo("commit fallito: provato sul file SQLite");
+            return;
+        }
+        QVERIFY(esistente(QStringLiteral("ART1"), m_acme) > 0);
+        QVERIFY(esegui(QStringLiteral("CREATE TABLE T_Guasto (RID INTEGER PRIMARY KEY, FK INTEGER REFERENCES "
+                                      "Marche(RID) DEFERRABLE INITIALLY DEFERRED)")));
+        QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_G AFTER INSERT ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
+                                      "VALUES (-999); END")));
+        QVERIFY(esegui(QStringLiteral("CREATE TRIGGER T_U AFTER UPDATE ON Prodotti BEGIN INSERT INTO T_Guasto (FK) "
+                                      "VALUES (-999); END")));
+        const QStringList prima = tuttiProdotti();
+        const EsitoImportazione r = importa(QStringLiteral("CODICE\nK1\n"), chiavi());
+        const EsitoListino l = execUpdateListini(file(QStringLiteral("guasto.txt"), "ACME\tART1\t1\t\t\t\t\t\t\n"), 0,
+                                                 false, 0, QStringLiteral("frmImportaListino"));
+        QVERIFY(esegui(QStringLiteral("DROP TRIGGER T_G")));
+        QVERIFY(esegui(QStringLiteral("DROP TRIGGER T_U")));
+        QVERIFY(esegui(QStringLiteral("DROP TABLE T_Guasto")));
+        QCOMPARE(r.stato, EsitoImportazione::Interrotta);
+        QVERIFY(!l.ok());
+        QCOMPARE(tuttiProdotti(), prima);
+        const QString testi = m_env->msg().texts().join(u'\n');
+        QVERIFY(!testi.contains(QStringLiteral("completata")));
+        QVERIFY(!testi.contains(QStringLiteral("Operazione completata")));
+    }
+
+    // The price file: only filled, readable fields; a second run counts the
+    // same matches.
+    void listino()
+    {
+        const qint32 art1 = esistente(QStringLiteral("ART1"), m_acme);
+        esistente(QStringLiteral("ART1"), m_altra);
+        esegui(QStringLiteral("UPDATE Prodotti SET PLISTINO = 20, LISTINO2 = 8, DATALISTINO = ?, "
+                              "DATAULTIMAMODIFICA = ? WHERE RID = ?"),
+               {QDate(2011, 1, 2), QDateTime(QDate(2011, 1, 2), QTime(0, 0)), art1});
+        const QString f = file(QStringLiteral("prezzi.txt"),
+                               "ACME\tART1\t\t10,50\t\t\t\t\t\r\n"
+                               "ACME\tART1\t \t\t\t\t\t\t\r\n"
+                               "ACME\tART1\t\t\t\tn.d.\t\t\t2012-13-45\r\n");
+        for (int giro = 0; giro < 2; ++giro) {
+            m_env->msg().clear();
+            const EsitoListino r = execUpdateListini(f, 0, false, 0, QStringLiteral("frmImportaListino"));
+            QVERIFY(r.ok());
+            QCOMPARE(r.aggiornati, 1);
+            QCOMPARE(m_env->msg().texts(), QStringList({"Operazione completata.\nSono stati aggiornati 1 Prodotti"}));
+        }
+        const QVariantMap p = prodotto(QStringLiteral("ART1"), m_acme);
+        QCOMPARE(soldi(p.value("PREZZOACQUISTO")), Currency::fromString(QStringLiteral("10.5")));
+        QCOMPARE(soldi(p.value("PLISTINO")), Currency(20));
+        QCOMPARE(soldi(p.value("LISTINO1")), Currency(9));
+        QCOMPARE(soldi(p.value("LISTINO2")), Currency(8));
+        QCOMPARE(p.value("DATALISTINO").toDate(), QDate(2011, 1, 2));
+        QCOMPARE(p.value("DATAULTIMAMODIFICA").toDate(), QDate::currentDate());
+        QCOMPARE(soldi(prodotto(QStringLiteral("ART1"), m_altra).value("PREZZOACQUISTO")), Currency(5));
+
+        const QString g = file(QStringLiteral("data.txt"), "ACME\tART1\t\t\t\t\t\t\t31/12/2012\tin piu\n");
+        QVERIFY(execUpdateListini(g, 0, false, 0, QStringLiteral("frmImportaListino")).ok());
+        QCOMPARE(prodotto(QStringLiteral("ART1"), m_acme).value("DATALISTINO").toDate(), QDate(2012, 12, 31));
+    }
+
+    // Net-price products left out only when both categories are net price.
+    void prezziNetti()
+    {
+        struct Caso {
+            const char* codice;
+            qint32 acq, ven;
+            bool cambia;
+        };
+        const Caso casi[] = {{"ENTRAMBE", m_net, m_net, false}, {"UNA", m_net, 0, true}, {"VEN", m_sc, m_net, true},
+                             {"NESSUNA", 0, 0, true}};
+        QByteArray dati;
+        for (const Caso& c : casi) {
+            const qint32 k = esistente(QLatin1String(c.codice), m_acme);
+            esegui(QStringLiteral("UPDATE Prodotti SET FK_CATSCOACQ = ?, FK_CATSCOVEN = ? WHERE RID = ?"),
+                   {c.acq ? QVariant(c.acq) : QVariant(QMetaType::fromType<int>()),
+                    c.ven ? QVariant(c.ven) : QVariant(QMetaType::fromType<int>()), k});
+            dati += QByteArray("ACME\t") + c.codice + "\t\t\t42\t\t\t\t\n";
+        }
+        const EsitoListino r = execUpdateListini(file(QStringLiteral("pn.txt"), dati), 0, true, m_net,
+                                                 QStringLiteral("frmImportaListino"));
+        QVERIFY(r.ok());
+        QCOMPARE(r.aggiornati, 3);
+        for (const Caso& c : casi)
+            QVERIFY2((soldi(prodotto(QLatin1String(c.codice), m_acme).value("LISTINO1")) == Currency(42)) == c.cambia,
+                     c.codice);
+    }
+
+    // A failed line rolls the whole run back; the message follows the
+    // rollback. A line without brand is a failed line; a short or empty line
+    // is an error of the run.
+    void listinoFallito()
+    {
+        esistente(QStringLiteral("A"), m_acme);
+        esistente(QStringLiteral("B"), m_acme);
+        const QStringList prima = tuttiProdotti();
+        struct Caso {
+            const char* nome;
+            QByteArray dati;
+            bool rigaFallita;
+        };
+        const Caso casi[] = {
+            {"senza marca alla riga 2", "ACME\tA\t1\t\t\t\t\t\t\n\tB\t2\t\t\t\t\t\t\nACME\tB\t3\t\t\t\t\t\t\n", true},
+            {"riga corta", "ACME\tA\t1\t\t\t\t\t\t\nACME\tB\t2\n", false},
+            {"riga vuota", "ACME\tA\t1\t\t\t\t\t\t\n\nACME\tB\t2\t\t\t\t\t\t\n", false},
+        };
+        for (const Caso& c : casi) {
+            m_env->msg().clear();
+            bool aperta = false;
+            guardaTransazione(&aperta);
+            const EsitoListino r = execUpdateListini(file(QStringLiteral("f.txt"), c.dati), 3, false, 0,
+                                                     QStringLiteral("frmImportaListino"));
+            QVERIFY2(!r.ok(), c.nome);
+            QCOMPARE(r.riga, 2);
+            QVERIFY2(!aperta, c.nome);
+            QCOMPARE(tuttiProdotti(), prima);
+            if (c.rigaFallita) {
+                QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Critical);
+                QCOMPARE(m_env->msg().calls().last().text,
+                         QStringLiteral("Attenzione! Si è verificato un errore durante l'importazione della riga "
+                                        "numero: 2"));
+            } else {
+                QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+                QCOMPARE(m_env->msg().calls().last().error.routine, QStringLiteral("execUpdateListini"));
+            }
+        }
+    }
+};
+
+QUARNELO_TEST_MAIN_PER_TIPO(tst_importazioni, tst_fileTab)
+
+#include "tst_importazioni.moc"
