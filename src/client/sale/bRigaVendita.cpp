@@ -81,9 +81,19 @@ void aggiornaImporti(cCampiRiga& c)
     c.importi.scontoUnitario = importoDi(c.sListino) - n;
 }
 
+// The list price the recomputation starts from: the exact one while the
+// field shows it (rounded), else what the field shows.
+Currency listinoRiga(const cCampiRiga& c)
+{
+    const Currency mostrato = importoDi(c.sListino);
+    if (c.listinoEsatto && c.listinoEsatto->rounded(c.iDecimali) == mostrato)
+        return *c.listinoEsatto;
+    return mostrato;
+}
+
 void ricalcolaAvanti(cCampiRiga& c)
 {
-    const Currency listino = importoDi(c.sListino);
+    const Currency listino = listinoRiga(c);
     c.importi = calcolaPrezzoNetto(listino, sconto(c, 0), sconto(c, 1), sconto(c, 2), c.aliquota,
                                    numeroCampo(c.sQta));
     const Currency n = c.importi.prezzoNetto;

@@ -30,6 +30,9 @@ namespace client {
 struct cCampiRiga {
     QString sQta, sQtaAcc;                   // quantity; accepted
     QString sListino, sListinoAcc;           // list price without VAT; accepted
+    // The list price at full precision while the field shows it unchanged
+    // (the field shows it rounded to iDecimali).
+    std::optional<Currency> listinoEsatto;
     // The net price the list price and discounts gave at the last forward
     // recomputation (iDecimali decimals); after a backward one, the list
     // price worked back. Confirming a line compares the net price with it.
@@ -66,6 +69,9 @@ void aggiornaImporti(cCampiRiga& c);
 // Forward from the list price and the discounts: net, final and row price
 // and their accepted values; the list prices' texts are accepted.
 void ricalcolaAvanti(cCampiRiga& c);
+// The list price a recomputation starts from: the exact one while the
+// field still shows it, else the field's.
+Currency listinoRiga(const cCampiRiga& c);
 // Backward from the row price: the unit price with VAT is the nearest the
 // register can print (the row becomes quantity x that price), the net price
 // is worked back from it and the list price through the discounts. With a

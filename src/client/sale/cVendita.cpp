@@ -54,9 +54,12 @@ QString importo(Currency c, int iDecimali)
     return formattaImporto(QVariant::fromValue(c), iDecimali);
 }
 
-// A number as typed, Italian, without trailing zeros ("10", "2,5").
+// A number as typed, Italian ("10", "2,5", "10,00"); zero as "0".
 QString semplice(const Decimale& d)
 {
+    // No discount reads "0", whatever decimals it was written with.
+    if (d.segno() == 0)
+        return QStringLiteral("0");
     QString s = d.toString();
     s.replace(u'.', u',');
     return s;

@@ -67,6 +67,7 @@ cCampiRiga frmMain::campiRiga() const
     c.sQtaAcc = tag(txtQta);
     c.sListino = txtPrezzoListino->text();
     c.sListinoAcc = lblPrezzoListino->text();
+    c.listinoEsatto = r.cPrezzoListino;
     c.sNettoAtteso = tag(txtPrezzoListino);
     c.sListinoLordo = txtPrezzoListinoLordo->text();
     c.sListinoLordoAcc = lblPrezzoListinoLordo->text();
@@ -120,7 +121,7 @@ void frmMain::scriviCampiRiga(const cCampiRiga& c)
     lblTotRiga->setText(t.sTotRiga);
     cRigaEditor& r = m_vendita.rigaEditor();
     r.dQuantita = numeroCampo(c.sQta);
-    r.cPrezzoListino = numeroCampo(c.sListino).toCurrency();
+    r.cPrezzoListino = listinoRiga(c);
     r.cPrezzoListinoLordo = numeroCampo(c.sListinoLordo).toCurrency();
     r.dSconto1 = numeroCampo(c.sSconto[0]);
     r.dSconto2 = numeroCampo(c.sSconto[1]);
