@@ -390,6 +390,18 @@ private:
     QPalette m_paletteCodProdotto;
     // ---- end of the lookup block
 
+    // ---- The product panel beside the entry row: stock, list price, location,
+    // alternatives and margin (frmMainPannello.cpp).
+public:
+    void showInfrmazioniStatic(qint32 lIDProdotto);
+    void showAlternativi(qint32 lIDProdotto);
+    void verifyAlternativoExist(qint32 lIDProdotto, bool& bExist) const;
+    void showMargineProdotto(qint32 lIDProdotto, Currency cPrezzoNetto);
+private:
+    // The till's warehouse when the stock is kept per warehouse, else 0.
+    qint32 magazzinoPannello() const;
+    // ---- end of the panel block
+
     cVendita m_vendita;
     QList<Decimale> m_scontiAfterPag;
     qint16 m_iThisConto = 0;

@@ -187,6 +187,12 @@ bool frmMain::getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bo
     ado().disconnect();
     if (bImpostaPresente)
         bPresente = bPresenteOut;
+    if (bRes) {
+        // The panel follows the product placed.
+        const cRigaEditor& e = m_vendita.rigaEditor();
+        showAlternativi(e.lIDProdotto);
+        showMargineProdotto(e.lIDProdotto, e.cPrezzoNetto);
+    }
     return bRes;
 }
 

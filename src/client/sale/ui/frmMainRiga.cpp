@@ -179,6 +179,9 @@ void frmMain::confermaRiga()
     flxVB->setUpdatesEnabled(false);
     aggiornaDopoInserimento(riga);
     flxVB->setUpdatesEnabled(true);
+    const cRigaEditor& e = m_vendita.rigaEditor();
+    if (e.lIDProdotto > 0)
+        showMargineProdotto(e.lIDProdotto, e.cPrezzoNetto);
 }
 
 void frmMain::nuovaRiga()
