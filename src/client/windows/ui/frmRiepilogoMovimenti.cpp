@@ -40,8 +40,6 @@ struct cClessidra {
     ~cClessidra() { QApplication::restoreOverrideCursor(); }
 };
 
-using Lookup = void (*)(QString&, QString&, qint32&);
-
 void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid)
 {
     float sngIva = 0;
@@ -393,59 +391,43 @@ void frmRiepilogoMovimenti::cmdEsci_Click()
     done(QDialog::Rejected);
 }
 
+QList<frmRiepilogoMovimenti::FiltroRiga> frmRiepilogoMovimenti::righeFiltro() const
+{
+    const QString base = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM ");
+    return {
+        {0, txtTipoDocumento, lblTipoDocumento, &validaDocumento, QString()},
+        {3, txtProdotto, lblProdotto, &validaProdottoVB,
+         QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
+                        "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ")},
+        {4, txtMarca, lblMarca, &validaMarca, base + QStringLiteral("Marche ")},
+        {5, txtCategoria, lblCategoria, &validaCategoria, base + QStringLiteral("CategorieMerceologiche ")},
+        {6, txtGruppo, lblGruppo, &validaGruppo, base + QStringLiteral("Gruppi ")},
+        {7, txtVenditore, lblVenditore, &validaVenditore, base + QStringLiteral("Venditori ")},
+    };
+}
+
+std::optional<frmRiepilogoMovimenti::FiltroRiga> frmRiepilogoMovimenti::rigaFiltro(const QLineEdit* box, int index) const
+{
+    for (const FiltroRiga& r : righeFiltro())
+        if (r.box == box || r.indice == index)
+            return r;
+    return std::nullopt;
+}
+
 void frmRiepilogoMovimenti::cmdSfoglia_Click(int index)
 {
     try {
-        QLineEdit* t = nullptr;
-        QLabel* l = nullptr;
-        Lookup valida = nullptr;
-        QString sSql;
-        QVariantList valori;
-        const QString sCampo = index == 3 ? QStringLiteral("P.DESCRIZIONE") : QStringLiteral("DESCRIZIONE");
-        switch (index) {
-        case 0: {
-            t = txtTipoDocumento;
-            l = lblTipoDocumento;
-            valida = &validaDocumento;
-            const RicercaTipiVB r = sqlTipiDocumentoVB(tipoDocumentoVendita(), gAltriDocConversione);
-            sSql = r.sql;
-            valori = r.valori;
-            break;
-        }
-        case 3:
-            t = txtProdotto;
-            l = lblProdotto;
-            valida = &validaProdottoVB;
-            sSql = QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
-                                  "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ");
-            break;
-        case 4:
-            t = txtMarca;
-            l = lblMarca;
-            valida = &validaMarca;
-            sSql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM Marche ");
-            break;
-        case 5:
-            t = txtCategoria;
-            l = lblCategoria;
-            valida = &validaCategoria;
-            sSql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM CategorieMerceologiche ");
-            break;
-        case 6:
-            t = txtGruppo;
-            l = lblGruppo;
-            valida = &validaGruppo;
-            sSql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM Gruppi ");
-            break;
-        case 7:
-            t = txtVenditore;
-            l = lblVenditore;
-            valida = &validaVenditore;
-            sSql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM Venditori ");
-            break;
-        default:
+        const std::optional<FiltroRiga> r = rigaFiltro(nullptr, index);
+        if (!r)
             return;
+        QString sSql = r->sqlSfoglia;
+        QVariantList valori;
+        if (r->box == txtTipoDocumento) {
+            const RicercaTipiVB t = sqlTipiDocumentoVB(tipoDocumentoVendita(), gAltriDocConversione);
+            sSql = t.sql;
+            valori = t.valori;
         }
+        const QString sCampo = r->box == txtProdotto ? QStringLiteral("P.DESCRIZIONE") : QStringLiteral("DESCRIZIONE");
         qint32 lRid = 0;
         {
             frmRicerca f(this);
@@ -453,16 +435,17 @@ void frmRiepilogoMovimenti::cmdSfoglia_Click(int index)
             f.startMe(sSql, sCampo, sCampo, false, false, 0, false, QString(), 0, -1, -1);
             lRid = qint32(valTesto(f.sRid));
         }
-        if (index == 3)
-            setFocusSafe(t);
+        // The product box gets the focus back whatever was chosen.
+        if (r->box == txtProdotto)
+            setFocusSafe(r->box);
         if (lRid <= 0)
             return;
         QString sCodice, sDescrizione;
-        valida(sCodice, sDescrizione, lRid);
-        t->setText(sCodice);
-        setTag(t, QString::number(lRid));
-        l->setText(sDescrizione);
-        setFocusSafe(t);
+        r->valida(sCodice, sDescrizione, lRid);
+        r->box->setText(sCodice);
+        setTag(r->box, QString::number(lRid));
+        r->etichetta->setText(sDescrizione);
+        setFocusSafe(r->box);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("cmdSfoglia_Click"));
     }
@@ -470,38 +453,22 @@ void frmRiepilogoMovimenti::cmdSfoglia_Click(int index)
 
 void frmRiepilogoMovimenti::esciFiltro(QLineEdit* box)
 {
-    Lookup valida = nullptr;
-    QLabel* l = nullptr;
-    if (box == txtProdotto) {
-        valida = &validaProdottoVB;
-        l = lblProdotto;
-    } else if (box == txtCategoria) {
-        valida = &validaCategoria;
-        l = lblCategoria;
-    } else if (box == txtMarca) {
-        valida = &validaMarca;
-        l = lblMarca;
-    } else if (box == txtGruppo) {
-        valida = &validaGruppo;
-        l = lblGruppo;
-    } else if (box == txtVenditore) {
-        valida = &validaVenditore;
-        l = lblVenditore;
-    } else {
+    // The document type changes only through its search.
+    const std::optional<FiltroRiga> r = rigaFiltro(box, -1);
+    if (!r || box == txtTipoDocumento)
         return;
-    }
     try {
         if (box->text().isEmpty()) {
             setTag(box, QStringLiteral("-1"));
-            l->clear();
+            r->etichetta->clear();
             return;
         }
         QString sCodice = box->text(), sDescrizione;
         qint32 lRid = 0;
-        valida(sCodice, sDescrizione, lRid);
+        r->valida(sCodice, sDescrizione, lRid);
         box->setText(sCodice);
         setTag(box, QString::number(lRid));
-        l->setText(sDescrizione);
+        r->etichetta->setText(sDescrizione);
     } catch (...) {
         segnalaEccezione(kModulo, box->objectName() + QStringLiteral("_LostFocus"));
     }
@@ -513,10 +480,8 @@ bool frmRiepilogoMovimenti::eventFilter(QObject* watched, QEvent* event)
     if (box && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
-            const int indice = box == txtTipoDocumento ? 0 : box == txtProdotto ? 3 : box == txtMarca ? 4
-                             : box == txtCategoria     ? 5 : box == txtGruppo   ? 6 : box == txtVenditore ? 7 : -1;
-            if (indice >= 0) {
-                cmdSfoglia_Click(indice);
+            if (const std::optional<FiltroRiga> r = rigaFiltro(box, -1)) {
+                cmdSfoglia_Click(r->indice);
                 return true;
             }
         }
@@ -527,7 +492,7 @@ bool frmRiepilogoMovimenti::eventFilter(QObject* watched, QEvent* event)
     if (box && event->type() == QEvent::FocusOut && box->isModified()) {
         box->setModified(false);
         esciFiltro(box);
-    } else if (box && event->type() == QEvent::FocusOut && box != txtTipoDocumento && box->text().isEmpty()) {
+    } else if (box && event->type() == QEvent::FocusOut && box->text().isEmpty()) {
         esciFiltro(box);
     }
     return QDialog::eventFilter(watched, event);

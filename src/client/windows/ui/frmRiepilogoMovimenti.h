@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,18 @@ protected:
 private:
     void costruisci();
     void setClassReferences();
+    // One filter row: its search button's index, box, description label,
+    // code lookup and search statement.
+    struct FiltroRiga {
+        int indice;
+        QLineEdit* box;
+        QLabel* etichetta;
+        void (*valida)(QString&, QString&, qint32&);
+        QString sqlSfoglia;
+    };
+    QList<FiltroRiga> righeFiltro() const;
+    // The row of a box, or of a search button's index.
+    std::optional<FiltroRiga> rigaFiltro(const QLineEdit* box, int index) const;
     // The filter box's lookup of a typed code (on leaving it).
     void esciFiltro(QLineEdit* box);
     void scriviTotali(const TotaliRiepilogoVB& t);
