@@ -79,4 +79,18 @@ qint32 getNewSottoProgressivo(qint32 lRidMovimento)
     return r;
 }
 
+qint32 getProgByData(const QDate& data, qint32& lSottoProg)
+{
+    Q_UNUSED(data);
+    lSottoProg = -1;
+    return -1;
+}
+
+qint32 getSottoProgByProg(qint32 lProg, qint16 iAnno)
+{
+    Q_UNUSED(lProg);
+    Q_UNUSED(iAnno);
+    return -1;
+}
+
 } // namespace client

@@ -25,4 +25,11 @@ cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data);
 // reported and gives 0, which no sale may take.
 qint32 getNewSottoProgressivo(qint32 lRidMovimento);
 
+// The number of the last sale of that day on this till, with its
+// sub-number in lSottoProg; -1 when there is none.
+qint32 getProgByData(const QDate& data, qint32& lSottoProg);
+// The highest sub-number of sale number lProg of year iAnno on this till,
+// of the till's counter-sale type; -1 when there is none.
+qint32 getSottoProgByProg(qint32 lProg, qint16 iAnno);
+
 } // namespace client

@@ -76,6 +76,7 @@ struct cRigaVendita {
     std::optional<Currency> taglio;    // unit cost of the stock layer
     std::optional<Currency> taglioCaricato; // as loaded
     qint32 idDistinta = 0;             // line id of the kit line of a component; 0 none
+    Decimale dQuantitaDistinta;        // a component's quantity in one kit
     Currency cScNetto;                 // net discount of one unit
     Currency cTotPrezzoNetto;          // net price x quantity
     Currency cIvaProd;                 // VAT of one unit

@@ -402,6 +402,73 @@ private:
     qint32 magazzinoPannello() const;
     // ---- end of the panel block
 
+    // ---- The sale grid: selection, kits and their component lines, deleting
+    // lines (frmMainGriglia.cpp).
+public:
+    // Deletes grid line iRiga (below 1: the current line) with the
+    // components of a kit; bChiedi asks the cashier first. A saved line
+    // stays, hidden and marked deleted, until the save.
+    void delRowToGrid(qint32 iRiga, bool& bChiedi);
+    // Adds every product of a list of keys, each followed by "|".
+    void setArticoloGrid(const QString& sElenco);
+private:
+    // ---- end of the grid block
+
+    // ---- The bill and field buttons, the favourite and category panels
+    // (frmMainConto.cpp, frmMainPannelli.cpp).
+    // ---- end of the buttons block
+
+    // ---- Loading a saved sale, browsing the till's sales (frmMainCarica.cpp)
+    // and printing a sale (frmMainStampa.cpp).
+public:
+    // Loads a sale: by document key when lRid is 1 or more, else by number
+    // of the till's counter-sale type in year iAnno (-1: the current year);
+    // with lSottoProg above 0 also the lines of that sale.
+    void showVendita(qint32 lRid, qint32 lProg, qint32 lSottoProg, qint16 iAnno);
+    // The next (0) or previous (1) sale of this till loaded.
+    void validaFrecce(int iDirezione);
+    // Prints the sale's document; true when the job was handed to the printer.
+    bool printRecord(int iCopie);
+    // The print request while a sale is closed.
+    void setMessaggioStampa(bool& bSalvata, bool bSimula, bool& bNuovaVendita);
+private:
+    // ---- end of the load and print block
+
+    // ---- Deleting a sale and converting it into another document
+    // (frmMainCancella.cpp).
+public:
+    // Deletes the sale of document lRid shown in the window; bChiedi asks
+    // first and afterwards closes or resets the window.
+    void cancellaVendita(qint32 lRid, bool bChiedi);
+    // The "CON&VERTI" button: the choice of the target type, then
+    // convertiDocumento.
+    void convertiVendita();
+    void convertiDocumento(qint32 lIDTipoDocumento);
+private:
+    // ---- end of the delete and convert block
+
+    // ---- The command buttons, the change calculator, the immediate discount,
+    // copying a sale and paying it another way (frmMainComandi.cpp).
+public:
+    // Asks to save a changed sale before the window leaves it; bAnnullato
+    // true when the cashier cancelled (or the save failed).
+    void chiediSalvataggio(bool bNuovaVendita, bool& bAnnullato);
+private:
+    // ---- end of the commands block
+
+    // ---- The bill window's events, timers and signs (frmMainEventi.cpp).
+    // ---- end of the events block
+
+    // ---- Windows opened from the sale screen (frmMainFinestre.cpp).
+public:
+    void showMovimento();
+    void showRiepilogoMovimenti();
+    void showRiepilogoMovimentiCliente();
+    void visualizzaDocDaStampare();
+    void showPagamenti();
+private:
+    // ---- end of the windows block
+
     cVendita m_vendita;
     QList<Decimale> m_scontiAfterPag;
     qint16 m_iThisConto = 0;
