@@ -431,6 +431,8 @@ public:
     bool printRecord(int iCopie);
     // The print request while a sale is closed.
     void setMessaggioStampa(bool& bSalvata, bool bSimula, bool& bNuovaVendita);
+    // The document's print date: today (bImposta) or none; then the print sign.
+    void updateDataStampa(bool bImposta);
 private:
     // ---- end of the load and print block
 

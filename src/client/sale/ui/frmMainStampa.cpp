@@ -16,4 +16,9 @@ void frmMain::setMessaggioStampa(bool& bSalvata, bool bSimula, bool& bNuovaVendi
     Q_UNUSED(bNuovaVendita);
 }
 
+void frmMain::updateDataStampa(bool bImposta)
+{
+    Q_UNUSED(bImposta);
+}
+
 } // namespace client
