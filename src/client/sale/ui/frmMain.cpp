@@ -583,6 +583,8 @@ void frmMain::Form_Load()
         cSettings::GetSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"), QStringLiteral("0"))
             .toInt()
         != 0);
+    // A change of the switch, by a click or by F4, is kept for the next start.
+    connect(chkCodiceProdotto, &QCheckBox::toggled, this, &frmMain::chkCodiceProdotto_Click);
 }
 
 void frmMain::initTextBoxes()
@@ -841,7 +843,7 @@ void frmMain::costruisciReso()
     chkReso->setIcon(m_iconaResoUp);
     chkReso->setIconSize(QSize(22, 22));
     chkReso->setFocusPolicy(Qt::NoFocus);
-    connect(chkReso, &QCheckBox::clicked, this, [this] { setReso(0); });
+    connect(chkReso, &QCheckBox::clicked, this, &frmMain::chkReso_Click);
 }
 
 void frmMain::mostraReso(bool bReso)

@@ -468,7 +468,16 @@ public:
     void showRiepilogoMovimentiCliente();
     void visualizzaDocDaStampare();
     void showPagamenti();
+    // The return switch clicked (or changed by a key).
+    void chkReso_Click();
+    // The product-code search switch changed: kept in the settings.
+    void chkCodiceProdotto_Click();
 private:
+    // A sale chosen in a history window loaded by its document key, and its
+    // line selected.
+    void mostraVenditaScelta(qint32 lIDMovimento, qint32 lSottoProg, qint32 lIDDettaglio);
+    // Selects the first grid line whose stored key is lIDDettaglio; none: nothing.
+    void selezionaRigaChiave(qint32 lIDDettaglio);
     // ---- end of the windows block
 
     cVendita m_vendita;

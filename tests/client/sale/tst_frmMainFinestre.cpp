@@ -1,0 +1,288 @@
+// The windows the bill window opens and what it does with their answer:
+// the suspended sales (the query on both kinds, a free bill, four bills
+// open), the history windows closed without a choice, the return switch's
+// block for a product without stock, the product-code switch kept in the
+// settings.
+
+#include "client/sale/bVenditeSospese.h"
+#include "client/sale/cVendita.h"
+#include "client/sale/ui/frmMain.h"
+#include "client/startup/bQuarneloClientVB.h"
+#include "client/startup/ui/bAvvioClient.h"
+#include "client/startup/ui/frmRicerca.h"
+#include "client/windows/ui/frmElencoProdottiMovimento.h"
+#include "client/windows/ui/frmRiepilogoMovimenti.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "common/ui/bCampi.h"
+#include "platform/cSettings.h"
+#include "support/cDatiTest.h"
+#include "support/cPerTipo.h"
+#include "support/cTestEnv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+using namespace client;
+
+namespace {
+
+// Runs f on the next modal window that opens (within about two seconds);
+// *aperte counts the modal windows seen. The watcher ends with the test
+// function that started it.
+QPointer<QTimer> gOsservatore;
+
+void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr)
+{
+    delete gOsservatore.data();
+    auto* t = new QTimer(qApp);
+    t->setInterval(10);
+    auto giri = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, giri] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            if (++*giri > 200)
+                t->deleteLater();
+            return;
+        }
+        t->stop();
+        t->deleteLater();
+        if (aperte)
+            ++*aperte;
+        f(w);
+    });
+    t->start();
+    gOsservatore = t;
+}
+
+} // namespace
+
+class TestFinestreVendita : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TestFinestreVendita(TipoDb k) : m_kind(k) {}
+
+private:
+    TipoDb m_kind;
+    std::unique_ptr<cTestEnv> m_env;
+    qint32 m_vb = 0, m_ft = 0, m_banco = 0, m_rossi = 0, m_bianchi = 0;
+
+    qint32 documento(qint32 tipo, int numero, qint32 cliente, int cassa, bool bStampato)
+    {
+        const QDateTime data(QDate::currentDate(), QTime(0, 0));
+        return ado().getIDByInsert(
+            QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, ID_CASSA, "
+                           "DATASTAMPA) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {numero, data.date().year(), data, tipo, cliente, cassa,
+             bStampato ? QVariant(data) : QVariant(QMetaType(QMetaType::QDateTime))},
+            QStringLiteral("tst"), QStringLiteral("RID"), QString());
+    }
+
+    frmMain* apri(qint16 conto)
+    {
+        auto* f = new frmMain;
+        f->setAttribute(Qt::WA_DeleteOnClose);
+        gConti[size_t(conto)] = f;
+        f->startMe(conto);
+        return f;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        QUARNELO_APRI_DB(*m_env, m_kind);
+        resetGlobaliVendita();
+        cDatiTest d;
+        m_vb = d.tipoDocumento({.codice = QStringLiteral("VB")});
+        m_ft = d.tipoDocumento({.codice = QStringLiteral("FT")});
+        m_banco = d.cliente({.denominazione = QStringLiteral("Cliente banco"), .numero = 31});
+        m_rossi = d.cliente({.denominazione = QStringLiteral("Rossi"), .numero = 7});
+        m_bianchi = d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 8});
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        gTipoDocVb = m_vb;
+        gClientePredefinito = m_banco;
+        client::gIDCassa = 1;
+        setCreaConto([] { return new frmMain; });
+    }
+
+    void cleanup()
+    {
+        delete gOsservatore.data();
+        rilasciaAvvioClient();
+        gSottoScorta = 0;
+        gBloccaSottoScorta = false;
+        m_env.reset();
+    }
+
+    // Only the unprinted documents of a named customer, of the till's type,
+    // made on this till; the number on five digits with the type's code.
+    void venditeSospese()
+    {
+        const qint32 a = documento(m_vb, 12, m_rossi, 1, false);
+        const qint32 b = documento(m_vb, 123456, m_bianchi, 1, false);
+        documento(m_vb, 13, m_banco, 1, false);   // the counter-sale customer
+        documento(m_vb, 14, m_rossi, 1, true);    // printed
+        documento(m_ft, 15, m_rossi, 1, false);   // another type
+        documento(m_vb, 16, m_rossi, 2, false);   // another till
+        QVERIFY(a > 0 && b > 0);
+
+        frmMain* f = apri(0);
+        QStringList righe;
+        int aperte = 0;
+        sulProssimoModale(
+            [&righe](QWidget* w) {
+                auto* r = qobject_cast<frmRicerca*>(w);
+                QVERIFY2(r, w->metaObject()->className());
+                for (int i = 0; i < r->righe(); ++i)
+                    righe << r->testoCella(i, 1) + u' ' + r->testoCella(i, 2) + u' ' + r->testoCella(i, 3);
+                r->reject();
+            },
+            &aperte);
+        f->visualizzaDocDaStampare();
+        QCOMPARE(aperte, 1);
+        QCOMPARE(m_env->msg().texts(), QStringList());
+        QCOMPARE(righe, (QStringList{QStringLiteral("%1 123456/VB Bianchi").arg(b),
+                                     QStringLiteral("%1 00012/VB Rossi").arg(a)}));
+        // Left without a choice: no other bill.
+        QVERIFY(!gConti[1]);
+    }
+
+    // A suspended sale opens in the first free bill; with four bills open
+    // the cashier is told and nothing opens.
+    void venditaSospesaInContoLibero()
+    {
+        const qint32 a = documento(m_vb, 12, m_rossi, 1, false);
+        frmMain* f = apri(0);
+        apri(2);
+        sulProssimoModale([](QWidget* w) {
+            auto* r = qobject_cast<frmRicerca*>(w);
+            QVERIFY(r);
+            r->flxRicerca->setFocus();
+            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
+        });
+        f->visualizzaDocDaStampare();
+        QVERIFY(gConti[1]);
+        QVERIFY(qobject_cast<frmMain*>(gConti[1].data()));
+        QVERIFY(!gConti[3]);
+        QCOMPARE(m_env->msg().texts(), QStringList());
+        Q_UNUSED(a);
+
+        apri(3);
+        sulProssimoModale([](QWidget* w) {
+            auto* r = qobject_cast<frmRicerca*>(w);
+            QVERIFY(r);
+            r->flxRicerca->setFocus();
+            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
+        });
+        QPointer<cFinestraConto> prima[4] = {gConti[0], gConti[1], gConti[2], gConti[3]};
+        f->visualizzaDocDaStampare();
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList{QStringLiteral("Nessun conto disponibile per aprire il documento selezionato!\r"
+                                            "Chiudere prima un conto e riprovare.")});
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(gConti[size_t(i)].data(), prima[i].data());
+    }
+
+    // A new sale has no document: "PRO&G" opens nothing; without a customer
+    // the customer's summary opens nothing; a history window closed without
+    // a choice leaves the bill as it was.
+    void finestreSenzaScelta()
+    {
+        frmMain* f = apri(0);
+        int aperte = 0;
+        sulProssimoModale([](QWidget* w) { w->hide(); }, &aperte);
+        f->showMovimento();
+        QTest::qWait(100);
+        QCOMPARE(aperte, 0);
+
+        setTag(f->txtCodCliente, QStringLiteral("-1"));
+        f->vendita().testata().lIDCliente = -1;
+        f->showRiepilogoMovimentiCliente();
+        QTest::qWait(100);
+        QCOMPARE(aperte, 0);
+
+        sulProssimoModale(
+            [](QWidget* w) {
+                auto* r = qobject_cast<frmRiepilogoMovimenti*>(w);
+                QVERIFY(r);
+                r->cmdEsci_Click();
+            },
+            &aperte);
+        f->showRiepilogoMovimenti();
+        QCOMPARE(aperte, 1);
+        QVERIFY(f->vendita().testata().nuova());
+        QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
+    }
+
+    // The return switch taken off for a product without stock while sales
+    // below stock are blocked: the message, and the line stays a return.
+    // With the block off, or with stock, it becomes a sale.
+    void resoBloccato_data()
+    {
+        QTest::addColumn<bool>("bBlocco");
+        QTest::addColumn<QString>("giacenza");
+        QTest::addColumn<bool>("bResoDopo");
+        QTest::addColumn<bool>("bMessaggio");
+        QTest::newRow("bloccato, giacenza 0") << true << "0" << true << true;
+        QTest::newRow("bloccato, giacenza negativa") << true << "-1.234,50" << true << true;
+        QTest::newRow("bloccato, giacenza 1.234,50") << true << "1.234,50" << false << false;
+        QTest::newRow("senza blocco") << false << "0" << false << false;
+    }
+
+    void resoBloccato()
+    {
+        QFETCH(bool, bBlocco);
+        QFETCH(QString, giacenza);
+        QFETCH(bool, bResoDopo);
+        QFETCH(bool, bMessaggio);
+        gSottoScorta = 1;
+        gBloccaSottoScorta = bBlocco;
+        frmMain* f = apri(0);
+        f->vendita().rigaEditor().lIDProdotto = 5;
+        f->findChild<QLabel*>(QStringLiteral("lblGiacenza"))->setText(giacenza);
+        f->txtQta->setText(QStringLiteral("2,00"));
+        f->chkReso->click();
+        QVERIFY(f->chkReso->isChecked());
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-2,00"));
+        f->chkReso->click();
+        QCOMPARE(f->chkReso->isChecked(), bResoDopo);
+        QCOMPARE(f->txtQta->text(), bResoDopo ? QStringLiteral("-2,00") : QStringLiteral("2,00"));
+        QCOMPARE(f->vendita().rigaEditor().bReso, bResoDopo);
+        QCOMPARE(m_env->msg().texts().size(), bMessaggio ? 1 : 0);
+        if (bMessaggio)
+            QCOMPARE(m_env->msg().texts().first(),
+                     QStringLiteral("Impossibile modificare l'operazione! Per il prodotto selezionato Il Reso è "
+                                    "l'unica operazione consentita."));
+    }
+
+    // The product-code switch is kept for the next start, by a click or F4.
+    void codiceProdottoNelleImpostazioni()
+    {
+        frmMain* f = apri(0);
+        const bool prima = f->chkCodiceProdotto->isChecked();
+        f->chkCodiceProdotto->click();
+        QCOMPARE(cSettings::GetSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"), QString()),
+                 prima ? QStringLiteral("0") : QStringLiteral("1"));
+        f->chkCodiceProdotto->click();
+        QCOMPARE(cSettings::GetSetting(kAppClient, kSezioneOptions, QStringLiteral("ChkLike_Prodotto"), QString()),
+                 prima ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    return eseguiPerTipo<TestFinestreVendita>(argc, argv);
+}
+#include "tst_frmMainFinestre.moc"
