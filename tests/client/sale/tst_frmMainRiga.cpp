@@ -463,16 +463,20 @@ private Q_SLOTS:
     {
         frmMain* f = conProdotto();
         QVERIFY(f);
+        // The switch recomputes the line with the quantity's new sign.
         f->setReso(3);
+        QCOMPARE(f->txtQta->text(), QStringLiteral("-1,00"));
+        QCOMPARE(m_scritte.size(), 1);
+        QCOMPARE(m_scritte.at(0).dQuantita, Decimale::fromInt(-1));
         esci(f, f->txtQta, QStringLiteral("3"));
         QCOMPARE(f->txtQta->text(), QStringLiteral("-3,00"));
-        QCOMPARE(m_scritte.size(), 1);
-        QCOMPARE(m_scritte.at(0).dQuantita, Decimale::fromInt(-3));
-        QVERIFY(m_scritte.at(0).cTotRiga < Currency());
+        QCOMPARE(m_scritte.size(), 2);
+        QCOMPARE(m_scritte.at(1).dQuantita, Decimale::fromInt(-3));
+        QVERIFY(m_scritte.at(1).cTotRiga < Currency());
         // Left again unchanged: nothing.
         f->txtQta->setFocus();
         f->txtDescProdotto->setFocus();
-        QCOMPARE(m_scritte.size(), 1);
+        QCOMPARE(m_scritte.size(), 2);
     }
 
     // The stock check: refused with the message and the quantity back;

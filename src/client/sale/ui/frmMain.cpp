@@ -862,9 +862,9 @@ void frmMain::setReso(qint16 iValue)
         const QString q = quantitaReso(txtQta->text(), bReso);
         if (!q.isEmpty()) {
             txtQta->setText(q);
-            // The line's amounts follow the quantity when the row is
-            // recomputed.
             m_vendita.rigaEditor().dQuantita = leggiDecimale(q);
+            // The quantity's leave handling recomputes the line.
+            txtQta_LostFocus();
         }
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("setReso"));
