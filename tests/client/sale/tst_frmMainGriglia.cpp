@@ -465,6 +465,25 @@ private Q_SLOTS:
         QCOMPARE(messaggi(), QStringList());
     }
 
+    // A kit whose components cannot be read is reported and not sold: no
+    // line of it stays live.
+    void componentiIlleggibili()
+    {
+        const qint32 a = prodotto(QStringLiteral("A"));
+        prodotto(QStringLiteral("P"));
+        kit(QStringLiteral("#K"), {componente(a, QStringLiteral("A"), 1, 1)});
+        apri();
+        QVERIFY(cerca(QStringLiteral("P")));
+        QVERIFY(esegui(QStringLiteral("DROP TABLE DistintaBaseDettagli")));
+        m_env->msg().clear();
+        QVERIFY(!cerca(QStringLiteral("#K")));
+        QVERIFY(m_env->msg().calls().size() >= 1);
+        QCOMPARE(righe(), QStringLiteral("P (#K)"));
+        QCOMPARE(contaRigheAttive(m_f->vendita()), 1);
+        QVERIFY(!righe().contains(QStringLiteral(" #K")));
+        QCOMPARE(ado().getConnectionCount(), 0);
+    }
+
     // --- Selection ----------------------------------------------------------
 
     // Moving onto a line loads it into the entry row (the operator and
