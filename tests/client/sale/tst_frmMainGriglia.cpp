@@ -533,6 +533,24 @@ private Q_SLOTS:
         QCOMPARE(m_f->TimerGrid->interval(), 300);
     }
 
+    // The selection change loads the line; the click that ends it does
+    // not load it a second time (what the cashier typed meanwhile stays);
+    // a further click on the same line loads it again.
+    void nessunDoppioCaricamento()
+    {
+        apri();
+        rigaDiretta(QStringLiteral("A"), QStringLiteral("1"));
+        rigaDiretta(QStringLiteral("B"), QStringLiteral("3"));
+        m_f->flxVB->setCurrentIndex(m_f->vendita().modelloRighe()->index(1, colCodice));
+        m_f->flxVB_SelChange();
+        QCOMPARE(m_f->txtQta->text(), QStringLiteral("3,00"));
+        m_f->txtQta->setText(QStringLiteral("7,00"));
+        m_f->flxVB_Click();
+        QCOMPARE(m_f->txtQta->text(), QStringLiteral("7,00"));
+        m_f->flxVB_Click();
+        QCOMPARE(m_f->txtQta->text(), QStringLiteral("3,00"));
+    }
+
     // The panel refreshed when the delay has passed, for the row's product.
     void pannelloDopoRitardo()
     {

@@ -631,7 +631,8 @@ void frmMain::selFlexRow(qint32 iRiga)
     const QRect r = flxVB->visualRect(idx);
     if (!flxVB->viewport()->rect().contains(r))
         flxVB->scrollTo(idx, QAbstractItemView::PositionAtTop);
-    m_vendita.stato().idRigaEvidenziata = m->riga(i).idRiga;
+    // Highlighted, the line highlighted before back to white.
+    selectGridRow();
 }
 
 } // namespace client
