@@ -25,6 +25,8 @@ Decimale decimale(const cRecordset& rs, const QString& campo)
 
 } // namespace
 
+namespace regole {
+
 QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok, const QString& sFinestra)
 {
     if (ok)
@@ -76,3 +78,5 @@ QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool*
     }
     return out;
 }
+
+} // namespace regole

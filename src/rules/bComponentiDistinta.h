@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+// In a namespace of its own: the orders folder has a record of the same
+// name, and the two must never meet in one program under one name.
+namespace regole {
+
 // One component row of a kit (DistintaBaseDettagli), in the kit's order.
 struct cComponenteDistinta {
     qint32 lRid = 0;            // DistintaBaseDettagli.RID
@@ -35,3 +39,8 @@ struct cComponenteDistinta {
 // names the window in the statement's tag and in the error report.
 QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok = nullptr,
                                                    const QString& sFinestra = QStringLiteral("frmMovimento"));
+
+} // namespace regole
+
+using regole::cComponenteDistinta;
+using regole::leggiComponentiDistinta;
