@@ -226,7 +226,11 @@ private Q_SLOTS:
         QCOMPARE(v.testo(1, colQuantita), mostrata);
         QCOMPARE(a.dQuantita, d(qPrintable(modello)));
         QCOMPARE(a.stato, salvata ? StatoRiga::Modificata : StatoRiga::Nuova);
-        QCOMPARE(a.cImporto, calcolaImportiVenditaNetto(a.cPrezzoNetto, a.dValoreIva, a.dQuantita).totaleRiga);
+        // Every amount with the component's own quantity.
+        const cImportiVendita i = calcolaImportiVenditaNetto(a.cPrezzoNetto, a.dValoreIva, a.dQuantita);
+        QCOMPARE(a.cImporto, i.totaleRiga);
+        QCOMPARE(a.cTotPrezzoNetto, i.totaleNetto);
+        QCOMPARE(a.cTotIvaProd, i.ivaRiga);
         QCOMPARE(v.riga(k)->cImporto, sommaComponenti(v, k));
         // The kit's own line is rewritten by the caller, not here.
         QCOMPARE(v.riga(k)->dQuantita, d(qPrintable(prima)));
