@@ -236,6 +236,24 @@ private Q_SLOTS:
         QCOMPARE(v.riga(k)->dQuantita, d(qPrintable(prima)));
     }
 
+    // The components' net and VAT totals are those of their own quantity
+    // (6 pieces), not of the kit's (2).
+    void totaliComponenti()
+    {
+        cVendita v;
+        const qint32 k = kit(v, QStringLiteral("#K"), "2", {componente("A", "3", "2.5")});
+        v.modificaRiga(v.modelloRighe()->riga(1).idRiga, [](cRigaVendita& r) {
+            r.cTotPrezzoNetto = Currency();
+            r.cTotIvaProd = Currency();
+        });
+        aggiornaStatisticheFigli(v, k);
+        const cRigaVendita& a = v.modelloRighe()->riga(1);
+        const cImportiVendita i = calcolaImportiVenditaNetto(c("2.5"), d("22"), d("6"));
+        QCOMPARE(a.cTotPrezzoNetto, i.totaleNetto);
+        QCOMPARE(a.cTotIvaProd, i.ivaRiga);
+        QCOMPARE(a.cTotPrezzoNetto, c("15"));
+    }
+
     // A loaded component without its quantity in one kit takes it once
     // from its quantity over the kit's.
     void quantitaCaricata()
