@@ -1,6 +1,6 @@
 #include "bPrezziRiga.h"
 
-#include "bComponentiDistinta.h"
+#include "rules/bComponentiDistinta.h"
 #include "cDocumento.h"
 #include "parties/bControparte.h"
 #include "products/bDatiProdotto.h"

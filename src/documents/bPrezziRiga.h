@@ -22,7 +22,10 @@
 #include <optional>
 
 class cDocumento;
+namespace regole {
 struct cComponenteDistinta;
+}
+using regole::cComponenteDistinta;
 
 // What the line's rules need of the document and the options.
 struct cContestoPrezzi {

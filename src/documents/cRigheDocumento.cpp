@@ -1,6 +1,6 @@
 #include "cRigheDocumento.h"
 
-#include "bComponentiDistinta.h"
+#include "rules/bComponentiDistinta.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"

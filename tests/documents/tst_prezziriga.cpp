@@ -6,7 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
-#include "documents/bComponentiDistinta.h"
+#include "rules/bComponentiDistinta.h"
 #include "documents/bPrezziRiga.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"

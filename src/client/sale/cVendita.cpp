@@ -321,6 +321,12 @@ bool cVendita::caricaRigaInEditor(qint32 idRiga)
     e.cIvaProdotto = r->cIvaProd;
     e.cTotIva = r->cTotIvaProd;
     e.cTotRiga = r->cImporto;
+    // The line's amount, and per unit (0 for a line at quantity 0, which
+    // cannot be divided), to the cent.
+    e.cPrezzoRiga = r->cImporto;
+    e.cPrezzoFinito = r->dQuantita.segno() == 0
+        ? Currency()
+        : Decimale::fromCurrency(r->cImporto).diviso(r->dQuantita, 2, true).toCurrency();
     e.bPrezzoBloccato = r->bBloccaPrezzo;
     e.bReso = r->dQuantita.segno() < 0;
     e.bElencoSpeciale = r->bElencoSpeciale;

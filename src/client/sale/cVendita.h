@@ -267,7 +267,8 @@ public:
     // False when there is no such line.
     bool modificaRiga(qint32 idRiga, const std::function<void(cRigaVendita&)>& f);
     // The line with that id loaded into the entry row, which then edits
-    // it. False when there is no such line.
+    // it; the row price is the line's amount, the final unit price that
+    // amount per unit (0 at quantity 0). False when there is no such line.
     bool caricaRigaInEditor(qint32 idRiga);
 
     // The settings of document type lRid, read by the shared reader of

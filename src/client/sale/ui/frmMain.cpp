@@ -433,6 +433,8 @@ void frmMain::costruisci()
     m_vendita.modelloRighe()->setAltroRuolo([this](const cRigaVendita& r, int colonna, int ruolo) -> QVariant {
         if (ruolo == Qt::ForegroundRole)
             return cellaReso(r, colonna) ? QVariant(QColor(0xFF, 0, 0)) : QVariant();
+        if (ruolo == Qt::BackgroundRole)
+            return sfondoGriglia(r, colonna);
         if (colonna != colIcona || ruolo != Qt::DecorationRole)
             return {};
         switch (r.icona) {
@@ -567,6 +569,7 @@ void frmMain::costruisci()
     // The customer field's key comes back into the model however it is
     // set (the start-up empties it for a new bill).
     connect(txtCodCliente, &QLineEdit::textEdited, this, [this] { leggiCliente(); });
+    costruisciGriglia();
 }
 
 void frmMain::Form_Load()
@@ -1537,6 +1540,8 @@ frmMain* frmMain::apriNuovoConto(const QString& sCodCliente)
 bool frmMain::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type t = e->type();
+    if (filtroGriglia(watched, e))
+        return true;
     if (t == QEvent::DynamicPropertyChange && watched == txtCodCliente) {
         leggiCliente();
         return false;

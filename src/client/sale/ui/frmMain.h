@@ -411,7 +411,48 @@ public:
     void delRowToGrid(qint32 iRiga, bool& bChiedi);
     // Adds every product of a list of keys, each followed by "|".
     void setArticoloGrid(const QString& sElenco);
+
+    // Paints the current line as the highlighted one (columns 2 onward
+    // light blue, the line highlighted before back to white).
+    void selectGridRow();
+    // The current line's operator and time shown and, when editing is
+    // allowed, the line loaded into the entry row; the product panel
+    // follows after RitardoGriglia.
+    void raiseSelChange();
+    // Shows or hides the component lines of the kit on grid line iRiga.
+    void swapRoot(qint32 iRiga);
+    // The grid's events: selection moved by the cashier, click, double
+    // click, a key while the grid has the focus (true when taken), focus.
+    void flxVB_SelChange();
+    void flxVB_Click();
+    void flxVB_DblClick();
+    bool flxVB_KeyPress(QKeyEvent* k);
+    void flxVB_GotFocus();
+    // The product panel refreshed for the entry row's product.
+    void TimerGrid_Timer();
+    // The components of a kit line marked deleted (grid line iRiga).
+    void delFigli(qint32 iRiga);
+    // The number of live lines.
+    qint16 contaRigheAttive() const;
+    // The background of a grid cell: the highlighted line from column 2 on.
+    QVariant sfondoGriglia(const cRigaVendita& r, int colonna) const;
+
+    QTimer* TimerGrid = nullptr;
 private:
+    // The grid's signals and the panel's delay timer.
+    void costruisciGriglia();
+    // The grid's mouse and focus events (true when taken).
+    bool filtroGriglia(QObject* watched, QEvent* e);
+    // The kit price of the kit code into the entry row (loading a kit).
+    void getPrezzoTotaleDistinta(const QString& sCodice);
+    // The component lines of the new kit line idKit, read from its bill of
+    // materials; false when they could not be read (reported).
+    bool getProdFigli(const QString& sCodice, qint32 idKit, const cRigaEditor& e);
+
+    bool m_bSwapKit = false;          // components being shown or hidden
+    bool m_bPainting = false;         // the highlight being painted
+    bool m_bSelezioneGestita = false; // the selection change loaded the line
+    int m_iRigaPremuta = -1;          // the current row when the mouse went down
     // ---- end of the grid block
 
     // ---- The bill and field buttons, the favourite and category panels

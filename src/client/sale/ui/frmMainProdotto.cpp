@@ -3,6 +3,7 @@
 #include "client/sale/ui/frmMain.h"
 
 #include "client/sale/bCalcoliVendita.h"
+#include "client/sale/bDistintaVendita.h"
 #include "client/sale/bProdottoVendita.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -15,6 +16,7 @@
 #include "platform/cMessages.h"
 #include "platform/cRecordset.h"
 #include "products/bDatiProdotto.h"
+#include "rules/bComponentiDistinta.h"
 #include "rules/bGiacenze.h"
 #include "rules/bPrezzi.h"
 
@@ -134,7 +136,8 @@ bool frmMain::getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bo
             if (e.lIDProdotto > 0 && e.lIDProdotto != p.lRid && e.idRigaInModifica > 0
                 && m_vendita.riga(e.idRigaInModifica)) {
                 iInserimento = m_vendita.posizione(e.idRigaInModifica) + 1;
-                m_vendita.cancellaRiga(e.idRigaInModifica);
+                // A kit goes with its components.
+                eliminaRiga(m_vendita, e.idRigaInModifica);
                 // The quantity stays; the rest belongs to the other product.
                 const Decimale q = e.dQuantita;
                 m_vendita.resetRiga(false);
@@ -337,6 +340,9 @@ void frmMain::caricaProdotto(const cProdottoTrovato& p)
         e.cTotRiga = i.totaleRiga;
         txtPrezzoNetto->setText(importo(e.cPrezzoNetto, n));
     }
+    // A kit's price comes from its components.
+    if (iniziaCon(e.sCodProdotto, gDistintaBase))
+        getPrezzoTotaleDistinta(e.sCodProdotto);
 
     ricalcolaRiga(false, false);
     lblCatSconto->setText(p.sDescCatSconto);
@@ -456,8 +462,12 @@ qint32 frmMain::addElement(const cRigaEditor& e, bool bComponente, qint32 idKit,
             bPresente = trovata > 0;
             if (bPresente) {
                 // The line that holds the product becomes current and is
-                // loaded into the row; nothing of it is written.
+                // loaded into the row; nothing of it is written. A kit's
+                // amounts stay those of its components: the quantity the
+                // lookup adds reaches them when the kit line is rewritten.
                 const qint32 idTrovata = m_vendita.modelloRighe()->riga(trovata - 1).idRiga;
+                if (bKit)
+                    ricalcolaDistinta(m_vendita, idTrovata);
                 selFlexRow(trovata);
                 m_vendita.caricaRigaInEditor(idTrovata);
                 mostraRigaCaricata();
@@ -485,8 +495,23 @@ qint32 frmMain::addElement(const cRigaEditor& e, bool bComponente, qint32 idKit,
             }
             id = iInserimento > 0 ? m_vendita.inserisciRiga(iInserimento - 1, std::move(r))
                                   : m_vendita.aggiungiRiga(std::move(r));
+            // A new kit gets its component lines right after it; a kit
+            // whose components cannot be read is not sold.
+            if (bKit && !bComponente && !getProdFigli(e.sCodProdotto, id, e)) {
+                eliminaRiga(m_vendita, id);
+                return 0;
+            }
         } else {
+            if (bKit) {
+                // The components follow the kit's new quantity and
+                // discounts before the kit line is rewritten.
+                aggiornaQTFigli(m_vendita, id, e.dQuantita);
+                aggiornaScontiFigli(m_vendita, id, e.dSconto1, e.dSconto2, e.dSconto3);
+                aggiornaStatisticheFigli(m_vendita, id);
+            }
             m_vendita.modificaRiga(id, scrivi);
+            if (bKit)
+                ricalcolaDistinta(m_vendita, id);
         }
         const qint32 iRiga = m_vendita.posizione(id) + 1;
         selFlexRow(iRiga);
@@ -498,6 +523,64 @@ qint32 frmMain::addElement(const cRigaEditor& e, bool bComponente, qint32 idKit,
     } catch (...) {
         segnalaEccezione(kFinestra, QStringLiteral("addElement"));
         return 0;
+    }
+}
+
+void frmMain::getPrezzoTotaleDistinta(const QString& sCodice)
+{
+    try {
+        bool ok = false;
+        const QList<cComponenteDistinta> componenti = leggiComponentiDistinta(sCodice, &ok, kFinestra);
+        if (!ok)
+            return;
+        const qint32 lCliente = m_vendita.testata().lIDCliente;
+        const Currency totale = prezzoTotaleDistinta(
+            componenti,
+            [lCliente](qint32 lProdotto) {
+                quint8 bytDaListino = 0;
+                return getPrezzoVendita(lCliente, lProdotto, bytDaListino, 0, true);
+            },
+            gDecimaliDopo);
+        cRigaEditor& e = m_vendita.rigaEditor();
+        e.cPrezzoListino = totale;
+        txtPrezzoListino->setText(importo(totale, gDecimaliDopo));
+        ricalcolaRiga(false, false);
+        // The kit's own VAT for the gross price.
+        e.cPrezzoListinoLordo = prezzoListinoLordo(e.cPrezzoListino, e.dValoreIva);
+        txtPrezzoListinoLordo->setText(importo(e.cPrezzoListinoLordo, 2));
+        lblPrezzoListino->setText(txtPrezzoListino->text());
+    } catch (...) {
+        segnalaEccezione(kFinestra, QStringLiteral("getPrezzoTotaleDistinta"));
+    }
+}
+
+bool frmMain::getProdFigli(const QString& sCodice, qint32 idKit, const cRigaEditor& e)
+{
+    try {
+        bool ok = false;
+        const QList<cComponenteDistinta> componenti = leggiComponentiDistinta(sCodice, &ok, kFinestra);
+        if (!ok)
+            return false;
+        const qint32 lCliente = m_vendita.testata().lIDCliente;
+        cDatiKit kit;
+        kit.sconto1 = e.dSconto1;
+        kit.sconto2 = e.dSconto2;
+        kit.sconto3 = e.dSconto3;
+        kit.bBloccaPrezzo = e.bPrezzoBloccato;
+        kit.bTaglio = m_vendita.testata().tipoDocumento.bTaglio;
+        kit.lVenditore = gIDVenditore;
+        kit.sVenditore = gDescVenditore;
+        aggiungiComponenti(
+            m_vendita, idKit, componenti,
+            [lCliente](qint32 lProdotto) {
+                quint8 bytDaListino = 0;
+                return getPrezzoVendita(lCliente, lProdotto, bytDaListino, 0, true);
+            },
+            gDecimaliDopo, kit);
+        return true;
+    } catch (...) {
+        segnalaEccezione(kFinestra, QStringLiteral("getProdFigli"));
+        return false;
     }
 }
 
@@ -548,7 +631,8 @@ void frmMain::selFlexRow(qint32 iRiga)
     const QRect r = flxVB->visualRect(idx);
     if (!flxVB->viewport()->rect().contains(r))
         flxVB->scrollTo(idx, QAbstractItemView::PositionAtTop);
-    m_vendita.stato().idRigaEvidenziata = m->riga(i).idRiga;
+    // Highlighted, the line highlighted before back to white.
+    selectGridRow();
 }
 
 } // namespace client

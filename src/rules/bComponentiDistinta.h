@@ -1,14 +1,18 @@
 #pragma once
-// The components of a bill of materials (a kit) as the document window
-// reads them: the kit's price in the line editor and the expansion of a kit
-// line into its component lines both take them from here, so both see the
-// same components. See docs/document-model.md.
+// The components of a bill of materials (a kit): the document window's kit
+// price and expansion, and the till's kit price and component lines, all
+// take them from here, so all see the same components. See
+// docs/document-model.md and docs/counter-sale-model.md.
 
 #include "platform/Currency.h"
 #include "rules/bImportiRiga.h"
 
 #include <QList>
 #include <QString>
+
+// In a namespace of its own: the orders folder has a record of the same
+// name, and the two must never meet in one program under one name.
+namespace regole {
 
 // One component row of a kit (DistintaBaseDettagli), in the kit's order.
 struct cComponenteDistinta {
@@ -31,5 +35,12 @@ struct cComponenteDistinta {
 // The components of the kit whose DistintaBase.CODICE is sCodice, ordered
 // by Pos (then by key). A row without a VAT row, product, brand or unit is
 // still read: its stored rate and texts stand. An unknown code gives no
-// rows; ok is false when the lookup failed (already reported).
-QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok = nullptr);
+// rows; ok is false when the lookup failed (already reported). sFinestra
+// names the window in the statement's tag and in the error report.
+QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok = nullptr,
+                                                   const QString& sFinestra = QStringLiteral("frmMovimento"));
+
+} // namespace regole
+
+using regole::cComponenteDistinta;
+using regole::leggiComponentiDistinta;

@@ -1,4 +1,4 @@
-#include "bComponentiDistinta.h"
+#include "rules/bComponentiDistinta.h"
 
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
@@ -25,7 +25,9 @@ Decimale decimale(const cRecordset& rs, const QString& campo)
 
 } // namespace
 
-QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok)
+namespace regole {
+
+QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool* ok, const QString& sFinestra)
 {
     if (ok)
         *ok = false;
@@ -43,7 +45,7 @@ QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool*
                            "LEFT JOIN Marche M ON P.FK_MARCA = M.RID) "
                            "LEFT JOIN UnitaMisura U ON D.FK_UM = U.RID "
                            "WHERE B.CODICE = ? ORDER BY D.Pos, D.RID"),
-            {sCodice}, QStringLiteral("frmMovimento.leggiComponentiDistinta"));
+            {sCodice}, sFinestra + QStringLiteral(".leggiComponentiDistinta"));
         if (!rs) {
             ado().disconnect();
             return out;
@@ -72,7 +74,9 @@ QList<cComponenteDistinta> leggiComponentiDistinta(const QString& sCodice, bool*
             *ok = true;
     } catch (...) {
         ado().disconnect();
-        segnalaEccezione(QStringLiteral("frmMovimento"), QStringLiteral("leggiComponentiDistinta"));
+        segnalaEccezione(sFinestra, QStringLiteral("leggiComponentiDistinta"));
     }
     return out;
 }
+
+} // namespace regole
