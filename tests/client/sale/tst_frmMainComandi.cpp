@@ -13,6 +13,7 @@
 #include "client/startup/cRegCassa.h"
 #include "client/startup/ui/bAvvioClient.h"
 #include "client/startup/ui/frmRegCassa.h"
+#include "client/startup/ui/frmRicerca.h"
 #include "client/startup/ui/frmVaiVendita.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -278,6 +280,8 @@ class tst_frmMainComandi : public QObject
     QStringList m_ricerche;
     // The save, replaceable: empty runs the window's own.
     std::function<bool()> m_salva;
+    // The till's own search list instead of the scripted answer.
+    bool m_ricercaVera = false;
 
     // A bill opened as the start-up opens it, shown and active, its
     // commands' hand-overs recorded.
@@ -331,7 +335,8 @@ class tst_frmMainComandi : public QObject
                 return m_salva();
             return p->salvaVendita();
         };
-        a.ricerca = [this](const QString& sql, bool multi) {
+        if (!m_ricercaVera)
+            a.ricerca = [this](const QString& sql, bool multi) {
             m_ricerche << sql + (multi ? QStringLiteral(" [multi]") : QString());
             return m_sceltaRicerca;
         };
@@ -384,6 +389,7 @@ private Q_SLOTS:
         m_sceltaRicerca.clear();
         m_ricerche.clear();
         m_salva = nullptr;
+        m_ricercaVera = false;
     }
 
     void cleanup()
@@ -665,6 +671,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("salvato");
         QTest::newRow("banco, 20,00") << false << "20" << "20";
         QTest::newRow("banco, intatto") << false << "" << "24.4";
+        QTest::newRow("banco, totale svuotato") << false << "CE" << "24.4";
         QTest::newRow("nominativo non pagato") << true << "20" << "24.4";
     }
     void calcolatoreResto()
@@ -687,7 +694,9 @@ private Q_SLOTS:
         rispondiPagamento([&](frmPagamento* d) {
             aperture << d->txtTotale->text();
             salvateAllApertura = venditeSalvate();
-            if (!totaleConcordato.isEmpty()) {
+            if (totaleConcordato == QLatin1String("CE")) {
+                d->txtTotale->clear();
+            } else if (!totaleConcordato.isEmpty()) {
                 d->txtTotale->setText(totaleConcordato);
                 QTest::keyClick(d->txtTotale, Qt::Key_Return);
             }
@@ -698,6 +707,10 @@ private Q_SLOTS:
         if (!nominativoNonPagato)
             QCOMPARE(salvateAllApertura, 0);
         QCOMPARE(denaro(QStringLiteral("SELECT SUM(TotaleRiga) FROM DettagliMovimento")), Currency::fromString(salvato));
+        if (totaleConcordato == QLatin1String("CE")) {
+            // The lines kept their prices.
+            QCOMPARE(denaro(QStringLiteral("SELECT PrezzoNetto FROM DettagliMovimento")), soldi("10"));
+        }
     }
 
     // Yes to the question with the calculator on opens it first, without
@@ -788,6 +801,40 @@ private Q_SLOTS:
         QVERIFY(!f->vendita().testata().scontoImmediato.presente());
         QCOMPARE(m->riga(0).dSconto1, dec("10"));
         QCOMPARE(m->riga(0).cImporto, soldi("219.6"));
+    }
+
+    // The discount chosen in the till's own search list, which lists the
+    // company's discounts; leaving the list chooses none.
+    void scontoImmediatoDallaRicerca()
+    {
+        QVERIFY(esegui(QStringLiteral("INSERT INTO ScontiImmediati (RID, CODICE, DESCRIZIONE, VALORE) VALUES (5, 'D10', 'Dieci', 10)")));
+        m_ricercaVera = true;
+        frmMain* f = apri(0);
+        aggiungi(f, n.riga(n.p1, QStringLiteral("A100"), "2", "100"));
+        QStringList elencati;
+        bool bScegli = true;
+        m_risponditori << rispondi<frmRicerca>([&](frmRicerca* d) {
+            int scelta = -1;
+            for (int i = 0; i < d->righe(); ++i) {
+                elencati << d->testoCella(i, 2);
+                if (d->testoCella(i, 2) == QLatin1String("D10"))
+                    scelta = i;
+            }
+            if (!bScegli || scelta < 0) {
+                d->cmdEsci->click();
+                return;
+            }
+            d->flxRicerca->setCurrentIndex(d->flxRicerca->model()->index(scelta, 2));
+            d->cmdSelect->click();
+        });
+        f->cmdComando[16]->click();
+        QVERIFY2(elencati.contains(QStringLiteral("D10")), qPrintable(elencati.join(u',')));
+        QCOMPARE(f->cmdComando[16]->text(), QStringLiteral("D10"));
+        QCOMPARE(f->vendita().modelloRighe()->riga(0).cImporto, soldi("219.6"));
+        bScegli = false;
+        f->cmdComando[16]->click();
+        QCOMPARE(f->cmdComando[16]->text(), QStringLiteral(" "));
+        QCOMPARE(f->vendita().modelloRighe()->riga(0).cImporto, soldi("219.6"));
     }
 
     // "RICOPIA" on an empty sale tells the cashier and opens nothing.
