@@ -18,7 +18,6 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/cMessages.h"
-#include "platform/cPaths.h"
 #include "platform/ui/cIstanzaSingola.h"
 
 #include <QApplication>
@@ -404,7 +403,7 @@ void frmMain::cambiaPagamento()
 void frmMain::avviaQuarnelo()
 {
     // The back office lives in the parent folder of the client's folder.
-    const QString cartella = QFileInfo(QDir::cleanPath(cPaths::programFolder())).absolutePath();
+    const QString cartella = cartellaBackOffice();
 #ifdef Q_OS_WIN
     const QString nome = QStringLiteral("prgQuarnelo.exe");
 #else

@@ -102,6 +102,10 @@ void frmPagamento::costruisci()
     cmdEsci->setFocusPolicy(Qt::NoFocus);
     cmdEsci->setAutoDefault(false);
     cmdEsci->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    QFont esci = cmdEsci->font();
+    esci.setBold(true);
+    esci.setPointSize(esci.pointSize() + 4);
+    cmdEsci->setFont(esci);
     connect(cmdEsci, &QPushButton::clicked, this, [this] { close(); });
 
     QFont courier(QStringLiteral("Courier New"), 18);
@@ -178,6 +182,9 @@ void frmPagamento::Form_Load()
         w->textBoxRef(box);
         w->txtType(CTextBox::Decimale);
         w->usaTastierino(true);
+        // White, light yellow while it has the focus.
+        w->txtBGColor(0xFFFFFF);
+        w->txtGotFocusColor(0xC0FFFF);
         return w;
     };
     mCTxtPagato = lega(txtPagato);
