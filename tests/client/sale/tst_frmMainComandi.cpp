@@ -293,7 +293,8 @@ class tst_frmMainComandi : public QObject
         registra(f);
         f->startMe(conto);
         f->activateWindow();
-        QTest::qWaitForWindowActive(f);
+        if (!QTest::qWaitForWindowActive(f))
+            qWarning("il conto %d non si e' attivato", int(conto));
         return f;
     }
 
