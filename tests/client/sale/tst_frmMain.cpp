@@ -494,7 +494,8 @@ private Q_SLOTS:
             QVERIFY2(t->isReadOnly() == bloccati, qPrintable(t->objectName()));
         QVERIFY(!f->txtQta->isReadOnly());
         QVERIFY(!f->txtCodProdotto->isReadOnly());
-        QVERIFY(!f->cmdComando[16]->isEnabled());
+        // The immediate discount goes with the price fields.
+        QCOMPARE(f->cmdComando[16]->isEnabled(), !bloccati);
 
         // Another customer, then a new line.
         setTag(f->txtCodCliente, QString::number(m_rossi));
@@ -770,12 +771,12 @@ private Q_SLOTS:
             QCOMPARE(f->cmdComando[size_t(i)]->text(), caption.at(i));
         for (int i = 0; i < 20; ++i) {
             QPushButton* b = f->cmdComando[size_t(i)];
-            if (!b->isEnabled())
+            if (!b->isEnabled() && i != 13)
                 QVERIFY2(b->toolTip().startsWith(QStringLiteral("Non ancora disponibile: ")), qPrintable(b->text()));
         }
-        for (int i : {0, 5, 7, 15})
-            QVERIFY(f->cmdComando[size_t(i)]->isEnabled());
-        QVERIFY(!f->cmdComando[9]->isEnabled());
+        // Every command is there; converting only for a named customer.
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(f->cmdComando[size_t(i)]->isEnabled(), i != 13);
         QCOMPARE(f->cmdConto[0]->text(), QStringLiteral("Conto &1"));
         QCOMPARE(f->cmdConto[13]->text(), QStringLiteral("&IVA"));
         QVERIFY(!f->cmdConto[7]->isEnabled());

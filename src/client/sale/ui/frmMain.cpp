@@ -163,6 +163,7 @@ frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
     setObjectName(QStringLiteral("frmMain"));
     costruisci();
     costruisciRiga();
+    costruisciComandi();
     Form_Load();
     // The window sees every key before the focused field.
     qApp->installEventFilter(this);
@@ -522,6 +523,7 @@ void frmMain::costruisci()
         QStringLiteral("NUOVA RIGA (F6)"), QStringLiteral(" "), QStringLiteral("IN&CASSO"),
         QStringLiteral("ELENCO MOV."), QString()};
     m_comandiPronti = {0, 5, 7, 15};
+    m_comandiPronti += {1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}; // the command dispatcher
     auto* comandi = new QGridLayout;
     for (int i = 0; i < 20; ++i) {
         auto* b = new QPushButton(captionComandi.at(i), this);

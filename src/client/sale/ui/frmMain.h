@@ -496,7 +496,68 @@ public:
     // Asks to save a changed sale before the window leaves it; bAnnullato
     // true when the cashier cancelled (or the save failed).
     void chiediSalvataggio(bool bNuovaVendita, bool& bAnnullato);
+    // The immediate discount chosen from the company's list (button 16):
+    // its code on the button, its percentage on every line; a cancelled
+    // search leaves none.
+    void getScontoImmediato();
+    // The sale's immediate discount on every line, through the line rule.
+    void ricalcolaScontiGriglia();
+    // The lines of this sale, as new lines, into the next free bill, which
+    // looks lCodCliente up as a customer number; lIDPagamento above 0 is
+    // the new bill's payment causal. The new bill, or none (told).
+    frmMain* ricopiaVendita(qint32 lIDPagamento, qint32 lCodCliente);
+    // "ALTRI PAGAM.": a payment causal chosen, the sale moves into a new
+    // bill with it and a new sale starts here.
+    void cambiaPagamento();
+    // Opens the change calculator on the amount shown; the total agreed
+    // there comes back through mFrmPagamento_evtTotaleVendita.
+    void apriCalcolatoreResto();
+
+    // What the commands hand over to, each replaceable (tests); an empty
+    // one is the window's own procedure.
+    struct cAzioniComandi {
+        std::function<void(qint32, qint32, qint32, qint16)> showVendita;
+        std::function<void(int)> validaFrecce;
+        std::function<bool(int)> printRecord;
+        std::function<void(bool&, bool, bool&)> setMessaggioStampa;
+        std::function<void(qint32, bool)> cancellaVendita;
+        std::function<void()> convertiVendita;
+        std::function<void(qint32, bool&)> delRowToGrid;
+        // The windows opened from the bill, by procedure name
+        // ("visualizzaDocDaStampare", "showPagamenti", ...).
+        std::function<void(const QString&)> apriFinestra;
+        std::function<qint32(const QDate&, qint32&)> getProgByData;
+        std::function<qint32(qint32, qint16)> getSottoProgByProg;
+        std::function<bool()> salvaVendita;
+        // The till's search list: base statement, multiple selection; the
+        // keys chosen ("12|"), empty for none.
+        std::function<QString(const QString&, bool)> ricerca;
+        // Starts a program detached, in a working folder; false when it
+        // could not be started.
+        std::function<bool(const QString&, const QString&)> avviaProgramma;
+    };
+    void setAzioniComandi(cAzioniComandi a) { m_azioni = std::move(a); }
 private:
+    void costruisciComandi();
+    void vaiAVendita();
+    void salvaDaComando();
+    void stampaDaComando();
+    void avviaQuarnelo();
+    // The saved sale reloaded by its document key and sub-number.
+    void ricaricaVendita();
+    // The sale's customer is not the counter-sale customer.
+    bool clienteNominativo() const;
+    void avviaTimerVenditeSospese();
+    bool salvaPerComando();
+    void chiamaShowVendita(qint32 lRid, qint32 lProg, qint32 lSottoProg, qint16 iAnno);
+    void chiamaSetMessaggioStampa(bool bSalvata, bool bSimula, bool bNuovaVendita);
+    void chiamaFinestra(const QString& sNome);
+    QString chiamaRicerca(const QString& sSql, bool bMultiSel);
+
+    cAzioniComandi m_azioni;
+    // The change calculator while it is open.
+    QPointer<QWidget> mFrmPagamento;
+    QTimer* m_tmrVenditeSospese = nullptr;
     // ---- end of the commands block
 
     // ---- The bill window's events, timers and signs (frmMainEventi.cpp).
