@@ -83,7 +83,9 @@ private Q_SLOTS:
         m_rossi = d.cliente({.denominazione = QStringLiteral("Rossi"), .numero = 7, .pagamento = m_pagamento});
         m_fornitore = d.fornitore({.denominazione = QStringLiteral("Fornitore Dodici"), .numero = 12});
         QVERIFY2(d.ok(), qPrintable(d.errori()));
-        gLaserChar = QStringLiteral("$");
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Anagrafiche SET CODICEEXTRA = ? WHERE RID = ?"),
+                                 {QStringLiteral("R7"), m_rossi}, QStringLiteral("tst")));
+        client::gLaserChar = QStringLiteral("$");
         m_env->msg().clear();
     }
 
@@ -159,9 +161,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("nome");
         QTest::newRow("supplier 12") << "12" << "0012" << "Fornitore Dodici";
         QTest::newRow("with the reader's character") << "$7" << "0007" << "Rossi";
+        QTest::newRow("card code") << "R7" << "0007" << "Rossi";
         QTest::newRow("unknown number") << "99" << "(Auto)" << "";
         QTest::newRow("unknown card code") << "XYZ" << "(Auto)" << "";
-        QTest::newRow("blank") << "  " << "(Auto)" << "";
+        // Nothing typed: nothing loads, the customer shown stays.
+        QTest::newRow("blank") << "  " << "(Auto)" << "Rossi";
     }
     void esciDalNumero()
     {
@@ -303,9 +307,8 @@ private Q_SLOTS:
                                                + QStringLiteral("/../../reports/SchedaAnagrafica.qrp"));
         QFile::remove(reports + QStringLiteral("/SchedaAnagrafica.qrp"));
         QVERIFY2(QFile::copy(source, reports + QStringLiteral("/SchedaAnagrafica.qrp")), qPrintable(source));
-        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Anagrafiche SET INDIRIZZO = 'Via Emilia', CITTA = 'Modena' "
-                                                "WHERE RID = ?"),
-                                 {m_rossi}, QStringLiteral("tst")));
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Anagrafiche SET INDIRIZZO = ?, CITTA = ? WHERE RID = ?"),
+                                 {QStringLiteral("Via Emilia"), QStringLiteral("Modena"), m_rossi}, QStringLiteral("tst")));
         frmAnagrafica* f = apri(m_rossi, false);
         f->cmdCommand[4]->click();
         QCOMPARE(m_env->msg().texts(), QStringList());

@@ -11,6 +11,7 @@
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
 #include "printing/ui/bStampa.h"
+#include "rules/bPrimaNota.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
@@ -93,7 +94,8 @@ private Q_SLOTS:
         m_incasso = d.causale({.codice = QStringLiteral("INC"), .descrizione = QStringLiteral("Incasso banco"),
                                .contoDare1 = m_cassa, .contoAvere1 = m_clienti});
         m_altra = d.causale({.codice = QStringLiteral("VEN"), .contoDare1 = m_clienti, .contoAvere1 = m_cassa});
-        m_senzaConti = d.causale({.codice = QStringLiteral("NOC")});
+        // Its accounts cannot balance: the lines are refused after the entry.
+        m_senzaConti = d.causale({.codice = QStringLiteral("NOC"), .contoDare1 = m_cassa});
         m_banco = d.cliente({.denominazione = QStringLiteral("Cliente banco"), .numero = 1});
         m_rossi = d.cliente({.denominazione = QStringLiteral("Rossi"), .numero = 7});
         m_tipo = d.tipoDocumento({.codice = QStringLiteral("VB")});
@@ -108,7 +110,7 @@ private Q_SLOTS:
         ado().executeSQL(QStringLiteral("DELETE FROM PrimaNotaDettagli"), QStringLiteral("tst"));
         ado().executeSQL(QStringLiteral("DELETE FROM PrimaNota"), QStringLiteral("tst"));
         gCausalePagVb = m_incasso;
-        gLaserChar = QStringLiteral("$");
+        client::gLaserChar = QStringLiteral("$");
         m_env->msg().clear();
     }
 
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QVERIFY(!p);
     }
 
-    // The posting rule refuses the lines (a causal without accounts): the
+    // The posting rule refuses the lines (a causal whose lines do not balance): the
     // entry it had written is rolled back with them, and its message shown.
     void fallimentoSenzaResti()
     {
@@ -184,7 +186,7 @@ private Q_SLOTS:
         f->txtImporto->setText(QStringLiteral("5"));
         QTest::keyClick(f->txtImporto, Qt::Key_F5);
         m_env->msg().onCall = nullptr;
-        QCOMPARE(m_env->msg().texts(), QStringList{"Impossibile assegnare i conti DARE/AVERE!"});
+        QCOMPARE(m_env->msg().texts(), QStringList{messaggioSbilancio(Currency(5), Currency())});
         QCOMPARE(m_env->msg().calls().at(0).icon, MsgIcon::Critical);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), 0);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaDettagli")), 0);
@@ -311,9 +313,10 @@ private Q_SLOTS:
         scelta = m_rossi;
         f->cmdSfogliaCliente->click();
         QCOMPARE(f->txtAnagrafica->text(), QStringLiteral("0007"));
-        QCOMPARE(f->lblSaldo->text(), QStringLiteral("-2,00"));
-        QCOMPARE(chiesti, (QStringList{"SELECT TOP 9 P.RID, P.PROGRESSI|DESCRIZIONE|PROGRESSIVO|1|D",
-                                       "SELECT TOP 9 RID, NUMERO, DENOM|DENOMINAZIONE|DENOMINAZIONE|0|A"}));
+                // Every causal counts in the balance.
+        QCOMPARE(f->lblSaldo->text(), QStringLiteral("-3,00"));
+        QCOMPARE(chiesti, (QStringList{"SELECT TOP 9 P.RID, P.PROGRESS|DESCRIZIONE|PROGRESSIVO|1|D",
+                                       "SELECT TOP 9 RID, NUMERO, DENO|DENOMINAZIONE|DENOMINAZIONE|0|A"}));
         f->close();
     }
 

@@ -90,6 +90,16 @@ void avvisa(const QString& testo)
         QApplication::restoreOverrideCursor();
 }
 
+// The row of the fields' grid that holds the field, or -1.
+int rigaDi(QGridLayout* g, QWidget* campo)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (QLayoutItem* it = g->itemAtPosition(r, 1))
+            if (QLayout* l = it->layout(); l && l->indexOf(campo) >= 0)
+                return r;
+    return -1;
+}
+
 } // namespace
 
 frmAnagrafica::frmAnagrafica(QWidget* parent) : cEditorRecord(impostazioniAnagraficaVB())
@@ -135,7 +145,7 @@ frmAnagrafica::frmAnagrafica(QWidget* parent) : cEditorRecord(impostazioniAnagra
     cmdSfogliaPagamento->setAutoDefault(false);
 
     // The card code stands on the number's row, in the tab order after it.
-    if (QLayoutItem* it = griglia()->itemAtPosition(0, 1))
+    if (QLayoutItem* it = griglia()->itemAtPosition(rigaDi(griglia(), txtNumero), 1))
         if (auto* riga = qobject_cast<QHBoxLayout*>(it->layout())) {
             auto* etichetta = new QLabel(QStringLiteral("COD. SCHEDA"));
             etichetta->setBuddy(txtCodiceScheda);

@@ -45,6 +45,9 @@ public:
     using Ricerca = std::function<qint32(const QString& sSql, const QString& sCampo)>;
     void setRicerca(Ricerca f) { m_ricerca = std::move(f); }
 
+    // The frame's command buttons (0 new ... 4 print), for the bill and tests.
+    using cEditorRecord::cmdCommand;
+
     QLineEdit* txtNumero;
     QLineEdit* txtCodiceScheda;
     QLineEdit* txtDenominazione;

@@ -88,6 +88,16 @@ struct cRilasciaConnessione {
     ~cRilasciaConnessione() { ado().disconnect(); }
 };
 
+// The row of the fields' grid that holds the field, or -1.
+int rigaDi(QGridLayout* g, QWidget* campo)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (QLayoutItem* it = g->itemAtPosition(r, 1))
+            if (QLayout* l = it->layout(); l && l->indexOf(campo) >= 0)
+                return r;
+    return -1;
+}
+
 } // namespace
 
 frmPagamenti::frmPagamenti(QWidget* parent) : cEditorRecord(impostazioniPagamentiVB()), m_mForm(parent)
@@ -134,7 +144,7 @@ frmPagamenti::frmPagamenti(QWidget* parent) : cEditorRecord(impostazioniPagament
 
     // The fields in the order the cashier fills them: the date beside the
     // number, then the customer; the frame's description moves below it.
-    if (QLayoutItem* it = griglia()->itemAtPosition(0, 1))
+    if (QLayoutItem* it = griglia()->itemAtPosition(rigaDi(griglia(), txtNumero), 1))
         if (auto* riga = qobject_cast<QHBoxLayout*>(it->layout())) {
             auto* etichetta = new QLabel(QStringLiteral("DATA"));
             etichetta->setBuddy(txtData);
@@ -142,8 +152,9 @@ frmPagamenti::frmPagamenti(QWidget* parent) : cEditorRecord(impostazioniPagament
             riga->insertWidget(riga->count() - 1, etichetta);
             riga->insertWidget(riga->count() - 1, txtData);
         }
-    QLayoutItem* etichettaDesc = griglia()->itemAtPosition(1, 0);
-    QLayoutItem* rigaDesc = griglia()->itemAtPosition(1, 1);
+    const int iRigaDesc = rigaDi(griglia(), txtDescrizione);
+    QLayoutItem* etichettaDesc = griglia()->itemAtPosition(iRigaDesc, 0);
+    QLayoutItem* rigaDesc = griglia()->itemAtPosition(iRigaDesc, 1);
     if (etichettaDesc)
         griglia()->removeItem(etichettaDesc);
     if (rigaDesc)

@@ -54,6 +54,10 @@ public:
     void setScelta(Scelta f) { m_scelta = std::move(f); }
     void setEstrattoConto(EstrattoConto f) { m_estratto = std::move(f); }
 
+    // The frame's command buttons (0 new ... 4 print), for the bill and tests.
+    using cEditorRecord::cmdCommand;
+    using cEditorRecord::txtDescrizione;
+
     QLineEdit* txtNumero;
     QLineEdit* txtData;
     QLineEdit* txtAnagrafica;
