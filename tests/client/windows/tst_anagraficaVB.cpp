@@ -151,6 +151,24 @@ private Q_SLOTS:
         QCOMPARE(spy.size(), 0);
     }
 
+    // A new card after a customer with payment terms forgets them: the new
+    // customer is saved without terms unless the cashier picks some.
+    void nuovoDopoCliente()
+    {
+        frmAnagrafica* f = apri(m_rossi, false);
+        QCOMPARE(f->txtPagamento->text(), QStringLiteral("RD"));
+        QTest::keyClick(f->txtDenominazione, Qt::Key_F2);
+        QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtPagamento->text(), QString());
+        f->txtDenominazione->setText(QStringLiteral("Bianchi"));
+        QTest::keyClick(f->txtDenominazione, Qt::Key_F5);
+        const qint32 lRid = f->findChild<QLabel*>(QStringLiteral("lblRID"))->text().toInt();
+        QVERIFY(lRid > 0 && lRid != m_rossi);
+        QVERIFY(valore(QStringLiteral("FK_PAGAMENTO"), lRid).isNull());
+        QCOMPARE(valore(QStringLiteral("FK_PAGAMENTO"), m_rossi).toInt(), m_pagamento);
+        f->close();
+    }
+
     // Leaving the number field: a supplier's number loads it (one
     // numbering), a number or card code nobody has empties the card, the
     // reader's header character never gets in.
