@@ -22,6 +22,7 @@
 #include "support/cTestEnv.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,6 +131,10 @@ private Q_SLOTS:
         collega();
         frmMain* primo = apri(0);
         frmMain* secondo = apri(1);
+        // The register sign shows the link window, normally hidden.
+        QVERIFY(!regCassa()->isVisible());
+        QTest::mouseClick(primo->findChild<QFrame*>(QStringLiteral("shRegCassa")), Qt::LeftButton);
+        QVERIFY(regCassa()->isVisible());
         QVERIFY(secondo->close());
         QCOMPARE(m_fine, 0);
         QVERIFY(esisteRegCassa());
