@@ -13,7 +13,7 @@ namespace {
 const QString kModulo = QStringLiteral("bQuarneloCommon");
 }
 
-Currency getSaldoCliente(qint32 lAnagrafe, bool* pbLetto)
+Currency getSaldoCliente(qint32 lAnagrafe, bool* pbLetto, bool bTutteLeDate)
 {
     if (pbLetto)
         *pbLetto = false;
@@ -26,7 +26,7 @@ Currency getSaldoCliente(qint32 lAnagrafe, bool* pbLetto)
             "INNER JOIN PianoConti C ON D.FK_Conto = C.RID "
             "WHERE P.FK_Anagrafe = ? AND C.RID = ?");
         QVariantList params{lAnagrafe, gContoClienti};
-        if (gFidoAllaData == 1) {
+        if (gFidoAllaData == 1 && !bTutteLeDate) {
             // Not after today: dates may carry a time, so the bound is
             // "before tomorrow".
             sql += QStringLiteral(" AND P.DataValuta < ?");

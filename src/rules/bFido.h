@@ -11,10 +11,11 @@
 
 // Debits minus credits of the journal lines of the counterpart on the
 // customers' account (option ContoClienti); with the option FidoAllaData
-// at 1 only entries whose value date is not after today count. 0 when there
-// are no lines, and on failure (reported; pbLetto, when given, is then
-// false).
-Currency getSaldoCliente(qint32 lAnagrafe, bool* pbLetto = nullptr);
+// at 1 only entries whose value date is not after today count, unless
+// bTutteLeDate asks for every entry whatever its date (the till's collection
+// shows the whole balance). 0 when there are no lines, and on failure
+// (reported; pbLetto, when given, is then false).
+Currency getSaldoCliente(qint32 lAnagrafe, bool* pbLetto = nullptr, bool bTutteLeDate = false);
 
 // The credit still available to the counterpart: its limit minus its
 // balance. bControllaFido comes back true when the counterpart's limit

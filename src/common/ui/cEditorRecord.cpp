@@ -226,6 +226,10 @@ cTextBox* cEditorRecord::legaTesto(const QString& sColonna, QLineEdit* box, int 
     box->setMaxLength(maxLen);
     if (maxLen <= 10 && box != txtCodice)
         larghezzaCampo(box, maxLen);
+    if (!m_imp.bWrapperFrame) {
+        m_legami.append({sColonna, box, false, 0, QString()});
+        return nullptr;
+    }
     auto* w = new cTextBox(this);
     w->setTextBoxRef(box);
     if (tipo != 0)

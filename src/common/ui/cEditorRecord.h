@@ -153,6 +153,10 @@ struct cImpostazioniEditor {
     // The names of the two fields in the mandatory-field lines.
     QString sObbligatorioCodice = QStringLiteral("Codice");
     QString sObbligatorioDescrizione = QStringLiteral("Descrizione");
+    // The frame wraps its fields in the back office's wrapper (cTextBox).
+    // False: the fields stay bare, for an editor that puts its own wrappers
+    // on them (the till's, whose colours and input kinds differ).
+    bool bWrapperFrame = true;
 };
 
 class cEditorRecord : public QWidget
@@ -237,7 +241,7 @@ protected:
     // Binds a text box to a text column: the frame loads it (Null as empty
     // text), clears it, writes it as a text literal. caseState as cTextBox;
     // tipo a cTextBox kind. A box of at most 10 characters gets a width to
-    // match.
+    // match. No wrapper (nullptr) when the settings leave the fields bare.
     cTextBox* legaTesto(const QString& sColonna, QLineEdit* box, int maxLen, int caseState = 0, int tipo = 0);
     // Binds a text box to a number column: loaded through formattaImporto
     // with the decimals, cleared to sVuoto, written through getSqlNumber (an

@@ -164,6 +164,7 @@ frmMain::frmMain(QWidget* parent) : cFinestraConto(parent)
     costruisci();
     costruisciRiga();
     costruisciComandi();
+    costruisciEventi();
     Form_Load();
     // The window sees every key before the focused field.
     qApp->installEventFilter(this);
@@ -1001,12 +1002,6 @@ void frmMain::fineLampeggio()
     consegnaTastiInAttesa();
 }
 
-void frmMain::showClienteSegnalato()
-{
-    // The blinking warning of a reported customer reads pctSegnala's Tag
-    // ("1" starts it).
-}
-
 void frmMain::getDocumentoForCliente(qint32 lRidCliente, qint32& lRID)
 {
     lRID = 0;
@@ -1190,6 +1185,8 @@ void frmMain::mostraDopoResetTotali()
 {
     tmrFido->stop();
     pctFido->hide();
+    if (tmrSegnala)
+        tmrSegnala->stop();
     pctSegnala->hide();
     mostraRigaEditor(false);
     accettaCampiRiga();
@@ -1692,11 +1689,7 @@ void frmMain::TimerKeys_Timer()
 void frmMain::closeEvent(QCloseEvent* e)
 {
     e->accept();
-    TimerKeys->stop();
-    m_bChiuso = true;
-    m_vendita.stato().bInChiusura = true;
-    if (rilasciaConto(this))
-        chiudiApplicazione();
+    Form_Unload();
 }
 
 }

@@ -260,7 +260,6 @@ private:
     void txtCodCliente_KeyPress();
     void mostraCliente(const cClienteVendita& c);
     void fineLampeggio();
-    void showClienteSegnalato();
     void nuovaRiga();
 
     // ---- The line-entry row: code fields, VAT, prices, quantity and
@@ -561,6 +560,45 @@ private:
     // ---- end of the commands block
 
     // ---- The bill window's events, timers and signs (frmMainEventi.cpp).
+public:
+    // The customer card, modeless: on the customer lRid, or (bNuovo) on a
+    // new customer whose key comes back through
+    // mFrmAnagrafica_evtUnloadWithRecord once it is saved.
+    void showAnagrafica(qint32 lRid, bool bNuovo);
+    // The label shortcuts (double click; the register sign: a click).
+    void lblDescCliente_DblClick();
+    void lblDescPagamento_DblClick();
+    void lblGiacenza_DblClick();
+    void lblSaldo_DblClick();
+    void lblRegCassa_Click();
+    // The selected alternative takes the place of the line being edited.
+    void lswAlternativi_DblClick();
+    // The print mark of the loaded sale set or cleared after two questions.
+    void pctPrint_DblClick();
+    // A customer saved in the card: into the sale's customer fields.
+    void mFrmAnagrafica_evtUnloadWithRecord(qint32 lRid);
+    // An error of the register link: answered once for the whole till.
+    void mFrmRegCassa_evtError(int iErrNumber, const QString& sErrDescription);
+    // The blinking sign of a flagged customer (pctSegnala's Tag "1").
+    void showClienteSegnalato();
+
+    // The windows the labels open, replaceable (tests): the window's type
+    // name and its key ("frmAnagrafica" customer, "frmSaldoCassa" payment
+    // causal, "frmDettaglioGiacenze" product, "frmEstrattoContoVB" customer,
+    // "frmRegCassa" none). Empty: the windows themselves.
+    using ApriDaEtichetta = std::function<void(const QString& sFinestra, qint32 lChiave)>;
+    void setApriDaEtichetta(ApriDaEtichetta f) { m_apriDaEtichetta = std::move(f); }
+
+    QLabel* pctPrint = nullptr;
+    QTimer* tmrSegnala = nullptr;
+    QPointer<QWidget> mFrmAnagrafica;
+private:
+    void costruisciEventi();
+    void Form_Unload();
+    // Asks the link to close ("OFF" first); errors are ignored.
+    void chiudiRegCassa();
+    bool filtroEventi(QObject* watched, QEvent* e);
+    ApriDaEtichetta m_apriDaEtichetta;
     // ---- end of the events block
 
     // ---- Windows opened from the sale screen (frmMainFinestre.cpp).
