@@ -449,6 +449,17 @@ private Q_SLOTS:
         gConti[3] = new cContoFinto;
         frmMain* f = apri(1);
         QVERIFY(attiva(f));
+        // Only which button the key presses counts here: what the commands
+        // would open (search lists, the printout) is recorded, not shown.
+        QStringList aperte;
+        frmMain::cAzioniComandi a;
+        a.apriFinestra = [&aperte](const QString& s) { aperte << s; };
+        a.printRecord = [&aperte](int) {
+            aperte << QStringLiteral("printRecord");
+            return true;
+        };
+        a.ricerca = [](const QString&, bool) { return QString(); };
+        f->setAzioniComandi(a);
         QSignalSpy comandi(f, &frmMain::comandoPremuto);
         // A command may open its modal window (the suspended sales, the
         // search of a sale): closed as it appears, so the key's dispatch is

@@ -225,6 +225,55 @@ private Q_SLOTS:
         QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
     }
 
+    // A sale chosen in the sales summary is loaded by its document's key
+    // and sub-number; its chosen line is then selected; a sale chosen
+    // without a line (or with a line it does not hold) selects nothing.
+    void finestraConScelta_data()
+    {
+        QTest::addColumn<qint32>("dettaglio");
+        QTest::addColumn<int>("selezionata");
+        QTest::newRow("riga scelta") << 20 << 1;
+        QTest::newRow("nessuna riga") << -1 << -1;
+        QTest::newRow("riga non nella vendita") << 99 << -1;
+    }
+
+    void finestraConScelta()
+    {
+        QFETCH(qint32, dettaglio);
+        QFETCH(int, selezionata);
+        frmMain* f = apri(0);
+        QStringList caricate;
+        frmMain::cAzioniComandi a;
+        a.showVendita = [f, &caricate](qint32 lRid, qint32 lProg, qint32 lSotto, qint16 iAnno) {
+            caricate << QStringLiteral("%1 %2 %3 %4").arg(lRid).arg(lProg).arg(lSotto).arg(iAnno);
+            // The loaded sale: two stored lines.
+            f->vendita().svuotaGriglia();
+            for (qint32 k : {10, 20}) {
+                cRigaVendita r;
+                r.lRid = k;
+                r.sCodice = QStringLiteral("P%1").arg(k);
+                r.dQuantita = Decimale::fromInt(1);
+                r.stato = StatoRiga::Invariata;
+                f->vendita().aggiungiRiga(r);
+            }
+        };
+        f->setAzioniComandi(a);
+        f->flxVB->setCurrentIndex(QModelIndex());
+        sulProssimoModale(
+            [dettaglio](QWidget* w) {
+                auto* r = qobject_cast<frmRiepilogoMovimenti*>(w);
+                QVERIFY(r);
+                r->lIDMovimento = 555;
+                r->lExtraProg = 2;
+                r->lIDDettaglio = dettaglio;
+                r->done(QDialog::Accepted);
+            });
+        f->showRiepilogoMovimenti();
+        QCOMPARE(caricate, QStringList{QStringLiteral("555 -1 2 -1")});
+        QCOMPARE(f->flxVB->currentIndex().row(), selezionata);
+        QCOMPARE(m_env->msg().texts(), QStringList());
+    }
+
     // The return switch taken off for a product without stock while sales
     // below stock are blocked: the message, and the line stays a return.
     // With the block off, or with stock, it becomes a sale.

@@ -632,6 +632,30 @@ private Q_SLOTS:
         QVERIFY(!m_f->flxVB_KeyPress(&altro));
     }
 
+    // The highlight as it is drawn: light blue on the current line from the
+    // brand column on, the line highlighted before back to white, the key
+    // and icon columns never painted.
+    void evidenziazioneDisegnata()
+    {
+        apri();
+        rigaDiretta(QStringLiteral("A"), QStringLiteral("1"));
+        rigaDiretta(QStringLiteral("B"), QStringLiteral("1"));
+        seleziona(1);
+        seleziona(2);
+        QApplication::processEvents();
+        const QImage img = m_f->flxVB->viewport()->grab().toImage();
+        const auto colore = [&](int riga, int colonna) {
+            const QRect r = m_f->flxVB->visualRect(m_f->vendita().modelloRighe()->index(riga, colonna));
+            return img.pixelColor(r.topLeft() + QPoint(3, 3)).rgb();
+        };
+        const QRgb blu = QColor(0xC0, 0xC0, 0xFF).rgb();
+        const QRgb bianco = QColor(Qt::white).rgb();
+        QCOMPARE(colore(1, colCodice), blu);
+        QCOMPARE(colore(1, colMarca), blu);
+        QCOMPARE(colore(0, colCodice), bianco);
+        QCOMPARE(colore(1, colIcona), bianco);
+    }
+
     // The grid taking the focus takes the keypads' target away.
     void fuocoGriglia()
     {

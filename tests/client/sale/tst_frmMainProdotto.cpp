@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
@@ -308,6 +309,84 @@ private Q_SLOTS:
         QCOMPARE(m_f->findChild<QLabel*>(QStringLiteral("lblGiacenza"))->text(), QStringLiteral("3,50"));
         // The layer the goods leave from: the oldest with stock.
         QCOMPARE(m_f->vendita().rigaEditor().cPrezzoAcquisto, c("4.5"));
+    }
+
+    // The panel's cost and margin as the cashier reads them: cost 8 at net
+    // 10 gives 2 and 25 on the cost; the plain average of the layers (4 and
+    // 6, whatever their quantities) with PCType 0; nothing above 0 shows
+    // N/D. The entry row's purchase price is filled only when it has none.
+    void pannelloMargine_data()
+    {
+        QTest::addColumn<int>("pcType");
+        QTest::addColumn<double>("acquisto");
+        QTest::addColumn<bool>("strati");
+        QTest::addColumn<QString>("acquistoRiga");
+        QTest::addColumn<QString>("costo");
+        QTest::addColumn<QString>("margine");
+        QTest::addColumn<QString>("percentuale");
+        QTest::addColumn<QString>("acquistoDopo");
+        QTest::newRow("prezzo di acquisto") << 1 << 8.0 << false << "0" << "8,00" << "2,00" << "25,00" << "8";
+        QTest::newRow("acquisto della riga tenuto") << 1 << 8.0 << false << "3" << "8,00" << "2,00" << "25,00" << "3";
+        QTest::newRow("media degli strati") << 0 << 0.0 << true << "0" << "5,00" << "5,00" << "100,00" << "5";
+        QTest::newRow("nessun costo") << 1 << 0.0 << false << "0" << "N/D" << "N/D" << "N/D" << "0";
+    }
+
+    void pannelloMargine()
+    {
+        QFETCH(int, pcType);
+        QFETCH(double, acquisto);
+        QFETCH(bool, strati);
+        QFETCH(QString, acquistoRiga);
+        QFETCH(QString, costo);
+        QFETCH(QString, margine);
+        QFETCH(QString, percentuale);
+        QFETCH(QString, acquistoDopo);
+        const qint32 p = prodotto(QStringLiteral("MRG"));
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET PrezzoAcquisto = ? WHERE RID = ?"), {acquisto, p}));
+        if (strati) {
+            cDatiTest t;
+            QVERIFY(t.strato(p, m_magazzino, 4, 10) > 0);
+            QVERIFY(t.strato(p, m_magazzino, 6, 0) > 0);
+        }
+        const qint16 pcPrima = gPCType;
+        gPCType = qint16(pcType);
+        apri();
+        m_f->vendita().rigaEditor().cPrezzoAcquisto = c(acquistoRiga.toLatin1().constData());
+        m_f->showMargineProdotto(p, Currency(10));
+        gPCType = pcPrima;
+        const auto testo = [this](const char* nome) { return m_f->findChild<QLabel*>(QLatin1String(nome))->text(); };
+        QCOMPARE(testo("lblPrezzoCosto"), costo);
+        QCOMPARE(testo("lblMargineEuro"), margine);
+        QCOMPARE(testo("lblMarginePerc"), percentuale);
+        QCOMPARE(m_f->vendita().rigaEditor().cPrezzoAcquisto, c(acquistoDopo.toLatin1().constData()));
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QCOMPARE(messaggi(), QStringList());
+    }
+
+    // A product the panel cannot find leaves what it showed; the
+    // alternatives of the next product replace the previous list.
+    void pannelloProdottoNonTrovato()
+    {
+        const qint32 a = prodotto(QStringLiteral("PA"), 10, QStringLiteral("PLISTINO = 12.5, UBICAZIONE = 'S1'"));
+        const qint32 b = prodotto(QStringLiteral("PB"));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO ProdottiAlternativi (FK_PRODOTTO1, FK_PRODOTTO2) VALUES (?, ?)"),
+                       {a, b}));
+        apri();
+        m_f->showInfrmazioniStatic(a);
+        m_f->showAlternativi(a);
+        const auto testo = [this](const char* nome) { return m_f->findChild<QLabel*>(QLatin1String(nome))->text(); };
+        QCOMPARE(testo("lblPrezzoListinoPanel"), QStringLiteral("12,50"));
+        QCOMPARE(testo("lblUbicazione"), QStringLiteral("S1"));
+        QCOMPARE(m_f->lswAlternativi->topLevelItemCount(), 1);
+        QCOMPARE(m_f->lswAlternativi->topLevelItem(0)->text(1), QStringLiteral("PB"));
+        m_f->showInfrmazioniStatic(999999);
+        QCOMPARE(testo("lblPrezzoListinoPanel"), QStringLiteral("12,50"));
+        QCOMPARE(testo("lblUbicazione"), QStringLiteral("S1"));
+        m_f->showAlternativi(b);
+        QCOMPARE(m_f->lswAlternativi->topLevelItemCount(), 1);
+        QCOMPARE(m_f->lswAlternativi->topLevelItem(0)->text(1), QStringLiteral("PA"));
+        QCOMPARE(ado().getConnectionCount(), 0);
+        QCOMPARE(messaggi(), QStringList());
     }
 
     // The under-stock rules with SottoScorta 1 on a stock-managed product:

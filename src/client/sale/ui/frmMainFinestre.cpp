@@ -47,7 +47,7 @@ void frmMain::mostraVenditaScelta(qint32 lIDMovimento, qint32 lSottoProg, qint32
     if (lSottoProg < 1)
         return;
     // By the document's key: a sale dated in another year is found as well.
-    showVendita(lIDMovimento, -1, lSottoProg, -1);
+    chiamaShowVendita(lIDMovimento, -1, lSottoProg, -1);
     selezionaRigaChiave(lIDDettaglio);
 }
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
@@ -42,15 +43,33 @@ bool componente(const cRigaVendita& r)
     return r.idDistinta > 0;
 }
 
+// Draws the cells without the control's own selection: the highlight is
+// the cells' background the window paints (from the brand column on), so
+// the key and icon columns stay white and a line is blue only while it is
+// the highlighted one.
+class cDelegatoGriglia : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->state &= ~QStyle::State_Selected;
+    }
+};
+
 } // namespace
 
 void frmMain::costruisciGriglia()
 {
     // The grid takes the focus when clicked: the keypads then type nowhere.
     flxVB->setFocusPolicy(Qt::ClickFocus);
-    // The control's own selection in the program's highlight colour.
+    flxVB->setItemDelegate(new cDelegatoGriglia(flxVB));
+    // The row under the cells is not filled for the selection either.
     QPalette p = flxVB->palette();
-    p.setColor(QPalette::Highlight, kEvidenziata);
+    p.setColor(QPalette::Highlight, Qt::transparent);
     p.setColor(QPalette::HighlightedText, p.color(QPalette::Text));
     flxVB->setPalette(p);
     connect(flxVB, &QAbstractItemView::pressed, this, [this](const QModelIndex& i) {
