@@ -461,18 +461,7 @@ private Q_SLOTS:
         a.ricerca = [](const QString&, bool) { return QString(); };
         f->setAzioniComandi(a);
         QSignalSpy comandi(f, &frmMain::comandoPremuto);
-        // A command may open its modal window (the suspended sales, the
-        // search of a sale): closed as it appears, so the key's dispatch is
-        // what is checked.
-        QTimer chiudiModale;
-        chiudiModale.setInterval(10);
-        connect(&chiudiModale, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-        });
-        chiudiModale.start();
         QTest::keyClick(f->txtCodProdotto, Qt::Key(tasto), Qt::KeyboardModifiers(modificatori));
-        chiudiModale.stop();
         if (comando < 0) {
             QCOMPARE(comandi.size(), 0);
         } else {
