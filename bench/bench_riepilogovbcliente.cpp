@@ -16,6 +16,8 @@
 #include "cBanco.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
@@ -104,6 +106,43 @@ int main(int argc, char** argv)
     const client::RicercaRiepilogoVB r = client::ricercaRiepilogoCliente(f.filtri());
     std::printf("plan of the summary:\n");
     banco::piano(db, r.sql, r.valori);
+    // What the pair of customer and date saves: the bare statement stepped
+    // through with it and without it (dropped inside a transaction rolled
+    // back), in turns, medians of five runs each; and the plan without it.
+    {
+        const auto passo = [&](std::vector<double>& t) {
+            QElapsedTimer c;
+            c.start();
+            QSqlQuery s(db);
+            s.setForwardOnly(true);
+            s.prepare(r.sql);
+            for (int k = 0; k < r.valori.size(); ++k)
+                s.bindValue(k, r.valori.at(k));
+            int n = 0;
+            if (s.exec())
+                while (s.next())
+                    ++n;
+            t.push_back(double(c.nsecsElapsed()) / 1e6);
+            return n;
+        };
+        std::vector<double> con, senza;
+        int nCon = 0, nSenza = 0;
+        for (int i = 0; i < 5; ++i) {
+            nCon = passo(con);
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("BEGIN"));
+            q.exec(QStringLiteral("DROP INDEX IX_Movimenti_FK_CONTROPARTITA_DATA"));
+            if (i == 0) {
+                std::printf("plan without the index on customer and date:\n");
+                banco::piano(db, r.sql, r.valori);
+            }
+            nSenza = passo(senza);
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        std::printf("bare statement stepped: with the index %d rows, median %.2f ms; without it %d rows, "
+                    "median %.2f ms\n",
+                    nCon, banco::mediana(con), nSenza, banco::mediana(senza));
+    }
     banco::Lato routine, pavimento;
     int nRoutine = 0, nNudo = 0;
     for (int turno = 0; turno < 7; ++turno) {

@@ -164,6 +164,7 @@ void frmRiepilogoMovCliente::costruisci()
     fl.setBold(true);
     lswElenco->setFont(fl);
     lswElenco->verticalHeader()->setDefaultSectionSize(QFontMetrics(fl).height() + 4);
+    lswElenco->verticalHeader()->setResizeContentsPrecision(200);
     lswElenco->setModel(modello);
     connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
 
@@ -320,6 +321,22 @@ void frmRiepilogoMovCliente::eseguiRicerca()
         return;
     }
     lswElenco->setVisible(true);
+    allargaColonne();
+}
+
+void frmRiepilogoMovCliente::allargaColonne()
+{
+    // The bold type is wider than the columns were drawn for: a column
+    // grows to show its caption and the texts of the first rows whole, and
+    // never shrinks below its own width.
+    if (!isVisible() || modello->rowCount() == 0)
+        return;
+    for (int c = 0; c < modello->columnCount(); ++c) {
+        const int w = lswElenco->columnWidth(c);
+        lswElenco->resizeColumnToContents(c);
+        if (lswElenco->columnWidth(c) < w)
+            lswElenco->setColumnWidth(c, w);
+    }
 }
 
 void frmRiepilogoMovCliente::clearFields()

@@ -82,6 +82,7 @@ private:
     void txtVenditore_LostFocus();
     void esciCampo(QLineEdit* box);
     void scriviTotali(const TotaliRiepilogoCliente& t);
+    void allargaColonne();
 
     QPointer<QWidget> mFormChiamante;
     QList<CTextBox*> m_wrapper;
