@@ -165,10 +165,4 @@ QString sqlSfogliaVenditori()
     return QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM Venditori");
 }
 
-QString sqlSfogliaProdotti()
-{
-    return QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
-                          "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ");
-}
-
 }

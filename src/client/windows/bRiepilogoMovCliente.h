@@ -67,10 +67,10 @@ bool rigaVenditaApribile(const RigaRiepilogoCliente& r);
 // last day.
 void periodoDelMese(const QDate& oggi, QString& sDa, QString& sA);
 
-// The search-dialog statements of the three code fields (the quote marker
-// around the customer kind).
+// The search-dialog statements of the customer and operator fields (the
+// quote marker around the customer kind); the product's is
+// sqlSfogliaProdotti.
 QString sqlSfogliaClienti();
 QString sqlSfogliaVenditori();
-QString sqlSfogliaProdotti();
 
 }

@@ -78,6 +78,12 @@ QString formulaFiltro(const QStringList& righe)
     return filtro;
 }
 
+QString sqlSfogliaProdotti()
+{
+    return QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
+                          "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ");
+}
+
 namespace {
 
 QString numero(const QVariant& v, int cifre)

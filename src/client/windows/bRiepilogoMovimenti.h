@@ -28,6 +28,8 @@ QString formulaFiltro(const QStringList& righe);
 // A date read from the database as the lists show it: "DD/MM/YYYY", with
 // " HH:MM:SS" when bOra; empty when not a date.
 QString testoDataRiepilogo(const QVariant& v, bool bOra);
+// The product search of a filter field: code, description and category.
+QString sqlSfogliaProdotti();
 
 // A filter is active when its key is above 0; the code and the label's
 // description are what the filter description prints.

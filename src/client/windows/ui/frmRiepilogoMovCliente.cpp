@@ -1,8 +1,8 @@
 #include "client/windows/ui/frmRiepilogoMovCliente.h"
 
 #include "client/startup/bValidaClient.h"
-#include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmRicerca.h"
+#include "client/windows/ui/bRiepiloghiVB.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -11,7 +11,6 @@
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
-#include "common/ui/cFiltroTasti.h"
 #include "platform/cMessages.h"
 #include "printing/ui/bStampa.h"
 
@@ -35,31 +34,6 @@ namespace client {
 namespace {
 
 const QString kModulo = QStringLiteral("frmRiepilogoMovCliente");
-
-struct cClessidra {
-    cClessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~cClessidra() { QApplication::restoreOverrideCursor(); }
-};
-
-void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid)
-{
-    float sngIva = 0;
-    QString sCodIva;
-    validaProdottoEsteso(sCodice, sDescrizione, lRid, sngIva, sCodIva);
-}
-
-QLabel* totale(const char* nome)
-{
-    auto* l = new QLabel(QStringLiteral("0,00"));
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(twips(1500));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 } // namespace
 
@@ -106,17 +80,8 @@ void frmRiepilogoMovCliente::costruisci()
         cmdSfoglia[i]->setAutoDefault(false);
         connect(cmdSfoglia[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
     }
-    const char* azioni[3] = {"Esegui ricerca", "Nuova ricerca", "Stampa"};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(QString::fromUtf8(azioni[i]));
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
-        cmdAction[i]->setAutoDefault(false);
-        connect(cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
-    }
-    cmdEsci = new QPushButton(QStringLiteral("Chiudi"));
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setAutoDefault(false);
-    connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsci_Click(); });
+    comandiRiepilogoVB(
+        this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
 
     auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));
     fraMain->setObjectName(QStringLiteral("fraMain"));
@@ -154,24 +119,13 @@ void frmRiepilogoMovCliente::costruisci()
             return x.rossa() ? QColor(255, 0, 0) : QColor(0, 0, 0);
         return {};
     });
-    lswElenco = new QTableView;
-    lswElenco->setObjectName(QStringLiteral("lswElenco"));
-    lswElenco->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lswElenco->setSelectionMode(QAbstractItemView::SingleSelection);
-    lswElenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lswElenco->verticalHeader()->setVisible(false);
-    QFont fl = lswElenco->font();
-    fl.setBold(true);
-    lswElenco->setFont(fl);
-    lswElenco->verticalHeader()->setDefaultSectionSize(QFontMetrics(fl).height() + 4);
-    lswElenco->verticalHeader()->setResizeContentsPrecision(200);
-    lswElenco->setModel(modello);
+    lswElenco = listaRiepilogoVB(modello);
     connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
 
-    lblTOtQta = totale("lblTOtQta");
-    lblTotImponibile = totale("lblTotImponibile");
-    lblTotIVA = totale("lblTotIVA");
-    lblTOtale = totale("lblTOtale");
+    lblTOtQta = totaleRiepilogoVB("lblTOtQta", 1500);
+    lblTotImponibile = totaleRiepilogoVB("lblTotImponibile", 1500);
+    lblTotIVA = totaleRiepilogoVB("lblTotIVA", 1500);
+    lblTOtale = totaleRiepilogoVB("lblTOtale", 1500);
     auto* pctBottom = new QWidget;
     pctBottom->setObjectName(QStringLiteral("pctBottom"));
     auto* b = new QHBoxLayout(pctBottom);
@@ -192,28 +146,13 @@ void frmRiepilogoMovCliente::costruisci()
     v->addWidget(fraMain);
     v->addWidget(lswElenco, 1);
     v->addWidget(pctBottom);
-
-    auto* tasti = new cFiltroTasti(this);
-    tasti->lega(Qt::Key_Escape, [this] { cmdEsci->click(); });
-    tasti->lega(Qt::Key_F5, [this] { cmdAction[0]->click(); });
-    tasti->lega(Qt::Key_F12, [this] { cmdAction[2]->click(); });
 }
 
 void frmRiepilogoMovCliente::setClassReferences()
 {
     try {
-        for (QLineEdit* t : {txtDataDa, txtDataA, txtContropartita, txtProdotto, txtVenditore}) {
-            auto* w = new CTextBox(this);
-            w->textBoxRef(t);
-            if (t == txtDataDa || t == txtDataA)
-                w->txtType(CTextBox::Data);
-            w->txtBGColor(0xC0FFFF);
-            w->txtGotFocusColor(0xC0FFC0);
-            QFont f = t->font();
-            f.setBold(true);
-            t->setFont(f);
-            m_wrapper << w;
-        }
+        m_wrapper = legaCampiVB(this, {txtDataDa, txtDataA, txtContropartita, txtProdotto, txtVenditore},
+                                {txtDataDa, txtDataA}, true);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("setClassReferences"));
     }
@@ -301,7 +240,7 @@ void frmRiepilogoMovCliente::eseguiRicerca()
         return;
     }
     // Whatever happens, the list comes back and the pointer is restored.
-    cClessidra clessidra;
+    cClessidraVB clessidra;
     try {
         lswElenco->setVisible(false);
         formattaLista();
