@@ -744,11 +744,20 @@ private Q_SLOTS:
         QVERIFY2(!testo.contains(QStringLiteral("1,22")), qPrintable(testo));
         QVERIFY2(!testo.contains(QStringLiteral("18,30")), qPrintable(testo));
 
+        // The default counter customer: its counter sales only on paper too.
+        auto b = finestra(m_banco);
+        b->cmdAction[0]->click();
+        b->cmdAction[2]->click();
+        QCOMPARE(stampanti->pdfs.size(), 2);
+        const QString banco = testoPdf(stampanti->pdfs.last()).simplified();
+        QVERIFY2(banco.contains(QStringLiteral("18,30")), qPrintable(banco));
+        QVERIFY2(!banco.contains(QStringLiteral("6,10")), qPrintable(banco));
+
         auto g = finestra(m_rossi);
         g->cmdAction[1]->click();
         g->cmdAction[2]->click();
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("E' necessario specificare una contropartita!")});
-        QCOMPARE(stampanti->pdfs.size(), 1);
+        QCOMPARE(stampanti->pdfs.size(), 2);
         setReportPrinters(std::move(salvate));
     }
 };
