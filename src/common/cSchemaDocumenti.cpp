@@ -132,7 +132,11 @@ void aggiungiDocumenti(Schema& s)
         .smallint(QStringLiteral("ID_CASSA")).note(QStringLiteral("till that recorded a counter sale"))
         // Number look-ups by type and year; the number is unique there (the
         // yearly counter hands it out, the window checks a typed one).
-        .uniqueOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ANNO"), QStringLiteral("PROGRESSIVO")});
+        .uniqueOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ANNO"), QStringLiteral("PROGRESSIVO")})
+        // A customer's documents of a period (the till's customer summary):
+        // the default counter customer holds most documents, so neither the
+        // customer nor the date alone narrows them.
+        .indexOn({QStringLiteral("FK_CONTROPARTITA"), QStringLiteral("DATA")});
 
     const QString tabellaInUso = QStringLiteral("%1 named by document lines cannot be deleted");
     s.table(QStringLiteral("DettagliMovimento"),

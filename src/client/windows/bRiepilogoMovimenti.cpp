@@ -34,16 +34,12 @@ QVariant dataOppureNull(const QString& s)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
 }
 
-QString numero(const QVariant& v, int cifre)
-{
-    return QStringLiteral("%1").arg(v.toLongLong(), cifre, 10, QLatin1Char('0'));
-}
+} // namespace
 
-// A date as the list shows it: DD/MM/YYYY, with HH:MM:SS when bOra. The
-// stored form "YYYY-MM-DD[ HH:MM:SS]" is rearranged as text (a date-time
-// value built for each row costs a time-zone look-up); anything else goes
-// through the general formatting.
-QString testoData(const QVariant& v, bool bOra)
+// The stored form "YYYY-MM-DD[ HH:MM:SS]" is rearranged as text (a
+// date-time value built for each row costs a time-zone look-up); anything
+// else goes through the general formatting.
+QString testoDataRiepilogo(const QVariant& v, bool bOra)
 {
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
@@ -60,9 +56,39 @@ QString testoData(const QVariant& v, bool bOra)
     return bOra ? formattaDataOra(v) : formattaData(v);
 }
 
-QString apostrofi(QString s)
+void periodoRiepilogo(const QString& sDataDa, const QString& sDataA, QString& sWhere, QVariantList& valori,
+                      QString& sSelezione)
 {
-    return s.replace(u'\'', QStringLiteral("''"));
+    const QVariant da = dataOppureNull(sDataDa);
+    const QDate fine = dataOppureNull(sDataA).toDate();
+    // From the first day's start to the day after the last.
+    sWhere = QStringLiteral("WHERE M.DATA >= ? AND M.DATA < ?");
+    valori << da << (fine.isValid() ? QVariant(fine.addDays(1)) : QVariant(QMetaType(QMetaType::QDate)));
+    sSelezione = QStringLiteral("({Movimenti.Data} >= ") + getCrystalDate(da) + QStringLiteral(" AND {Movimenti.Data} < ")
+        + (fine.isValid() ? getCrystalDate(fine.addDays(1)) : QStringLiteral("Null")) + u')';
+}
+
+QString formulaFiltro(const QStringList& righe)
+{
+    // FILTRO = 'line' + CHR(13) + 'line' + CHR(13): apostrophes doubled.
+    QString filtro = QStringLiteral("FILTRO = '");
+    for (QString l : righe)
+        filtro += l.replace(u'\'', QStringLiteral("''")) + QStringLiteral("' + CHR(13) + '");
+    filtro.chop(4);
+    return filtro;
+}
+
+QString sqlSfogliaProdotti()
+{
+    return QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
+                          "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ");
+}
+
+namespace {
+
+QString numero(const QVariant& v, int cifre)
+{
+    return QStringLiteral("%1").arg(v.toLongLong(), cifre, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -70,15 +96,8 @@ QString apostrofi(QString s)
 RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f)
 {
     RicercaRiepilogoVB r;
-    const QVariant da = dataOppureNull(f.dataDa);
-    const QVariant a = dataOppureNull(f.dataA);
-    const QDate fine = a.toDate();
-    // The period as whole days: from the first day's start to the day after
-    // the last.
-    QString where = QStringLiteral("WHERE M.DATA >= ? AND M.DATA < ?");
-    r.valori << da << (fine.isValid() ? QVariant(fine.addDays(1)) : QVariant(QMetaType(QMetaType::QDate)));
-    r.selezione = QStringLiteral("({Movimenti.Data} >= ") + getCrystalDate(da) + QStringLiteral(" AND {Movimenti.Data} < ")
-        + (fine.isValid() ? getCrystalDate(fine.addDays(1)) : QStringLiteral("Null")) + u')';
+    QString where;
+    periodoRiepilogo(f.dataDa, f.dataA, where, r.valori, r.selezione);
     QStringList righe{QStringLiteral("Periodo   : ") + f.dataDa + QStringLiteral(" - ") + f.dataA};
     struct Voce {
         const FiltroRiepilogoVB& filtro;
@@ -103,12 +122,7 @@ RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f)
         righe << QLatin1String(v.etichetta) + v.filtro.codice + QStringLiteral(" - ") + v.filtro.descrizione;
     }
     r.sql = kSelect + where + QStringLiteral(" ORDER BY M.DATA, DM.ORA, M.RID, DM.RID");
-    // FILTRO = 'line' + CHR(13) + 'line' + CHR(13): apostrophes doubled.
-    QString filtro = QStringLiteral("FILTRO = '");
-    for (const QString& l : righe)
-        filtro += apostrofi(l) + QStringLiteral("' + CHR(13) + '");
-    filtro.chop(4);
-    r.filtro = filtro;
+    r.filtro = formulaFiltro(righe);
     return r;
 }
 
@@ -122,8 +136,8 @@ QString RigaRiepilogoVB::testo(int i) const
     switch (i) {
     case 0: return QStringLiteral("%1").arg(progressivo, 5, 10, QLatin1Char('0'));
     case 1: return extraProg < 0 ? QString() : QStringLiteral("%1").arg(extraProg, 3, 10, QLatin1Char('0'));
-    case 2: return testoData(data, false);
-    case 3: return testoData(ora, true);
+    case 2: return testoDataRiepilogo(data, false);
+    case 3: return testoDataRiepilogo(ora, true);
     case 4: return numeroControparte < 0 ? QString() : QStringLiteral("%1").arg(numeroControparte, 4, 10, QLatin1Char('0'));
     case 5: return controparte;
     case 6: return tipoDocumento;

@@ -15,6 +15,22 @@
 
 namespace client {
 
+// Pieces shared by the till's summaries.
+// The period of the typed dates "DD/MM/YYYY" as whole days (the last day up
+// to its end): sWhere starts "WHERE " with the two conditions, their values
+// are appended to valori, sSelezione is the report's selection of the same
+// days. A date that is not one matches no line.
+void periodoRiepilogo(const QString& sDataDa, const QString& sDataA, QString& sWhere, QVariantList& valori,
+                      QString& sSelezione);
+// The report's FILTRO entry: each line quoted, apostrophes doubled, each
+// followed by " + CHR(13)".
+QString formulaFiltro(const QStringList& righe);
+// A date read from the database as the lists show it: "DD/MM/YYYY", with
+// " HH:MM:SS" when bOra; empty when not a date.
+QString testoDataRiepilogo(const QVariant& v, bool bOra);
+// The product search of a filter field: code, description and category.
+QString sqlSfogliaProdotti();
+
 // A filter is active when its key is above 0; the code and the label's
 // description are what the filter description prints.
 struct FiltroRiepilogoVB {

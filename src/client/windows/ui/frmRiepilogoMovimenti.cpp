@@ -1,8 +1,8 @@
 #include "frmRiepilogoMovimenti.h"
 
 #include "client/startup/bValidaClient.h"
-#include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmRicerca.h"
+#include "client/windows/ui/bRiepiloghiVB.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -11,7 +11,6 @@
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
-#include "common/ui/cFiltroTasti.h"
 #include "platform/cMessages.h"
 #include "printing/ui/bStampa.h"
 
@@ -34,31 +33,6 @@ namespace client {
 namespace {
 
 const QString kModulo = QStringLiteral("frmRiepilogoMovimenti");
-
-struct cClessidra {
-    cClessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~cClessidra() { QApplication::restoreOverrideCursor(); }
-};
-
-void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid)
-{
-    float sngIva = 0;
-    QString sCodIva;
-    validaProdottoEsteso(sCodice, sDescrizione, lRid, sngIva, sCodIva);
-}
-
-QLabel* valore(const char* nome)
-{
-    auto* l = new QLabel(QStringLiteral("0,00"));
-    l->setObjectName(QLatin1String(nome));
-    l->setFrameShape(QFrame::StyledPanel);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setMinimumWidth(twips(1300));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
 
 } // namespace
 
@@ -113,17 +87,8 @@ void frmRiepilogoMovimenti::costruisci()
         cmdSfoglia[i]->setAutoDefault(false);
         connect(cmdSfoglia[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
     }
-    const char* azioni[3] = {"Esegui ricerca", "Nuova ricerca", "Stampa"};
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(QString::fromUtf8(azioni[i]));
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
-        cmdAction[i]->setAutoDefault(false);
-        connect(cmdAction[i], &QPushButton::clicked, this, [this, i] { cmdAction_Click(i); });
-    }
-    cmdEsci = new QPushButton(QStringLiteral("Chiudi"));
-    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
-    cmdEsci->setAutoDefault(false);
-    connect(cmdEsci, &QPushButton::clicked, this, [this] { cmdEsci_Click(); });
+    comandiRiepilogoVB(
+        this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
 
     auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));
     fraMain->setObjectName(QStringLiteral("fraMain"));
@@ -163,27 +128,17 @@ void frmRiepilogoMovimenti::costruisci()
             return x.bBlu ? QColor(0, 0, 255) : QColor(68, 68, 68);
         return {};
     });
-    lswElenco = new QTableView;
-    lswElenco->setObjectName(QStringLiteral("lswElenco"));
-    lswElenco->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lswElenco->setSelectionMode(QAbstractItemView::SingleSelection);
-    lswElenco->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lswElenco->verticalHeader()->setVisible(false);
-    QFont fl = lswElenco->font();
-    fl.setBold(true);
-    lswElenco->setFont(fl);
-    lswElenco->verticalHeader()->setDefaultSectionSize(QFontMetrics(fl).height() + 4);
-    lswElenco->setModel(modello);
+    lswElenco = listaRiepilogoVB(modello);
     connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
 
-    lblTotImponibile = valore("lblTotImponibile");
-    lblTotIVA = valore("lblTotIVA");
-    lblTotale = valore("lblTotale");
-    lblTOtQta = valore("lblTOtQta");
-    lblTotVendite = valore("lblTotVendite");
+    lblTotImponibile = totaleRiepilogoVB("lblTotImponibile", 1300);
+    lblTotIVA = totaleRiepilogoVB("lblTotIVA", 1300);
+    lblTotale = totaleRiepilogoVB("lblTotale", 1300);
+    lblTOtQta = totaleRiepilogoVB("lblTOtQta", 1300);
+    lblTotVendite = totaleRiepilogoVB("lblTotVendite", 1300);
     lblTotVendite->clear();
-    lblTotalePagato = valore("lblTotalePagato");
-    lblTotaleNonPagato = valore("lblTotaleNonPagato");
+    lblTotalePagato = totaleRiepilogoVB("lblTotalePagato", 1300);
+    lblTotaleNonPagato = totaleRiepilogoVB("lblTotaleNonPagato", 1300);
     auto* pctBottom = new QWidget;
     pctBottom->setObjectName(QStringLiteral("pctBottom"));
     auto* b = new QGridLayout(pctBottom);
@@ -203,25 +158,14 @@ void frmRiepilogoMovimenti::costruisci()
     v->addWidget(fraMain);
     v->addWidget(lswElenco, 1);
     v->addWidget(pctBottom);
-
-    auto* tasti = new cFiltroTasti(this);
-    tasti->lega(Qt::Key_Escape, [this] { cmdEsci->click(); });
-    tasti->lega(Qt::Key_F5, [this] { cmdAction[0]->click(); });
-    tasti->lega(Qt::Key_F12, [this] { cmdAction[2]->click(); });
 }
 
 void frmRiepilogoMovimenti::setClassReferences()
 {
-    for (QLineEdit* t : {txtDataDa, txtDataA, txtTipoDocumento, txtProdotto, txtCategoria, txtMarca, txtGruppo,
-                         txtVenditore}) {
-        auto* w = new CTextBox(this);
-        w->textBoxRef(t);
-        if (t == txtDataDa || t == txtDataA)
-            w->txtType(CTextBox::Data);
-        w->txtBGColor(0xC0FFFF);
-        w->txtGotFocusColor(0xC0FFC0);
-        m_wrapper << w;
-    }
+    m_wrapper = legaCampiVB(this,
+                            {txtDataDa, txtDataA, txtTipoDocumento, txtProdotto, txtCategoria, txtMarca, txtGruppo,
+                             txtVenditore},
+                            {txtDataDa, txtDataA}, false);
 }
 
 void frmRiepilogoMovimenti::startMe(QWidget* mForm)
@@ -297,7 +241,7 @@ void frmRiepilogoMovimenti::scriviTotali(const TotaliRiepilogoVB& t)
 
 void frmRiepilogoMovimenti::eseguiRicerca()
 {
-    cClessidra clessidra;
+    cClessidraVB clessidra;
     try {
         lswElenco->setVisible(false);
         formattaLista();
@@ -396,9 +340,7 @@ QList<frmRiepilogoMovimenti::FiltroRiga> frmRiepilogoMovimenti::righeFiltro() co
     const QString base = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM ");
     return {
         {0, txtTipoDocumento, lblTipoDocumento, &validaDocumento, QString()},
-        {3, txtProdotto, lblProdotto, &validaProdottoVB,
-         QStringLiteral("SELECT TOP 9 P.RID, P.CODICE, P.DESCRIZIONE AS PRODOTTO, C.DESCRIZIONE AS CATEGORIA "
-                        "FROM Prodotti P LEFT JOIN CategorieMerceologiche C ON P.FK_CATEGORIA = C.RID ")},
+        {3, txtProdotto, lblProdotto, &validaProdottoVB, sqlSfogliaProdotti()},
         {4, txtMarca, lblMarca, &validaMarca, base + QStringLiteral("Marche ")},
         {5, txtCategoria, lblCategoria, &validaCategoria, base + QStringLiteral("CategorieMerceologiche ")},
         {6, txtGruppo, lblGruppo, &validaGruppo, base + QStringLiteral("Gruppi ")},

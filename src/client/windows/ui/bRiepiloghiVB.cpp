@@ -1,0 +1,111 @@
+#include "client/windows/ui/bRiepiloghiVB.h"
+
+#include "client/startup/bValidaClient.h"
+#include "client/startup/ui/CTextBox.h"
+#include "common/ui/bFinestre.h"
+#include "common/ui/cFiltroTasti.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace client {
+
+cClessidraVB::cClessidraVB()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+cClessidraVB::~cClessidraVB()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid)
+{
+    float sngIva = 0;
+    QString sCodIva;
+    validaProdottoEsteso(sCodice, sDescrizione, lRid, sngIva, sCodIva);
+}
+
+QTableView* listaRiepilogoVB(QAbstractItemModel* modello)
+{
+    auto* l = new QTableView;
+    l->setObjectName(QStringLiteral("lswElenco"));
+    l->setSelectionBehavior(QAbstractItemView::SelectRows);
+    l->setSelectionMode(QAbstractItemView::SingleSelection);
+    l->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    l->verticalHeader()->setVisible(false);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 4);
+    // A column fitted to its texts looks at the first rows only.
+    l->verticalHeader()->setResizeContentsPrecision(200);
+    l->setModel(modello);
+    return l;
+}
+
+QLabel* totaleRiepilogoVB(const char* nome, int larghezzaTwips)
+{
+    auto* l = new QLabel(QStringLiteral("0,00"));
+    l->setObjectName(QLatin1String(nome));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(twips(larghezzaTwips));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+QList<CTextBox*> legaCampiVB(QObject* finestra, const QList<QLineEdit*>& campi, const QList<QLineEdit*>& date,
+                             bool bGrassetto)
+{
+    QList<CTextBox*> wrapper;
+    for (QLineEdit* t : campi) {
+        auto* w = new CTextBox(finestra);
+        w->textBoxRef(t);
+        if (date.contains(t))
+            w->txtType(CTextBox::Data);
+        w->txtBGColor(0xC0FFFF);
+        w->txtGotFocusColor(0xC0FFC0);
+        if (bGrassetto) {
+            QFont f = t->font();
+            f.setBold(true);
+            t->setFont(f);
+        }
+        wrapper << w;
+    }
+    return wrapper;
+}
+
+void comandiRiepilogoVB(QDialog* finestra, QPushButton* (&cmdAction)[3], QPushButton*& cmdEsci,
+                        const std::function<void(int)>& azione, const std::function<void()>& esci)
+{
+    const char* azioni[3] = {"Esegui ricerca", "Nuova ricerca", "Stampa"};
+    for (int i = 0; i < 3; ++i) {
+        cmdAction[i] = new QPushButton(QString::fromUtf8(azioni[i]));
+        cmdAction[i]->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
+        cmdAction[i]->setAutoDefault(false);
+        QObject::connect(cmdAction[i], &QPushButton::clicked, finestra, [azione, i] { azione(i); });
+    }
+    cmdEsci = new QPushButton(QStringLiteral("Chiudi"));
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setAutoDefault(false);
+    QObject::connect(cmdEsci, &QPushButton::clicked, finestra, [esci] { esci(); });
+    auto* tasti = new cFiltroTasti(finestra);
+    QPushButton* chiudi = cmdEsci;
+    QPushButton* cerca = cmdAction[0];
+    QPushButton* stampa = cmdAction[2];
+    tasti->lega(Qt::Key_Escape, [chiudi] { chiudi->click(); });
+    tasti->lega(Qt::Key_F5, [cerca] { cerca->click(); });
+    tasti->lega(Qt::Key_F12, [stampa] { stampa->click(); });
+}
+
+}
