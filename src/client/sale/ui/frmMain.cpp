@@ -326,7 +326,7 @@ void frmMain::costruisci()
         QStringLiteral("&DATA"), QStringLiteral("&CLIENTE"), QStringLiteral("PRO&G"), QStringLiteral("&PROD."),
         QStringLiteral("&Q.TA'"), QStringLiteral("P.LIST"), QStringLiteral("INFO"), QStringLiteral("SC"),
         QStringLiteral("P.FIN"), QStringLiteral("&IVA")};
-    m_contiPronti = {0, 1, 2, 3, 4, 8, 9, 11, 12};
+    m_contiPronti = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     for (int i = 0; i < 14; ++i) {
         auto* b = new QPushButton(captionConto.at(i), this);
         b->setObjectName(QStringLiteral("cmdConto%1").arg(i));
@@ -486,18 +486,12 @@ void frmMain::costruisci()
     pctIVA->setFrameShape(QFrame::StyledPanel);
     (new QVBoxLayout(pctIVA))->addWidget(new QLabel(QStringLiteral("Prezzi con IVA"), pctIVA));
     pctIVA->hide();
-    pctPreferiti = new QFrame(this);
-    pctPreferiti->setObjectName(QStringLiteral("pctPreferiti"));
-    pctPreferiti->hide();
-    pctCategorie = new QFrame(this);
-    pctCategorie->setObjectName(QStringLiteral("pctCategorie"));
 
     auto* destra = new QVBoxLayout;
     destra->addLayout(conti);
     destra->addWidget(info, 1);
     destra->addWidget(pctIVA);
-    destra->addWidget(pctPreferiti);
-    destra->addWidget(pctCategorie);
+    destra->addWidget(costruisciPannelli());
 
     auto* piede = new QHBoxLayout;
     piede->addWidget(new QLabel(QStringLiteral("Righe"), this));
@@ -727,7 +721,8 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_iThisConto = iConto;
         lblConto->setText(QString::number(iConto + 1));
-        // The favourites and category panels come with their own procedures.
+        getCategorie();
+        getPreferiti();
         m_vendita.stato().bPreferitiTop =
             cSettings::GetSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), QStringLiteral("0"))
                 .toInt()
