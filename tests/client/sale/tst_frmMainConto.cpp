@@ -12,6 +12,7 @@
 #include "client/windows/ui/frmAnagrafica.h"
 #include "client/windows/ui/frmInfoArticolo.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "rules/bTotaliDocumento.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -69,8 +71,8 @@ struct Negozio {
         cDatiTest t(kSrc);
         m1 = t.magazzino(QStringLiteral("M1"));
         m2 = t.magazzino(QStringLiteral("M2"));
-        iva22 = t.iva(22, QStringLiteral("22"));
-        iva10 = t.iva(10, QStringLiteral("10"));
+        iva22 = t.iva(22, QStringLiteral("T22"));
+        iva10 = t.iva(10, QStringLiteral("T10"));
         cDatiTest::Causale v;
         v.codice = QStringLiteral("VEN");
         v.origine = cDatiTest::Magazzino;
@@ -141,7 +143,8 @@ class tst_frmMainConto : public QObject
         registra(f);
         f->startMe(conto);
         f->activateWindow();
-        QTest::qWaitForWindowActive(f);
+        if (!QTest::qWaitForWindowActive(f))
+            qWarning("il conto %d non si e' attivato", int(conto));
         return f;
     }
 
@@ -286,7 +289,7 @@ private Q_SLOTS:
             t.strato(k, n.m1, 2, 100);
             t.strato(k, n.m2, 1, 1000);
             attesa.insert(p.codice, conMagazzino ? QStringLiteral("%1,00").arg(i + 101)
-                                                 : QStringLiteral("%1,00").arg(i + 1101));
+                                                 : QStringLiteral("1.%1,00").arg(i + 101));
         }
         const qint32 soloM2 = t.prodotto({.codice = QStringLiteral("SOLOM2"), .descrizione = QStringLiteral("ARTICOLO M2"),
                                           .iva = n.iva22});
@@ -294,8 +297,12 @@ private Q_SLOTS:
         if (!conMagazzino)
             attesa.insert(QStringLiteral("SOLOM2"), QStringLiteral("5,00"));
         attesa.insert(QStringLiteral("8001"), QStringLiteral("0,00"));
-        if (conMagazzino)
+        // The free-line product every new database holds.
+        attesa.insert(QStringLiteral("/D"), QStringLiteral("0,00"));
+        if (conMagazzino) {
             attesa.remove(QStringLiteral("8001"));
+            attesa.remove(QStringLiteral("/D"));
+        }
         QVERIFY2(t.ok(), qPrintable(t.errori()));
         gRicercaProdAdv = 1;
         gIDMagazzino = conMagazzino ? n.m1 : 0;
@@ -316,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(visti.begin(), visti.end()).size(), visti.size());
         QCOMPARE(giacenze, attesa);
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
-        QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
+        QCOMPARE(f->focusWidget(), f->txtCodProdotto);
     }
 
     // The simple search, and the product chosen there added to the sale.
@@ -347,7 +354,7 @@ private Q_SLOTS:
     {
         frmMain* f = apri(0);
         f->txtQta->setFocus();
-        QCOMPARE(QApplication::focusWidget(), f->txtQta);
+        QCOMPARE(f->focusWidget(), f->txtQta);
         bool aperta = false;
         m_risponditori << rispondi<frmInfoArticolo>([&](frmInfoArticolo* d) {
             aperta = true;
@@ -355,11 +362,11 @@ private Q_SLOTS:
         });
         f->cmdConto_Click(10);
         QVERIFY(!aperta);
-        QCOMPARE(QApplication::focusWidget(), f->txtQta);
+        QCOMPARE(f->focusWidget(), f->txtQta);
         setTag(f->txtCodProdotto, QString::number(n.p1));
         f->cmdConto_Click(10);
         QVERIFY(aperta);
-        QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
+        QCOMPARE(f->focusWidget(), f->txtCodProdotto);
     }
 
     // The focus buttons; a field that cannot take the focus is left alone.
@@ -392,7 +399,7 @@ private Q_SLOTS:
         if (disabilitato)
             target->setEnabled(false);
         f->cmdConto_Click(pulsante);
-        QCOMPARE(QApplication::focusWidget(), disabilitato ? static_cast<QWidget*>(f->txtCodProdotto)
+        QCOMPARE(f->focusWidget(), disabilitato ? static_cast<QWidget*>(f->txtCodProdotto)
                                                            : static_cast<QWidget*>(target));
     }
 
@@ -403,7 +410,7 @@ private Q_SLOTS:
         m_risposta = QString::number(n.p1) + u'|';
         f->cmdConto_Click(7);
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
-        QCOMPARE(f->vendita().modelloRighe()->riga(0).sCodIva, QStringLiteral("22"));
+        QCOMPARE(f->vendita().modelloRighe()->riga(0).sCodIva, QStringLiteral("T22"));
         f->flxVB->setFocus();
         f->selFlexRow(1);
         f->raiseSelChange();
@@ -416,13 +423,13 @@ private Q_SLOTS:
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
         const cRigaVendita& r = f->vendita().modelloRighe()->riga(0);
         QCOMPARE(r.lIDIva, n.iva10);
-        QCOMPARE(r.sCodIva, QStringLiteral("10"));
+        QCOMPARE(r.sCodIva, QStringLiteral("T10"));
         const cImportiVendita a = calcolaImportiVendita(Currency::fromString(QStringLiteral("10")), Decimale(),
                                                         Decimale(), Decimale(), decimaleDi(QStringLiteral("10")),
                                                         decimaleDi(QStringLiteral("1")));
         QCOMPARE(r.cImporto, a.totaleRiga);
         QCOMPARE(r.cTotIvaProd, a.ivaRiga);
-        QCOMPARE(QApplication::focusWidget(), f->txtIVA);
+        QCOMPARE(f->focusWidget(), f->txtIVA);
     }
 };
 

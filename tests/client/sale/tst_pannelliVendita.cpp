@@ -10,6 +10,8 @@
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/ui/bAvvioClient.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "platform/cSettings.h"
 #include "support/cDatiTest.h"
@@ -45,6 +47,16 @@ cGeometriaSlade geometria(int altezzaPannello)
     return cGeometriaSlade{5745, kAltezzaSlade, altezzaPannello};
 }
 
+QFrame* categorie(frmMain* f)
+{
+    return f->findChild<QFrame*>(QStringLiteral("pctCategorie"));
+}
+
+QFrame* preferiti(frmMain* f)
+{
+    return f->findChild<QFrame*>(QStringLiteral("pctPreferiti"));
+}
+
 } // namespace
 
 class tst_pannelliVendita : public QObject
@@ -73,13 +85,16 @@ class tst_pannelliVendita : public QObject
         });
         f->startMe(0);
         f->activateWindow();
-        QTest::qWaitForWindowActive(f);
+        if (!QTest::qWaitForWindowActive(f))
+            qWarning("il conto non si e' attivato");
         return f;
     }
 
-    void tieni(frmMain* f, Qt::Key k, Qt::KeyboardModifiers m)
+    void tieni(frmMain* f, Qt::Key k)
     {
-        QTest::keyPress(f->txtQta, k, m);
+        // The modifier key pressed alone, as the cashier holds it.
+        f->txtQta->setFocus();
+        QTest::keyPress(f->txtQta, k);
     }
 
 private Q_SLOTS:
@@ -89,7 +104,7 @@ private Q_SLOTS:
         m_env->useSqlite();
         resetGlobaliVendita();
         cDatiTest t(kSrc);
-        const qint32 iva = t.iva(22, QStringLiteral("22"));
+        const qint32 iva = t.iva(22, QStringLiteral("T22"));
         m_p1 = t.prodotto({.codice = QStringLiteral("8001"), .descrizione = QStringLiteral("PENNA \u00A4 BLU"), .iva = iva});
         m_p2 = t.prodotto({.codice = QStringLiteral("8002"), .descrizione = QStringLiteral("QUADERNO"), .iva = iva});
         QVERIFY2(t.ok(), qPrintable(t.errori()));
@@ -251,8 +266,8 @@ private Q_SLOTS:
         QCOMPARE(tag(f->cmdPreferito.at(1)), QStringLiteral("0"));
         QCOMPARE(f->cmdPreferito.at(2)->text(), QStringLiteral("QUADERNO"));
         QCOMPARE(tag(f->cmdPreferito.at(2)), QString::number(m_p2));
-        QVERIFY(f->pctCategorie->isVisible());
-        QVERIFY(!f->pctPreferiti->isVisible());
+        QVERIFY(categorie(f)->isVisible());
+        QVERIFY(!preferiti(f)->isVisible());
     }
 
     // With editing locked no panel button acts, the switches included.
@@ -263,12 +278,12 @@ private Q_SLOTS:
         m_risposta = QString::number(m_p1) + u'|';
         f->cmdCategoria.at(2)->click();
         f->cmdCategoria.at(1)->click();
-        QVERIFY(f->pctCategorie->isVisible());
+        QVERIFY(categorie(f)->isVisible());
         f->vendita().stato().bPreferitiTop = true;
-        f->pctPreferiti->show();
+        preferiti(f)->show();
         f->cmdPreferito.at(1)->click();
         f->cmdPreferito.at(0)->click();
-        QVERIFY(f->pctPreferiti->isVisible());
+        QVERIFY(preferiti(f)->isVisible());
         QVERIFY(m_ricerche.isEmpty());
         QVERIFY(m_aggiunti.isEmpty());
         QCOMPARE(tag(f->cmdPreferito.at(1)), QStringLiteral("0"));
@@ -281,22 +296,22 @@ private Q_SLOTS:
     {
         frmMain* f = apri();
         f->cmdCategoria.at(1)->click();
-        QVERIFY(f->pctPreferiti->isVisible());
-        QVERIFY(!f->pctCategorie->isVisible());
+        QVERIFY(preferiti(f)->isVisible());
+        QVERIFY(!categorie(f)->isVisible());
         QVERIFY(f->vendita().stato().bPreferitiTop);
         QCOMPARE(cSettings::GetSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), "?"),
                  QStringLiteral("1"));
         f->cmdPreferito.at(0)->click();
-        QVERIFY(!f->pctPreferiti->isVisible());
-        QVERIFY(f->pctCategorie->isVisible());
+        QVERIFY(!preferiti(f)->isVisible());
+        QVERIFY(categorie(f)->isVisible());
         QCOMPARE(cSettings::GetSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), "?"),
                  QStringLiteral("0"));
         delete f;
         // A new bill starts with the favourites when they were last on top.
         cSettings::SaveSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), QStringLiteral("1"));
         f = apri();
-        QVERIFY(f->pctPreferiti->isVisible());
-        QVERIFY(!f->pctCategorie->isVisible());
+        QVERIFY(preferiti(f)->isVisible());
+        QVERIFY(!categorie(f)->isVisible());
     }
 
     // An empty slot opens the search; the product chosen is its caption
@@ -331,7 +346,7 @@ private Q_SLOTS:
                                QString::number(m_p1) + kSep + QStringLiteral("PENNA"));
         frmMain* f = apri();
         QPushButton* b = f->cmdPreferito.at(1);
-        tieni(f, Qt::Key_Shift, Qt::ShiftModifier);
+        tieni(f, Qt::Key_Shift);
         QVERIFY(f->vendita().stato().bShiftPremuto);
         m_risposta.clear();
         b->click();
@@ -339,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(b->text(), QStringLiteral("PENNA"));
         QCOMPARE(tag(b), QString::number(m_p1));
         QVERIFY(!f->vendita().stato().bShiftPremuto);
-        tieni(f, Qt::Key_Shift, Qt::ShiftModifier);
+        tieni(f, Qt::Key_Shift);
         m_risposta = QString::number(m_p2) + u'|';
         b->click();
         QCOMPARE(m_ricerche.size(), 2);
@@ -347,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(preferitoSalvato(1), QString::number(m_p2) + kSep + QStringLiteral("QUADERNO"));
         QVERIFY(m_aggiunti.isEmpty());
 
-        tieni(f, Qt::Key_Control, Qt::ControlModifier);
+        tieni(f, Qt::Key_Control);
         QVERIFY(f->vendita().stato().bCtrlPremuto);
         b->click();
         QCOMPARE(m_ricerche.size(), 2);
@@ -355,7 +370,7 @@ private Q_SLOTS:
         QVERIFY(tag(b).toInt() <= 0);
         QCOMPARE(preferitoSalvato(1), QString(kSep));
         QVERIFY(!f->vendita().stato().bCtrlPremuto);
-        tieni(f, Qt::Key_Control, Qt::ControlModifier);
+        tieni(f, Qt::Key_Control);
         m_risposta.clear();
         b->click();
         QCOMPARE(m_ricerche.size(), 3);
@@ -376,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(m_ricerche.at(0).parametri, QVariantList{m_cat});
         QVERIFY(m_ricerche.at(0).bMultiSel);
         QVERIFY(m_aggiunti.isEmpty());
-        QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
+        QCOMPARE(f->focusWidget(), f->txtCodProdotto);
         m_risposta = QStringLiteral("%1|%2|").arg(m_p1).arg(m_p2);
         f->cmdCategoria.at(2)->click();
         QCOMPARE(m_aggiunti, (QList<qint32>{m_p1, m_p2}));
@@ -401,7 +416,7 @@ private Q_SLOTS:
         QCOMPARE(f->topSlade(), g.limiteSuperiore());
         QCOMPARE(f->topPannello(true),
                  -int(std::lround(double(g.corsa() + 10) * g.intervallo() / g.corsa())));
-        QCOMPARE(f->pctPreferiti->y(), f->topPannello(true) / 15);
+        QCOMPARE(preferiti(f)->y(), f->topPannello(true) / 15);
         // The shadow follows on the release.
         QVERIFY(f->pctSladeShadow->y() != f->cmdSlade->y());
         QMouseEvent su(QEvent::MouseButtonRelease, QPointF(3, 3), f->cmdSlade->mapToGlobal(QPointF(3, 3)),

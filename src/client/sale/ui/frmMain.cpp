@@ -1583,8 +1583,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 bool frmMain::Form_KeyDown(QKeyEvent* k)
 {
     cStatoEditor& s = m_vendita.stato();
-    s.bShiftPremuto = k->modifiers() & Qt::ShiftModifier;
-    s.bCtrlPremuto = k->modifiers() & Qt::ControlModifier;
+    // Qt leaves a modifier key's own bit out of its press: Shift or Ctrl
+    // pressed alone is held all the same.
+    s.bShiftPremuto = (k->modifiers() & Qt::ShiftModifier) || k->key() == Qt::Key_Shift;
+    s.bCtrlPremuto = (k->modifiers() & Qt::ControlModifier) || k->key() == Qt::Key_Control;
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
         // The platform's auto-repeat must not restart the timer: the timer
         // itself repeats while the key is held.
