@@ -267,13 +267,21 @@ private Q_SLOTS:
     void prodottoEsteso_data()
     {
         QTest::addColumn<bool>("conMagazzino");
-        QTest::newRow("senza magazzino") << false;
-        QTest::newRow("con magazzino") << true;
+        QTest::addColumn<bool>("mariadb");
+        QTest::newRow("senza magazzino") << false << false;
+        QTest::newRow("con magazzino") << true << false;
+        QTest::newRow("mariadb senza magazzino") << false << true;
+        QTest::newRow("mariadb con magazzino") << true << true;
     }
 
     void prodottoEsteso()
     {
         QFETCH(bool, conMagazzino);
+        QFETCH(bool, mariadb);
+        if (mariadb) {
+            QUARNELO_REQUIRE_MYSQL(*m_env);
+            QVERIFY2(n.crea(), qPrintable(n.errori));
+        }
         cDatiTest t(kSrc);
         // Twenty products (more than two pages of eight), each with two
         // layers in M1 at two costs and one in M2; one product only in M2.
