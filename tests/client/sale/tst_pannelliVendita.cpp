@@ -270,6 +270,19 @@ private Q_SLOTS:
         QVERIFY(!preferiti(f)->isVisible());
     }
 
+    // Without categories the panel still holds "PREFERITI" (the favourites
+    // would be out of reach otherwise) and does not scroll.
+    void senzaCategorie()
+    {
+        QVERIFY(esegui(QStringLiteral("DELETE FROM CategorieMerceologiche")));
+        frmMain* f = apri();
+        QCOMPARE(f->cmdCategoria.size(), 2);
+        QCOMPARE(f->cmdCategoria.at(1)->text(), QStringLiteral("PREFERITI"));
+        QVERIFY(!f->geometriaSlade().scorrevole());
+        f->cmdCategoria.at(1)->click();
+        QVERIFY(preferiti(f)->isVisible());
+    }
+
     // With editing locked no panel button acts, the switches included.
     void bloccato()
     {
