@@ -14,6 +14,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -65,6 +66,26 @@ private:
     std::function<void(int)> m_muovi;
     std::function<void()> m_rilascia;
 };
+
+// A favourite's caption: the button keeps the text, a label over it shows
+// it wrapped on as many lines as the button holds (a product description
+// rarely fits one line of a touch button).
+void captionPreferito(QPushButton* b, const QString& sCaption)
+{
+    b->setText(sCaption);
+    auto* l = b->findChild<QLabel*>(QStringLiteral("lblCaption"));
+    if (!l) {
+        l = new QLabel(b);
+        l->setObjectName(QStringLiteral("lblCaption"));
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The button's own text is transparent; its label is not.
+        l->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+        l->setGeometry(b->rect().adjusted(3, 3, -3, -3));
+    }
+    l->setText(sCaption);
+}
 
 QPushButton* elemento(QWidget* pannello, const QString& nome, int index, int larghezza, int altezza)
 {
@@ -198,9 +219,9 @@ void frmMain::getPreferiti()
                 b->setStyleSheet(kArancio);
             } else {
                 const cPreferito p = getPreferito(n);
-                b->setText(p.sCaption);
+                b->setStyleSheet(kVerde + QStringLiteral(" color: transparent;"));
+                captionPreferito(b, p.sCaption);
                 setTag(b, QString::number(p.lProdotto));
-                b->setStyleSheet(kVerde);
             }
             b->move(twips(celle.at(n).x()), twips(celle.at(n).y()));
             b->show();
@@ -271,7 +292,7 @@ void frmMain::cmdPreferito_Click(int index)
         if (!chiavi.isEmpty()) {
             const cPreferito p{chiavi.first(), getDescrizioneProdotto(chiavi.first())};
             setTag(b, QString::number(p.lProdotto));
-            b->setText(p.sCaption);
+            captionPreferito(b, p.sCaption);
             setPreferito(index, p);
         }
         st.bShiftPremuto = false;
@@ -279,7 +300,7 @@ void frmMain::cmdPreferito_Click(int index)
     }
     if (st.bCtrlPremuto) {
         setTag(b, QString());
-        b->setText(QString());
+        captionPreferito(b, QString());
         setPreferito(index, cPreferito{});
         st.bCtrlPremuto = false;
         return;
