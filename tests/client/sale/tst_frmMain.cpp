@@ -790,8 +790,11 @@ private Q_SLOTS:
             QCOMPARE(f->cmdComando[size_t(i)]->isEnabled(), i != 13);
         QCOMPARE(f->cmdConto[0]->text(), QStringLiteral("Conto &1"));
         QCOMPARE(f->cmdConto[13]->text(), QStringLiteral("&IVA"));
-        QVERIFY(!f->cmdConto[7]->isEnabled());
-        QVERIFY(f->cmdConto[7]->toolTip().startsWith(QStringLiteral("Non ancora disponibile: ")));
+        // Every bill and field button is there.
+        for (int i = 0; i < 14; ++i)
+            QVERIFY2(f->cmdConto[size_t(i)]->isEnabled(), qPrintable(f->cmdConto[size_t(i)]->text()));
+        QVERIFY(f->cmdConto[7]->toolTip().isEmpty());
+        QCOMPARE(f->cmdConto[10]->toolTip(), QStringLiteral("Informazioni sul prodotto"));
     }
 
     // The layout for prices with VAT is switched on, never back.

@@ -909,6 +909,8 @@ private Q_SLOTS:
         frmMain* f = apri(1);
         QVERIFY(attiva(f));
         QSignalSpy conti(f, &frmMain::contoPremuto);
+        // The searches the buttons open answer nothing at once.
+        f->setRicercaPulsanti([](const frmMain::cRichiestaRicerca&) { return QString(); });
         QTest::keyClick(f->txtCodCliente, Qt::Key_F3);
         QTest::keyClick(f->txtCodProdotto, Qt::Key_F3);
         QTest::keyClick(f->txtIVA, Qt::Key_F3);

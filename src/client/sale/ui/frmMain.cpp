@@ -327,7 +327,7 @@ void frmMain::costruisci()
         QStringLiteral("&DATA"), QStringLiteral("&CLIENTE"), QStringLiteral("PRO&G"), QStringLiteral("&PROD."),
         QStringLiteral("&Q.TA'"), QStringLiteral("P.LIST"), QStringLiteral("INFO"), QStringLiteral("SC"),
         QStringLiteral("P.FIN"), QStringLiteral("&IVA")};
-    m_contiPronti = {0, 1, 2, 3, 4, 8, 9, 11, 12};
+    m_contiPronti = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
     for (int i = 0; i < 14; ++i) {
         auto* b = new QPushButton(captionConto.at(i), this);
         b->setObjectName(QStringLiteral("cmdConto%1").arg(i));
@@ -487,18 +487,12 @@ void frmMain::costruisci()
     pctIVA->setFrameShape(QFrame::StyledPanel);
     (new QVBoxLayout(pctIVA))->addWidget(new QLabel(QStringLiteral("Prezzi con IVA"), pctIVA));
     pctIVA->hide();
-    pctPreferiti = new QFrame(this);
-    pctPreferiti->setObjectName(QStringLiteral("pctPreferiti"));
-    pctPreferiti->hide();
-    pctCategorie = new QFrame(this);
-    pctCategorie->setObjectName(QStringLiteral("pctCategorie"));
 
     auto* destra = new QVBoxLayout;
     destra->addLayout(conti);
     destra->addWidget(info, 1);
     destra->addWidget(pctIVA);
-    destra->addWidget(pctPreferiti);
-    destra->addWidget(pctCategorie);
+    destra->addWidget(costruisciPannelli());
 
     auto* piede = new QHBoxLayout;
     piede->addWidget(new QLabel(QStringLiteral("Righe"), this));
@@ -728,7 +722,8 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_iThisConto = iConto;
         lblConto->setText(QString::number(iConto + 1));
-        // The favourites and category panels come with their own procedures.
+        getCategorie();
+        getPreferiti();
         m_vendita.stato().bPreferitiTop =
             cSettings::GetSetting(kAppClient, kSezioneClient, QStringLiteral("PreferitiTopMost"), QStringLiteral("0"))
                 .toInt()
@@ -1585,8 +1580,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
 bool frmMain::Form_KeyDown(QKeyEvent* k)
 {
     cStatoEditor& s = m_vendita.stato();
-    s.bShiftPremuto = k->modifiers() & Qt::ShiftModifier;
-    s.bCtrlPremuto = k->modifiers() & Qt::ControlModifier;
+    // Qt leaves a modifier key's own bit out of its press: Shift or Ctrl
+    // pressed alone is held all the same.
+    s.bShiftPremuto = (k->modifiers() & Qt::ShiftModifier) || k->key() == Qt::Key_Shift;
+    s.bCtrlPremuto = (k->modifiers() & Qt::ControlModifier) || k->key() == Qt::Key_Control;
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
         // The platform's auto-repeat must not restart the timer: the timer
         // itself repeats while the key is held.

@@ -12,6 +12,7 @@
 // whose procedure is not there yet is shown disabled, its tool tip naming
 // what is missing.
 
+#include "client/sale/bPannelliVendita.h"
 #include "client/sale/bRigaVendita.h"
 #include "client/sale/cVendita.h"
 #include "client/startup/ui/bAvvioClient.h"
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QPalette>
 #include <QPointer>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -456,6 +458,80 @@ private:
 
     // ---- The bill and field buttons, the favourite and category panels
     // (frmMainConto.cpp, frmMainPannelli.cpp).
+public:
+    // Opens the next free bill and presses its "&CLIENTE" (bValore is the
+    // value the button is pressed with); nothing when no bill is free.
+    void openNewContoForCliente(bool& bValore);
+    // The new customer card hands back the customer it saved.
+    void mFrmAnagrafica_evtUnloadWithRecord(qint32 lRid);
+
+    // What a search of the buttons and panels asks the till's search list,
+    // and the search itself, replaceable (tests): the keys chosen ("12|"),
+    // "-1" for "NUOVO", empty for none. By default the till's frmRicerca.
+    struct cRichiestaRicerca {
+        QString sSql;
+        QVariantList parametri;
+        QString sCampoSearch;
+        QString sCampoOrder;
+        bool bMultiSel = false;
+        bool bNuovo = false;
+        int iPosOrder = 0;
+        bool bOrderDesc = false;
+        QString sJoinAddInfo;
+        int iTipoRicerca = 0;
+        qint32 lIDContropartita = -1;
+        qint32 lIDMagazzino = -1;
+    };
+    void setRicercaPulsanti(std::function<QString(const cRichiestaRicerca&)> f) { m_ricercaPulsanti = std::move(f); }
+
+    // The panels: built once at start; the presses; the slider following
+    // the panel on top and the other way round; the arrows' tick.
+    void getCategorie();
+    void getPreferiti();
+    void cmdCategoria_Click(int index);
+    void cmdPreferito_Click(int index);
+    void setScrollCategorie();
+    void setScrollPreferiti();
+    void setSladeCategorie();
+    void setSladePreferiti();
+    void TimerBars_Timer();
+    // Tops in twips of a panel and of the slider, as the widgets show them.
+    int topPannello(bool bPreferiti) const;
+    int topSlade() const { return m_topSlade; }
+    // The geometry of the slider for the panel on top.
+    cGeometriaSlade geometriaSlade() const;
+
+    QList<QPushButton*> cmdCategoria;
+    QList<QPushButton*> cmdPreferito;
+    QPushButton* cmdSu = nullptr;
+    QPushButton* cmdDown = nullptr;
+    QFrame* fraSlade = nullptr;
+    QPushButton* cmdSlade = nullptr;
+    QFrame* pctSladeShadow = nullptr;
+    QTimer* TimerBars = nullptr;
+    QPointer<QWidget> mFrmAnagrafica;
+private:
+    QWidget* costruisciPannelli();
+    QString ricercaPulsanti(const cRichiestaRicerca& r);
+    void cercaCliente();
+    void cercaProdotto();
+    void cercaIva();
+    void mostraInfoArticolo();
+    void nuovoClienteDaRicerca();
+    void cmdFreccia_Premuto(int iDirezione);
+    void cmdSlade_MouseMove(int y);
+    void spostaPannello(QWidget* p, int topTwips, bool bPreferiti);
+    void spostaSlade(int topTwips);
+
+    std::function<QString(const cRichiestaRicerca&)> m_ricercaPulsanti;
+    QWidget* m_vistaPannelli = nullptr;
+    int m_topCategorie = 0;
+    int m_topPreferiti = 0;
+    int m_altezzaCategorie = 0;
+    int m_altezzaPreferiti = 0;
+    int m_topSlade = 100;
+    // The direction TimerBars scrolls in: 1 up, 2 down.
+    qint16 m_iDirezioneBarre = 0;
     // ---- end of the buttons block
 
     // ---- Loading a saved sale, browsing the till's sales (frmMainCarica.cpp)
