@@ -462,8 +462,6 @@ public:
     // Opens the next free bill and presses its "&CLIENTE" (bValore is the
     // value the button is pressed with); nothing when no bill is free.
     void openNewContoForCliente(bool& bValore);
-    // The new customer card hands back the customer it saved.
-    void mFrmAnagrafica_evtUnloadWithRecord(qint32 lRid);
 
     // What a search of the buttons and panels asks the till's search list,
     // and the search itself, replaceable (tests): the keys chosen ("12|"),
@@ -509,7 +507,6 @@ public:
     QPushButton* cmdSlade = nullptr;
     QFrame* pctSladeShadow = nullptr;
     QTimer* TimerBars = nullptr;
-    QPointer<QWidget> mFrmAnagrafica;
 private:
     QWidget* costruisciPannelli();
     QString ricercaPulsanti(const cRichiestaRicerca& r);

@@ -145,21 +145,6 @@ void frmMain::nuovoClienteDaRicerca()
     avviaTimerVenditeSospese();
 }
 
-void frmMain::mFrmAnagrafica_evtUnloadWithRecord(qint32 lRid)
-{
-    try {
-        if (lRid <= 0)
-            return;
-        // The new customer by its key: whatever the field shows is not its code.
-        txtCodCliente->clear();
-        setTag(txtCodCliente, QString::number(lRid));
-        txtCodCliente_KeyPress();
-        showStatoStampa();
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("mFrmAnagrafica_evtUnloadWithRecord"));
-    }
-}
-
 void frmMain::cercaProdotto()
 {
     bool bOK = true;
