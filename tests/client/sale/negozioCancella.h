@@ -91,14 +91,16 @@ inline QPair<Currency, Currency> dareAvere(qint32 pn)
             denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn})};
 }
 
-// Every table a deletion or a conversion touches, as one text.
+// Every table a deletion or a conversion touches, as one text. (On
+// MariaDB a counter's row for a new year is created at 0 outside the
+// transaction: a row at 0 gives no number away.)
 inline QString fotografia()
 {
     QStringList s;
     for (const char* q :
          {"SELECT COUNT(*) FROM Movimenti", "SELECT COUNT(*) FROM DettagliMovimento", "SELECT COUNT(*) FROM PrimaNota",
           "SELECT COUNT(*) FROM PrimaNotaDettagli", "SELECT COUNT(*) FROM Scadenze", "SELECT COUNT(*) FROM DocGenerati",
-          "SELECT COALESCE(SUM(NUMERO), 0) FROM Contatori", "SELECT COUNT(*) FROM Contatori",
+          "SELECT COALESCE(SUM(NUMERO), 0) FROM Contatori", "SELECT COUNT(*) FROM Contatori WHERE NUMERO > 0",
           "SELECT SUM(QUANTITA) FROM DettagliProdotto", "SELECT COUNT(*) FROM DettagliProdotto",
           "SELECT SUM(GIACENZA) FROM Prodotti", "SELECT COALESCE(SUM(TOTDOCUMENTO), 0) FROM Movimenti",
           "SELECT COALESCE(SUM(Importo), 0) FROM PrimaNota", "SELECT COALESCE(SUM(Dare), 0) FROM PrimaNotaDettagli",
