@@ -78,15 +78,14 @@ void pesoColliVendita(const cVendita& v, qint16& iColli, float& sngPeso)
 {
     iColli = 0;
     sngPeso = 0;
-    double dColli = 0;
     for (const cRigaVendita& r : v.modelloRighe()->righe()) {
         if (r.cancellata() || r.idDistinta > 0 || r.lIDProdotto <= 0)
             continue;
         const float q = float(r.dQuantita.toString().toDouble());
         sngPeso += getPesoProd(r.lIDProdotto) * q;
-        dColli += double(getColliProd(r.lIDProdotto)) * double(q);
+        // Held as a whole number after each line, halves to even.
+        iColli = qint16(std::nearbyint(double(iColli) + double(getColliProd(r.lIDProdotto)) * double(q)));
     }
-    iColli = qint16(std::nearbyint(dColli));
 }
 
 bool venditaConElencoSpeciale(const cVendita& v)

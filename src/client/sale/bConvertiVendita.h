@@ -54,7 +54,7 @@ struct cEsitoConversione {
 void preparaNuovoDocumento(cVendita& v);
 
 // The weight and packages of the lines (components of a kit left out);
-// packages are counted as a whole number.
+// packages are held as a whole number after each line (halves to even).
 void pesoColliVendita(const cVendita& v, qint16& iColli, float& sngPeso);
 
 // A removed line aside, the sale holds a product of the special list.
