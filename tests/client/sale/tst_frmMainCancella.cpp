@@ -35,7 +35,8 @@ public:
 // What a window looks like, as one text: keys, number and its lines.
 QString aspetto(frmMain* f)
 {
-    QStringList s{f->lblRID->text(), f->txtProg->text(), f->txtSottoProg->text(),
+    QStringList s{f->lblRID->text(), f->txtProg->text(), f->txtSottoProg->text(), f->lblTotConto->text(),
+                  f->lblSaldo->text(), f->lblDescCliente->text(),
                   QString::number(f->vendita().testata().tipoDocumento.lRid),
                   QString::number(f->vendita().testata().lIDPrimaNota),
                   QString::number(f->vendita().testata().lIDPNPagamento)};
@@ -159,6 +160,8 @@ private Q_SLOTS:
             QVERIFY(f);
             QCOMPARE(f->lblRID->text(), QStringLiteral("-1"));
             QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
+            // The document is gone: its total with it.
+            QCOMPARE(f->lblTotConto->text(), QStringLiteral("0,00"));
             QVERIFY(!f->vendita().stato().bShiftPremuto);
             f->close();
         } else {

@@ -15,6 +15,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/ui/bCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/cMessages.h"
 #include "platform/cRecordset.h"
@@ -42,6 +43,9 @@ struct frmMain::cFotoVendita {
     cTestataVendita testata;
     QVector<cRigaVendita> righe;
     bool bModificata = false;
+    // What the labels showed that the header does not hold: the document
+    // total, the customer's balance and credit limit with their tags.
+    QString sTotConto, sSaldo, sTagSaldo, sFido, sTagFido;
 };
 
 // --- Deleting ------------------------------------------------------------------------------
@@ -69,6 +73,8 @@ void frmMain::cancellaVendita(qint32 lRid, bool bChiedi)
         // transaction, and a message under an hourglass reads as stuck.
         if (!client::cancellaVendita(c).ok())
             return;
+        // What the document holds now (0 once it is gone).
+        getTotaleConto(lRid);
         if (!bChiedi)
             return;
         // The sale is gone: nothing is left to save.
@@ -324,6 +330,11 @@ void frmMain::copiaGriglia()
     f->testata = m_vendita.testata();
     f->righe = m_vendita.modelloRighe()->righe();
     f->bModificata = m_vendita.stato().bVenditaModificata;
+    f->sTotConto = lblTotConto->text();
+    f->sSaldo = lblSaldo->text();
+    f->sTagSaldo = tag(lblSaldo);
+    f->sFido = lblFido->text();
+    f->sTagFido = tag(lblFido);
     m_fotoVendita = std::move(f);
 }
 
@@ -338,6 +349,11 @@ void frmMain::ripristinaGriglia()
     mostraTestata();
     if (f->testata.lProgressivo > 0)
         txtProg->setText(QStringLiteral("%1").arg(f->testata.lProgressivo, 4, 10, QLatin1Char('0')));
+    lblTotConto->setText(f->sTotConto);
+    lblSaldo->setText(f->sSaldo);
+    setTag(lblSaldo, f->sTagSaldo);
+    lblFido->setText(f->sFido);
+    setTag(lblFido, f->sTagFido);
     altezzeRighe();
     mostraTotali();
     pctSave->setVisible(f->bModificata);
