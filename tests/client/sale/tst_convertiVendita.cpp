@@ -202,6 +202,27 @@ private Q_SLOTS:
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE RID = ?"), {p.origine->lRid}), 1);
     }
 
+    // Whether the till prints a type: NonStampareVB 0 or Null, or a type
+    // not found, prints; any other value does not.
+    void tipoStampato_data()
+    {
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<bool>("stampato");
+        QTest::newRow("0") << "0" << true;
+        QTest::newRow("Null") << "NULL" << true;
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("-1") << "-1" << false;
+    }
+    void tipoStampato()
+    {
+        QFETCH(QString, valore);
+        QFETCH(bool, stampato);
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET NonStampareVB = ") + valore + QStringLiteral(" WHERE RID = ?"),
+                       {n.tipoFT}));
+        QCOMPARE(tipoStampatoDalClient(n.tipoFT), stampato);
+        QVERIFY(tipoStampatoDalClient(n.tipoFT + 1000));
+    }
+
     // Weight and packages of the lines: a kit's components and removed
     // lines are left out; packages rounded to whole ones.
     void pesoColli()

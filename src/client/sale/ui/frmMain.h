@@ -496,8 +496,6 @@ public:
     void ripristinaGriglia();
     // True when bill 1 is open and at least one of bills 2 to 4 is.
     void bChiudiConto(bool& bChiudi);
-    // The client prints documents of the type (NonStampareVB 0 or Null).
-    bool getIfPrintDoc(qint32 lIDTipoDocumento);
 
     // What the conversion hands over to, each replaceable (tests); an empty
     // one is the window's own.

@@ -236,7 +236,7 @@ void frmMain::generaDocumento(qint32 lIDTipoDocumento, bool bElencoSpeciale, boo
         if (p.consegna)
             cSettings::SaveSetting(kAppClient, kSezioneOptions, kDestElencoSpeciale, sDestinazione);
         mostraSalvata();
-        if (getIfPrintDoc(lIDTipoDocumento)) {
+        if (tipoStampatoDalClient(lIDTipoDocumento)) {
             stampaConversione(qMax<int>(1, gStampaCopie), false);
             if (e.lNumeroElenco > 0)
                 stampaConversione(qMax<int>(1, gStampaCopie), true);
@@ -309,19 +309,6 @@ void frmMain::mostraSalvata()
     txtData->setText(formattaData(t.data));
     pctSave->hide();
     getTotaleConto(t.lRid);
-}
-
-bool frmMain::getIfPrintDoc(qint32 lIDTipoDocumento)
-{
-    try {
-        const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT NonStampareVB FROM TipoDocumenti WHERE RID = ?"),
-                                               {lIDTipoDocumento}, origine("getIfPrintDoc"));
-        ado().disconnect();
-        return v.isNull() || valTesto(v.toString()) == 0;
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("getIfPrintDoc"));
-        return false;
-    }
 }
 
 void frmMain::copiaGriglia()
