@@ -12,6 +12,8 @@
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
 
+#include <QHash>
+
 namespace client {
 
 namespace {
@@ -229,6 +231,14 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
         return false;
     }
 
+    // Whether a product keeps stock, read once per product.
+    QHash<qint32, bool> tieneGiacenza;
+    auto giacenza = [&](qint32 lProdotto) {
+        auto it = tieneGiacenza.constFind(lProdotto);
+        if (it == tieneGiacenza.constEnd())
+            it = tieneGiacenza.insert(lProdotto, getAggiornamentoGiacenzeByProdotto(lProdotto));
+        return it.value();
+    };
     cMovimentiGiacenza movimenti;
     for (const RigaDocumento& r : std::as_const(righe)) {
         const int n = db.executeSQLWithRA(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid},
@@ -240,7 +250,7 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
             continue;
         // A kit line moves no stock of its own: its components do.
         const bool bKit = !gDistintaBase.isEmpty() && r.sCodice.startsWith(gDistintaBase.left(1));
-        if (!tipo.bOperazione || bKit || r.lProdotto <= 0 || !getAggiornamentoGiacenzeByProdotto(r.lProdotto))
+        if (!tipo.bOperazione || bKit || r.lProdotto <= 0 || !giacenza(r.lProdotto))
             continue;
         Currency taglio = r.taglio;
         Currency taglioOld(-1);
