@@ -420,9 +420,18 @@ private Q_SLOTS:
             t.tipoDocumento(d);
         }
         QVERIFY2(t.ok(), qPrintable(t.errori()));
-        gAltriDocConversione = QStringLiteral("DDT, O'X");
+        QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET MOSTRAVB = 0 WHERE RID = ?"), {n.tipoDDT}));
         QPointer<frmMain> f = apri(0);
         QVERIFY(vendi(f, n.rossi, false));
+        // Without further codes: the types the till shows only.
+        f->convertiVendita();
+        QCOMPARE(righe(m_sqlRicerca).size(), 9);
+        const QStringList mostrati = righe(QString(m_sqlRicerca).replace(QStringLiteral("TOP 9"), QStringLiteral("TOP 99")));
+        // The ten above, the invoice and the invoice with the list.
+        QCOMPARE(mostrati.size(), 12);
+        QVERIFY(!mostrati.contains(QStringLiteral("%1|DDT|Documento di trasporto").arg(n.tipoDDT)));
+
+        gAltriDocConversione = QStringLiteral("DDT, O'X");
         f->convertiVendita();
         // Each code a quoted value, its quote doubled when the statement is
         // prepared: the text runs and finds what it names.

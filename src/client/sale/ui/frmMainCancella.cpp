@@ -93,7 +93,6 @@ void frmMain::cancellaVendita(qint32 lRid, bool bChiedi)
 void frmMain::convertiVendita()
 {
     try {
-        QString sql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE MOSTRAVB = 1");
         QStringList codici;
         for (const QString& s : gAltriDocConversione.split(u',', Qt::SkipEmptyParts)) {
             const QString codice = s.trimmed();
@@ -101,8 +100,11 @@ void frmMain::convertiVendita()
             if (!codice.isEmpty())
                 codici << cAdoSqlServer::quoteText(codice);
         }
-        if (!codici.isEmpty())
-            sql += QStringLiteral(" OR CODICE IN (") + codici.join(QStringLiteral(", ")) + u')';
+        // In brackets: the search list adds its own filter with AND.
+        const QString sql = QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE ")
+            + (codici.isEmpty() ? QStringLiteral("MOSTRAVB = 1")
+                                : QStringLiteral("(MOSTRAVB = 1 OR CODICE IN (") + codici.join(QStringLiteral(", "))
+                                      + QStringLiteral("))"));
         const QString sRid = chiamaRicerca(sql, true);
         if (sRid.isEmpty()) {
             setFocusSafe(txtCodProdotto);
