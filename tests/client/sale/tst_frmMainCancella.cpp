@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 
 using namespace client;
 using namespace negozio;
@@ -151,8 +152,11 @@ private Q_SLOTS:
         QVERIFY(vendi(f, n.banco, true));
         m_env->msg().clear();
         m_env->msg().answer(MsgResult::Yes);
-        f->vendita().stato().bShiftPremuto = true;
-        f->cancellaVendita(f->lblRID->text().toInt(), true);
+        // Shift+F7, as the cashier deletes a sale.
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QVERIFY(f->cmdComando[4]->isEnabled());
+        QTest::keyClick(f->txtCodProdotto, Qt::Key_F7, Qt::ShiftModifier);
         QCOMPARE(m_env->msg().texts(), QStringList{QStringLiteral("Eliminare il movimento con progressivo 0012/0001?")});
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 0);
         QCOMPARE(giacenza(n.p1), 100.0);
