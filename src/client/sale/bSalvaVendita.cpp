@@ -687,14 +687,32 @@ QString codicePartitaVendita(const QString& sCodiceTipo, qint32 lNumero)
     return sCodiceTipo + u'/' + formattaIntero(lNumero);
 }
 
-cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
+struct cSalvataggioVendita::Stato {
+    cVendita& v;
+    cParametriSalvataggio p;
+    Dati d;
+    EsitoUnita e;
+    bool bPronto = false;
+};
+
+cSalvataggioVendita::cSalvataggioVendita(cVendita& v, const cParametriSalvataggio& p)
+    : m(std::make_unique<Stato>(Stato{v, p, Dati(), EsitoUnita(), false}))
 {
+}
+
+cSalvataggioVendita::~cSalvataggioVendita() = default;
+
+bool cSalvataggioVendita::prepara()
+{
+    cVendita& v = m->v;
+    const cParametriSalvataggio& p = m->p;
     const cTestataVendita& t = v.testata();
     if (v.modelloRighe()->righe().isEmpty()) {
         MsgBox(messaggioVenditaVuota(), MsgButtons::Ok, MsgIcon::Information);
-        return cEsitoRegola::fallito();
+        return false;
     }
-    Dati d;
+    Dati& d = m->d;
+    d = Dati();
     d.lCliente = t.lIDCliente;
     d.bPredefinito = v.clientePredefinito();
     // A named customer who pays at the counter pays with the counter-sale
@@ -703,44 +721,79 @@ cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
     if (!p.bConversione && !d.bPredefinito && t.bPagato)
         d.lPagamento = gPagamentoVB;
     if (!controllaInserimento(v) || !controllaDataStampa(v))
-        return cEsitoRegola::fallito();
+        return false;
     if (d.lPagamento <= 0)
         d.lPagamento = gPagamentoVB;
     d.data = p.bConversione ? p.oggi : t.data;
     d.lTipo = p.bConversione ? p.lIDTipoDocumento : gTipoDocVb;
     d.bTrasferimento = t.tipoDocumento.lMagazzinoOrig > 0 && t.tipoDocumento.lMagazzinoDest > 0;
     d.lCausaleIncasso = t.lIDPagamento > 0 ? t.lIDPagamento : gCausalePagVb;
+    m->bPronto = true;
+    return true;
+}
 
-    EsitoUnita e;
-    const bool ok = eseguiTransazione(ado(), origine("salvaVendita"), [&]() {
-        try {
-            return unitaSalva(v, p, d, e);
-        } catch (...) {
-            segnalaEccezione(kModulo, QStringLiteral("salvaVendita"));
-            return false;
-        }
-    });
-    if (!ok) {
-        if (!e.sMessaggio.isEmpty())
-            msgErrore(e.sMessaggio);
-        return cEsitoRegola::fallito();
+bool cSalvataggioVendita::esegui()
+{
+    if (!m->bPronto)
+        return false;
+    try {
+        return unitaSalva(m->v, m->p, m->d, m->e);
+    } catch (...) {
+        segnalaEccezione(kModulo, QStringLiteral("salvaVendita"));
+        return false;
     }
-    aggiornaModello(v, p, d, e);
+}
+
+const QString& cSalvataggioVendita::messaggio() const
+{
+    return m->e.sMessaggio;
+}
+
+qint32 cSalvataggioVendita::chiave() const
+{
+    return m->e.lRid;
+}
+
+qint32 cSalvataggioVendita::numero() const
+{
+    return m->e.lNumero;
+}
+
+void cSalvataggioVendita::concludi()
+{
+    const EsitoUnita& e = m->e;
+    aggiornaModello(m->v, m->p, m->d, e);
     gVenditaSalvata = true;
+    if (!m->p.bScontrino)
+        return;
 
     // The receipt, only now that the books hold the sale.
     // A link switched off by the cashier takes nothing and says nothing; a
     // link that is missing or not connected cannot print it, and nothing is
     // kept for later: the cashier is told.
     const QString sScontrino = testoScontrino(e.scontrino);
-    cRegCassa* link = p.registratore;
+    cRegCassa* link = m->p.registratore;
     if (!gRegCassa.isEmpty() && !sScontrino.isEmpty() && (!link || link->attiva())) {
         if (link && link->statoConnessione())
             link->sendData(sScontrino);
         else
             MsgBox(messaggioScontrinoNonInviato(e.lNumero, e.lSottoNumero), MsgButtons::Ok, MsgIcon::Exclamation);
     }
-    return cEsitoRegola::fatto(e.lRid);
+}
+
+cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
+{
+    cSalvataggioVendita s(v, p);
+    if (!s.prepara())
+        return cEsitoRegola::fallito();
+    const bool ok = eseguiTransazione(ado(), origine("salvaVendita"), [&]() { return s.esegui(); });
+    if (!ok) {
+        if (!s.messaggio().isEmpty())
+            msgErrore(s.messaggio());
+        return cEsitoRegola::fallito();
+    }
+    s.concludi();
+    return cEsitoRegola::fatto(s.chiave());
 }
 
 } // namespace client

@@ -20,6 +20,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace client {
@@ -37,6 +38,10 @@ struct cParametriSalvataggio {
     // The cash-register link (none while its window was never started);
     // with no register model (gRegCassa empty) no receipt is made.
     cRegCassa* registratore = nullptr;
+    // The receipt goes to the register after the commit. Off for a sale
+    // whose receipt went out at an earlier save (a saved sale converted
+    // into another document).
+    bool bScontrino = true;
 };
 
 // The message of an empty sale.
@@ -73,6 +78,39 @@ QString codicePartitaVendita(const QString& sCodiceTipo, qint32 lNumero);
 // receipt. Fatto (chiave() the document key) when saved and committed;
 // otherwise Fallito, everything already told.
 cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p = cParametriSalvataggio());
+
+// A save in its three steps, for a unit of work that writes more than the
+// sale (a conversion writes the new document, its delivery data and the
+// deletion of the source sale as one): prepara asks and checks before the
+// transaction, esegui writes on the caller's transaction and may run again
+// whole after a deadlock, concludi takes the stored keys into the model and
+// sends the receipt once the caller has committed. salvaVendita is these
+// three around its own eseguiTransazione.
+class cSalvataggioVendita
+{
+public:
+    cSalvataggioVendita(cVendita& v, const cParametriSalvataggio& p);
+    ~cSalvataggioVendita();
+    cSalvataggioVendita(const cSalvataggioVendita&) = delete;
+    cSalvataggioVendita& operator=(const cSalvataggioVendita&) = delete;
+
+    // The empty-sale message, controllaInserimento, controllaDataStampa.
+    // False: told; nothing to write.
+    bool prepara();
+    // The save's statements. False: the caller rolls back and then shows
+    // messaggio() when it is not empty (everything else was reported).
+    bool esegui();
+    const QString& messaggio() const;
+    // The document key and number the last esegui wrote.
+    qint32 chiave() const;
+    qint32 numero() const;
+    // After the commit: the model describes the stored sale; the receipt.
+    void concludi();
+
+private:
+    struct Stato;
+    std::unique_ptr<Stato> m;
+};
 
 // The text told when the receipt of a saved sale could not be sent.
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero);

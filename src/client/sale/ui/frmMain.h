@@ -559,7 +559,44 @@ public:
     // convertiDocumento.
     void convertiVendita();
     void convertiDocumento(qint32 lIDTipoDocumento);
+    // Generates the sale as a document of type lIDTipoDocumento (the
+    // window's type is that type already); bGenerato true when committed.
+    void generaDocumento(qint32 lIDTipoDocumento, bool bElencoSpeciale, bool& bGenerato);
+    // The sale model as it is now, kept (copiaGriglia) and put back whole,
+    // header, keys and lines (ripristinaGriglia).
+    void copiaGriglia();
+    void ripristinaGriglia();
+    // True when bill 1 is open and at least one of bills 2 to 4 is.
+    void bChiudiConto(bool& bChiudi);
+
+    // What the conversion hands over to, each replaceable (tests); an empty
+    // one is the window's own.
+    struct cDatiAccompagnatori {
+        QString sVia, sCivico, sCap, sCitta, sProvincia;
+        qint16 iColli = 0;
+        float sngPeso = 0;
+        qint32 lIDPagamento = 0;
+        QString sAutorizzazione, sDocumento, sDestinazione;
+        // Filled by the dialog.
+        qint32 lAspetto = 0, lCausaleTrasporto = 0, lSpedizione = 0;
+        QString sData, sOra;
+    };
+    struct cAzioniConversione {
+        // The dialog of the accompanying data over d; false when cancelled.
+        std::function<bool(cDatiAccompagnatori& d)> datiAccompagnatori;
+        // Prints the special list of the sale's document, iCopie copies.
+        std::function<void(int iCopie)> printElencoSpeciale;
+    };
+    void setAzioniConversione(cAzioniConversione a) { m_azioniConversione = std::move(a); }
 private:
+    bool chiediDatiAccompagnatori(cDatiAccompagnatori& d);
+    void stampaConversione(int iCopie, bool bElenco);
+    // The stored sale the model describes, in the header's fields.
+    void mostraSalvata();
+    cAzioniConversione m_azioniConversione;
+    // The snapshot of copiaGriglia.
+    struct cFotoVendita;
+    std::shared_ptr<cFotoVendita> m_fotoVendita;
     // ---- end of the delete and convert block
 
     // ---- The command buttons, the change calculator, the immediate discount,

@@ -1,0 +1,389 @@
+#pragma once
+// The shop of the deletion and conversion tests: a counter-sale type "VB"
+// whose causal moves stock, posts and writes due dates (numbered so that
+// the day's document is number 12), its variants without stock movement
+// and without journal entry, an invoice "FT", an accompanying delivery note
+// "DDT" that prints the special list, two collection causals (cash and
+// card), the counter-sale customer and a named one, products with stock
+// (one of the special list, one without stock keeping, a kit of two).
+
+#include "client/sale/bNumeriVendita.h"
+#include "client/sale/bSalvaVendita.h"
+#include "client/sale/cVendita.h"
+#include "client/startup/cRegCassa.h"
+#include "common/bFormattazione.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "platform/cRecordset.h"
+#include "support/cDatiTest.h"
+#include "support/cRegistratoreSimulato.h"
+
+#include <QtTest>
+
+namespace negozio {
+
+using namespace client;
+
+inline const QString kSrc = QStringLiteral("tst_cancellaVendita");
+inline const QDate kGiorno(2026, 12, 16);
+
+inline Currency soldi(const char* s)
+{
+    return Currency::fromString(QString::fromLatin1(s));
+}
+
+inline Decimale dec(const char* s)
+{
+    return decimaleDi(QString::fromLatin1(s));
+}
+
+inline QVariant valore(const QString& sql, const QVariantList& p = {})
+{
+    const QVariant v = p.isEmpty() ? ado().getValueBySQL(sql, kSrc) : ado().getValueBySQL(sql, p, kSrc);
+    ado().disconnect();
+    return v;
+}
+
+inline int intero(const QString& sql, const QVariantList& p = {})
+{
+    return valore(sql, p).toInt();
+}
+
+inline Currency denaro(const QString& sql, const QVariantList& p = {})
+{
+    return getValoreCurrency(valore(sql, p));
+}
+
+// The rows of a query, each as its columns joined by "|".
+inline QStringList righe(const QString& sql, const QVariantList& p = {})
+{
+    QStringList out;
+    RecordsetPtr rs = ado().getNewRecordset(sql, p, kSrc);
+    for (; rs && !rs->isEOF(); rs->MoveNext()) {
+        QStringList c;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const QVariant v = rs->value(i);
+            c << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        }
+        out << c.join(u'|');
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return out;
+}
+
+inline double giacenza(qint32 prodotto)
+{
+    return valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE RID = ?"), {prodotto}).toDouble();
+}
+
+inline double strati(qint32 prodotto)
+{
+    return valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = ?"), {prodotto})
+        .toDouble();
+}
+
+// The debits and credits of an entry.
+inline QPair<Currency, Currency> dareAvere(qint32 pn)
+{
+    return {denaro(QStringLiteral("SELECT SUM(Dare) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn}),
+            denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn})};
+}
+
+// Every table a deletion or a conversion touches, as one text. (On
+// MariaDB a counter's row for a new year is created at 0 outside the
+// transaction: a row at 0 gives no number away.)
+inline QString fotografia()
+{
+    QStringList s;
+    for (const char* q :
+         {"SELECT COUNT(*) FROM Movimenti", "SELECT COUNT(*) FROM DettagliMovimento", "SELECT COUNT(*) FROM PrimaNota",
+          "SELECT COUNT(*) FROM PrimaNotaDettagli", "SELECT COUNT(*) FROM Scadenze", "SELECT COUNT(*) FROM DocGenerati",
+          "SELECT COALESCE(SUM(NUMERO), 0) FROM Contatori", "SELECT COUNT(*) FROM Contatori WHERE NUMERO > 0",
+          "SELECT SUM(QUANTITA) FROM DettagliProdotto", "SELECT COUNT(*) FROM DettagliProdotto",
+          "SELECT SUM(GIACENZA) FROM Prodotti", "SELECT COALESCE(SUM(TOTDOCUMENTO), 0) FROM Movimenti",
+          "SELECT COALESCE(SUM(Importo), 0) FROM PrimaNota", "SELECT COALESCE(SUM(Dare), 0) FROM PrimaNotaDettagli",
+          "SELECT COALESCE(SUM(IMPORTO), 0) FROM Scadenze", "SELECT COUNT(*) FROM Movimenti WHERE VIACONS IS NOT NULL"})
+        s << valore(QString::fromLatin1(q)).toString();
+    s << righe(QStringLiteral("SELECT Descrizione FROM PrimaNota ORDER BY RID")).join(u',');
+    return s.join(u' ');
+}
+
+// A failure planted in the database: a trigger that refuses a statement.
+inline bool guasto(const QString& tabella, const QString& evento, const QString& condizione)
+{
+    esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
+    if (ado().TipoServer() == cAdoSqlServer::MySql)
+        return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'guasto'; END IF; END")
+                          .arg(evento, tabella, condizione));
+    return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW WHEN %3 BEGIN "
+                                 "SELECT RAISE(ABORT, 'guasto'); END")
+                      .arg(evento, tabella, condizione));
+}
+
+inline bool riparato()
+{
+    return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
+}
+
+// A link connected to the simulated register.
+struct Registro {
+    cRegistratoreSimulato reg;
+    cRegCassa link;
+    bool avvia()
+    {
+        if (!reg.avvia())
+            return false;
+        cImpostazioniRegCassa imp;
+        imp.sModello = QStringLiteral("TEST");
+        imp.iPorta = reg.porta();
+        link.setImpostazioni(imp);
+        link.connetti();
+        gRegCassa = QStringLiteral("TEST");
+        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
+    }
+    bool fermo()
+    {
+        return QTest::qWaitFor([&] { return link.bufferBytes().isEmpty() && link.frameInAttesa().isEmpty(); }, 5000);
+    }
+};
+
+inline qint32 pagamento(const QString& codice, int giorni)
+{
+    const qint32 k = ado().getIDByInsert(
+        QStringLiteral("INSERT INTO Pagamenti (CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
+                       "VALUES (?, ?, 0, 0, 0, 1)"),
+        {codice, codice}, kSrc, QStringLiteral("RID"), QStringLiteral("Pagamenti"));
+    ado().disconnect();
+    if (k > 0 && !esegui(QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (?, ?, 100)"),
+                         {k, giorni}))
+        return 0;
+    return k;
+}
+
+inline bool svuota()
+{
+    for (const char* sql :
+         {"DELETE FROM DocGenerati", "DELETE FROM Scadenze", "DELETE FROM PrimaNotaDettagli",
+          "UPDATE Movimenti SET FK_PRIMANOTA = NULL, FK_PNPAGAMENTO = NULL", "DELETE FROM PrimaNota",
+          "DELETE FROM DettagliMovimento", "DELETE FROM Movimenti", "DELETE FROM DettagliProdotto",
+          "DELETE FROM Prodotti WHERE CODICE <> '\u00A4/D\u00A4'",
+          "DELETE FROM Anagrafiche", "DELETE FROM TipoDocumenti", "DELETE FROM Contatori", "DELETE FROM Numeratori",
+          "DELETE FROM Causali", "DELETE FROM DettagliPagamenti", "DELETE FROM Pagamenti", "DELETE FROM PianoConti",
+          "DELETE FROM Iva", "DELETE FROM Magazzini"})
+        if (!esegui(QString::fromUtf8(sql)))
+            return false;
+    return true;
+}
+
+struct Negozio {
+    qint32 mag = 0, iva = 0;
+    qint32 clienti = 0, ricavi = 0, contoIva = 0, cassa = 0, banca = 0;
+    qint32 causaleVendita = 0, incassoContanti = 0, incassoCarta = 0;
+    qint32 tipoVB = 0, tipoVBSenzaMagazzino = 0, tipoVBSenzaPN = 0, tipoFT = 0, tipoFTElenco = 0, tipoDDT = 0;
+    qint32 numVB = 0, numFT = 0, numDDT = 0, numElenco = 0;
+    qint32 pagVB = 0, pag30 = 0;
+    qint32 banco = 0, rossi = 0;
+    qint32 p1 = 0, p2 = 0, pElenco = 0, pLibero = 0, pKit = 0;
+    QString errori;
+
+    bool crea()
+    {
+        if (!svuota()) {
+            errori = QStringLiteral("svuota");
+            return false;
+        }
+        cDatiTest t(kSrc);
+        mag = t.magazzino(QStringLiteral("M1"));
+        iva = t.iva(22);
+        clienti = t.conto(QStringLiteral("CLI"));
+        ricavi = t.conto(QStringLiteral("RIC"));
+        contoIva = t.conto(QStringLiteral("IVA"));
+        cassa = t.conto(QStringLiteral("CAS"));
+        banca = t.conto(QStringLiteral("BAN"));
+        cDatiTest::Causale v;
+        v.codice = QStringLiteral("VEN");
+        v.origine = cDatiTest::Magazzino;
+        v.destinazione = cDatiTest::Cliente;
+        v.magazzinoOrigine = mag;
+        v.operazione = v.generaPN = v.generaScadenze = true;
+        v.contoDare1 = clienti;
+        v.contoAvere1 = ricavi;
+        v.contoAvere2 = contoIva;
+        causaleVendita = t.causale(v);
+        v.codice = QStringLiteral("VNM");
+        v.operazione = false;
+        const qint32 causaleSenzaMagazzino = t.causale(v);
+        v.codice = QStringLiteral("VNP");
+        v.operazione = true;
+        v.generaPN = v.generaScadenze = false;
+        const qint32 causaleSenzaPN = t.causale(v);
+        cDatiTest::Causale c;
+        c.codice = QStringLiteral("INC");
+        c.contoDare1 = cassa;
+        c.contoAvere1 = clienti;
+        incassoContanti = t.causale(c);
+        c.codice = QStringLiteral("CAR");
+        c.contoDare1 = banca;
+        incassoCarta = t.causale(c);
+        numVB = t.numeratore(QStringLiteral("VB"));
+        numFT = t.numeratore(QStringLiteral("FT"));
+        numDDT = t.numeratore(QStringLiteral("DDT"));
+        numElenco = t.numeratore(QStringLiteral("ELENCO"));
+        // The day's document is number 12.
+        t.contatore(numVB, kGiorno.year(), 11);
+        cDatiTest::TipoDocumento d;
+        d.codice = QStringLiteral("VB");
+        d.descrizione = QStringLiteral("Vendita al banco");
+        d.causale = causaleVendita;
+        d.numeratore = numVB;
+        d.usaPrezziIva = true;
+        tipoVB = t.tipoDocumento(d);
+        d.codice = QStringLiteral("VBM");
+        d.causale = causaleSenzaMagazzino;
+        tipoVBSenzaMagazzino = t.tipoDocumento(d);
+        d.codice = QStringLiteral("VBP");
+        d.causale = causaleSenzaPN;
+        tipoVBSenzaPN = t.tipoDocumento(d);
+        d.codice = QStringLiteral("FT");
+        d.descrizione = QStringLiteral("Fattura");
+        d.causale = causaleVendita;
+        d.numeratore = numFT;
+        d.mostraVB = true;
+        tipoFT = t.tipoDocumento(d);
+        d.codice = QStringLiteral("FTE");
+        d.descrizione = QStringLiteral("Fattura con elenco");
+        d.stampaElencoSpeciale = true;
+        tipoFTElenco = t.tipoDocumento(d);
+        d.codice = QStringLiteral("DDT");
+        d.descrizione = QStringLiteral("Documento di trasporto");
+        d.numeratore = numDDT;
+        d.accompagnatorio = true;
+        tipoDDT = t.tipoDocumento(d);
+        pagVB = pagamento(QStringLiteral("RD"), 0);
+        pag30 = pagamento(QStringLiteral("30GG"), 30);
+        cDatiTest::Parte b;
+        b.denominazione = QStringLiteral("Cliente banco");
+        banco = t.cliente(b);
+        cDatiTest::Parte r;
+        r.denominazione = QStringLiteral("Rossi");
+        r.pagamento = pag30;
+        rossi = t.cliente(r);
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("A100");
+        p.descrizione = QStringLiteral("PENNA BLU");
+        p.iva = iva;
+        p.listino1 = 10;
+        p1 = t.prodotto(p);
+        p.codice = QStringLiteral("B200");
+        p.descrizione = QStringLiteral("QUADERNO");
+        p2 = t.prodotto(p);
+        p.codice = QStringLiteral("E300");
+        p.descrizione = QStringLiteral("DISERBANTE");
+        p.elencoSpeciale = true;
+        pElenco = t.prodotto(p);
+        p.codice = QStringLiteral("L400");
+        p.descrizione = QStringLiteral("SERVIZIO");
+        p.elencoSpeciale = false;
+        p.setGiacenza = false;
+        pLibero = t.prodotto(p);
+        p.codice = QStringLiteral("#KIT");
+        p.descrizione = QStringLiteral("CONFEZIONE");
+        p.setGiacenza = true;
+        p.distintaBase = true;
+        pKit = t.prodotto(p);
+        t.strato(p1, mag, 4, 100);
+        t.strato(p2, mag, 2, 100);
+        t.strato(pElenco, mag, 3, 100);
+        t.strato(pKit, mag, 1, 100);
+        errori = t.errori();
+
+        gClientePredefinito = banco;
+        gTipoDocVb = tipoVB;
+        gPagamentoVB = pagVB;
+        gCausalePagVb = incassoContanti;
+        gContoClienti = clienti;
+        gNumeratoreElencoSpeciale = numElenco;
+        gIDCassa = 3;
+        gDistintaBase = QStringLiteral("#");
+        gRigaLibera = QStringLiteral("*");
+        gPrezzoMedio = 0;
+        gRegCassa.clear();
+        return t.ok() && pagVB > 0 && pag30 > 0;
+    }
+
+    // A new sale of the customer on the day; it joins the customer's
+    // document lDocumento when one is given.
+    void nuova(cVendita& v, qint32 cliente, bool bPagato = true, qint32 lDocumento = 0, qint32 lTipo = 0) const
+    {
+        v.resetTestata(kGiorno);
+        v.setInfoDocumento(lTipo > 0 ? lTipo : tipoVB);
+        if (lDocumento > 0)
+            v.caricaTestata(leggiTestataDocumento(lDocumento));
+        cTestataVendita& t = v.testata();
+        t.lIDCliente = cliente;
+        t.lPagamentoCliente = cliente == rossi ? pag30 : 0;
+        t.lIDPagamento = incassoContanti;
+        t.bPagato = bPagato;
+        t.bPrezziIva = true;
+    }
+
+    // A line of the product at the list price less a discount.
+    cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino,
+                      const char* sconto = "0") const
+    {
+        cRigaVendita r;
+        r.lIDProdotto = prodotto;
+        r.sCodice = codice;
+        r.sDescrizione = QStringLiteral("Articolo ") + codice;
+        r.dQuantita = dec(q);
+        r.lIDIva = iva;
+        r.dValoreIva = dec("22");
+        r.cPrezzoListino = soldi(listino);
+        r.dSconto1 = dec(sconto);
+        r.bElencoSpeciale = prodotto == pElenco;
+        const cImportiVendita a =
+            calcolaImportiVendita(r.cPrezzoListino, r.dSconto1, Decimale(), Decimale(), r.dValoreIva, r.dQuantita);
+        r.cScNetto = a.scontoUnitario;
+        r.cPrezzoNetto = a.prezzoNetto;
+        r.cTotPrezzoNetto = a.totaleNetto;
+        r.cIvaProd = a.ivaUnitaria;
+        r.cTotIvaProd = a.ivaRiga;
+        r.cImporto = a.totaleRiga;
+        return r;
+    }
+
+    // The invariants every deletion keeps: header totals the sum of the
+    // lines, entries carrying that total, every product's layers summing to
+    // its stock. Empty when they hold.
+    QString coerenza() const
+    {
+        QStringList e;
+        for (const QString& s : righe(QStringLiteral("SELECT RID, COALESCE(FK_PRIMANOTA, 0), COALESCE(FK_PNPAGAMENTO, 0) "
+                                                     "FROM Movimenti"))) {
+            const QStringList c = s.split(u'|');
+            const qint32 k = c.at(0).toInt();
+            const Currency T = denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti WHERE RID = ?"), {k});
+            const Currency L =
+                denaro(QStringLiteral("SELECT SUM(TOTALERIGA) FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"), {k});
+            if (T != L.rounded(2))
+                e << QStringLiteral("documento %1: %2 <> %3").arg(k).arg(T.toString(), L.toString());
+            for (int i : {1, 2}) {
+                const qint32 pn = c.at(i).toInt();
+                if (pn <= 0)
+                    continue;
+                const Currency I = denaro(QStringLiteral("SELECT Importo FROM PrimaNota WHERE RID = ?"), {pn});
+                if (I != T || dareAvere(pn) != qMakePair(T, T))
+                    e << QStringLiteral("registrazione %1: %2 <> %3").arg(pn).arg(I.toString(), T.toString());
+            }
+        }
+        for (qint32 p : {p1, p2, pElenco, pKit})
+            if (strati(p) != giacenza(p))
+                e << QStringLiteral("prodotto %1: %2 <> %3").arg(p).arg(strati(p)).arg(giacenza(p));
+        return e.join(QStringLiteral("; "));
+    }
+};
+
+} // namespace negozio
