@@ -1,6 +1,7 @@
 #include "bStampaVendita.h"
 
 #include "common/bErrori.h"
+#include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 
 namespace client {
