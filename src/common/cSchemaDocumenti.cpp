@@ -132,7 +132,14 @@ void aggiungiDocumenti(Schema& s)
         .smallint(QStringLiteral("ID_CASSA")).note(QStringLiteral("till that recorded a counter sale"))
         // Number look-ups by type and year; the number is unique there (the
         // yearly counter hands it out, the window checks a typed one).
-        .uniqueOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ANNO"), QStringLiteral("PROGRESSIVO")});
+        .uniqueOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ANNO"), QStringLiteral("PROGRESSIVO")})
+        // A till's documents in number order: the till steps from a sale to
+        // the next or the previous one without sorting the year.
+        .indexOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ID_CASSA"), QStringLiteral("PROGRESSIVO")})
+        // A customer's documents on a till by date: the counter-sale
+        // customer's document of the day is one seek.
+        .indexOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ID_CASSA"), QStringLiteral("FK_CONTROPARTITA"),
+                  QStringLiteral("DATA")});
 
     const QString tabellaInUso = QStringLiteral("%1 named by document lines cannot be deleted");
     s.table(QStringLiteral("DettagliMovimento"),

@@ -268,8 +268,12 @@ struct cFiltroAnno {
 cFiltroAnno filtroAnno(cAdoSqlServer& db, int iAnno)
 {
     const auto anno = annoComeIntervallo(db, iAnno);
-    return {QStringLiteral("M.FK_TIPODOCUMENTO = ? AND M.ID_CASSA = ? AND M.DATA >= %1 AND M.DATA < %2")
-                .arg(anno.first, anno.second),
+    // The year holds nearly every document of the till: on the embedded
+    // database the date is kept off the indexes ("+"), so that the steps
+    // walk the index of type, till and number instead of the whole year.
+    const QString data = db.TipoServer() == cAdoSqlServer::Access ? QStringLiteral("+M.DATA") : QStringLiteral("M.DATA");
+    return {QStringLiteral("M.FK_TIPODOCUMENTO = ? AND M.ID_CASSA = ? AND %1 >= %2 AND %1 < %3")
+                .arg(data, anno.first, anno.second),
             {gTipoDocVb, int(gIDCassa)}};
 }
 

@@ -25,13 +25,16 @@ cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data)
     RecordsetPtr rs;
     try {
         cAdoSqlServer& db = ado();
-        // The day as a range: a stored date may carry a time.
+        // The day as a range: a stored date may carry a time. The highest
+        // sub-number of each document comes from the index of its lines,
+        // so the day's lines are never sorted.
         const QString sql =
-            QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, DM.EXTRAPROG, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
-                           "M.FK_CONTROPARTITA "
-                           "FROM Movimenti M INNER JOIN DettagliMovimento DM ON M.RID = DM.FK_MOVIMENTO "
+            QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
+                           "M.FK_CONTROPARTITA FROM Movimenti M "
                            "WHERE M.DATA >= %1 AND M.DATA < %2 AND M.FK_CONTROPARTITA = ? AND M.FK_TIPODOCUMENTO = ? "
-                           "AND M.ID_CASSA = ? ORDER BY DM.EXTRAPROG DESC")
+                           "AND M.ID_CASSA = ? AND EXISTS (SELECT 1 FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) ORDER BY SOTTO DESC")
                 .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
         rs = db.getNewRecordset(sql, {gClientePredefinito, gTipoDocVb, int(gIDCassa)},
                                 kModulo + QStringLiteral(".getProgByDataForNewVendita"));
@@ -87,12 +90,15 @@ qint32 getProgByData(const QDate& data, qint32& lSottoProg)
     try {
         cAdoSqlServer& db = ado();
         // The day as a range: a stored date may carry a time, and the
-        // index on the date serves.
+        // index on the date serves. Each document of the day gives its
+        // highest sub-number from the index of its lines, so the day's
+        // lines are never sorted.
         const QString sql =
-            QStringLiteral("SELECT TOP 1 M.PROGRESSIVO, DM.EXTRAPROG FROM DettagliMovimento DM "
-                           "INNER JOIN Movimenti M ON DM.FK_MOVIMENTO = M.RID "
+            QStringLiteral("SELECT TOP 1 M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO FROM Movimenti M "
                            "WHERE M.FK_TIPODOCUMENTO = ? AND M.DATA >= %1 AND M.DATA < %2 AND M.ID_CASSA = ? "
-                           "ORDER BY DM.EXTRAPROG DESC, M.PROGRESSIVO DESC")
+                           "AND EXISTS (SELECT 1 FROM DettagliMovimento DM WHERE DM.FK_MOVIMENTO = M.RID) "
+                           "ORDER BY SOTTO DESC, M.PROGRESSIVO DESC")
                 .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
         rs = db.getNewRecordset(sql, {gTipoDocVb, int(gIDCassa)}, kModulo + QStringLiteral(".getProgByData"));
         if (rs && !rs->isEOF()) {
