@@ -136,7 +136,14 @@ void aggiungiDocumenti(Schema& s)
         // A customer's documents of a period (the till's customer summary):
         // the default counter customer holds most documents, so neither the
         // customer nor the date alone narrows them.
-        .indexOn({QStringLiteral("FK_CONTROPARTITA"), QStringLiteral("DATA")});
+        .indexOn({QStringLiteral("FK_CONTROPARTITA"), QStringLiteral("DATA")})
+        // A till's documents in number order: the till steps from a sale to
+        // the next or the previous one without sorting the year.
+        .indexOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ID_CASSA"), QStringLiteral("PROGRESSIVO")})
+        // A customer's documents on a till by date: the counter-sale
+        // customer's document of the day is one seek.
+        .indexOn({QStringLiteral("FK_TIPODOCUMENTO"), QStringLiteral("ID_CASSA"), QStringLiteral("FK_CONTROPARTITA"),
+                  QStringLiteral("DATA")});
 
     const QString tabellaInUso = QStringLiteral("%1 named by document lines cannot be deleted");
     s.table(QStringLiteral("DettagliMovimento"),

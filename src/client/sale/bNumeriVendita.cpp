@@ -25,13 +25,16 @@ cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data)
     RecordsetPtr rs;
     try {
         cAdoSqlServer& db = ado();
-        // The day as a range: a stored date may carry a time.
+        // The day as a range: a stored date may carry a time. The highest
+        // sub-number of each document comes from the index of its lines,
+        // so the day's lines are never sorted.
         const QString sql =
-            QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, DM.EXTRAPROG, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
-                           "M.FK_CONTROPARTITA "
-                           "FROM Movimenti M INNER JOIN DettagliMovimento DM ON M.RID = DM.FK_MOVIMENTO "
+            QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
+                           "M.FK_CONTROPARTITA FROM Movimenti M "
                            "WHERE M.DATA >= %1 AND M.DATA < %2 AND M.FK_CONTROPARTITA = ? AND M.FK_TIPODOCUMENTO = ? "
-                           "AND M.ID_CASSA = ? ORDER BY DM.EXTRAPROG DESC")
+                           "AND M.ID_CASSA = ? AND EXISTS (SELECT 1 FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) ORDER BY SOTTO DESC")
                 .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
         rs = db.getNewRecordset(sql, {gClientePredefinito, gTipoDocVb, int(gIDCassa)},
                                 kModulo + QStringLiteral(".getProgByDataForNewVendita"));
@@ -81,16 +84,59 @@ qint32 getNewSottoProgressivo(qint32 lRidMovimento)
 
 qint32 getProgByData(const QDate& data, qint32& lSottoProg)
 {
-    Q_UNUSED(data);
     lSottoProg = -1;
-    return -1;
+    qint32 r = -1;
+    RecordsetPtr rs;
+    try {
+        cAdoSqlServer& db = ado();
+        // The day as a range: a stored date may carry a time, and the
+        // index on the date serves. Each document of the day gives its
+        // highest sub-number from the index of its lines, so the day's
+        // lines are never sorted.
+        const QString sql =
+            QStringLiteral("SELECT TOP 1 M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
+                           "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO FROM Movimenti M "
+                           "WHERE M.FK_TIPODOCUMENTO = ? AND M.DATA >= %1 AND M.DATA < %2 AND M.ID_CASSA = ? "
+                           "AND EXISTS (SELECT 1 FROM DettagliMovimento DM WHERE DM.FK_MOVIMENTO = M.RID) "
+                           "ORDER BY SOTTO DESC, M.PROGRESSIVO DESC")
+                .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
+        rs = db.getNewRecordset(sql, {gTipoDocVb, int(gIDCassa)}, kModulo + QStringLiteral(".getProgByData"));
+        if (rs && !rs->isEOF()) {
+            r = intero(rs->value(0));
+            lSottoProg = intero(rs->value(1));
+        }
+    } catch (...) {
+        r = -1;
+        lSottoProg = -1;
+        segnalaEccezione(kModulo, QStringLiteral("getProgByData"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return r;
 }
 
 qint32 getSottoProgByProg(qint32 lProg, qint16 iAnno)
 {
-    Q_UNUSED(lProg);
-    Q_UNUSED(iAnno);
-    return -1;
+    qint32 r = -1;
+    RecordsetPtr rs;
+    try {
+        // Of the till's counter-sale type too: another type's document of
+        // the same number and year has no such sale.
+        rs = ado().getNewRecordset(
+            QStringLiteral("SELECT TOP 1 DM.EXTRAPROG FROM DettagliMovimento DM "
+                           "INNER JOIN Movimenti M ON DM.FK_MOVIMENTO = M.RID "
+                           "WHERE M.FK_TIPODOCUMENTO = ? AND M.ANNO = ? AND M.PROGRESSIVO = ? AND M.ID_CASSA = ? "
+                           "ORDER BY DM.EXTRAPROG DESC"),
+            {gTipoDocVb, int(iAnno), lProg, int(gIDCassa)}, kModulo + QStringLiteral(".getSottoProgByProg"));
+        if (rs && !rs->isEOF())
+            r = intero(rs->value(0));
+    } catch (...) {
+        r = -1;
+        segnalaEccezione(kModulo, QStringLiteral("getSottoProgByProg"));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return r;
 }
 
 } // namespace client

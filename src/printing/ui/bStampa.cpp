@@ -177,14 +177,14 @@ cReportPreparato preparaReport(const QString& sReportFileName, const QString& sS
     return out;
 }
 
-void stampaReport(short iDestination, QString sReportFileName, const QString& sSelFormula, const QString& sFormule,
+bool stampaReport(short iDestination, QString sReportFileName, const QString& sSelFormula, const QString& sFormule,
                   bool bPassSubReport, const QString& sSqlReport, const QString& sConnect, const QString& sPrinterName,
                   QString sPrinterPort, short iCopie, short iFirstPage, short iLastPage)
 {
     // A printer the system does not know is no printer either.
     if (sPrinterName.isEmpty() || sPrinterPort.isEmpty() || !reportPrinters().exists(sPrinterName)) {
         MsgBox(QStringLiteral("Periferica di stampa non selezionata!"), MsgButtons::Ok, MsgIcon::Critical);
-        return;
+        return false;
     }
     const QString crlf = QStringLiteral("\r\n");
     const QString info = QStringLiteral("ReportFileName=") + sReportFileName + crlf + QStringLiteral("SelFormula=")
@@ -201,7 +201,7 @@ void stampaReport(short iDestination, QString sReportFileName, const QString& sS
                                            connessioneReport(sConnect), &error, &reported);
         if (!r.run) {
             if (reported)
-                return;
+                return false;
             throw cErrore(kErroreReport, error, kModulo);
         }
         if (iDestination == kDestinazioneFile) {
@@ -209,17 +209,17 @@ void stampaReport(short iDestination, QString sReportFileName, const QString& sS
                                                             QStringLiteral("Esporta in CSV - Formato Testo"),
                                                             QString(), QStringLiteral("File CSV standard (*.csv)"));
             if (files.isEmpty() || files.first().isEmpty())
-                return;
+                return false;
             QString file = files.first();
             if (QFileInfo(file).suffix().isEmpty())
                 file += QStringLiteral(".csv");
             if (QFileInfo::exists(file)
                 && MsgBox(QStringLiteral("File già esistente. Sovrascrivere?"), MsgButtons::YesNo, MsgIcon::Question)
                     != MsgResult::Yes)
-                return;
+                return false;
             if (!r.run->writeCsv(file, &error))
                 throw cErrore(kErroreReport, QStringLiteral("Esportazione non riuscita: ") + error, kModulo);
-            return;
+            return true;
         }
         // The paper orientation is the job's: the report's own, or the
         // printer's default when the report leaves it to the printer. The
@@ -240,9 +240,11 @@ void stampaReport(short iDestination, QString sReportFileName, const QString& sS
         job.title = r.definition->name.isEmpty() ? QFileInfo(sReportFileName).completeBaseName() : r.definition->name;
         if (!reportPrinters().print(*doc, job, &error))
             throw cErrore(kErroreReport, error, kModulo);
+        return true;
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("stampaReport"), info);
     }
+    return false;
 }
 
 QString getSubReportName(const QString& sReportFileName)

@@ -28,7 +28,10 @@ extern QPointer<QWidget> gFormReport;
 // stampaReport destinations.
 enum : short { kDestinazioneStampante = 1, kDestinazioneFile = 2 };
 
-void stampaReport(short iDestination, QString sReportFileName, const QString& sSelFormula, const QString& sFormule,
+// True when the job was handed to the printer (or the CSV file written);
+// false when there was no printer ("Periferica di stampa non
+// selezionata!"), the cancelled export, or a fault (reported).
+bool stampaReport(short iDestination, QString sReportFileName, const QString& sSelFormula, const QString& sFormule,
                   bool bPassSubReport, const QString& sSqlReport, const QString& sConnect, const QString& sPrinterName,
                   QString sPrinterPort, short iCopie, short iFirstPage, short iLastPage);
 

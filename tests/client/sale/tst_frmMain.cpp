@@ -991,7 +991,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, si);
         const QDate ieri = QDate::currentDate().addDays(-1);
-        const qint32 primo = documento(m_tipoVB, 41, ieri, m_rossi, 1, {1});
+        const qint32 primo = documento(m_tipoVB, 41, ieri, m_rossi, 1, {1, 2});
         const qint32 secondo = documento(m_tipoVB, 42, ieri, m_rossi, 1, {1});
         documento(m_tipoVB, 43, ieri, m_banco, 1, {1});
         QVERIFY(primo > 0 && secondo > primo);
@@ -1008,8 +1008,11 @@ private Q_SLOTS:
                                 "ancora stampato.\rContinuare con quello esistente?"));
         QCOMPARE(f->vendita().testata().lRid, si ? primo : -1);
         QCOMPARE(f->lblRID->text(), QString::number(si ? primo : -1));
-        QCOMPARE(f->txtProg->text(), si ? QStringLiteral("41") : QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtProg->text(), si ? QStringLiteral("0041") : QStringLiteral("(Auto)"));
         QCOMPARE(f->vendita().testata().lIDCliente, m_rossi);
+        // Yes goes on with the document's first sale (its lines are
+        // loaded with it: the loading's own tests).
+        QCOMPARE(f->txtSottoProg->text(), si ? QStringLiteral("0001") : QStringLiteral("(Auto)"));
         // Again: on the saved sale (Yes) or for the default customer, no
         // question.
         m_env->msg().clear();

@@ -231,6 +231,8 @@ void frmMain::costruisci()
     lblSaldo = etichetta(this, "lblSaldo", QStringLiteral("0,00"));
     lblFido = etichetta(this, "lblFido", QStringLiteral("0,00"));
     lblDataStampa = etichetta(this, "lblDataStampa");
+    pctPrint = etichetta(this, "pctPrint");
+    pctPrint->hide();
     pctSave = etichetta(this, "pctSave", QStringLiteral("\u25CF"));
     pctSave->setStyleSheet(QStringLiteral("color: #c00000;"));
     pctSave->setToolTip(QStringLiteral("Vendita non salvata"));
@@ -252,6 +254,7 @@ void frmMain::costruisci()
     testata->addWidget(txtSottoProg, 0, 7);
     testata->addWidget(pctSave, 0, 8);
     testata->addWidget(lblDataStampa, 0, 9);
+    testata->addWidget(pctPrint, 0, 10);
     testata->addWidget(new QLabel(QStringLiteral("Cassa"), this), 0, 11);
     testata->addWidget(lblCassa, 0, 12);
     testata->addWidget(shRegCassa, 0, 13);
@@ -717,7 +720,6 @@ void frmMain::altezzeRighe()
 void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRIDMovim,
                       qint32 lIDPagamentoSelezionato)
 {
-    Q_UNUSED(lSottoProg);
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_iThisConto = iConto;
@@ -745,9 +747,9 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
             QApplication::restoreOverrideCursor();
             return;
         }
-        // A saved sale given by its document key is loaded over the new
-        // sale by the loading of sales; until then the new sale stays.
-        Q_UNUSED(lRIDMovim);
+        // A saved sale given by its document key or number.
+        if (lRIDMovim > 0 || lProg > 0)
+            showVendita(lRIDMovim, lProg, lSottoProg, -1);
         QApplication::restoreOverrideCursor();
         setTag(lblVenditore, QString::number(gIDVenditore));
         lblVenditore->setText(gDescVenditore);
@@ -926,13 +928,10 @@ void frmMain::getCliente(qint32 lRid, QString& sCode, bool& bFound)
             if (m_vendita.testata().nuova() && lblRID->text().toInt() < 0 && c->lRid != gClientePredefinito) {
                 qint32 lDoc = 0;
                 getDocumentoForCliente(c->lRid, lDoc);
-                // The document's header; its lines come with the loading of
-                // saved sales.
-                const cDocumentoDelGiorno d = leggiTestataDocumento(lDoc);
-                if (d.lRid > 0) {
-                    m_vendita.caricaTestata(d);
-                    mostraTestata();
-                }
+                // The unprinted document goes on with its first sale and
+                // its lines.
+                if (lDoc > 0)
+                    showVendita(lDoc, -1, 1, -1);
             }
         }
     } catch (...) {
@@ -1287,13 +1286,6 @@ void frmMain::leggiCliente()
     // Without a customer there is no name either (the name label may be
     // emptied after the key).
     t.sDescCliente = t.lIDCliente > 0 ? lblDescCliente->text() : QString();
-}
-
-void frmMain::showStatoStampa()
-{
-    // The print state of the document: the date of its first print.
-    const QDateTime& d = m_vendita.testata().dtDataStampa;
-    lblDataStampa->setText(d.isValid() ? formattaData(d) : QString());
 }
 
 void frmMain::abilitaModifica()

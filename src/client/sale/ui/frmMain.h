@@ -546,7 +546,25 @@ public:
     void setMessaggioStampa(bool& bSalvata, bool bSimula, bool& bNuovaVendita);
     // The document's print date: today (bImposta) or none; then the print sign.
     void updateDataStampa(bool bImposta);
+    // The lines of the sale shown (document key and sub-number of the
+    // header) reloaded into the grid, then the totals.
+    void showDettagli();
+    // The edit rule of a loaded sale (option LockVBEdit), then abilitaModifica.
+    void checkPolicyDeleteUpadte();
+    // The special list of the document from the print database the last
+    // document print built; no print date.
+    bool printElencoSpeciale(int iCopie);
+    // The print sign: shown for a named customer only, printed or not.
+    QLabel* pctPrint = nullptr;
 private:
+    // The print database of the last document print, kept for the special
+    // list that follows it; removed at the next print and with the window.
+    struct cFileStampa {
+        QString sFile;
+        void sostituisci(const QString& s);
+        ~cFileStampa();
+    };
+    cFileStampa m_fileStampa;
     // ---- end of the load and print block
 
     // ---- Deleting a sale and converting it into another document
@@ -699,7 +717,6 @@ public:
     using ApriDaEtichetta = std::function<void(const QString& sFinestra, qint32 lChiave)>;
     void setApriDaEtichetta(ApriDaEtichetta f) { m_apriDaEtichetta = std::move(f); }
 
-    QLabel* pctPrint = nullptr;
     QTimer* tmrSegnala = nullptr;
     QPointer<QWidget> mFrmAnagrafica;
 private:

@@ -59,17 +59,6 @@ void frmMain::costruisciEventi()
     lblGiacenza->setToolTip(QStringLiteral("Fai doppio click per visualizzare il dettaglio delle giacenze"));
     lblSaldo->setToolTip(QStringLiteral("Doppio Click per visualizzare l'Estratto Conto"));
 
-    // The print sign beside the print date: printed or to be printed.
-    pctPrint = new QLabel(lblDataStampa->parentWidget());
-    pctPrint->setObjectName(QStringLiteral("pctPrint"));
-    pctPrint->setText(QStringLiteral("\u2399"));
-    pctPrint->setToolTip(QStringLiteral("Doppio click: segna il documento come stampato o da stampare"));
-    for (QGridLayout* gl : lblDataStampa->parentWidget()->findChildren<QGridLayout*>())
-        if (gl->indexOf(lblDataStampa) >= 0) {
-            gl->addWidget(pctPrint, 0, 10);
-            break;
-        }
-
     tmrSegnala = new QTimer(this);
     tmrSegnala->setObjectName(QStringLiteral("tmrSegnala"));
     tmrSegnala->setInterval(500);

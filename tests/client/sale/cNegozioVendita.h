@@ -1,0 +1,185 @@
+#pragma once
+// The shop of the bill-window tests of loading and printing: VAT 22 %, a
+// warehouse with stock of two products (one of the special list), the
+// accounts and causals a counter sale posts with, the counter-sale type
+// "VB" (printed with "Documento.rpt"), the counter-sale customer and a
+// named one; and sales saved by the window-free save, as the till stores
+// them.
+
+#include "client/sale/bNumeriVendita.h"
+#include "client/sale/bSalvaVendita.h"
+#include "client/sale/cVendita.h"
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "platform/cRecordset.h"
+#include "rules/bImportiRiga.h"
+#include "support/cDatiTest.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace negozio {
+
+inline QVariant valore(const QString& sql, const QVariantList& p = {})
+{
+    const QVariant v = ado().getValueBySQL(sql, p, QStringLiteral("test"));
+    ado().disconnect();
+    return v;
+}
+
+// The rows of a query, each as its columns joined by "|".
+inline QStringList righe(const QString& sql, const QVariantList& p = {})
+{
+    QStringList out;
+    RecordsetPtr rs = ado().getNewRecordset(sql, p, QStringLiteral("test"));
+    for (; rs && !rs->isEOF(); rs->MoveNext()) {
+        QStringList c;
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            c << (rs->value(i).isNull() ? QStringLiteral("NULL") : rs->value(i).toString());
+        out << c.join(u'|');
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return out;
+}
+
+inline double giacenza(qint32 prodotto)
+{
+    return valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE RID = ?"), {prodotto}).toDouble();
+}
+
+inline double strati(qint32 prodotto)
+{
+    return valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = ?"), {prodotto}).toDouble();
+}
+
+struct cNegozio {
+    qint32 mag = 0, iva = 0, tipoVB = 0, tipoFT = 0, banco = 0, rossi = 0, p1 = 0, p2 = 0;
+    qint32 incasso = 0, pagVB = 0, clienti = 0;
+    QString errori;
+
+    bool crea()
+    {
+        for (const char* sql :
+             {"DELETE FROM Scadenze", "DELETE FROM PrimaNotaDettagli",
+              "UPDATE Movimenti SET FK_PRIMANOTA = NULL, FK_PNPAGAMENTO = NULL", "DELETE FROM PrimaNota",
+              "DELETE FROM DettagliMovimento", "DELETE FROM Movimenti", "DELETE FROM DettagliProdotto",
+              "DELETE FROM Prodotti WHERE CODICE <> '\u00A4/D\u00A4'", "DELETE FROM Anagrafiche",
+              "DELETE FROM TipoDocumenti", "DELETE FROM Contatori", "DELETE FROM Numeratori", "DELETE FROM Causali",
+              "DELETE FROM DettagliPagamenti", "DELETE FROM Pagamenti", "DELETE FROM PianoConti", "DELETE FROM Iva",
+              "DELETE FROM Magazzini"})
+            if (!esegui(QString::fromUtf8(sql))) {
+                errori = QString::fromUtf8(sql);
+                return false;
+            }
+        cDatiTest t(QStringLiteral("test"));
+        mag = t.magazzino(QStringLiteral("M1"));
+        iva = t.iva(22);
+        clienti = t.conto(QStringLiteral("CLI"));
+        const qint32 ricavi = t.conto(QStringLiteral("RIC"));
+        const qint32 contoIva = t.conto(QStringLiteral("IVA"));
+        const qint32 cassa = t.conto(QStringLiteral("CAS"));
+        cDatiTest::Causale v;
+        v.codice = QStringLiteral("VEN");
+        v.origine = cDatiTest::Magazzino;
+        v.destinazione = cDatiTest::Cliente;
+        v.magazzinoOrigine = mag;
+        v.operazione = v.generaPN = true;
+        v.contoDare1 = clienti;
+        v.contoAvere1 = ricavi;
+        v.contoAvere2 = contoIva;
+        const qint32 causale = t.causale(v);
+        cDatiTest::Causale c;
+        c.codice = QStringLiteral("INC");
+        c.contoDare1 = cassa;
+        c.contoAvere1 = clienti;
+        incasso = t.causale(c);
+        tipoVB = t.tipoDocumento({.codice = QStringLiteral("VB"), .descrizione = QStringLiteral("Vendita al banco"),
+                                  .causale = causale, .numeratore = t.numeratore(QStringLiteral("VB")),
+                                  .stampaElencoSpeciale = true,
+                                  .descStampa = QStringLiteral("VENDITA AL BANCO"),
+                                  .report = QStringLiteral("Documento.rpt")});
+        tipoFT = t.tipoDocumento({.codice = QStringLiteral("FT"), .numeratore = t.numeratore(QStringLiteral("FT"))});
+        pagVB = ado().getIDByInsert(
+            QStringLiteral("INSERT INTO Pagamenti (CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
+                           "VALUES ('RD', 'RD', 0, 0, 0, 1)"),
+            QStringLiteral("test"), QStringLiteral("RID"), QStringLiteral("Pagamenti"));
+        ado().disconnect();
+        esegui(QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (?, 0, 100)"),
+               {pagVB});
+        banco = t.cliente({.denominazione = QStringLiteral("Cliente banco")});
+        rossi = t.cliente({.denominazione = QStringLiteral("Rossi")});
+        p1 = t.prodotto({.codice = QStringLiteral("A100"), .descrizione = QStringLiteral("PENNA BLU"), .iva = iva,
+                         .listino1 = 10});
+        p2 = t.prodotto({.codice = QStringLiteral("B200"), .descrizione = QStringLiteral("QUADERNO"), .iva = iva,
+                         .listino1 = 5, .elencoSpeciale = true});
+        t.strato(p1, mag, 4, 100);
+        t.strato(p2, mag, 2, 100);
+        errori = t.errori();
+        gClientePredefinito = banco;
+        gTipoDocVb = tipoVB;
+        gPagamentoVB = pagVB;
+        gCausalePagVb = incasso;
+        gContoClienti = clienti;
+        client::gIDCassa = 3;
+        gDistintaBase = QStringLiteral("#");
+        gRigaLibera = QStringLiteral("*");
+        gPrezzoMedio = 0;
+        gLockVBEdit = 0;
+        client::gStampa = 0;
+        client::gSimulaStampa = 0;
+        client::gMonitor = 0;
+        client::gDecimaliDopo = 2;
+        return t.ok() && pagVB > 0;
+    }
+
+    // A line of the product at the list price, priced by the one line rule.
+    client::cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino) const
+    {
+        client::cRigaVendita r;
+        r.lIDProdotto = prodotto;
+        r.sCodice = codice;
+        r.sDescrizione = prodotto == p1 ? QStringLiteral("PENNA BLU") : QStringLiteral("QUADERNO");
+        r.dQuantita = client::decimaleDi(QString::fromLatin1(q));
+        r.lIDIva = iva;
+        r.dValoreIva = Decimale::fromInt(22);
+        r.cPrezzoListino = Currency::fromString(QString::fromLatin1(listino));
+        r.bElencoSpeciale = prodotto == p2;
+        const cImportiVendita a = calcolaImportiVendita(r.cPrezzoListino, Decimale(), Decimale(), Decimale(),
+                                                        r.dValoreIva, r.dQuantita);
+        r.cScNetto = a.scontoUnitario;
+        r.cPrezzoNetto = a.prezzoNetto;
+        r.cTotPrezzoNetto = a.totaleNetto;
+        r.cIvaProd = a.ivaUnitaria;
+        r.cTotIvaProd = a.ivaRiga;
+        r.cImporto = a.totaleRiga;
+        return r;
+    }
+
+    // A sale of the customer dated giorno saved as the till saves it: the
+    // counter-sale customer's joins the day's document. Its document key
+    // and sub-number.
+    QPair<qint32, qint32> salva(qint32 cliente, const QList<client::cRigaVendita>& righe,
+                                const QDate& giorno = QDate::currentDate()) const
+    {
+        client::cVendita v;
+        v.resetTestata(giorno);
+        v.setInfoDocumento(tipoVB);
+        if (cliente == banco)
+            v.caricaTestata(client::getProgByDataForNewVendita(giorno));
+        client::cTestataVendita& t = v.testata();
+        t.data = giorno;
+        t.lIDCliente = cliente;
+        t.lIDPagamento = incasso;
+        t.bPagato = true;
+        t.bPrezziIva = true;
+        for (const client::cRigaVendita& r : righe)
+            v.aggiungiRiga(r);
+        if (!client::salvaVendita(v).ok())
+            return {-1, -1};
+        return {t.lRid, t.lSottoProgressivo};
+    }
+};
+
+} // namespace negozio
