@@ -2,14 +2,16 @@
 // 1,000,000 lines (by default) and 5,000 counterparts:
 //   (a) the statement of one customer (2,000 lines over a year): opening
 //       balance, period balance and lines through the statement engine,
-//       against the bare SELECT and SUM of the same lines;
+//       against the bare SUMs and SELECT of the same lines, each prepared
+//       once on the same connection;
 //   (b) "&Tutti" with no filter: the first page of rows the grid shows,
-//       against the bare query's first 100 rows (the period balance over the
-//       whole journal is timed apart);
+//       against the bare query's first 100 rows, prepared once (the period
+//       balance over the whole journal is timed apart);
+// (a) and (b) run in alternating turns, routine then floor.
 //   (c) the balances of all customers against the bare GROUP BY;
 //   (d) a print buffer of 50,000 rows against a bare prepared insert of the
 //       same rows in one transaction.
-// Prints the times and each ratio (goals: 2x for a and b, 1.5x for c and d).
+// Prints the times and each ratio (goals: 1.2x for a, b and c, 1.5x for d).
 //
 //   build/bench/bench_estratto [lines]
 
@@ -151,50 +153,78 @@ int main(int argc, char** argv)
     f.lContropartita = 1;
     f.inizio = QDate(2025, 1, 1);
     f.fine = QDate(2025, 12, 31);
+    // The routine and its floor in alternating turns.
+    const auto aTurni = [](int volte, const std::function<void()>& routine, const std::function<void()>& pavimento,
+                           double* tr, double* tp) {
+        banco::Lato r, p;
+        for (int i = 0; i < volte; ++i) {
+            banco::misura(r, nullptr, [&] { routine(); return true; });
+            banco::misura(p, nullptr, [&] { pavimento(); return true; });
+        }
+        *tr = r.mediana() / 1000.0;
+        *tp = p.mediana() / 1000.0;
+    };
     int nMotore = 0;
-    const double aMotore = mediana([&] {
+    int nNudo = 0;
+    // The floor: the opening balance, the period balance and the lines,
+    // each prepared once.
+    const QString kSomma = QStringLiteral(
+        "SELECT SUM(ROUND(dpn.DARE, 2)) - SUM(ROUND(dpn.AVERE, 2)) FROM (PrimaNota pn INNER JOIN PrimaNotaDettagli dpn "
+        "ON dpn.FK_PrimaNota = pn.RID) INNER JOIN PianoConti pc ON dpn.FK_Conto = pc.RID ");
+    QSqlQuery aIniziale(db), aPeriodo(db), aRighe(db);
+    for (QSqlQuery* q : {&aIniziale, &aPeriodo, &aRighe})
+        q->setForwardOnly(true);
+    aIniziale.prepare(kSomma + QStringLiteral("WHERE pn.DataValuta < ? AND pc.CODICE LIKE ? AND pn.FK_ANAGRAFE = ?"));
+    aPeriodo.prepare(kSomma + QStringLiteral("WHERE pc.CODICE LIKE ? AND pn.FK_ANAGRAFE = ? AND pn.DataValuta >= ? "
+                                             "AND pn.DataValuta < ?"));
+    aRighe.prepare(kSelect + QStringLiteral("WHERE pc.CODICE LIKE ? AND pn.FK_ANAGRAFE = ? AND pn.DataValuta >= ? AND "
+                                            "pn.DataValuta < ? ORDER BY pn.DataValuta, pn.RID, dpn.RID"));
+    double aMotore = 0, aNudo = 0;
+    aTurni(7, [&] {
         const SaldiEstratto s = saldiEstratto(f);
         const auto r = righeEstratto(f);
         nMotore = r ? int(r->size()) : -1;
         (void)s;
-    });
-    int nNudo = 0;
-    const double aNudo = mediana([&] {
-        QSqlQuery s(db);
-        s.prepare(QStringLiteral("SELECT SUM(ROUND(dpn.DARE, 2)) - SUM(ROUND(dpn.AVERE, 2)) FROM (PrimaNota pn INNER "
-                                 "JOIN PrimaNotaDettagli dpn ON dpn.FK_PrimaNota = pn.RID) INNER JOIN PianoConti pc ON "
-                                 "dpn.FK_Conto = pc.RID WHERE pc.CODICE LIKE ? AND pn.FK_ANAGRAFE = ? AND "
-                                 "pn.DataValuta >= ? AND pn.DataValuta < ?"));
+    }, [&] {
         const QVariantList p{QStringLiteral("05%"), 1, QStringLiteral("2025-01-01 00:00:00"),
                              QStringLiteral("2026-01-01 00:00:00")};
+        aIniziale.bindValue(0, p[2]);
+        aIniziale.bindValue(1, p[0]);
+        aIniziale.bindValue(2, p[1]);
+        aIniziale.exec();
+        aIniziale.next();
+        (void)aIniziale.value(0);
+        aIniziale.finish();
         for (int i = 0; i < p.size(); ++i)
-            s.bindValue(i, p[i]);
-        s.exec();
-        s.next();
-        QSqlQuery q(db);
-        q.prepare(kSelect + QStringLiteral("WHERE pc.CODICE LIKE ? AND pn.FK_ANAGRAFE = ? AND pn.DataValuta >= ? AND "
-                                           "pn.DataValuta < ? ORDER BY pn.DataValuta, pn.RID, dpn.RID"));
+            aPeriodo.bindValue(i, p[i]);
+        aPeriodo.exec();
+        aPeriodo.next();
+        (void)aPeriodo.value(0);
+        aPeriodo.finish();
         for (int i = 0; i < p.size(); ++i)
-            q.bindValue(i, p[i]);
-        q.exec();
-        nNudo = leggi(q);
-    });
+            aRighe.bindValue(i, p[i]);
+        aRighe.exec();
+        nNudo = leggi(aRighe);
+        aRighe.finish();
+    }, &aMotore, &aNudo);
     std::printf("(a) righe: motore %d, nudo %d\n", nMotore, nNudo);
     riga("(a) estratto di un cliente", aMotore, aNudo);
 
     // (b) "&Tutti" with no filter: the first page, and the bare first 100.
     FiltroEstratto t;
     t.bTutti = true;
-    const double bMotore = mediana([&] {
+    QSqlQuery bRighe(db);
+    bRighe.setForwardOnly(true);
+    bRighe.prepare(kSelect + QStringLiteral("ORDER BY pn.DataValuta, pn.RID, dpn.RID LIMIT 100"));
+    double bMotore = 0, bNudo = 0;
+    aTurni(21, [&] {
         const auto r = righeEstratto(t, 100);
         nMotore = r ? int(r->size()) : -1;
-    });
-    const double bNudo = mediana([&] {
-        QSqlQuery q(db);
-        q.prepare(kSelect + QStringLiteral("ORDER BY pn.DataValuta, pn.RID, dpn.RID LIMIT 100"));
-        q.exec();
-        nNudo = leggi(q);
-    });
+    }, [&] {
+        bRighe.exec();
+        nNudo = leggi(bRighe);
+        bRighe.finish();
+    }, &bMotore, &bNudo);
     riga("(b) tutto il giornale, prima schermata", bMotore, bNudo);
     const double bSaldo = mediana([&] { (void)saldiEstratto(t); }, 3);
     std::printf("    saldo del periodo su tutto il giornale: %.2f ms\n", bSaldo);

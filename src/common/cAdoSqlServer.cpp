@@ -1523,6 +1523,15 @@ bool cAdoSqlServer::runQt(cPhysicalConnection& p, const QString& preparedIn, con
 namespace {
 // A column's value as Qt's driver gives it: whole numbers as 64-bit
 // integers, reals as doubles, Null as a null text.
+// A text column as stored (the file keeps UTF-8): Qt's decoder is several
+// times faster than the library's own translation to UTF-16, which also
+// allocates a second copy inside the statement for every value.
+QString testoSqlite(sqlite3_stmt* st, int i)
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+}
+
 QVariant valoreSqlite(sqlite3_stmt* st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -1533,10 +1542,7 @@ QVariant valoreSqlite(sqlite3_stmt* st, int i)
         const void* b = sqlite3_column_blob(st, i);
         return QVariant(QByteArray(static_cast<const char*>(b), sqlite3_column_bytes(st, i)));
     }
-    default: {
-        const void* t = sqlite3_column_text16(st, i);
-        return QVariant(QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(st, i) / 2));
-    }
+    default: return QVariant(testoSqlite(st, i));
     }
 }
 
@@ -2489,30 +2495,60 @@ int cCursore::indice(const QString& nome) const
 namespace {
 bool colonnaValida(const cCursore& c, int i, bool riga) { return riga && i >= 0 && i < c.colonne(); }
 
-// "YYYY-MM-DD[ HH:MM:SS]" read without a format parser.
-QDateTime dataIso(const QString& s)
+// The parts of "YYYY-MM-DD[ HH:MM:SS]", read from the stored bytes without a
+// format parser; false when the text has another shape.
+struct PartiData {
+    int y, mo, d, h = 0, mi = 0, se = 0;
+};
+bool partiIso(const char* s, int n, PartiData* p)
 {
-    auto cifre = [&](int da, int n, int* v) {
+    auto cifre = [&](int da, int k, int* v) {
         int r = 0;
-        for (int k = da; k < da + n; ++k) {
-            const char16_t ch = s[k].unicode();
-            if (ch < u'0' || ch > u'9')
+        for (int j = da; j < da + k; ++j) {
+            const char ch = s[j];
+            if (ch < '0' || ch > '9')
                 return false;
-            r = r * 10 + (ch - u'0');
+            r = r * 10 + (ch - '0');
         }
         *v = r;
         return true;
     };
-    int y, mo, d, h = 0, mi = 0, se = 0;
-    if ((s.size() != 10 && s.size() != 19) || s[4] != u'-' || s[7] != u'-' || !cifre(0, 4, &y) || !cifre(5, 2, &mo)
-        || !cifre(8, 2, &d))
-        return variantToDateTime(s);
-    if (s.size() == 19
-        && (s[10] != u' ' || s[13] != u':' || s[16] != u':' || !cifre(11, 2, &h) || !cifre(14, 2, &mi)
-            || !cifre(17, 2, &se)))
-        return variantToDateTime(s);
-    const QDateTime dt(QDate(y, mo, d), QTime(h, mi, se));
-    return dt.isValid() ? dt : variantToDateTime(s);
+    if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-' || !cifre(0, 4, &p->y) || !cifre(5, 2, &p->mo)
+        || !cifre(8, 2, &p->d))
+        return false;
+    if (n == 19
+        && (s[10] != ' ' || s[13] != ':' || s[16] != ':' || !cifre(11, 2, &p->h) || !cifre(14, 2, &p->mi)
+            || !cifre(17, 2, &p->se)))
+        return false;
+    return true;
+}
+
+QDateTime dataIso(sqlite3_stmt* st, int i)
+{
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    const int n = sqlite3_column_bytes(st, i);
+    PartiData p;
+    if (partiIso(t, n, &p)) {
+        const QDateTime dt(QDate(p.y, p.mo, p.d), QTime(p.h, p.mi, p.se));
+        if (dt.isValid())
+            return dt;
+    }
+    return variantToDateTime(QString::fromUtf8(t, n));
+}
+
+// A money value kept as a REAL: the double nearest to a value of at most
+// four decimals below 10^11 prints (at the 15 digits the library prints)
+// as exactly that value, so it is taken straight, without the library
+// writing its text; any other double is read from that text as before.
+bool denaroDaReale(double d, Currency* c)
+{
+    if (!(std::fabs(d) < 1e11))
+        return false;
+    const qint64 r = std::llround(d * double(Currency::kScale));
+    if (double(r) / double(Currency::kScale) != d)
+        return false;
+    *c = Currency::fromRaw(r);
+    return true;
 }
 }
 
@@ -2544,10 +2580,8 @@ QVariant cCursore::valore(int i) const
 QString cCursore::testo(int i) const
 {
     if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
-        && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT) {
-        const void* t = sqlite3_column_text16(m_stmt->st, i);
-        return QString(static_cast<const QChar*>(t), sqlite3_column_bytes16(m_stmt->st, i) / 2);
-    }
+        && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT)
+        return testoSqlite(m_stmt->st, i);
     const QVariant v = valore(i);
     if (v.isNull())
         return {};
@@ -2601,6 +2635,13 @@ Currency cCursore::denaro(int i) const
                 return Currency::fromRaw(v * Currency::kScale);
             return {};
         }
+        case SQLITE_FLOAT: {
+            Currency c;
+            if (denaroDaReale(sqlite3_column_double(st, i), &c))
+                return c;
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return Currency::fromString(QString::fromLatin1(t, sqlite3_column_bytes(st, i)));
+        }
         default: {
             // A real is read from the decimal text the library writes of it.
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
@@ -2621,6 +2662,24 @@ QDateTime cCursore::dataOra(int i) const
 {
     if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
         && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT)
-        return dataIso(testo(i));
+        return dataIso(m_stmt->st, i);
     return variantToDateTime(valore(i));
+}
+
+QDate cCursore::data(int i) const
+{
+    // The day alone needs no local time: building the QDateTime would look
+    // the time zone up for every row.
+    if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()
+        && sqlite3_column_type(m_stmt->st, i) == SQLITE_TEXT) {
+        PartiData p;
+        if (partiIso(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt->st, i)),
+                     sqlite3_column_bytes(m_stmt->st, i), &p)
+            && p.h < 24 && p.mi < 60 && p.se < 60) {
+            const QDate d(p.y, p.mo, p.d);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return dataOra(i).date();
 }

@@ -56,7 +56,7 @@ public:
     double numero(int i) const;
     Currency denaro(int i) const;
     QDateTime dataOra(int i) const;
-    QDate data(int i) const { return dataOra(i).date(); }
+    QDate data(int i) const;
 
     // By name, for the few reads where the column's place is not fixed.
     QString testo(const QString& n) const { return testo(indice(n)); }

@@ -10,14 +10,11 @@
 #include "platform/cMessages.h"
 #include "rules/bGiacenze.h"
 
+#include <QHash>
+
 namespace {
 
 const QString kCR = QStringLiteral("\n");
-
-qint32 chiave(const QVariant& v)
-{
-    return v.isNull() ? 0 : v.toInt();
-}
 
 QString testoChiave(qint32 l)
 {
@@ -443,22 +440,35 @@ bool cWizardDocumenti::showDocumenti()
         // Columns by position, as the statement lists them.
         enum { cRid, cProg, cData, cTipo, cDescTipo = 5, cOrig, cDest = 9, cContro = 12, cNumero, cDenom, cPag, cDescPag = 17,
                cBanca, cImponibile };
+        // A month's documents fall on a few dozen days: each day's local
+        // time is worked out once, not once a row.
+        QHash<QString, QDateTime> giorni;
+        const auto chiaveDi = [&](int i) { return qint32(rs->intero(i)); };
         while (rs->next()) {
             cRigaWizard r;
-            r.lRid = chiave(rs->valore(cRid));
-            r.lIdTipo = chiave(rs->valore(cTipo));
+            r.lRid = chiaveDi(cRid);
+            r.lIdTipo = chiaveDi(cTipo);
             r.sTipoDocumento = rs->testo(cDescTipo);
-            r.lProgressivo = chiave(rs->valore(cProg));
-            r.data = dataRiga(rs->valore(cData));
+            r.lProgressivo = chiaveDi(cProg);
+            const QVariant vData = rs->valore(cData);
+            if (vData.typeId() == QMetaType::QString) {
+                const QString s = vData.toString();
+                auto it = giorni.constFind(s);
+                if (it == giorni.constEnd())
+                    it = giorni.insert(s, dataRiga(vData));
+                r.data = it.value();
+            } else {
+                r.data = dataRiga(vData);
+            }
             r.imponibile = rs->denaro(cImponibile);
             r.vNumeroControparte = rs->valore(cNumero);
             r.sDenominazione = rs->testo(cDenom);
             r.sPagamento = rs->testo(cDescPag);
-            r.lIdOrigine = chiave(rs->valore(cOrig));
-            r.lIdDestinazione = chiave(rs->valore(cDest));
-            r.lIdControparte = chiave(rs->valore(cContro));
-            r.lIdPagamento = chiave(rs->valore(cPag));
-            r.lIdBanca = chiave(rs->valore(cBanca));
+            r.lIdOrigine = chiaveDi(cOrig);
+            r.lIdDestinazione = chiaveDi(cDest);
+            r.lIdControparte = chiaveDi(cContro);
+            r.lIdPagamento = chiaveDi(cPag);
+            r.lIdBanca = chiaveDi(cBanca);
             righe.append(std::move(r));
         }
         if (!rs->ok()) {

@@ -154,8 +154,14 @@ double quantitaArrotondata(double d)
     if (!std::isfinite(d))
         return d;
     // The decimal text rounds the exact binary value, as the servers'
-    // ROUND does; -0 becomes 0.
-    const double r = QString::number(d, 'f', kDecimaliQuantita).toDouble();
+    // ROUND does; -0 becomes 0. Written and read back in a local buffer
+    // (both conversions exact, as QString's are) because a save rounds
+    // every quantity of every line and layer.
+    char testo[400];
+    const auto scritto = std::to_chars(testo, testo + sizeof(testo), d, std::chars_format::fixed, kDecimaliQuantita);
+    double r = 0;
+    if (scritto.ec != std::errc() || std::from_chars(testo, scritto.ptr, r).ec != std::errc())
+        r = QString::number(d, 'f', kDecimaliQuantita).toDouble();
     return r == 0 ? 0.0 : r;
 }
 

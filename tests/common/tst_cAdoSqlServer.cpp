@@ -952,6 +952,99 @@ private Q_SLOTS:
         ado().disconnect();
     }
 
+    // Money kept as a real reads as the decimal the file itself prints of
+    // it (15 digits): clean four-decimal values, values with more decimals,
+    // values too small or too large for four decimals, and the edges of the
+    // range where the shortcut stops.
+    void denaroDaReale_data()
+    {
+        QTest::addColumn<double>("valore");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("three decimals") << 100.125;
+        QTest::newRow("negative") << -100.125;
+        QTest::newRow("one unit") << 0.0001;
+        QTest::newRow("minus one unit") << -0.0001;
+        QTest::newRow("half a unit") << 0.00005;
+        QTest::newRow("below a unit") << 0.00004;
+        QTest::newRow("sum of tenths") << 0.1 + 0.2;
+        QTest::newRow("five decimals") << 123.45678;
+        QTest::newRow("binary just below") << 2.675;
+        QTest::newRow("halfway at five decimals") << 1.00005;
+        QTest::newRow("eleven digits") << 99999999999.9999;
+        QTest::newRow("at the edge") << 1e11;
+        QTest::newRow("above the edge") << 100000000000.5;
+        QTest::newRow("trillion") << 1234567890123.0;
+        QTest::newRow("exponent") << 1e15;
+        QTest::newRow("many digits") << 1234567.891234567;
+    }
+
+    void denaroDaReale()
+    {
+        if (!isSqlite())
+            QSKIP("un server dà i decimali come testo: nessun reale da leggere");
+        QFETCH(double, valore);
+        auto c = ado().apriCursore(QStringLiteral("SELECT ?, CAST(? AS TEXT)"), {valore, valore});
+        QVERIFY(c && c->next());
+        // The text the file prints, read as money, as the cursor read it before.
+        const Currency atteso = Currency::fromString(c->testo(1));
+        QCOMPARE(c->denaro(0), atteso);
+        QCOMPARE(finestreErrore(), 0);
+    }
+
+    // The day of a stored date, read alone, is the day of the same date
+    // and time read whole, for every shape a stored date can have.
+    void giornoDellaData_data()
+    {
+        QTest::addColumn<QVariant>("valore");
+        QTest::addColumn<QDate>("giorno");
+        QTest::newRow("date and time") << QVariant(QStringLiteral("2025-06-30 00:00:00")) << QDate(2025, 6, 30);
+        QTest::newRow("late in the day") << QVariant(QStringLiteral("2024-02-29 23:59:59")) << QDate(2024, 2, 29);
+        QTest::newRow("date alone") << QVariant(QStringLiteral("2025-06-30")) << QDate(2025, 6, 30);
+        QTest::newRow("with a T") << QVariant(QStringLiteral("2025-06-30T10:11:12")) << QDate(2025, 6, 30);
+        QTest::newRow("with milliseconds") << QVariant(QStringLiteral("2025-06-30 10:11:12.345")) << QDate(2025, 6, 30);
+        QTest::newRow("no such day") << QVariant(QStringLiteral("2025-02-30 00:00:00")) << QDate();
+        QTest::newRow("short parts") << QVariant(QStringLiteral("2025-6-3")) << QDate();
+        QTest::newRow("letters") << QVariant(QStringLiteral("2025-0a-30 00:00:00")) << QDate();
+        QTest::newRow("empty") << QVariant(QStringLiteral("")) << QDate();
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << QDate();
+    }
+
+    void giornoDellaData()
+    {
+        QFETCH(QVariant, valore);
+        QFETCH(QDate, giorno);
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, TESTO) VALUES ('D', ?)"), {valore}));
+        auto c = ado().apriCursore(QStringLiteral("SELECT TESTO FROM T_Padre WHERE CODICE = 'D'"));
+        QVERIFY(c && c->next());
+        QCOMPARE(c->data(0), c->dataOra(0).date());
+        QCOMPARE(c->data(0), giorno);
+        QCOMPARE(c->data(c->indice(QStringLiteral("testo"))), giorno);
+        QCOMPARE(finestreErrore(), 0);
+    }
+
+    // Text comes back as stored, through a cursor and a recordset alike.
+    void testoNonAscii()
+    {
+        const QString testo = QStringLiteral("perché città € ñ 漢字 😀");
+        const QString conZero = QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b");
+        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE, TESTO) VALUES ('U', ?)"), {testo}));
+        auto c = ado().apriCursore(QStringLiteral("SELECT TESTO, CODICE FROM T_Padre WHERE CODICE = ?"), {QStringLiteral("U")});
+        QVERIFY(c && c->next());
+        QCOMPARE(c->testo(0), testo);
+        QCOMPARE(c->valore(0).toString(), testo);
+        QCOMPARE(c->testo(1), QStringLiteral("U"));
+        c.reset();
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT TESTO FROM T_Padre WHERE CODICE = 'U'")).toString(), testo);
+        if (isSqlite()) {
+            // The length is the stored one, not up to the first zero.
+            auto z = ado().apriCursore(QStringLiteral("SELECT ?"), {conZero});
+            QVERIFY(z && z->next());
+            QCOMPARE(z->testo(0), conZero);
+        }
+        QCOMPARE(finestreErrore(), 0);
+    }
+
     // A session the server dropped: a streamed read runs on a connection
     // opened again, like the other statements.
     void cursoreDopoCaduta()

@@ -11,6 +11,8 @@
 #include "tst_giacenze_fixture.h"
 
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace fixture;
 
@@ -63,6 +65,36 @@ private Q_SLOTS:
         m_prodotto = prodotto(QStringLiteral("P1"));
         QVERIFY(m_prodotto > 0);
         m_env->msg().clear();
+    }
+
+    // Quantities are rounded to nine decimals as the decimal text of the
+    // exact binary value rounds: halfway texts, values just either side of
+    // them, negative zero, the largest and smallest magnitudes.
+    void arrotondaQuantita_data()
+    {
+        QTest::addColumn<double>("valore");
+        const double casi[] = {0.0, -0.0, 1.0, -1.0, 0.1 + 0.2, 1.0 / 3.0, -2.0 / 3.0, 0.0000000005, 0.0000000015,
+                               -0.0000000005, 0.0000000004999, 2.0000000025, 123456.123456789012, 1e-12, -1e-12,
+                               9007199254740993.0, 1e20, -1e300, 1.7976931348623157e308, 5e-324, 0.1234567895,
+                               1000000.0000000005};
+        for (double d : casi)
+            QTest::newRow(qPrintable(QString::number(d, 'g', 17))) << d;
+    }
+
+    void arrotondaQuantita()
+    {
+        QFETCH(double, valore);
+        const double atteso = QString::number(valore, 'f', kDecimaliQuantita).toDouble();
+        const double r = quantitaArrotondata(valore);
+        QCOMPARE(r, atteso == 0 ? 0.0 : atteso);
+        QVERIFY(!std::signbit(r) || r != 0);
+    }
+
+    void arrotondaQuantitaNonFinite()
+    {
+        QVERIFY(std::isnan(quantitaArrotondata(std::numeric_limits<double>::quiet_NaN())));
+        QCOMPARE(quantitaArrotondata(std::numeric_limits<double>::infinity()), std::numeric_limits<double>::infinity());
+        QCOMPARE(quantitaArrotondata(-std::numeric_limits<double>::infinity()), -std::numeric_limits<double>::infinity());
     }
 
     // One line on the layers and the total: what it finds, what it does,
