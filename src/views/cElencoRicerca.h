@@ -161,6 +161,10 @@ private:
     // sorted keys to go on from; both move on with the page.
     bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    static std::vector<int> ordineRighe(const Valori& v, const ColonnaElenco& col, int campo, Qt::SortOrder ordine);
+    // Every row of the result is held (the view scrolled to the end): a
+    // sort or an export works on them without reading them again.
+    bool tutteLette() const { return m_bRicerca && m_bFine && !m_bChiaviDopo && m_valori; }
     bool leggiChiaviInOrdine();
     // List order: the keys are read when the first page after the first
     // one is needed (the scroll, the export).
@@ -182,5 +186,7 @@ private:
     std::vector<qint64> m_ordinate;
     // List order: the first page read, the keys not yet.
     bool m_bChiaviDopo = false;
+    // The rows held were read in the list's own order (no column sort).
+    bool m_bLettiInBase = true;
     std::function<QVariant(const cElencoRicerca&, int)> m_coloreRiga;
 };
