@@ -151,13 +151,19 @@ public:
     // The rows in another order, given as the current places in their new
     // order: the values stay where they are, only the order changes.
     // Back to the order the rows were read in.
-    void ordineLettura() { m_ordine.clear(); }
+    void ordineLettura()
+    {
+        m_ordine.clear();
+        m_righe = fisiche();
+    }
     void riordina(const std::vector<int>& posti)
     {
         std::vector<quint32> o(posti.size());
         for (size_t i = 0; i < posti.size(); ++i)
             o[i] = quint32(fisica(posti[i]));
         m_ordine = std::move(o);
+        // Rows left out stay in the block, out of sight (an export's page).
+        m_righe = int(m_ordine.size());
     }
 
     // Appends the cursor's current row.
@@ -298,10 +304,12 @@ public:
 
 private:
     int fisica(int r) const { return m_ordine.empty() ? r : int(m_ordine[size_t(r)]); }
+    int fisiche() const { return m_campi.isEmpty() ? m_righe : int(m_campi.at(0).nulli.size()); }
+    // After a row's values went in: the row at the end of the order too.
     void aggiunta()
     {
         if (!m_ordine.empty())
-            m_ordine.push_back(quint32(m_righe));
+            m_ordine.push_back(quint32(fisiche() - 1));
         ++m_righe;
     }
 
@@ -471,7 +479,7 @@ qint64 cElencoRicerca::totale() const
     return std::max<qint64>(0, m_totale);
 }
 
-bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta) const
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
@@ -538,9 +546,21 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
             posto[size_t(*it)] = i;
     }
     // A row gone since the sort (deleted meanwhile) is left out.
-    for (int p : posto)
-        if (p >= 0)
-            dove.aggiungi(letti, p);
+    if (bSposta && dove.righe() == 0) {
+        // A block read and dropped (an export's page): the rows stay where
+        // they were read, only their order is set.
+        std::vector<int> presenti;
+        presenti.reserve(posto.size());
+        for (int p : posto)
+            if (p >= 0)
+                presenti.push_back(p);
+        letti.riordina(presenti);
+        dove = std::move(letti);
+    } else {
+        for (int p : posto)
+            if (p >= 0)
+                dove.aggiungi(letti, p);
+    }
     ultimaChiave = fino;
     *fine = fino >= qint64(m_ordinate.size());
     return true;
@@ -800,25 +820,49 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
         }
         return true;
     }
+    const auto scrivi = [&](const Valori& v, int r) {
+        QStringList t;
+        t.reserve(colonne.size());
+        for (int c : colonne)
+            t << testoValore(v, r, c);
+        return riga(t);
+    };
+    const RicercaElenco& ric = m_ricerca;
+    const QString corpo = ric.selectList() + u' ' + ric.from + (ric.where.isEmpty() ? QString() : u' ' + ric.where);
+    if (!(m_colonna >= 0 && m_colonna < m_colonne.size())) {
+        // The key's order or the list's own: the statement itself, read
+        // once to its end in that order, a block of rows at a time.
+        CursorePtr c = ado().apriCursore(QStringLiteral("SELECT ") + corpo + u' ' + ric.orderBy(), {}, ric.origine);
+        if (!c)
+            return false;
+        bool avanti = true;
+        while (avanti) {
+            Valori v(ric.campi, false);
+            while (v.righe() < 5000 && c->next())
+                v.aggiungi(*c);
+            if (!c->ok())
+                return false;
+            for (int r = 0; r < v.righe(); ++r)
+                if (!scrivi(v, r))
+                    return true;
+            avanti = v.righe() == 5000;
+        }
+        return true;
+    }
+    // Sorted by a column and not read to the end: the rows by their keys,
+    // a page of the view's size (one key list) at a time.
     if (!leggiChiaviSeServe())
         return false;
-    qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
-    // In key order larger pages than the view's (the export reads
-    // everything); sorted, pages of the view's size (one key list each).
-    const int quante = m_bOrdinato ? std::min(m_iPagina, 500) : std::max(m_iPagina, 5000);
+    qint64 ultima = 0;
+    const int quante = std::min(m_iPagina, 500);
     for (;;) {
-        Valori v(m_ricerca.campi, false);
+        Valori v(ric.campi, false);
         bool fine = true;
-        if (!leggiPagina(v, ultima, quante, &fine))
+        if (!leggiPagina(v, ultima, quante, &fine, true))
             return false;
-        for (int r = 0; r < v.righe(); ++r) {
-            QStringList t;
-            t.reserve(colonne.size());
-            for (int c : colonne)
-                t << testoValore(v, r, c);
-            if (!riga(t))
+        for (int r = 0; r < v.righe(); ++r)
+            if (!scrivi(v, r))
                 return true;
-        }
         if (fine)
             return true;
     }

@@ -159,7 +159,9 @@ private:
     // Reads the next page into a block of values; false on a failed read.
     // In key order ultimaChiave is the last key read, sorted the place in the
     // sorted keys to go on from; both move on with the page.
-    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
+    // bSposta: dove is an empty block read and dropped, which may take the
+    // rows as they were read with their order set.
+    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta = false) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
     static std::vector<int> ordineRighe(const Valori& v, const ColonnaElenco& col, int campo, Qt::SortOrder ordine);
     // Every row of the result is held (the view scrolled to the end): a
