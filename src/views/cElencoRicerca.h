@@ -11,16 +11,19 @@
 //
 // A search names its fields (field 0 is the record key), its FROM and its
 // WHERE. Rows keep the raw values of the fields, typed by kind, and are
-// formatted only when shown; a text field with few distinct values (a
-// category, a brand) shares one copy of each value.
+// formatted only when shown; the texts of a field stand in one block of
+// characters, and a text field with few distinct values (a category, a
+// brand) keeps one copy of each value.
 //
 // Order: the key order by default, each page read with "key > the last key
 // read" (so the last page costs what the first does). A column sort reads
 // the keys with that column's value over the whole result, orders them by
 // the shown text (the comparison of the program's lists: letter case
-// ignored, then respected; equal texts keep the key order) and then reads
-// the pages by their keys. The sort belongs to the list: a new search keeps
-// it, every sort request reverses the direction.
+// ignored, then respected; equal texts keep the key order; a number's or an
+// amount's text is made once per distinct value) and then reads the pages
+// by their keys. A list already read to its end sorts the rows it holds,
+// and exports them without reading them again. The sort belongs to the
+// list: a new search keeps it, every sort request reverses the direction.
 
 #include "common/cModelloTabella.h"
 
@@ -84,8 +87,8 @@ struct RicercaElenco {
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
     // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
     // the key's: the pages go by the keys read in that order, as after a
-    // column sort. On the SQLite file the first page is read straight in
-    // that order and the keys only when a further page is needed.
+    // column sort. The first page's keys are read with a row limit and
+    // every key only when a further page is needed.
     QString ordine;
 
     // The whole statement, in its order (the key's when none is given).
@@ -135,10 +138,11 @@ public:
     // The text of a column's header and the column of a key ("A"), -1 none.
     int colonnaDaChiave(const QString& sChiave) const;
 
-    // Every row of the result in the current order, read afresh page by
-    // page (not only the pages read so far), each given as the texts of
-    // the columns asked. The function returns false to stop. False when a
-    // read failed.
+    // Every row of the result in the current order (not only the pages
+    // read so far: the rows held when the list was read to its end, else
+    // the statement read afresh, or the pages by their keys when sorted by
+    // a column), each given as the texts of the columns asked. The
+    // function returns false to stop. False when a read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 
     // Approximate bytes held per row read (the benchmark prints it).
