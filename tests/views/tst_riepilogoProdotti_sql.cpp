@@ -184,6 +184,42 @@ class tst_riepilogoProdotti_sql : public QObject
         QCOMPARE(m.valore(0, 1).toString(), QStringLiteral("A100"));
     }
 
+    // The export of a list showing its first page only writes every row
+    // of the result in the list's order, in key order as sorted by a
+    // column, and reads no row into the list.
+    void esportaPrimaPagina()
+    {
+        const struct {
+            const char* nome;
+            bool ordina;
+            QStringList attesi;
+        } casi[] = {
+            {"ordine della chiave", false, {"A100=9,00", "B200=10,00", "C312=0,00", "D400=100,50", "F600=0,00"}},
+            {"per prezzo", true, {"C312=0,00", "F600=0,00", "B200=10,00", "D400=100,50", "A100=9,00"}},
+        };
+        for (const auto& c : casi) {
+            cElencoRicerca m;
+            m.setColonne(colonneRiepilogoProdotti(2));
+            m.setPagina(2);
+            QVERIFY(m.cerca(ricercaRiepilogoProdotti({})));
+            const int prezzo = m.colonnaDaChiave(QStringLiteral("N"));
+            if (c.ordina)
+                m.ordina(prezzo);
+            QCOMPARE(m.rowCount(), 2);
+            // One page of keys holds them all: the order is the list's,
+            // not the one the rows are read in.
+            m.setPagina(5);
+            QStringList esportati;
+            QVERIFY(m.perOgniRiga({0, prezzo}, [&](const QStringList& t) {
+                esportati << t.join(u'=');
+                return true;
+            }));
+            QVERIFY2(esportati == c.attesi, qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(": ")
+                                                       + esportati.join(u',')));
+            QCOMPARE(m.rowCount(), 2);
+        }
+    }
+
     // The report, given the window's statement, prints exactly the rows of
     // the filters.
     void stampa()
@@ -223,6 +259,7 @@ class tst_riepilogoProdotti_sql : public QObject
     {
         for (auto passo : {&tst_riepilogoProdotti_sql::prepara, &tst_riepilogoProdotti_sql::filtri,
                            &tst_riepilogoProdotti_sql::stampa, &tst_riepilogoProdotti_sql::ordinatoTuttoLetto,
+                           &tst_riepilogoProdotti_sql::esportaPrimaPagina,
                            &tst_riepilogoProdotti_sql::ordinato}) {
             (this->*passo)();
             if (QTest::currentTestFailed())
