@@ -300,37 +300,6 @@ public:
         return k.interi.at(fisica(r));
     }
     TipoCampo tipo(int f) const { return m_campi.at(f).tipo; }
-
-    // Asks the processor for row r's values ahead of their use: rows taken
-    // in a sorted order are scattered over the block, and a million of them
-    // no longer stand in the cache. The places of the texts first, their
-    // characters once the places are there (a few rows later).
-    void anticipa(int r, bool bTesti) const
-    {
-        if (r < 0 || r >= m_righe)
-            return;
-        const size_t p = size_t(fisica(r));
-        for (const Colonna& k : m_campi) {
-            switch (k.tipo) {
-            case TipoCampo::Testo:
-                if (bTesti)
-                    __builtin_prefetch(k.caratteri.data() + k.inizio[p]);
-                else {
-                    __builtin_prefetch(k.inizio.data() + p);
-                    __builtin_prefetch(k.lunghezza.data() + p);
-                }
-                break;
-            case TipoCampo::Numero:
-                if (!bTesti)
-                    __builtin_prefetch(k.numeri.constData() + p);
-                break;
-            default:
-                if (!bTesti)
-                    __builtin_prefetch(k.interi.constData() + p);
-                break;
-            }
-        }
-    }
     int campi() const { return int(m_campi.size()); }
 
 private:
@@ -842,8 +811,6 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
         // The rows the list holds, in its order, without reading them again.
         const Valori& v = *m_valori;
         for (int r = 0; r < v.righe(); ++r) {
-            v.anticipa(r + 16, false);
-            v.anticipa(r + 8, true);
             QStringList t;
             t.reserve(colonne.size());
             for (int c : colonne)
