@@ -228,8 +228,10 @@ Figure misura(int righe, bool bScorri)
     }
     if (qgetenv("QUARNELO_BENCH_PIANO") == "1" && tipo == cAdoSqlServer::MySql) {
         ado().Connect(QStringLiteral("bench"));
-        for (const QString& s : QStringList{sql, QStringLiteral("SELECT TOP 200 ") + r.selectList() + u' ' + r.from + u' ' + r.where
-                                          + QStringLiteral(" ORDER BY ") + r.ordine}) {
+        for (const QString& s : QStringList{sql, QStringLiteral("SELECT TOP 200 ") + r.campi.value(0).testoSelect() + u' '
+                                          + r.from + u' ' + r.where + u' ' + r.orderBy(),
+                                          QStringLiteral("SELECT C.ORIGINE, C.DESTINAZIONE, DM.QUANTITA, DM.PREZZONETTO, "
+                                                         "DM.TOTALERIGA, DM.TAGLIO ") + r.from + u' ' + r.where}) {
             std::printf("  plan:\n");
             QSqlQuery q(ado().currentDatabase());
             q.exec(QStringLiteral("EXPLAIN ") + ado().prepareSQL(s));

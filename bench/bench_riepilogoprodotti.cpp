@@ -3,7 +3,10 @@
 // no filter and one with a description filter it times the list model's
 // first page (count and first page), the scroll to the end (every page
 // read), the sort by the purchase price and the export of the whole list
-// through the window's export, each against the floor: the same statement
+// through the window's export (after the scroll, so over the rows the list
+// holds), then the same sort and a sorted export on a second list that
+// shows its first page only (the rows read again from the file), each
+// against the floor: the same statement
 // prepared once on the same connection, every column's value of every row
 // read by a bare QSqlQuery. Routine and floor run in turns; medians of five.
 // Also prints the memory the model holds per row after the full scroll.
@@ -32,6 +35,9 @@ namespace {
 
 struct Figure {
     double primaPagina = 0, scorri = 0, ordina = 0, esporta = 0, byteRiga = 0;
+    // The sort and the export of a list showing its first page only (the
+    // rows read again from the file rather than sorted where they are).
+    double ordinaSubito = 0, esportaSubito = 0;
 };
 
 void carica(int prodotti)
@@ -128,7 +134,7 @@ double pavimento(const RicercaElenco& r, qint64* righe)
 
 Figure misura(cTestEnv& env, const char* nome, const RicercaElenco& r)
 {
-    std::vector<double> prima, scorri, ordina, esporta, floor;
+    std::vector<double> prima, scorri, ordina, esporta, ordinaSubito, esportaSubito, floor;
     Figure f;
     const QString file = env.dir() + QStringLiteral("/export.csv");
     for (int giro = 0; giro < 5; ++giro) {
@@ -161,16 +167,34 @@ Figure misura(cTestEnv& env, const char* nome, const RicercaElenco& r)
         t.restart();
         esportaElenco(&vista, &m);
         esporta.push_back(t.nsecsElapsed() / 1e6);
+
+        cElencoRicerca m2;
+        m2.setColonne(colonneRiepilogoProdotti(gDecimaliDopo));
+        QTableView vista2;
+        legaElenco(&vista2, &m2);
+        m2.cerca(r);
+        t.restart();
+        m2.ordina(m2.colonnaDaChiave(QStringLiteral("N")));
+        ordinaSubito.push_back(t.nsecsElapsed() / 1e6);
+        QFile::remove(file);
+        env.msg().answerFiles({file});
+        t.restart();
+        esportaElenco(&vista2, &m2);
+        esportaSubito.push_back(t.nsecsElapsed() / 1e6);
     }
     const double p = banco::mediana(floor);
     f.primaPagina = banco::mediana(prima) / p;
     f.scorri = banco::mediana(scorri) / p;
     f.ordina = banco::mediana(ordina) / p;
     f.esporta = banco::mediana(esporta) / p;
+    f.ordinaSubito = banco::mediana(ordinaSubito) / p;
+    f.esportaSubito = banco::mediana(esportaSubito) / p;
     std::printf("%s: floor %.1f ms; first page %.1f ms (%.3f), scroll %.1f ms (%.2f), sort %.1f ms (%.2f), "
                 "export %.1f ms (%.2f), %.0f bytes per row\n",
                 nome, p, banco::mediana(prima), f.primaPagina, banco::mediana(scorri), f.scorri, banco::mediana(ordina),
                 f.ordina, banco::mediana(esporta), f.esporta, f.byteRiga);
+    std::printf("%s, first page only: sort %.1f ms (%.2f), sorted export %.1f ms (%.2f)\n", nome,
+                banco::mediana(ordinaSubito), f.ordinaSubito, banco::mediana(esportaSubito), f.esportaSubito);
     std::fflush(stdout);
     return f;
 }
@@ -199,6 +223,8 @@ void figure(const QByteArray& n, const Figure& f)
     banco::ratio("riepilogo_scorri_" + n, f.scorri, 1.5);
     banco::ratio("riepilogo_ordina_" + n, f.ordina, 2.0);
     banco::ratio("riepilogo_esporta_" + n, f.esporta, 1.5);
+    banco::ratio("riepilogo_ordina_subito_" + n, f.ordinaSubito, 2.0);
+    banco::ratio("riepilogo_esporta_subito_" + n, f.esportaSubito, 1.5);
 }
 
 void crescita(const QByteArray& n, const Figure& a, const Figure& b)
@@ -207,6 +233,8 @@ void crescita(const QByteArray& n, const Figure& a, const Figure& b)
     banco::ratio("riepilogo_crescita_scorri_" + n, b.scorri / a.scorri, 1.1);
     banco::ratio("riepilogo_crescita_ordina_" + n, b.ordina / a.ordina, 1.1);
     banco::ratio("riepilogo_crescita_esporta_" + n, b.esporta / a.esporta, 1.1);
+    banco::ratio("riepilogo_crescita_ordina_subito_" + n, b.ordinaSubito / a.ordinaSubito, 1.1);
+    banco::ratio("riepilogo_crescita_esporta_subito_" + n, b.esportaSubito / a.esportaSubito, 1.1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -117,11 +118,17 @@ class cElencoRicerca::Valori
 public:
     struct Colonna {
         TipoCampo tipo = TipoCampo::Testo;
-        QVector<QString> testi;
+        // Texts: the characters of the values kept one after the other and
+        // each row's place and length in them (a row of a million products
+        // would otherwise carry a string object and its own heap block per
+        // text field); a repeated value points at its first copy.
+        std::vector<char16_t> caratteri;
+        std::vector<quint64> inizio;
+        std::vector<quint32> lunghezza;
         QVector<qint64> interi; // whole numbers, money (ten-thousandths), dates (Julian day)
         QVector<double> numeri;
         std::vector<bool> nulli;
-        QSet<QString> condivisi;
+        QHash<QString, quint64> condivisi; // value -> its place in caratteri
         bool condividi = true;
     };
 
@@ -137,7 +144,27 @@ public:
     }
 
     int righe() const { return m_righe; }
-    qint64 chiave(int r) const { return m_campi.isEmpty() ? 0 : m_campi.at(0).interi.value(r); }
+    qint64 chiave(int r) const
+    {
+        return m_campi.isEmpty() || r < 0 || r >= m_righe ? 0 : m_campi.at(0).interi.at(fisica(r));
+    }
+    // The rows in another order, given as the current places in their new
+    // order: the values stay where they are, only the order changes.
+    // Back to the order the rows were read in.
+    void ordineLettura()
+    {
+        m_ordine.clear();
+        m_righe = fisiche();
+    }
+    void riordina(const std::vector<int>& posti)
+    {
+        std::vector<quint32> o(posti.size());
+        for (size_t i = 0; i < posti.size(); ++i)
+            o[i] = quint32(fisica(posti[i]));
+        m_ordine = std::move(o);
+        // Rows left out stay in the block, out of sight (an export's page).
+        m_righe = int(m_ordine.size());
+    }
 
     // Appends the cursor's current row.
     void aggiungi(const cCursore& c)
@@ -147,22 +174,12 @@ public:
             const bool nullo = c.isNull(f);
             k.nulli.push_back(nullo);
             switch (k.tipo) {
-            case TipoCampo::Testo: {
-                QString t = nullo ? QString() : c.testo(f);
-                if (k.condividi && !t.isEmpty()) {
-                    auto it = k.condivisi.constFind(t);
-                    if (it != k.condivisi.constEnd())
-                        t = *it;
-                    else if (k.condivisi.size() < kMaxCondivisi)
-                        k.condivisi.insert(t);
-                    else {
-                        k.condividi = false;
-                        k.condivisi.clear();
-                    }
-                }
-                k.testi.append(std::move(t));
+            case TipoCampo::Testo:
+                if (nullo)
+                    aggiungiTesto(k, QString());
+                else
+                    aggiungiTesto(k, c.testo(f));
                 break;
-            }
             case TipoCampo::Intero:
                 k.interi.append(nullo ? 0 : c.intero(f));
                 break;
@@ -189,29 +206,30 @@ public:
             }
             }
         }
-        ++m_righe;
+        aggiunta();
     }
 
     // Appends row r of another block.
     void aggiungi(const Valori& v, int r)
     {
+        const int p = v.fisica(r);
         for (int f = 0; f < m_campi.size(); ++f) {
             Colonna& k = m_campi[f];
             const Colonna& o = v.m_campi.at(f);
-            k.nulli.push_back(o.nulli.at(size_t(r)));
+            k.nulli.push_back(o.nulli.at(size_t(p)));
             switch (k.tipo) {
             case TipoCampo::Testo:
-                k.testi.append(o.testi.at(r));
+                aggiungiTesto(k, o.nulli.at(size_t(p)) ? QString() : v.testo(f, r));
                 break;
             case TipoCampo::Numero:
-                k.numeri.append(o.numeri.at(r));
+                k.numeri.append(o.numeri.at(p));
                 break;
             default:
-                k.interi.append(o.interi.at(r));
+                k.interi.append(o.interi.at(p));
                 break;
             }
         }
-        ++m_righe;
+        aggiunta();
     }
 
     QVariant valore(int r, int f) const
@@ -219,11 +237,13 @@ public:
         if (f < 0 || f >= m_campi.size() || r < 0 || r >= m_righe)
             return {};
         const Colonna& k = m_campi.at(f);
+        const int l = r;
+        r = fisica(r);
         if (k.nulli.at(size_t(r)))
             return {};
         switch (k.tipo) {
         case TipoCampo::Testo:
-            return k.testi.at(r);
+            return testo(f, l);
         case TipoCampo::Intero:
             return k.interi.at(r);
         case TipoCampo::Importo:
@@ -245,22 +265,87 @@ public:
         double b = 0;
         for (const Colonna& k : m_campi) {
             b += double(k.interi.capacity()) * 8 + double(k.numeri.capacity()) * 8 + double(k.nulli.capacity()) / 8;
-            b += double(k.testi.capacity()) * sizeof(QString);
-            if (k.tipo == TipoCampo::Testo) {
-                QSet<const void*> visti;
-                for (const QString& t : k.testi)
-                    if (!t.isEmpty() && !visti.contains(t.constData())) {
-                        visti.insert(t.constData());
-                        b += double(t.capacity()) * 2 + 16;
-                    }
-            }
+            b += double(k.caratteri.capacity()) * 2 + double(k.inizio.capacity()) * 8
+                + double(k.lunghezza.capacity()) * 4;
+            for (auto it = k.condivisi.cbegin(); it != k.condivisi.cend(); ++it)
+                b += double(it.key().capacity()) * 2 + 48;
         }
-        return b;
+        return b + double(m_ordine.capacity()) * 4;
     }
 
+    // The text of a field (Null and empty alike give an empty text).
+    QString testo(int f, int r) const
+    {
+        const Colonna& k = m_campi.at(f);
+        r = fisica(r);
+        const quint32 n = k.lunghezza[size_t(r)];
+        if (n == 0)
+            return {};
+        return QString(reinterpret_cast<const QChar*>(k.caratteri.data() + k.inizio[size_t(r)]), qsizetype(n));
+    }
+
+    // A field's raw value as kept: the whole number (money in ten-thousandths,
+    // dates as days or milliseconds) or the bits of a real; Null is told
+    // apart by nullo().
+    bool nullo(int f, int r) const { return m_campi.at(f).nulli.at(size_t(fisica(r))); }
+    qint64 grezzo(int f, int r) const
+    {
+        const Colonna& k = m_campi.at(f);
+        if (k.tipo == TipoCampo::Numero) {
+            const double d = k.numeri.at(fisica(r));
+            qint64 b = 0;
+            std::memcpy(&b, &d, sizeof b);
+            return b;
+        }
+        return k.interi.at(fisica(r));
+    }
+    TipoCampo tipo(int f) const { return m_campi.at(f).tipo; }
+    int campi() const { return int(m_campi.size()); }
+
 private:
+    int fisica(int r) const { return m_ordine.empty() ? r : int(m_ordine[size_t(r)]); }
+    int fisiche() const { return m_campi.isEmpty() ? m_righe : int(m_campi.at(0).nulli.size()); }
+    // After a row's values went in: the row at the end of the order too.
+    void aggiunta()
+    {
+        if (!m_ordine.empty())
+            m_ordine.push_back(quint32(fisiche() - 1));
+        ++m_righe;
+    }
+
+    static void aggiungiTesto(Colonna& k, const QString& t)
+    {
+        if (t.isEmpty()) {
+            k.inizio.push_back(0);
+            k.lunghezza.push_back(0);
+            return;
+        }
+        if (k.condividi) {
+            const auto it = k.condivisi.constFind(t);
+            if (it != k.condivisi.constEnd()) {
+                k.inizio.push_back(*it);
+                k.lunghezza.push_back(quint32(t.size()));
+                return;
+            }
+        }
+        const quint64 posto = k.caratteri.size();
+        const auto* d = reinterpret_cast<const char16_t*>(t.constData());
+        k.caratteri.insert(k.caratteri.end(), d, d + t.size());
+        k.inizio.push_back(posto);
+        k.lunghezza.push_back(quint32(t.size()));
+        if (!k.condividi)
+            return;
+        if (k.condivisi.size() < kMaxCondivisi)
+            k.condivisi.insert(t, posto);
+        else {
+            k.condividi = false;
+            k.condivisi.clear();
+        }
+    }
+
     QVector<Colonna> m_campi;
     int m_righe = 0;
+    std::vector<quint32> m_ordine; // the place of each row, once reordered
 };
 
 cElencoRicerca::cElencoRicerca(QObject* parent) : cModelloTabellaBase(parent) {}
@@ -325,36 +410,39 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
     m_bFine = false;
     m_totale = -1;
     bool ok = true;
+    m_bLettiInBase = !(m_colonna >= 0 && m_colonna < m_colonne.size());
     if (m_colonna >= 0 && m_colonna < m_colonne.size()) {
         ok = ordinaChiavi(m_colonna, m_ordine);
         m_ultimaChiave = 0;
-    } else if (!r.ordine.isEmpty() && ado().TipoServer() != cAdoSqlServer::Access) {
-        // The servers sort the whole result before its first row whatever
-        // the order's index: the keys alone sort lighter than whole rows.
-        ok = leggiChiaviInOrdine();
-        m_ultimaChiave = 0;
     } else if (!r.ordine.isEmpty()) {
-        // The SQLite file reads an order that starts with an indexed
-        // column a part at a time: the first page straight from the
-        // statement in the list's order.
+        // The list's own order: the first page's keys from the statement
+        // with a row limit, then those rows by their keys. With a limit the
+        // SQLite file and the servers keep only the top rows of the sort,
+        // and with the key alone selected they sort narrow rows (the whole
+        // rows, or every key of a year, would cost more than the page);
+        // every key in order is read only when a further page is needed.
         const int quante = std::min(m_iPagina, kPrimaPagina);
-        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.selectList() + u' ' + r.from
+        const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.campi.value(0).testoSelect() + u' ' + r.from
             + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
-        CursorePtr c = ado().apriCursore(s, {}, r.origine);
-        ok = bool(c);
-        int n = 0;
-        while (ok && c->next()) {
-            m_valori->aggiungi(*c);
-            ++n;
+        {
+            CursorePtr c = ado().apriCursore(s, {}, r.origine);
+            ok = bool(c);
+            while (ok && c->next())
+                m_ordinate.push_back(c->intero(0));
+            ok = ok && c->ok();
         }
-        ok = ok && c->ok();
-        m_bFine = n < quante;
-        m_bChiaviDopo = !m_bFine;
-        if (!ok)
-            m_bChiaviDopo = false;
-        else {
-            m_righe = m_valori->righe();
-            return true;
+        if (ok) {
+            const bool altre = qint64(m_ordinate.size()) >= quante;
+            m_bOrdinato = true;
+            m_ultimaChiave = 0;
+            bool fine = true;
+            ok = leggiPagina(*m_valori, m_ultimaChiave, quante, &fine);
+            if (ok) {
+                m_bFine = !altre;
+                m_bChiaviDopo = altre;
+                m_righe = m_valori->righe();
+                return true;
+            }
         }
     }
     if (ok) {
@@ -391,7 +479,7 @@ qint64 cElencoRicerca::totale() const
     return std::max<qint64>(0, m_totale);
 }
 
-bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta) const
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
@@ -458,12 +546,120 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
             posto[size_t(*it)] = i;
     }
     // A row gone since the sort (deleted meanwhile) is left out.
-    for (int p : posto)
-        if (p >= 0)
-            dove.aggiungi(letti, p);
+    if (bSposta && dove.righe() == 0) {
+        // A block read and dropped (an export's page): the rows stay where
+        // they were read, only their order is set.
+        std::vector<int> presenti;
+        presenti.reserve(posto.size());
+        for (int p : posto)
+            if (p >= 0)
+                presenti.push_back(p);
+        letti.riordina(presenti);
+        dove = std::move(letti);
+    } else {
+        for (int p : posto)
+            if (p >= 0)
+                dove.aggiungi(letti, p);
+    }
     ultimaChiave = fino;
     *fine = fino >= qint64(m_ordinate.size());
     return true;
+}
+
+namespace {
+
+// The lists' comparison: letter case ignored, then respected.
+bool precedeElenco(const QString& x, const QString& y)
+{
+    const int c = QString::compare(x, y, Qt::CaseInsensitive);
+    if (c != 0)
+        return c < 0;
+    return QString::compare(x, y, Qt::CaseSensitive) < 0;
+}
+
+} // namespace
+
+// The rows of a block in the order of a column's shown text (campo: the
+// column's field in the block); equal texts keep the block's order.
+std::vector<int> cElencoRicerca::ordineRighe(const Valori& v, const ColonnaElenco& col, int campo, Qt::SortOrder ordine)
+{
+    const int n = v.righe();
+    std::vector<int> indici(static_cast<size_t>(n));
+    const bool perValore = !col.formatoRiga && campo >= 0 && campo < v.campi() && v.tipo(campo) != TipoCampo::Testo;
+    if (!perValore) {
+        QVector<QString> testi(n);
+        for (int i = 0; i < n; ++i) {
+            if (col.formatoRiga) {
+                testi[i] = col.formatoRiga([&v, i](int f) { return v.valore(i, f); });
+                continue;
+            }
+            const QVariant x = v.valore(i, campo);
+            testi[i] = col.formato ? col.formato(x) : x.toString();
+        }
+        std::iota(indici.begin(), indici.end(), 0);
+        const auto minore = [&testi](int a, int b) { return precedeElenco(testi.at(a), testi.at(b)); };
+        if (ordine == Qt::AscendingOrder)
+            std::stable_sort(indici.begin(), indici.end(), minore);
+        else
+            std::stable_sort(indici.begin(), indici.end(), [&minore](int a, int b) { return minore(b, a); });
+        return indici;
+    }
+    // A number's, an amount's or a date's text depends on its value alone:
+    // each distinct value is formatted and compared once (a price list of a
+    // million products holds some thousands), and the rows are then placed
+    // by the rank of their value, in one stable pass.
+    QHash<qint64, quint32> distinti;
+    std::vector<int> esempio; // a row of each distinct value
+    std::vector<quint32> quale(static_cast<size_t>(n));
+    qint64 nulli = -1;
+    for (int i = 0; i < n; ++i) {
+        if (v.nullo(campo, i)) {
+            if (nulli < 0) {
+                nulli = qint64(esempio.size());
+                esempio.push_back(i);
+            }
+            quale[size_t(i)] = quint32(nulli);
+            continue;
+        }
+        const qint64 x = v.grezzo(campo, i);
+        auto it = distinti.find(x);
+        if (it == distinti.end()) {
+            it = distinti.insert(x, quint32(esempio.size()));
+            esempio.push_back(i);
+        }
+        quale[size_t(i)] = *it;
+    }
+    const size_t m = esempio.size();
+    std::vector<QString> testi(m);
+    for (size_t d = 0; d < m; ++d) {
+        const QVariant x = v.valore(esempio[d], campo);
+        testi[d] = col.formato ? col.formato(x) : x.toString();
+    }
+    std::vector<quint32> per(m);
+    std::iota(per.begin(), per.end(), 0u);
+    std::sort(per.begin(), per.end(), [&testi](quint32 a, quint32 b) { return precedeElenco(testi[a], testi[b]); });
+    // Values of the same text share a rank, so that their rows keep the
+    // block's order between them.
+    std::vector<quint32> rango(m);
+    quint32 r = 0;
+    for (size_t i = 0; i < m; ++i) {
+        if (i > 0 && testi[per[i]] != testi[per[i - 1]])
+            ++r;
+        rango[per[i]] = r;
+    }
+    const quint32 ranghi = m ? r + 1 : 0;
+    std::vector<int> inizio(size_t(ranghi) + 1, 0);
+    const auto posto = [&](int i) {
+        const quint32 k = rango[quale[size_t(i)]];
+        return ordine == Qt::AscendingOrder ? k : ranghi - 1 - k;
+    };
+    for (int i = 0; i < n; ++i)
+        ++inizio[size_t(posto(i)) + 1];
+    for (size_t k = 1; k < inizio.size(); ++k)
+        inizio[k] += inizio[k - 1];
+    for (int i = 0; i < n; ++i)
+        indici[size_t(inizio[size_t(posto(i))]++)] = i;
+    return indici;
 }
 
 bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
@@ -490,31 +686,7 @@ bool cElencoRicerca::ordinaChiavi(int colonna, Qt::SortOrder ordine)
             return false;
     }
     const int n = v.righe();
-    QVector<QString> testi(n);
-    for (int i = 0; i < n; ++i) {
-        if (col.formatoRiga) {
-            testi[i] = col.formatoRiga([&v, i](int f) { return v.valore(i, f); });
-            continue;
-        }
-        const QVariant x = v.valore(i, 1);
-        testi[i] = col.formato ? col.formato(x) : x.toString();
-    }
-    std::vector<int> indici(static_cast<size_t>(n));
-    std::iota(indici.begin(), indici.end(), 0);
-    // The lists' comparison: letter case ignored, then respected; a stable
-    // sort keeps equal texts in key order.
-    const auto minore = [&testi](int a, int b) {
-        const QString& x = testi.at(a);
-        const QString& y = testi.at(b);
-        const int c = QString::compare(x, y, Qt::CaseInsensitive);
-        if (c != 0)
-            return c < 0;
-        return QString::compare(x, y, Qt::CaseSensitive) < 0;
-    };
-    if (ordine == Qt::AscendingOrder)
-        std::stable_sort(indici.begin(), indici.end(), minore);
-    else
-        std::stable_sort(indici.begin(), indici.end(), [&minore](int a, int b) { return minore(b, a); });
+    const std::vector<int> indici = ordineRighe(v, col, col.formatoRiga ? col.campo : 1, ordine);
     m_ordinate.resize(size_t(n));
     for (int i = 0; i < n; ++i)
         m_ordinate[size_t(i)] = v.chiave(indici[size_t(i)]);
@@ -531,9 +703,12 @@ bool cElencoRicerca::leggiChiaviSeServe() const
     // places of the keys' order, and the pages go on after them.
     auto* io = const_cast<cElencoRicerca*>(this);
     io->m_bChiaviDopo = false;
+    // The places of the first page's keys: the same first places of the
+    // whole order (its last term is the key, so the order is one).
+    const qint64 letti = m_bOrdinato ? m_ultimaChiave : (m_valori ? m_valori->righe() : 0);
     if (!io->leggiChiaviInOrdine())
         return false;
-    io->m_ultimaChiave = m_valori ? m_valori->righe() : 0;
+    io->m_ultimaChiave = letti;
     return true;
 }
 
@@ -565,8 +740,28 @@ void cElencoRicerca::sort(int column, Qt::SortOrder order)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
         return;
     }
+    if (tutteLette() && m_bLettiInBase) {
+        // Every row is here already, read in the list's own order (which
+        // decides between equal texts): put them in the new order where
+        // they are, one reset.
+        beginResetModel();
+        m_valori->ordineLettura();
+        const std::vector<int> posti = ordineRighe(*m_valori, m_colonne.at(column), m_colonne.at(column).campo, order);
+        m_valori->riordina(posti);
+        const int n = m_valori->righe();
+        m_ordinate.resize(size_t(n));
+        for (int i = 0; i < n; ++i)
+            m_ordinate[size_t(i)] = m_valori->chiave(i);
+        m_bOrdinato = true;
+        m_ultimaChiave = n;
+        m_totale = n;
+        m_righe = n;
+        endResetModel();
+        return;
+    }
     // The rows read again in the new order: one reset.
     beginResetModel();
+    m_bLettiInBase = false;
     m_valori = std::make_unique<Valori>(m_ricerca.campi);
     m_bChiaviDopo = false;
     bool ok = ordinaChiavi(column, order);
@@ -612,17 +807,9 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
-    if (!leggiChiaviSeServe())
-        return false;
-    qint64 ultima = m_bOrdinato ? 0 : std::numeric_limits<qint64>::min();
-    // In key order larger pages than the view's (the export reads
-    // everything); sorted, pages of the view's size (one key list each).
-    const int quante = m_bOrdinato ? std::min(m_iPagina, 500) : std::max(m_iPagina, 5000);
-    for (;;) {
-        Valori v(m_ricerca.campi, false);
-        bool fine = true;
-        if (!leggiPagina(v, ultima, quante, &fine))
-            return false;
+    if (tutteLette()) {
+        // The rows the list holds, in its order, without reading them again.
+        const Valori& v = *m_valori;
         for (int r = 0; r < v.righe(); ++r) {
             QStringList t;
             t.reserve(colonne.size());
@@ -631,6 +818,51 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
             if (!riga(t))
                 return true;
         }
+        return true;
+    }
+    const auto scrivi = [&](const Valori& v, int r) {
+        QStringList t;
+        t.reserve(colonne.size());
+        for (int c : colonne)
+            t << testoValore(v, r, c);
+        return riga(t);
+    };
+    const RicercaElenco& ric = m_ricerca;
+    const QString corpo = ric.selectList() + u' ' + ric.from + (ric.where.isEmpty() ? QString() : u' ' + ric.where);
+    if (!(m_colonna >= 0 && m_colonna < m_colonne.size())) {
+        // The key's order or the list's own: the statement itself, read
+        // once to its end in that order, a block of rows at a time.
+        CursorePtr c = ado().apriCursore(QStringLiteral("SELECT ") + corpo + u' ' + ric.orderBy(), {}, ric.origine);
+        if (!c)
+            return false;
+        bool avanti = true;
+        while (avanti) {
+            Valori v(ric.campi, false);
+            while (v.righe() < 5000 && c->next())
+                v.aggiungi(*c);
+            if (!c->ok())
+                return false;
+            for (int r = 0; r < v.righe(); ++r)
+                if (!scrivi(v, r))
+                    return true;
+            avanti = v.righe() == 5000;
+        }
+        return true;
+    }
+    // Sorted by a column and not read to the end: the rows by their keys,
+    // a page of the view's size (one key list) at a time.
+    if (!leggiChiaviSeServe())
+        return false;
+    qint64 ultima = 0;
+    const int quante = std::min(m_iPagina, 500);
+    for (;;) {
+        Valori v(ric.campi, false);
+        bool fine = true;
+        if (!leggiPagina(v, ultima, quante, &fine, true))
+            return false;
+        for (int r = 0; r < v.righe(); ++r)
+            if (!scrivi(v, r))
+                return true;
         if (fine)
             return true;
     }

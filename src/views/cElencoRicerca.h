@@ -11,16 +11,19 @@
 //
 // A search names its fields (field 0 is the record key), its FROM and its
 // WHERE. Rows keep the raw values of the fields, typed by kind, and are
-// formatted only when shown; a text field with few distinct values (a
-// category, a brand) shares one copy of each value.
+// formatted only when shown; the texts of a field stand in one block of
+// characters, and a text field with few distinct values (a category, a
+// brand) keeps one copy of each value.
 //
 // Order: the key order by default, each page read with "key > the last key
 // read" (so the last page costs what the first does). A column sort reads
 // the keys with that column's value over the whole result, orders them by
 // the shown text (the comparison of the program's lists: letter case
-// ignored, then respected; equal texts keep the key order) and then reads
-// the pages by their keys. The sort belongs to the list: a new search keeps
-// it, every sort request reverses the direction.
+// ignored, then respected; equal texts keep the key order; a number's or an
+// amount's text is made once per distinct value) and then reads the pages
+// by their keys. A list already read to its end sorts the rows it holds,
+// and exports them without reading them again. The sort belongs to the
+// list: a new search keeps it, every sort request reverses the direction.
 
 #include "common/cModelloTabella.h"
 
@@ -84,8 +87,8 @@ struct RicercaElenco {
     QString origine;            // the tag of every read ("frmX.eseguiRicerca")
     // The list's own order ("M.DATA, DM.ORA, M.RID, DM.RID"), when it is not
     // the key's: the pages go by the keys read in that order, as after a
-    // column sort. On the SQLite file the first page is read straight in
-    // that order and the keys only when a further page is needed.
+    // column sort. The first page's keys are read with a row limit and
+    // every key only when a further page is needed.
     QString ordine;
 
     // The whole statement, in its order (the key's when none is given).
@@ -135,10 +138,11 @@ public:
     // The text of a column's header and the column of a key ("A"), -1 none.
     int colonnaDaChiave(const QString& sChiave) const;
 
-    // Every row of the result in the current order, read afresh page by
-    // page (not only the pages read so far), each given as the texts of
-    // the columns asked. The function returns false to stop. False when a
-    // read failed.
+    // Every row of the result in the current order (not only the pages
+    // read so far: the rows held when the list was read to its end, else
+    // the statement read afresh, or the pages by their keys when sorted by
+    // a column), each given as the texts of the columns asked. The
+    // function returns false to stop. False when a read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 
     // Approximate bytes held per row read (the benchmark prints it).
@@ -159,8 +163,14 @@ private:
     // Reads the next page into a block of values; false on a failed read.
     // In key order ultimaChiave is the last key read, sorted the place in the
     // sorted keys to go on from; both move on with the page.
-    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
+    // bSposta: dove is an empty block read and dropped, which may take the
+    // rows as they were read with their order set.
+    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta = false) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
+    static std::vector<int> ordineRighe(const Valori& v, const ColonnaElenco& col, int campo, Qt::SortOrder ordine);
+    // Every row of the result is held (the view scrolled to the end): a
+    // sort or an export works on them without reading them again.
+    bool tutteLette() const { return m_bRicerca && m_bFine && !m_bChiaviDopo && m_valori; }
     bool leggiChiaviInOrdine();
     // List order: the keys are read when the first page after the first
     // one is needed (the scroll, the export).
@@ -182,5 +192,7 @@ private:
     std::vector<qint64> m_ordinate;
     // List order: the first page read, the keys not yet.
     bool m_bChiaviDopo = false;
+    // The rows held were read in the list's own order (no column sort).
+    bool m_bLettiInBase = true;
     std::function<QVariant(const cElencoRicerca&, int)> m_coloreRiga;
 };

@@ -136,6 +136,90 @@ class tst_riepilogoProdotti_sql : public QObject
         QCOMPARE(codici, QStringList({"C312", "F600", "D400", "A100"}));
     }
 
+    // A list read to its end sorts the rows it holds: the same order as a
+    // sort that reads them again, equal texts in key order whatever the
+    // sort before (a sort by code descending puts F600 before C312), and
+    // the export writes the held rows in that order.
+    void ordinatoTuttoLetto()
+    {
+        cElencoRicerca m;
+        m.setColonne(colonneRiepilogoProdotti(2));
+        m.setPagina(2);
+        QVERIFY(m.cerca(ricercaRiepilogoProdotti({})));
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QCOMPARE(m.rowCount(), 5);
+        const int prezzo = m.colonnaDaChiave(QStringLiteral("N"));
+        const int codice = m.colonnaDaChiave(QStringLiteral("A"));
+        const auto codici = [&m] {
+            QStringList c;
+            for (int r = 0; r < m.rowCount(); ++r)
+                c << m.testo(r, 0);
+            return c;
+        };
+        const struct {
+            int colonna;
+            Qt::SortOrder ordine;
+            QStringList attesi;
+        } passi[] = {
+            {prezzo, Qt::AscendingOrder, {"C312", "F600", "B200", "D400", "A100"}},
+            {codice, Qt::DescendingOrder, {"F600", "D400", "C312", "B200", "A100"}},
+            {prezzo, Qt::AscendingOrder, {"C312", "F600", "B200", "D400", "A100"}},
+            {prezzo, Qt::DescendingOrder, {"A100", "D400", "B200", "C312", "F600"}},
+        };
+        for (const auto& p : passi) {
+            QCOMPARE(m.ordina(p.colonna), p.ordine);
+            QVERIFY(!m.canFetchMore({}));
+            QCOMPARE(codici(), p.attesi);
+        }
+        QStringList esportati;
+        QVERIFY(m.perOgniRiga({0, prezzo}, [&](const QStringList& t) {
+            esportati << t.join(u'=');
+            return true;
+        }));
+        QCOMPARE(esportati, QStringList({"A100=9,00", "D400=100,50", "B200=10,00", "C312=0,00", "F600=0,00"}));
+        // The key of each row moved with it.
+        for (int r = 0; r < m.rowCount(); ++r)
+            QCOMPARE(m.chiaveRiga(r), QStringLiteral("PR_") + QString::number(m.chiave(r)));
+        QCOMPARE(m.valore(0, 1).toString(), QStringLiteral("A100"));
+    }
+
+    // The export of a list showing its first page only writes every row
+    // of the result in the list's order, in key order as sorted by a
+    // column, and reads no row into the list.
+    void esportaPrimaPagina()
+    {
+        const struct {
+            const char* nome;
+            bool ordina;
+            QStringList attesi;
+        } casi[] = {
+            {"ordine della chiave", false, {"A100=9,00", "B200=10,00", "C312=0,00", "D400=100,50", "F600=0,00"}},
+            {"per prezzo", true, {"C312=0,00", "F600=0,00", "B200=10,00", "D400=100,50", "A100=9,00"}},
+        };
+        for (const auto& c : casi) {
+            cElencoRicerca m;
+            m.setColonne(colonneRiepilogoProdotti(2));
+            m.setPagina(2);
+            QVERIFY(m.cerca(ricercaRiepilogoProdotti({})));
+            const int prezzo = m.colonnaDaChiave(QStringLiteral("N"));
+            if (c.ordina)
+                m.ordina(prezzo);
+            QCOMPARE(m.rowCount(), 2);
+            // One page of keys holds them all: the order is the list's,
+            // not the one the rows are read in.
+            m.setPagina(5);
+            QStringList esportati;
+            QVERIFY(m.perOgniRiga({0, prezzo}, [&](const QStringList& t) {
+                esportati << t.join(u'=');
+                return true;
+            }));
+            QVERIFY2(esportati == c.attesi, qPrintable(QString::fromUtf8(c.nome) + QStringLiteral(": ")
+                                                       + esportati.join(u',')));
+            QCOMPARE(m.rowCount(), 2);
+        }
+    }
+
     // The report, given the window's statement, prints exactly the rows of
     // the filters.
     void stampa()
@@ -174,7 +258,9 @@ class tst_riepilogoProdotti_sql : public QObject
     void tutto()
     {
         for (auto passo : {&tst_riepilogoProdotti_sql::prepara, &tst_riepilogoProdotti_sql::filtri,
-                           &tst_riepilogoProdotti_sql::stampa, &tst_riepilogoProdotti_sql::ordinato}) {
+                           &tst_riepilogoProdotti_sql::stampa, &tst_riepilogoProdotti_sql::ordinatoTuttoLetto,
+                           &tst_riepilogoProdotti_sql::esportaPrimaPagina,
+                           &tst_riepilogoProdotti_sql::ordinato}) {
             (this->*passo)();
             if (QTest::currentTestFailed())
                 return;
