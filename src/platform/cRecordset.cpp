@@ -178,3 +178,37 @@ QDateTime variantToDateTime(const QVariant& v)
         return QDateTime(QDate(1899, 12, 30), t);
     return {};
 }
+
+QDate variantToDate(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QString) {
+        // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", as the embedded file keeps
+        // dates; any other text goes the general way.
+        const QString s = v.toString();
+        auto cifre = [&s](int da, int n, int& out) {
+            out = 0;
+            for (int k = da; k < da + n; ++k) {
+                const QChar c = s.at(k);
+                if (c < u'0' || c > u'9')
+                    return false;
+                out = out * 10 + (c.unicode() - u'0');
+            }
+            return true;
+        };
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+        const bool soloGiorno = s.size() == 10;
+        const bool conOra = s.size() == 19 && s.at(10) == u' ' && s.at(13) == u':' && s.at(16) == u':';
+        if ((soloGiorno || conOra) && s.at(4) == u'-' && s.at(7) == u'-' && cifre(0, 4, y) && cifre(5, 2, mo)
+            && cifre(8, 2, d)
+            && (soloGiorno || (cifre(11, 2, h) && cifre(14, 2, mi) && cifre(17, 2, se) && h < 24 && mi < 60 && se < 60))) {
+            const QDate g(y, mo, d);
+            if (g.isValid())
+                return g;
+        }
+    }
+    return variantToDateTime(v).date();
+}

@@ -83,3 +83,6 @@ using RecordsetPtr = std::unique_ptr<cRecordset>;
 // Date-time from a database value: a QDateTime/QDate, or the text forms
 // "YYYY-MM-DD HH:MM:SS", "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS[.zzz]", "HH:MM:SS".
 QDateTime variantToDateTime(const QVariant& v);
+// The day of such a value, the stored text read without building a local
+// date-time (which looks the time zone up on every call).
+QDate variantToDate(const QVariant& v);

@@ -2,6 +2,7 @@
 
 #include "platform/Currency.h"
 #include "platform/cConnectionString.h"
+#include "platform/cRecordset.h"
 #include "platform/cSettings.h"
 
 #include <QFileInfo>
@@ -135,6 +136,34 @@ private Q_SLOTS:
         QVERIFY(cSettings::DeleteSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("MySql")));
         QVERIFY(!cSettings::hasKey(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("MySql")));
         cSettings::setRoot(QString());
+    }
+
+    // The quick day reader gives what the general date-time reader gives
+    // for every form a database returns, including texts it must not
+    // misread (a time out of range, a day that does not exist).
+    void giornoDelValore_data()
+    {
+        QTest::addColumn<QVariant>("v");
+        QTest::newRow("giorno") << QVariant(QStringLiteral("2026-06-01"));
+        QTest::newRow("mezzanotte") << QVariant(QStringLiteral("2026-06-01 00:00:00"));
+        QTest::newRow("con ora") << QVariant(QStringLiteral("2026-12-31 23:59:59"));
+        QTest::newRow("29 febbraio bisestile") << QVariant(QStringLiteral("2024-02-29 10:00:00"));
+        QTest::newRow("29 febbraio no") << QVariant(QStringLiteral("2025-02-29 10:00:00"));
+        QTest::newRow("ora 24") << QVariant(QStringLiteral("2026-06-01 24:00:00"));
+        QTest::newRow("mese 13") << QVariant(QStringLiteral("2026-13-01"));
+        QTest::newRow("con T") << QVariant(QStringLiteral("2026-06-01T08:30:00"));
+        QTest::newRow("millesimi") << QVariant(QStringLiteral("2026-06-01 08:30:00.250"));
+        QTest::newRow("spazi") << QVariant(QStringLiteral(" 2026-06-01 "));
+        QTest::newRow("testo") << QVariant(QStringLiteral("abc"));
+        QTest::newRow("vuoto") << QVariant(QString());
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString));
+        QTest::newRow("QDate") << QVariant(QDate(2026, 6, 1));
+        QTest::newRow("QDateTime") << QVariant(QDateTime(QDate(2026, 6, 1), QTime(23, 0)));
+    }
+    void giornoDelValore()
+    {
+        QFETCH(QVariant, v);
+        QCOMPARE(variantToDate(v), variantToDateTime(v).date());
     }
 };
 

@@ -38,10 +38,12 @@ bool inizia(const QString& s, const QString& prefisso)
     return !prefisso.isEmpty() && s.startsWith(prefisso.left(1));
 }
 
-// The first day of year iAnno and of the year after: the year as a range.
-QPair<QString, QString> annoComeIntervallo(cAdoSqlServer& db, int iAnno)
+// The first day of year iAnno and of the year after: the year as a range,
+// bound as values (one statement text for every year, no date text made
+// at every step).
+QVariantList annoComeIntervallo(int iAnno)
 {
-    return {db.getSQLDate(QDate(iAnno, 1, 1)), db.getSQLDate(QDate(iAnno + 1, 1, 1))};
+    return {QVariant(QDate(iAnno, 1, 1)), QVariant(QDate(iAnno + 1, 1, 1))};
 }
 
 } // namespace
@@ -64,10 +66,8 @@ EsitoLettura leggiTestataVendita(qint32 lRid, qint32 lProg, int iAnno, cTestataC
             sql += QStringLiteral("M.RID = ?");
             p << lRid;
         } else {
-            const auto anno = annoComeIntervallo(db, iAnno);
-            sql += QStringLiteral("M.PROGRESSIVO = ? AND M.FK_TIPODOCUMENTO = ? AND M.DATA >= %1 AND M.DATA < %2")
-                       .arg(anno.first, anno.second);
-            p << lProg << gTipoDocVb;
+            sql += QStringLiteral("M.PROGRESSIVO = ? AND M.FK_TIPODOCUMENTO = ? AND M.DATA >= ? AND M.DATA < ?");
+            p << lProg << gTipoDocVb << annoComeIntervallo(iAnno);
         }
         rs = db.getNewRecordset(sql, p, kModulo + QStringLiteral(".showData"));
         if (!rs) {
@@ -267,14 +267,12 @@ struct cFiltroAnno {
 
 cFiltroAnno filtroAnno(cAdoSqlServer& db, int iAnno)
 {
-    const auto anno = annoComeIntervallo(db, iAnno);
     // The year holds nearly every document of the till: on the embedded
     // database the date is kept off the indexes ("+"), so that the steps
     // walk the index of type, till and number instead of the whole year.
     const QString data = db.TipoServer() == cAdoSqlServer::Access ? QStringLiteral("+M.DATA") : QStringLiteral("M.DATA");
-    return {QStringLiteral("M.FK_TIPODOCUMENTO = ? AND M.ID_CASSA = ? AND %1 >= %2 AND %1 < %3")
-                .arg(data, anno.first, anno.second),
-            {gTipoDocVb, int(gIDCassa)}};
+    return {QStringLiteral("M.FK_TIPODOCUMENTO = ? AND M.ID_CASSA = ? AND %1 >= ? AND %1 < ?").arg(data),
+            QVariantList{gTipoDocVb, int(gIDCassa)} + annoComeIntervallo(iAnno)};
 }
 
 // A later (bAvanti) or earlier sub-number than S of document number P.

@@ -32,11 +32,13 @@ cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data)
             QStringLiteral("SELECT TOP 1 M.RID, M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
                            "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, M.DATA, "
                            "M.FK_CONTROPARTITA FROM Movimenti M "
-                           "WHERE M.DATA >= %1 AND M.DATA < %2 AND M.FK_CONTROPARTITA = ? AND M.FK_TIPODOCUMENTO = ? "
+                           "WHERE M.DATA >= ? AND M.DATA < ? AND M.FK_CONTROPARTITA = ? AND M.FK_TIPODOCUMENTO = ? "
                            "AND M.ID_CASSA = ? AND EXISTS (SELECT 1 FROM DettagliMovimento DM "
-                           "WHERE DM.FK_MOVIMENTO = M.RID) ORDER BY SOTTO DESC")
-                .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
-        rs = db.getNewRecordset(sql, {gClientePredefinito, gTipoDocVb, int(gIDCassa)},
+                           "WHERE DM.FK_MOVIMENTO = M.RID) ORDER BY SOTTO DESC");
+        // The day bound as values: one statement text for every day, so the
+        // prepared statement is reused (a sale is opened at every customer).
+        rs = db.getNewRecordset(sql, {QVariant(data), QVariant(data.addDays(1)), gClientePredefinito, gTipoDocVb,
+                                      int(gIDCassa)},
                                 kModulo + QStringLiteral(".getProgByDataForNewVendita"));
         if (rs && !rs->isEOF()) {
             d.lRid = intero(rs->value(0));
@@ -44,7 +46,7 @@ cDocumentoDelGiorno getProgByDataForNewVendita(const QDate& data)
             d.lSottoProgressivo = intero(rs->value(2));
             d.lIDPrimaNota = intero(rs->value(3));
             d.lIDPNPagamento = intero(rs->value(4));
-            d.data = variantToDateTime(rs->value(5)).date();
+            d.data = variantToDate(rs->value(5));
             d.lIDCliente = intero(rs->value(6));
         }
     } catch (...) {
@@ -96,11 +98,11 @@ qint32 getProgByData(const QDate& data, qint32& lSottoProg)
         const QString sql =
             QStringLiteral("SELECT TOP 1 M.PROGRESSIVO, (SELECT MAX(DM.EXTRAPROG) FROM DettagliMovimento DM "
                            "WHERE DM.FK_MOVIMENTO = M.RID) AS SOTTO FROM Movimenti M "
-                           "WHERE M.FK_TIPODOCUMENTO = ? AND M.DATA >= %1 AND M.DATA < %2 AND M.ID_CASSA = ? "
+                           "WHERE M.FK_TIPODOCUMENTO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ID_CASSA = ? "
                            "AND EXISTS (SELECT 1 FROM DettagliMovimento DM WHERE DM.FK_MOVIMENTO = M.RID) "
-                           "ORDER BY SOTTO DESC, M.PROGRESSIVO DESC")
-                .arg(db.getSQLDate(data), db.getSQLDate(data.addDays(1)));
-        rs = db.getNewRecordset(sql, {gTipoDocVb, int(gIDCassa)}, kModulo + QStringLiteral(".getProgByData"));
+                           "ORDER BY SOTTO DESC, M.PROGRESSIVO DESC");
+        rs = db.getNewRecordset(sql, {gTipoDocVb, QVariant(data), QVariant(data.addDays(1)), int(gIDCassa)},
+                                kModulo + QStringLiteral(".getProgByData"));
         if (rs && !rs->isEOF()) {
             r = intero(rs->value(0));
             lSottoProg = intero(rs->value(1));
