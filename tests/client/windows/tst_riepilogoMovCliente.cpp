@@ -16,6 +16,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "printing/ui/bStampa.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
@@ -42,33 +43,6 @@ qint32 ins(const QString& sql, const QVariantList& p)
 }
 
 const QVariant kNull(QMetaType(QMetaType::Int));
-
-// Runs f on the next modal window that opens (within about two seconds);
-// *aperte counts the modal windows seen.
-QPointer<QTimer> gOsservatore;
-
-void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr)
-{
-    delete gOsservatore.data();
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, giri] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++*giri > 200)
-                t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        if (aperte)
-            ++*aperte;
-        f(w);
-    });
-    t->start();
-    gOsservatore = t;
-}
 
 } // namespace
 
