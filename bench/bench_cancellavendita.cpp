@@ -17,7 +17,7 @@
 #include "common/cAdoSqlServer.h"
 #include "rules/bTotaliDocumento.h"
 #include "support/cTestEnv.h"
-#include "cBancoDati.h"
+#include "cBancoVendita.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -43,68 +43,24 @@ bool salva(qint32 lDocumento, int iRighe, cVendita& v)
     v.setInfoDocumento(901);
     if (lDocumento > 0)
         v.caricaTestata(leggiTestataDocumento(lDocumento));
-    cTestataVendita& t = v.testata();
-    t.lIDCliente = 902;
-    t.lPagamentoCliente = 901;
-    t.bPagato = false;
-    t.bPrezziIva = true;
-    const cImportiVendita a = calcolaImportiVendita(Currency(10), Decimale::fromInt(10), Decimale(), Decimale(),
-                                                    Decimale::fromInt(22), Decimale::fromInt(2));
-    for (int i = 0; i < iRighe; ++i) {
-        cRigaVendita r;
-        r.lIDProdotto = 901 + i % kProdotti;
-        r.sCodice = QStringLiteral("BP") + QString::number(r.lIDProdotto);
-        r.sDescrizione = QStringLiteral("Prodotto");
-        r.dQuantita = Decimale::fromInt(2);
-        r.dValoreIva = Decimale::fromInt(22);
-        r.lIDIva = 901;
-        r.cPrezzoListino = Currency(10);
-        r.dSconto1 = Decimale::fromInt(10);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
-        v.aggiungiRiga(r);
-    }
+    banco::venditaDiRossi(v, iRighe, kProdotti);
     return salvaVendita(v).ok();
 }
 
 // The floor: the same rows read and written once each, by statements
 // prepared on the deletion's own connection in one transaction.
-struct cPavimento {
-    QSqlDatabase db;
-    bool mysql = false;
-    QSqlQuery q(const QString& sql)
-    {
-        QSqlQuery x(db);
-        x.setForwardOnly(true);
-        if (!x.prepare(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
-        return x;
-    }
-    static bool run(QSqlQuery& x, const QVariantList& p)
-    {
-        for (int i = 0; i < p.size(); ++i)
-            x.bindValue(i, p[i]);
-        if (!x.exec()) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
-            return false;
-        }
-        return true;
-    }
+struct cPavimento : banco::cPavimentoSql {
     bool cancella(qint32 doc, qint32 sotto)
     {
         const QString blocco = mysql ? QStringLiteral(" FOR UPDATE") : QString();
-        if (!(mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"))))
+        if (!inizia())
             return false;
         auto fine = [&](bool ok) {
             if (!ok) {
                 mysql ? db.rollback() : QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
                 return false;
             }
-            return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            return finisci();
         };
         QSqlQuery h = q(QStringLiteral("SELECT PROGRESSIVO, DATA, FK_CONTROPARTITA, FK_PAGAMENTO, FK_PRIMANOTA, "
                                        "FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?") + blocco);

@@ -80,36 +80,7 @@ cDocumento documento()
 // header and the lines inserted, each product's stock switch and cost
 // layer read and its layer and its stock with its last sale written (the
 // stock moves summed per product).
-struct cPavimento {
-    QSqlDatabase db;
-    bool mysql = false;
-    QSqlQuery q(const QString& sql)
-    {
-        QSqlQuery x(db);
-        x.setForwardOnly(true);
-        if (!x.prepare(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
-        return x;
-    }
-    static bool run(QSqlQuery& x, const QVariantList& v)
-    {
-        for (int i = 0; i < v.size(); ++i)
-            x.bindValue(i, v[i]);
-        if (x.exec())
-            return true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
-        return false;
-    }
-    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
-    {
-        QVariant r;
-        if (run(x, v) && x.next())
-            r = x.value(0);
-        x.finish();
-        return r;
-    }
-    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+struct cPavimento : banco::cPavimentoSql {
 
     // Each product's stock moves of the lines, summed.
     static QMap<int, double> movimenti(const cDocumento& d, bool soloModificate)

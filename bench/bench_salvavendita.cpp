@@ -14,7 +14,7 @@
 #include "common/cAdoSqlServer.h"
 #include "rules/bTotaliDocumento.h"
 #include "support/cTestEnv.h"
-#include "cBancoDati.h"
+#include "cBancoVendita.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -37,31 +37,7 @@ void vendita(cVendita& v)
 {
     v.resetTestata(kData);
     v.setInfoDocumento(901);
-    cTestataVendita& t = v.testata();
-    t.lIDCliente = 902;
-    t.lPagamentoCliente = 901;
-    t.bPagato = false;
-    t.bPrezziIva = true;
-    const cImportiVendita a = calcolaImportiVendita(Currency(10), Decimale::fromInt(10), Decimale(), Decimale(),
-                                                    Decimale::fromInt(22), Decimale::fromInt(2));
-    for (int i = 0; i < kRighe; ++i) {
-        cRigaVendita r;
-        r.lIDProdotto = 901 + i % kProdotti;
-        r.sCodice = QStringLiteral("BP") + QString::number(r.lIDProdotto);
-        r.sDescrizione = QStringLiteral("Prodotto");
-        r.dQuantita = Decimale::fromInt(2);
-        r.dValoreIva = Decimale::fromInt(22);
-        r.lIDIva = 901;
-        r.cPrezzoListino = Currency(10);
-        r.dSconto1 = Decimale::fromInt(10);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
-        v.aggiungiRiga(r);
-    }
+    banco::venditaDiRossi(v, kRighe, kProdotti);
 }
 
 // The floor: the same rows, each written once, by statements prepared on
@@ -70,36 +46,7 @@ void vendita(cVendita& v)
 // product's layer read and its layer and its stock with its last sale
 // written (the moves summed per product), the journal number read, the
 // entry with its three lines, the header's link to it and the due date.
-struct cPavimento {
-    QSqlDatabase db;
-    bool mysql = false;
-    QSqlQuery q(const QString& sql)
-    {
-        QSqlQuery x(db);
-        x.setForwardOnly(true);
-        if (!x.prepare(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
-        return x;
-    }
-    static bool run(QSqlQuery& x, const QVariantList& v)
-    {
-        for (int i = 0; i < v.size(); ++i)
-            x.bindValue(i, v[i]);
-        if (x.exec())
-            return true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
-        return false;
-    }
-    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
-    {
-        QVariant r;
-        if (run(x, v) && x.next())
-            r = x.value(0);
-        x.finish();
-        return r;
-    }
-    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+struct cPavimento : banco::cPavimentoSql {
 
     bool salva()
     {

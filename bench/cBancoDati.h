@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,42 @@ inline int leggiNudo(QSqlDatabase db, const QString& sql, const QVariantList& va
     }
     return n;
 }
+
+// What a floor writing by hand needs: statements prepared on the routine's
+// own connection, run with their values (a failure printed), and its
+// transaction (BEGIN IMMEDIATE on SQLite, as the access object takes it).
+struct cPavimentoSql {
+    QSqlDatabase db;
+    bool mysql = false;
+    QSqlQuery q(const QString& sql)
+    {
+        QSqlQuery x(db);
+        x.setForwardOnly(true);
+        if (!x.prepare(sql))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
+        return x;
+    }
+    static bool run(QSqlQuery& x, const QVariantList& v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            x.bindValue(i, v[i]);
+        if (x.exec())
+            return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
+        return false;
+    }
+    // The first value of the first row; null when there is none.
+    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
+    {
+        QVariant r;
+        if (run(x, v) && x.next())
+            r = x.value(0);
+        x.finish();
+        return r;
+    }
+    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+};
 
 // The shop of the till-sale benchmarks: warehouse 901, the counter-sale
 // type 901 "VB" (prices with VAT, a causal posting to customers, revenue
