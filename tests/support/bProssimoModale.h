@@ -1,6 +1,6 @@
 #pragma once
-// A one-shot watch for the next modal window a test makes the code open:
-// the test arms it, then presses the key or button that opens the window.
+// Watches for the modal windows a test makes the code open: the test arms
+// one, then presses the key or button that opens the window.
 
 #include <QApplication>
 #include <QPointer>
@@ -50,4 +50,22 @@ inline void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nul
     });
     t->start();
     provaModale::osservatore() = t;
+}
+
+// Answers each modal dialog of type D as it opens with the action (once a
+// dialog); the caller deletes the timer to stop.
+template <class D>
+QTimer* rispondi(std::function<void(D*)> azione)
+{
+    auto* t = new QTimer(qApp);
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, t, [azione] {
+        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (!d || d->property("risposto").toBool())
+            return;
+        d->setProperty("risposto", true);
+        azione(d);
+    });
+    t->start();
+    return t;
 }

@@ -8,6 +8,7 @@
 // whole sale made with keys and the scanner down to the receipt.
 
 #include "bNegozioDati.h"
+#include "cContoFinto.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/sale/ui/frmPagamento.h"
@@ -24,6 +25,7 @@
 #include "platform/cPaths.h"
 #include "platform/cRecordset.h"
 #include "rules/bTotaliDocumento.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cRegistratoreSimulato.h"
 #include "support/cTestEnv.h"
@@ -62,14 +64,6 @@ bool riparato()
 {
     return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
 }
-
-// A bill slot taken, so that closing a bill under test does not end the
-// till (and a fifth bill finds no room).
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
 
 // A shop: a warehouse, VAT 22 %, the accounts, the counter-sale type (prices
 // with VAT), the collection causals (cash, card; both offered by the
@@ -186,23 +180,6 @@ struct Negozio {
         return r;
     }
 };
-
-// Answers each modal dialog of type D as it opens with the action.
-template <class D>
-QTimer* rispondi(std::function<void(D*)> azione)
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, t, [azione] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || d->property("risposto").toBool())
-            return;
-        d->setProperty("risposto", true);
-        azione(d);
-    });
-    t->start();
-    return t;
-}
 
 // What the commands handed over to the procedures of the other blocks.
 struct cChiamate {
