@@ -27,23 +27,27 @@ inline void fermaProssimoModale()
     delete provaModale::osservatore().data();
 }
 
-// Runs f on the next modal window that opens (within about two seconds);
-// *aperte counts the modal windows seen.
-inline void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr)
+// Runs f on the next modal window that opens (within giri rounds of 10 ms:
+// about two seconds by default); *aperte counts the modal windows seen.
+inline void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr, int giri = 200)
 {
     fermaProssimoModale();
     auto* t = new QTimer(qApp);
     t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, giri] {
+    auto fatti = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, fatti, giri] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
-            if (++*giri > 200)
+            if (++*fatti > giri)
                 t->deleteLater();
             return;
         }
         t->stop();
         t->deleteLater();
+        // Spent: f may arm the next watch without ending this one, whose
+        // slot is still running.
+        if (provaModale::osservatore() == t)
+            provaModale::osservatore() = nullptr;
         if (aperte)
             ++*aperte;
         f(w);
