@@ -7,6 +7,7 @@
 // texts; the window's opening, its keys from every field, the look-ups
 // and search dialogs of the code fields, the hand-back and the print.
 
+#include "bRigheTest.h"
 #include "client/windows/bRiepilogoMovCliente.h"
 #include "client/startup/ui/frmRicerca.h"
 #include "client/windows/ui/frmRiepilogoMovCliente.h"
@@ -34,17 +35,6 @@
 #include <memory>
 
 using namespace client;
-
-namespace {
-
-qint32 ins(const QString& sql, const QVariantList& p)
-{
-    return ado().getIDByInsert(sql, p, QStringLiteral("tst"), QStringLiteral("RID"), QString());
-}
-
-const QVariant kNull(QMetaType(QMetaType::Int));
-
-} // namespace
 
 // The texts and the period that need no database.
 class TestTestiRiepilogoCliente : public QObject
