@@ -11,7 +11,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "support/cTestEnv.h"
-#include "cBanco.h"
+#include "cBancoDati.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -37,13 +37,7 @@ int main(int argc, char** argv)
         q.exec(QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (1, 'C', 1, 'Banco'), "
                               "(2, 'F', 2, 'Grossista')"));
         q.exec(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES (1, '01', 'Anna')"));
-        q.prepare(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE) VALUES (?, ?, ?)"));
-        for (int p = 1; p <= kProdotti; ++p) {
-            q.bindValue(0, 100 + p);
-            q.bindValue(1, QStringLiteral("P%1").arg(p));
-            q.bindValue(2, QStringLiteral("Prodotto %1").arg(p));
-            q.exec();
-        }
+        banco::inserisciProdotti(q, kProdotti);
         QSqlQuery m(ado().currentDatabase());
         m.prepare(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
                                  "FK_ORIGINE, FK_DESTINAZIONE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -105,20 +99,8 @@ int main(int argc, char** argv)
             return true;
         });
         banco::misura(pavimento, nullptr, [&] {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(r.sql);
-            for (int i = 0; i < r.valori.size(); ++i)
-                q.bindValue(i, r.valori.at(i));
-            if (!q.exec())
-                return false;
-            nNudo = 0;
-            while (q.next()) {
-                for (int i = 0; i < 21; ++i)
-                    (void)q.value(i);
-                ++nNudo;
-            }
-            return true;
+            nNudo = banco::leggiNudo(db, r.sql, r.valori, 21);
+            return nNudo >= 0;
         });
     }
     std::printf("rows: summary %d, bare %d\n", nRoutine, nNudo);

@@ -13,7 +13,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "support/cTestEnv.h"
-#include "cBanco.h"
+#include "cBancoDati.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,13 +50,7 @@ int main(int argc, char** argv)
             q.bindValue(2, c == 1 ? QStringLiteral("Banco") : QStringLiteral("Cliente %1").arg(c));
             q.exec();
         }
-        q.prepare(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE) VALUES (?, ?, ?)"));
-        for (int p = 1; p <= kProdotti; ++p) {
-            q.bindValue(0, 100 + p);
-            q.bindValue(1, QStringLiteral("P%1").arg(p));
-            q.bindValue(2, QStringLiteral("Prodotto %1").arg(p));
-            q.exec();
-        }
+        banco::inserisciProdotti(q, kProdotti);
         QSqlQuery m(ado().currentDatabase());
         m.prepare(QStringLiteral("INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, FK_CONTROPARTITA, "
                                  "FK_ORIGINE) VALUES (?, ?, ?, ?, ?, ?, 1)"));
@@ -113,15 +107,7 @@ int main(int argc, char** argv)
         const auto passo = [&](std::vector<double>& t) {
             QElapsedTimer c;
             c.start();
-            QSqlQuery s(db);
-            s.setForwardOnly(true);
-            s.prepare(r.sql);
-            for (int k = 0; k < r.valori.size(); ++k)
-                s.bindValue(k, r.valori.at(k));
-            int n = 0;
-            if (s.exec())
-                while (s.next())
-                    ++n;
+            const int n = std::max(0, banco::leggiNudo(db, r.sql, r.valori, 0));
             t.push_back(double(c.nsecsElapsed()) / 1e6);
             return n;
         };
@@ -154,20 +140,8 @@ int main(int argc, char** argv)
             return nRoutine > 0;
         });
         banco::misura(pavimento, nullptr, [&] {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(r.sql);
-            for (int i = 0; i < r.valori.size(); ++i)
-                q.bindValue(i, r.valori.at(i));
-            if (!q.exec())
-                return false;
-            nNudo = 0;
-            while (q.next()) {
-                for (int i = 0; i < 41; ++i)
-                    (void)q.value(i);
-                ++nNudo;
-            }
-            return true;
+            nNudo = banco::leggiNudo(db, r.sql, r.valori, 41);
+            return nNudo >= 0;
         });
     }
     std::printf("rows: summary %d, bare %d; total %s\n", nRoutine, nNudo, qPrintable(f.lblTOtale->text()));

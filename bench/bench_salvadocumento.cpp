@@ -13,7 +13,7 @@
 #include "documents/cDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "support/cTestEnv.h"
-#include "cBanco.h"
+#include "cBancoDati.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -31,15 +31,6 @@ const int kModificate = 50;
 const int kProdotti = 20;
 const int kGiri = 11;
 
-bool esegui(const QString& sql)
-{
-    const bool ok = ado().executeSQL(sql, QStringLiteral("bench"));
-    ado().disconnect();
-    if (!ok)
-        std::fprintf(stderr, "%s\n", qPrintable(sql));
-    return ok;
-}
-
 bool prepara()
 {
     QStringList s{
@@ -52,18 +43,7 @@ bool prepara()
         QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (901, 'X22', 'Iva 22%', 22)"),
         QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE) VALUES (901, 'C', 901, 'Rossi')"),
     };
-    for (int p = 1; p <= kProdotti; ++p) {
-        s << QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA, GIACENZA) VALUES (%1, "
-                            "'BP%1', 'Prodotto %1', 1, 1000000)")
-                 .arg(900 + p);
-        s << QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (%1, 901, 4, "
-                            "1000000)")
-                 .arg(900 + p);
-    }
-    for (const QString& q : std::as_const(s))
-        if (!esegui(q))
-            return false;
-    return true;
+    return banco::eseguiTutte(s + banco::prodottiConScorta(kProdotti));
 }
 
 cDocumento documento()
@@ -100,36 +80,7 @@ cDocumento documento()
 // header and the lines inserted, each product's stock switch and cost
 // layer read and its layer and its stock with its last sale written (the
 // stock moves summed per product).
-struct cPavimento {
-    QSqlDatabase db;
-    bool mysql = false;
-    QSqlQuery q(const QString& sql)
-    {
-        QSqlQuery x(db);
-        x.setForwardOnly(true);
-        if (!x.prepare(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
-        return x;
-    }
-    static bool run(QSqlQuery& x, const QVariantList& v)
-    {
-        for (int i = 0; i < v.size(); ++i)
-            x.bindValue(i, v[i]);
-        if (x.exec())
-            return true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
-        return false;
-    }
-    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
-    {
-        QVariant r;
-        if (run(x, v) && x.next())
-            r = x.value(0);
-        x.finish();
-        return r;
-    }
-    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+struct cPavimento : banco::cPavimentoSql {
 
     // Each product's stock moves of the lines, summed.
     static QMap<int, double> movimenti(const cDocumento& d, bool soloModificate)
@@ -316,27 +267,5 @@ int main(int argc, char** argv)
     gRigaLibera = QStringLiteral("*");
     gDecimaliDopo = 2;
     gPrezzoMedio = 0;
-    int rc = 0;
-    {
-        cTestEnv env;
-        env.useSqlite(QStringLiteral("bench_salvadocumento.db"));
-        if (!misura("SQLite", "sqlite"))
-            rc = 1;
-    }
-    bool configurato = false;
-    cTestEnv::mySqlServerText(&configurato);
-    if (configurato) {
-        cTestEnv env;
-        QString err;
-        if (!env.useMySql(&err)) {
-            std::fprintf(stderr, "MariaDB: %s\n", qPrintable(err));
-            rc = 1;
-        } else if (!misura("MariaDB", "mariadb")) {
-            rc = 1;
-        }
-    } else {
-        std::printf("MariaDB: QUARNELO_TEST_MYSQL not set, skipped (run under scripts/test's server)\n");
-    }
-    banco::stampaRatio();
-    return rc;
+    return banco::suiDatabase("bench_salvadocumento.db", misura);
 }

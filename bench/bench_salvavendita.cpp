@@ -14,7 +14,7 @@
 #include "common/cAdoSqlServer.h"
 #include "rules/bTotaliDocumento.h"
 #include "support/cTestEnv.h"
-#include "cBanco.h"
+#include "cBancoVendita.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -32,84 +32,12 @@ const int kProdotti = 20;
 const int kGiri = 11;
 const QDate kData(2026, 12, 16);
 
-bool esegui(const QString& sql)
-{
-    const bool ok = ado().executeSQL(sql, QStringLiteral("bench"));
-    ado().disconnect();
-    if (!ok)
-        std::fprintf(stderr, "%s\n", qPrintable(sql));
-    return ok;
-}
-
-bool prepara()
-{
-    QStringList s{
-        QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (901, 'BMAG1', 'Sede')"),
-        QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (901, 'Banco')"),
-        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (901, 'BCLI', 'Clienti')"),
-        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (902, 'BRIC', 'Ricavi')"),
-        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (903, 'BIVA', 'Iva')"),
-        QStringLiteral("INSERT INTO Causali (RID, CODICE, DESCRIZIONE, ORIGINE, DESTINAZIONE, FK_MagazzinoOrig, "
-                       "OPERAZIONE, TAGLIO, GENERAPN, GENERASCAD, FK_ContoDare1, FK_ContoAvere1, FK_ContoAvere2) "
-                       "VALUES (901, 'BVEN', 'Vendita', 3, 1, 901, -1, 0, -1, -1, 901, 902, 903)"),
-        QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE, USAPREZZIIVA) "
-                       "VALUES (901, 'VB', 'Vendita al banco', 901, 901, 1)"),
-        QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (901, 'X22', 'Iva 22%', 22)"),
-        QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
-                       "VALUES (901, 'B30', '30 giorni', 0, 0, 0, 1)"),
-        QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (901, 30, 100)"),
-        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, FK_PAGAMENTO) VALUES (901, 'C', 901, 'Banco', 901)"),
-        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, FK_PAGAMENTO) VALUES (902, 'C', 902, 'Rossi', 901)"),
-    };
-    for (int p = 1; p <= kProdotti; ++p) {
-        s << QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA, GIACENZA) VALUES (%1, "
-                            "'BP%1', 'Prodotto %1', 1, 1000000)")
-                 .arg(900 + p);
-        s << QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (%1, 901, 4, "
-                            "1000000)")
-                 .arg(900 + p);
-    }
-    for (const QString& q : std::as_const(s))
-        if (!esegui(q))
-            return false;
-    gClientePredefinito = 901;
-    gTipoDocVb = 901;
-    gPagamentoVB = 901;
-    gContoClienti = 901;
-    gIDCassa = 1;
-    return true;
-}
-
 // The sale: 100 new lines of 2 pieces at 10,00 less 10 %, VAT 22 %.
 void vendita(cVendita& v)
 {
     v.resetTestata(kData);
     v.setInfoDocumento(901);
-    cTestataVendita& t = v.testata();
-    t.lIDCliente = 902;
-    t.lPagamentoCliente = 901;
-    t.bPagato = false;
-    t.bPrezziIva = true;
-    const cImportiVendita a = calcolaImportiVendita(Currency(10), Decimale::fromInt(10), Decimale(), Decimale(),
-                                                    Decimale::fromInt(22), Decimale::fromInt(2));
-    for (int i = 0; i < kRighe; ++i) {
-        cRigaVendita r;
-        r.lIDProdotto = 901 + i % kProdotti;
-        r.sCodice = QStringLiteral("BP") + QString::number(r.lIDProdotto);
-        r.sDescrizione = QStringLiteral("Prodotto");
-        r.dQuantita = Decimale::fromInt(2);
-        r.dValoreIva = Decimale::fromInt(22);
-        r.lIDIva = 901;
-        r.cPrezzoListino = Currency(10);
-        r.dSconto1 = Decimale::fromInt(10);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
-        v.aggiungiRiga(r);
-    }
+    banco::venditaDiRossi(v, kRighe, kProdotti);
 }
 
 // The floor: the same rows, each written once, by statements prepared on
@@ -118,36 +46,7 @@ void vendita(cVendita& v)
 // product's layer read and its layer and its stock with its last sale
 // written (the moves summed per product), the journal number read, the
 // entry with its three lines, the header's link to it and the due date.
-struct cPavimento {
-    QSqlDatabase db;
-    bool mysql = false;
-    QSqlQuery q(const QString& sql)
-    {
-        QSqlQuery x(db);
-        x.setForwardOnly(true);
-        if (!x.prepare(sql))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
-        return x;
-    }
-    static bool run(QSqlQuery& x, const QVariantList& v)
-    {
-        for (int i = 0; i < v.size(); ++i)
-            x.bindValue(i, v[i]);
-        if (x.exec())
-            return true;
-        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
-        return false;
-    }
-    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
-    {
-        QVariant r;
-        if (run(x, v) && x.next())
-            r = x.value(0);
-        x.finish();
-        return r;
-    }
-    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+struct cPavimento : banco::cPavimentoSql {
 
     bool salva()
     {
@@ -218,7 +117,7 @@ struct cPavimento {
 
 bool misura(const char* tipo, const QByteArray& nome)
 {
-    if (!prepara())
+    if (!banco::preparaVenditeBanco(kProdotti))
         return false;
     if (qgetenv("QUARNELO_BENCH_TRACCIA") == "1") {
         ado().Connect(QStringLiteral("bench"));
@@ -258,27 +157,5 @@ int main(int argc, char** argv)
     gRigaLibera = QStringLiteral("*");
     ::gDecimaliDopo = 2;
     gPrezzoMedio = 0;
-    int rc = 0;
-    {
-        cTestEnv env;
-        env.useSqlite(QStringLiteral("bench_salvavendita.db"));
-        if (!misura("SQLite", "sqlite"))
-            rc = 1;
-    }
-    bool configurato = false;
-    cTestEnv::mySqlServerText(&configurato);
-    if (configurato) {
-        cTestEnv env;
-        QString err;
-        if (!env.useMySql(&err)) {
-            std::fprintf(stderr, "MariaDB: %s\n", qPrintable(err));
-            rc = 1;
-        } else if (!misura("MariaDB", "mariadb")) {
-            rc = 1;
-        }
-    } else {
-        std::printf("MariaDB: QUARNELO_TEST_MYSQL not set, skipped (run under scripts/test's server)\n");
-    }
-    banco::stampaRatio();
-    return rc;
+    return banco::suiDatabase("bench_salvavendita.db", misura);
 }

@@ -1,6 +1,7 @@
 #include "bCancellaVendita.h"
 
 #include "client/sale/bSalvaVendita.h"
+#include "client/sale/bSqlVendita.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -20,23 +21,6 @@ namespace {
 
 const QString kModulo = QStringLiteral("frmMain");
 const QString CR = QStringLiteral("\r");
-
-QString origine(const char* routine)
-{
-    return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
-
-qint32 intero(const QVariant& v)
-{
-    return v.isNull() ? 0 : qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
-}
-
-// On MariaDB the rows read stay locked to the commit; SQLite's write
-// transaction already holds the whole file.
-QString clausolaBlocco()
-{
-    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
-}
 
 struct TestataDocumento {
     qint32 lNumero = 0;
@@ -63,7 +47,7 @@ qint32 causaleRegistrazione(qint32 lPrimaNota, const QString& src)
         return 0;
     const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT FK_CAUSALE FROM PrimaNota WHERE RID = ?"),
                                            {lPrimaNota}, src);
-    return intero(v);
+    return interoImporto(v);
 }
 
 bool esegui(const QString& sql, const QVariantList& p, const QString& src)
@@ -109,7 +93,7 @@ QString codicePartitaBanco(qint32 lNumero)
 
 std::optional<QStringList> documentiGeneratiDaRimuovere(const cVenditaDaCancellare& c)
 {
-    const QString src = origine("cancellaVendita");
+    const QString src = origineVendita("cancellaVendita");
     QStringList out;
     if (c.lRid <= 0)
         return out;
@@ -124,7 +108,7 @@ std::optional<QStringList> documentiGeneratiDaRimuovere(const cVenditaDaCancella
             db.disconnect();
             return std::nullopt;
         }
-        if (intero(altre) > 0) {
+        if (interoImporto(altre) > 0) {
             db.disconnect();
             return out;
         }
@@ -140,7 +124,7 @@ std::optional<QStringList> documentiGeneratiDaRimuovere(const cVenditaDaCancella
         }
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
             out << (rs->value(2).isNull() ? QStringLiteral("Documento") : rs->value(2).toString())
-                    + QStringLiteral(" N° ") + QStringLiteral("%1").arg(intero(rs->value(0)), 5, 10, QLatin1Char('0'))
+                    + QStringLiteral(" N° ") + QStringLiteral("%1").arg(interoImporto(rs->value(0)), 5, 10, QLatin1Char('0'))
                     + QStringLiteral(" del ") + rs->value(1).toDate().toString(QStringLiteral("dd/MM/yyyy"));
         chiudiRecordset(rs);
         db.disconnect();
@@ -169,9 +153,9 @@ bool confermaDocumentiGenerati(const cVenditaDaCancellare& c)
 
 bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
 {
-    const QString src = origine("cancellaVendita");
-    const QString srcRighe = origine("removeDettagli");
-    const QString srcDoc = origine("ctrlVenditaAfterDelete");
+    const QString src = origineVendita("cancellaVendita");
+    const QString srcRighe = origineVendita("removeDettagli");
+    const QString srcDoc = origineVendita("ctrlVenditaAfterDelete");
     e = cEsitoCancellazione();
     cAdoSqlServer& db = ado();
     const cInfoTipoDocumento& tipo = c.tipo;
@@ -189,12 +173,12 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
             return false;
         const bool bTrovata = !rs->isEOF();
         if (bTrovata) {
-            h.lNumero = intero(rs->value(0));
+            h.lNumero = interoImporto(rs->value(0));
             h.data = rs->value(1).toDate();
-            h.lCliente = intero(rs->value(2));
-            h.lPagamento = intero(rs->value(3));
-            h.lPrimaNota = intero(rs->value(4));
-            h.lPNPagamento = intero(rs->value(5));
+            h.lCliente = interoImporto(rs->value(2));
+            h.lPagamento = interoImporto(rs->value(3));
+            h.lPrimaNota = interoImporto(rs->value(4));
+            h.lPNPagamento = interoImporto(rs->value(5));
         }
         chiudiRecordset(rs);
         if (!bTrovata) {
@@ -215,8 +199,8 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
             return false;
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
             RigaDocumento r;
-            r.lRid = intero(rs->value(0));
-            r.lProdotto = intero(rs->value(1));
+            r.lRid = interoImporto(rs->value(0));
+            r.lProdotto = interoImporto(rs->value(1));
             r.sCodice = rs->value(2).toString();
             r.sDescrizione = rs->value(3).toString();
             r.dQuantita = rs->value(4).isNull() ? 0.0 : rs->value(4).toDouble();
@@ -275,7 +259,7 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
 
     const qint32 E = h.lPrimaNota;
     const qint32 C = h.lPNPagamento;
-    if (intero(resto) == 0) {
+    if (interoImporto(resto) == 0) {
         // The emptied document goes, with its links, due dates and entries;
         // the lines are gone already, as the header's restrict key requires.
         e.bDocumentoRimosso = true;
@@ -340,7 +324,7 @@ cEsitoRegola cancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione*
     if (c.lRid < 1)
         return cEsitoRegola::fallito();
     cEsitoCancellazione e;
-    const bool ok = eseguiTransazione(ado(), origine("cancellaVendita"), [&]() {
+    const bool ok = eseguiTransazione(ado(), origineVendita("cancellaVendita"), [&]() {
         try {
             return unitaCancellaVendita(c, e);
         } catch (...) {

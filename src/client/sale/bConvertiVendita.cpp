@@ -1,6 +1,7 @@
 #include "bConvertiVendita.h"
 
 #include "client/sale/bSalvaVendita.h"
+#include "client/sale/bSqlVendita.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -18,11 +19,6 @@ namespace client {
 namespace {
 
 const QString kModulo = QStringLiteral("frmMain");
-
-QString origine(const char* routine)
-{
-    return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
 
 QVariant chiaveONull(qint32 k)
 {
@@ -45,7 +41,7 @@ bool scriviConsegna(qint32 lRid, const cDatiConsegna& c, qint32 lNumeroElenco)
         {c.sVia, c.sCivico, c.sCitta, c.sProvincia, c.sCap, dataONull(c.sData), c.sOra, double(c.sngPeso),
          int(c.iColli), chiaveONull(c.lAspetto), chiaveONull(c.lCausaleTrasporto), chiaveONull(c.lSpedizione),
          chiaveONull(lNumeroElenco), c.sDestinazione, c.sDocumento, c.sAutorizzazione, lRid},
-        origine("generaDocumento"));
+        origineVendita("generaDocumento"));
 }
 
 } // namespace
@@ -103,7 +99,7 @@ bool leggiIndirizzoCliente(qint32 lCliente, QString& sVia, QString& sCivico, QSt
         RecordsetPtr rs = ado().getNewRecordset(
             QStringLiteral("SELECT INDIRIZZODEST, CIVICODEST, CAPDEST, CITTADEST, PROVINCIADEST, DatiAutorizzazione, "
                            "DocumentoRiconoscimento FROM Anagrafiche WHERE RID = ?"),
-            {lCliente}, origine("getIndirizzoCliente"));
+            {lCliente}, origineVendita("getIndirizzoCliente"));
         if (!rs) {
             ado().disconnect();
             return false;
@@ -131,7 +127,7 @@ bool tipoStampatoDalClient(qint32 lIDTipoDocumento)
 {
     try {
         RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT NonStampareVB FROM TipoDocumenti WHERE RID = ?"),
-                                                {lIDTipoDocumento}, origine("getIfPrintDoc"));
+                                                {lIDTipoDocumento}, origineVendita("getIfPrintDoc"));
         if (!rs) {
             ado().disconnect();
             return false;
@@ -160,7 +156,7 @@ cEsitoRegola convertiVendita(cVendita& v, const cParametriConversione& p, cEsito
 
     cEsitoConversione e;
     QString sMessaggio;
-    const bool ok = eseguiTransazione(ado(), origine("generaDocumento"), [&]() {
+    const bool ok = eseguiTransazione(ado(), origineVendita("generaDocumento"), [&]() {
         try {
             e = cEsitoConversione();
             sMessaggio.clear();

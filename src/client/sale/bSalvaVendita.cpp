@@ -1,6 +1,7 @@
 #include "bSalvaVendita.h"
 
 #include "client/sale/bNumeriVendita.h"
+#include "client/sale/bSqlVendita.h"
 #include "client/startup/bScontrino.h"
 #include "client/startup/cRegCassa.h"
 #include "common/bErrori.h"
@@ -28,16 +29,6 @@ namespace {
 const QString kModulo = QStringLiteral("frmMain");
 const QString CR = QStringLiteral("\r");
 
-QString origine(const char* routine)
-{
-    return kModulo + QLatin1Char('.') + QLatin1String(routine);
-}
-
-qint32 intero(const QVariant& v)
-{
-    return v.isNull() ? 0 : qint32(getValoreCurrency(v).rounded(0).raw() / Currency::kScale);
-}
-
 double numero(const Decimale& d)
 {
     return d.toString().toDouble();
@@ -56,14 +47,6 @@ QVariant soldi(Currency c)
 bool inizia(const QString& sCodice, const QString& sMarca)
 {
     return !sMarca.isEmpty() && sCodice.startsWith(sMarca.left(1));
-}
-
-// The locking clause of a read whose rows the save goes on to change: on
-// MariaDB the rows stay locked to the end of the transaction; SQLite's
-// write transaction already holds the whole file.
-QString clausolaBlocco()
-{
-    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
 }
 
 // A line of the sale as it is stored, read under lock.
@@ -154,7 +137,7 @@ QVariantList valoriRiga(const cRigaVendita& r, qint32 lDocumento, int iPos, Curr
 // weight and packages of an accompanying document.
 bool saveDettagli(const cVendita& v, const Dati& d, EsitoUnita& e, const QHash<qint32, RigaSalvata>& salvate)
 {
-    const QString src = origine("saveDettagli");
+    const QString src = origineVendita("saveDettagli");
     try {
         cAdoSqlServer& db = ado();
         const cInfoTipoDocumento& tipo = v.testata().tipoDocumento;
@@ -376,10 +359,10 @@ std::optional<TestataSalvata> leggiTestata(qint32 lRid, const QString& src)
     TestataSalvata t;
     if (!rs->isEOF()) {
         t.bTrovata = true;
-        t.lNumero = intero(rs->value(0));
-        t.lPrimaNota = intero(rs->value(1));
-        t.lPNPagamento = intero(rs->value(2));
-        t.lCausaleIncasso = intero(rs->value(3));
+        t.lNumero = interoImporto(rs->value(0));
+        t.lPrimaNota = interoImporto(rs->value(1));
+        t.lPNPagamento = interoImporto(rs->value(2));
+        t.lCausaleIncasso = interoImporto(rs->value(3));
     }
     chiudiRecordset(rs);
     return t;
@@ -388,7 +371,7 @@ std::optional<TestataSalvata> leggiTestata(qint32 lRid, const QString& src)
 // The unit of work: everything between begin and commit.
 bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d, EsitoUnita& e)
 {
-    const QString src = origine("salvaVendita");
+    const QString src = origineVendita("salvaVendita");
     e = EsitoUnita();
     cAdoSqlServer& db = ado();
     const cTestataVendita& t = v.testata();
@@ -445,7 +428,7 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
         if (!rs)
             return false;
         for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-            salvate.insert(intero(rs->value(0)),
+            salvate.insert(interoImporto(rs->value(0)),
                            RigaSalvata{rs->value(1).isNull() ? 0.0 : rs->value(1).toDouble(),
                                        getValoreCurrency(rs->value(2))});
         chiudiRecordset(rs);
@@ -644,7 +627,7 @@ std::optional<Currency> somma(const char* colonna, qint32 lIDMovimento, const ch
     try {
         rs = ado().getNewRecordset(QStringLiteral("SELECT SUM(") + QLatin1String(colonna)
                                        + QStringLiteral(") FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"),
-                                   {lIDMovimento}, origine(routine));
+                                   {lIDMovimento}, origineVendita(routine));
         if (rs)
             r = rs->isEOF() ? Currency() : getValoreCurrency(rs->value(0));
     } catch (...) {
@@ -673,7 +656,7 @@ bool updatePesoColli(qint32 lIDMovimento, double dPeso, qint32 iColli)
     try {
         const bool ok =
             ado().executeSQL(QStringLiteral("UPDATE Movimenti SET PESOCONS = ?, COLLICONS = ? WHERE RID = ?"),
-                             {dPeso, iColli, lIDMovimento}, origine("updatePesoColli"));
+                             {dPeso, iColli, lIDMovimento}, origineVendita("updatePesoColli"));
         ado().disconnect();
         return ok;
     } catch (...) {
@@ -786,7 +769,7 @@ cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)
     cSalvataggioVendita s(v, p);
     if (!s.prepara())
         return cEsitoRegola::fallito();
-    const bool ok = eseguiTransazione(ado(), origine("salvaVendita"), [&]() { return s.esegui(); });
+    const bool ok = eseguiTransazione(ado(), origineVendita("salvaVendita"), [&]() { return s.esegui(); });
     if (!ok) {
         if (!s.messaggio().isEmpty())
             msgErrore(s.messaggio());

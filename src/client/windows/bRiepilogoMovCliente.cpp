@@ -44,31 +44,20 @@ enum Campo {
 
 RicercaRiepilogoVB ricercaRiepilogoCliente(const FiltriRiepilogoCliente& f)
 {
-    RicercaRiepilogoVB r;
-    QString where;
-    periodoRiepilogo(f.dataDa, f.dataA, where, r.valori, r.selezione);
-    QStringList righe{QStringLiteral("Periodo   : ") + f.dataDa + QStringLiteral(" - ") + f.dataA};
-    const auto condizione = [&](const char* sql, const char* report, qint32 valore) {
-        where += QStringLiteral(" AND ") + QLatin1String(sql);
-        r.valori << valore;
-        r.selezione += QStringLiteral(" AND ") + QLatin1String(report) + QString::number(valore);
-    };
-    condizione("M.FK_CONTROPARTITA = ?", "{Movimenti.FK_CONTROPARTITA} = ", f.cliente.chiave);
-    righe << QStringLiteral("Cliente   : ") + f.cliente.codice + QStringLiteral(" - ") + f.cliente.descrizione;
+    cComponiRicercaVB r(f.dataDa, f.dataA);
+    r.condizione("M.FK_CONTROPARTITA = ?", "{Movimenti.FK_CONTROPARTITA} = ", f.cliente.chiave);
+    r.descrivi("Cliente   : ", f.cliente);
     if (f.cliente.chiave == gClientePredefinito)
-        condizione("M.FK_TIPODOCUMENTO = ?", "{Movimenti.FK_TIPODOCUMENTO} = ", gTipoDocVb);
+        r.condizione("M.FK_TIPODOCUMENTO = ?", "{Movimenti.FK_TIPODOCUMENTO} = ", gTipoDocVb);
     if (f.prodotto.chiave > 0) {
-        condizione("DM.FK_PRODOTTO = ?", "{DettagliMovimento.FK_PRODOTTO} = ", f.prodotto.chiave);
-        righe << QStringLiteral("Prodotto  : ") + f.prodotto.codice + QStringLiteral(" - ") + f.prodotto.descrizione;
+        r.condizione("DM.FK_PRODOTTO = ?", "{DettagliMovimento.FK_PRODOTTO} = ", f.prodotto.chiave);
+        r.descrivi("Prodotto  : ", f.prodotto);
     }
     if (f.venditore.chiave > 0) {
-        condizione("DM.FK_VENDITORE = ?", "{DettagliMovimento.FK_VENDITORE} = ", f.venditore.chiave);
-        righe << QStringLiteral("Operatore  : ") + f.venditore.codice + QStringLiteral(" - ")
-                + f.venditore.descrizione;
+        r.condizione("DM.FK_VENDITORE = ?", "{DettagliMovimento.FK_VENDITORE} = ", f.venditore.chiave);
+        r.descrivi("Operatore  : ", f.venditore);
     }
-    r.sql = kSelect + where + QStringLiteral(" ORDER BY M.DATA, DM.ORA, M.RID, DM.RID");
-    r.filtro = formulaFiltro(righe);
-    return r;
+    return r.fine(kSelect);
 }
 
 QString RigaRiepilogoCliente::chiave() const

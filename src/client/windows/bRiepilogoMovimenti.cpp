@@ -93,12 +93,34 @@ QString numero(const QVariant& v, int cifre)
 
 } // namespace
 
+cComponiRicercaVB::cComponiRicercaVB(const QString& sDataDa, const QString& sDataA)
+{
+    periodoRiepilogo(sDataDa, sDataA, m_where, m_r.valori, m_r.selezione);
+    m_righe << QStringLiteral("Periodo   : ") + sDataDa + QStringLiteral(" - ") + sDataA;
+}
+
+void cComponiRicercaVB::condizione(const char* sql, const char* report, qint32 valore)
+{
+    m_where += QStringLiteral(" AND ") + QLatin1String(sql);
+    m_r.valori << valore;
+    m_r.selezione += QStringLiteral(" AND ") + QLatin1String(report) + QString::number(valore);
+}
+
+void cComponiRicercaVB::descrivi(const char* etichetta, const FiltroRiepilogoVB& f)
+{
+    m_righe << QLatin1String(etichetta) + f.codice + QStringLiteral(" - ") + f.descrizione;
+}
+
+RicercaRiepilogoVB cComponiRicercaVB::fine(const QString& sSelect)
+{
+    m_r.sql = sSelect + m_where + QStringLiteral(" ORDER BY M.DATA, DM.ORA, M.RID, DM.RID");
+    m_r.filtro = formulaFiltro(m_righe);
+    return m_r;
+}
+
 RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f)
 {
-    RicercaRiepilogoVB r;
-    QString where;
-    periodoRiepilogo(f.dataDa, f.dataA, where, r.valori, r.selezione);
-    QStringList righe{QStringLiteral("Periodo   : ") + f.dataDa + QStringLiteral(" - ") + f.dataA};
+    cComponiRicercaVB r(f.dataDa, f.dataA);
     struct Voce {
         const FiltroRiepilogoVB& filtro;
         const char* sql;
@@ -116,14 +138,10 @@ RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f)
     for (const Voce& v : voci) {
         if (v.filtro.chiave <= 0)
             continue;
-        where += QStringLiteral(" AND ") + QLatin1String(v.sql);
-        r.valori << v.filtro.chiave;
-        r.selezione += QStringLiteral(" AND ") + QLatin1String(v.report) + QString::number(v.filtro.chiave);
-        righe << QLatin1String(v.etichetta) + v.filtro.codice + QStringLiteral(" - ") + v.filtro.descrizione;
+        r.condizione(v.sql, v.report, v.filtro.chiave);
+        r.descrivi(v.etichetta, v.filtro);
     }
-    r.sql = kSelect + where + QStringLiteral(" ORDER BY M.DATA, DM.ORA, M.RID, DM.RID");
-    r.filtro = formulaFiltro(righe);
-    return r;
+    return r.fine(kSelect);
 }
 
 QString RigaRiepilogoVB::chiave() const

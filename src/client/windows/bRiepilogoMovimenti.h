@@ -51,6 +51,26 @@ struct RicercaRiepilogoVB {
     QString selezione;
     QString filtro;
 };
+// A summary's search put together: the period first, then one condition
+// for each filter; fine() closes it over the summary's SELECT, ordered by
+// day, hour, document and line.
+class cComponiRicercaVB
+{
+public:
+    cComponiRicercaVB(const QString& sDataDa, const QString& sDataA);
+    // A bound condition of the statement and the same one in the report's
+    // selection.
+    void condizione(const char* sql, const char* report, qint32 valore);
+    // A line of the filter description: etichetta, code " - " description.
+    void descrivi(const char* etichetta, const FiltroRiepilogoVB& f);
+    RicercaRiepilogoVB fine(const QString& sSelect);
+
+private:
+    RicercaRiepilogoVB m_r;
+    QString m_where;
+    QStringList m_righe;
+};
+
 // The period as whole days (the last day up to its end); a date that is
 // not one matches no line.
 RicercaRiepilogoVB ricercaRiepilogoVB(const FiltriRiepilogoVB& f);

@@ -6,6 +6,7 @@
 // named one; and sales saved by the window-free save, as the till stores
 // them.
 
+#include "bNegozioDati.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
@@ -21,39 +22,6 @@
 
 namespace negozio {
 
-inline QVariant valore(const QString& sql, const QVariantList& p = {})
-{
-    const QVariant v = ado().getValueBySQL(sql, p, QStringLiteral("test"));
-    ado().disconnect();
-    return v;
-}
-
-// The rows of a query, each as its columns joined by "|".
-inline QStringList righe(const QString& sql, const QVariantList& p = {})
-{
-    QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(sql, p, QStringLiteral("test"));
-    for (; rs && !rs->isEOF(); rs->MoveNext()) {
-        QStringList c;
-        for (int i = 0; i < rs->fieldCount(); ++i)
-            c << (rs->value(i).isNull() ? QStringLiteral("NULL") : rs->value(i).toString());
-        out << c.join(u'|');
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return out;
-}
-
-inline double giacenza(qint32 prodotto)
-{
-    return valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE RID = ?"), {prodotto}).toDouble();
-}
-
-inline double strati(qint32 prodotto)
-{
-    return valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = ?"), {prodotto}).toDouble();
-}
-
 struct cNegozio {
     qint32 mag = 0, iva = 0, tipoVB = 0, tipoFT = 0, banco = 0, rossi = 0, p1 = 0, p2 = 0;
     qint32 incasso = 0, pagVB = 0, clienti = 0;
@@ -61,18 +29,8 @@ struct cNegozio {
 
     bool crea()
     {
-        for (const char* sql :
-             {"DELETE FROM Scadenze", "DELETE FROM PrimaNotaDettagli",
-              "UPDATE Movimenti SET FK_PRIMANOTA = NULL, FK_PNPAGAMENTO = NULL", "DELETE FROM PrimaNota",
-              "DELETE FROM DettagliMovimento", "DELETE FROM Movimenti", "DELETE FROM DettagliProdotto",
-              "DELETE FROM Prodotti WHERE CODICE <> '\u00A4/D\u00A4'", "DELETE FROM Anagrafiche",
-              "DELETE FROM TipoDocumenti", "DELETE FROM Contatori", "DELETE FROM Numeratori", "DELETE FROM Causali",
-              "DELETE FROM DettagliPagamenti", "DELETE FROM Pagamenti", "DELETE FROM PianoConti", "DELETE FROM Iva",
-              "DELETE FROM Magazzini"})
-            if (!esegui(QString::fromUtf8(sql))) {
-                errori = QString::fromUtf8(sql);
-                return false;
-            }
+        if (!svuotaNegozio(&errori))
+            return false;
         cDatiTest t(QStringLiteral("test"));
         mag = t.magazzino(QStringLiteral("M1"));
         iva = t.iva(22);

@@ -7,6 +7,7 @@
 // card), the counter-sale customer and a named one, products with stock
 // (one of the special list, one without stock keeping, a kit of two).
 
+#include "bNegozioDati.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
@@ -27,69 +28,6 @@ using namespace client;
 
 inline const QString kSrc = QStringLiteral("tst_cancellaVendita");
 inline const QDate kGiorno(2026, 12, 16);
-
-inline Currency soldi(const char* s)
-{
-    return Currency::fromString(QString::fromLatin1(s));
-}
-
-inline Decimale dec(const char* s)
-{
-    return decimaleDi(QString::fromLatin1(s));
-}
-
-inline QVariant valore(const QString& sql, const QVariantList& p = {})
-{
-    const QVariant v = p.isEmpty() ? ado().getValueBySQL(sql, kSrc) : ado().getValueBySQL(sql, p, kSrc);
-    ado().disconnect();
-    return v;
-}
-
-inline int intero(const QString& sql, const QVariantList& p = {})
-{
-    return valore(sql, p).toInt();
-}
-
-inline Currency denaro(const QString& sql, const QVariantList& p = {})
-{
-    return getValoreCurrency(valore(sql, p));
-}
-
-// The rows of a query, each as its columns joined by "|".
-inline QStringList righe(const QString& sql, const QVariantList& p = {})
-{
-    QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(sql, p, kSrc);
-    for (; rs && !rs->isEOF(); rs->MoveNext()) {
-        QStringList c;
-        for (int i = 0; i < rs->fieldCount(); ++i) {
-            const QVariant v = rs->value(i);
-            c << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << c.join(u'|');
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return out;
-}
-
-inline double giacenza(qint32 prodotto)
-{
-    return valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE RID = ?"), {prodotto}).toDouble();
-}
-
-inline double strati(qint32 prodotto)
-{
-    return valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = ?"), {prodotto})
-        .toDouble();
-}
-
-// The debits and credits of an entry.
-inline QPair<Currency, Currency> dareAvere(qint32 pn)
-{
-    return {denaro(QStringLiteral("SELECT SUM(Dare) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn}),
-            denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn})};
-}
 
 // Every table a deletion or a conversion touches, as one text. (On
 // MariaDB a counter's row for a new year is created at 0 outside the
@@ -150,32 +88,10 @@ struct Registro {
     }
 };
 
-inline qint32 pagamento(const QString& codice, int giorni)
-{
-    const qint32 k = ado().getIDByInsert(
-        QStringLiteral("INSERT INTO Pagamenti (CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
-                       "VALUES (?, ?, 0, 0, 0, 1)"),
-        {codice, codice}, kSrc, QStringLiteral("RID"), QStringLiteral("Pagamenti"));
-    ado().disconnect();
-    if (k > 0 && !esegui(QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (?, ?, 100)"),
-                         {k, giorni}))
-        return 0;
-    return k;
-}
-
+// The shop's tables and the generated-document links that point at them.
 inline bool svuota()
 {
-    for (const char* sql :
-         {"DELETE FROM DocGenerati", "DELETE FROM Scadenze", "DELETE FROM PrimaNotaDettagli",
-          "UPDATE Movimenti SET FK_PRIMANOTA = NULL, FK_PNPAGAMENTO = NULL", "DELETE FROM PrimaNota",
-          "DELETE FROM DettagliMovimento", "DELETE FROM Movimenti", "DELETE FROM DettagliProdotto",
-          "DELETE FROM Prodotti WHERE CODICE <> '\u00A4/D\u00A4'",
-          "DELETE FROM Anagrafiche", "DELETE FROM TipoDocumenti", "DELETE FROM Contatori", "DELETE FROM Numeratori",
-          "DELETE FROM Causali", "DELETE FROM DettagliPagamenti", "DELETE FROM Pagamenti", "DELETE FROM PianoConti",
-          "DELETE FROM Iva", "DELETE FROM Magazzini"})
-        if (!esegui(QString::fromUtf8(sql)))
-            return false;
-    return true;
+    return esegui(QStringLiteral("DELETE FROM DocGenerati")) && svuotaNegozio();
 }
 
 struct Negozio {

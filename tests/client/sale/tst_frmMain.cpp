@@ -1,6 +1,7 @@
 // The bill window offscreen: a new sale on bills 1 to 4, bill 1 joining
 // the day's document, the keyboard, the price lock, the grid's columns.
 
+#include "cContoFinto.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
@@ -29,14 +30,6 @@
 using namespace client;
 
 namespace {
-
-// A bill slot taken, so that closing the bill under test does not end the
-// till.
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
 
 QString oggi()
 {

@@ -5,6 +5,7 @@
 // list, a failed conversion leaving the window on the source sale exactly
 // as it was, and the bills closed after a conversion.
 
+#include "cContoFinto.h"
 #include "client/sale/bCancellaVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/bQuarneloClientVB.h"
@@ -24,14 +25,6 @@ using namespace client;
 using namespace negozio;
 
 namespace {
-
-// A bill slot taken, so that closing a bill under test does not end the
-// till.
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
 
 // What a window looks like, as one text: keys, number and its lines.
 QString aspetto(frmMain* f)

@@ -11,6 +11,7 @@
 #include "client/windows/ui/frmElencoProdottiMovimento.h"
 #include "common/bFormattazione.h"
 #include "common/ui/bCampi.h"
+#include "support/bProssimoModale.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -26,26 +27,6 @@ using namespace client;
 using namespace negozio;
 
 namespace {
-
-// Runs f on the next modal window that opens.
-void sulProssimoModale(std::function<void(QWidget*)> f)
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, giri] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++*giri > 300)
-                t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        f(w);
-    });
-    t->start();
-}
 
 QString quattro(int n)
 {
@@ -331,7 +312,7 @@ private Q_SLOTS:
                     break;
                 }
             QTest::keyClick(e->flxVB, Qt::Key_Return);
-        });
+        }, nullptr, 300);
         f->showMovimento();
         QVERIFY(bVisto);
         QCOMPARE(f->txtSottoProg->text(), QStringLiteral("0002"));

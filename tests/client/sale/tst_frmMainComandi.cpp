@@ -7,6 +7,8 @@
 // way; starting the back office; the windows opened from the bill; and a
 // whole sale made with keys and the scanner down to the receipt.
 
+#include "bNegozioDati.h"
+#include "cContoFinto.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/sale/ui/frmPagamento.h"
@@ -23,6 +25,7 @@
 #include "platform/cPaths.h"
 #include "platform/cRecordset.h"
 #include "rules/bTotaliDocumento.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cRegistratoreSimulato.h"
 #include "support/cTestEnv.h"
@@ -44,52 +47,9 @@ using namespace client;
 
 namespace {
 
+using namespace negozio;
+
 const QString kSrc = QStringLiteral("tst_frmMainComandi");
-
-Currency soldi(const char* s)
-{
-    return Currency::fromString(QString::fromLatin1(s));
-}
-
-Decimale dec(const char* s)
-{
-    return decimaleDi(QString::fromLatin1(s));
-}
-
-QVariant valore(const QString& sql, const QVariantList& p = {})
-{
-    const QVariant v = p.isEmpty() ? ado().getValueBySQL(sql, kSrc) : ado().getValueBySQL(sql, p, kSrc);
-    ado().disconnect();
-    return v;
-}
-
-int intero(const QString& sql, const QVariantList& p = {})
-{
-    return valore(sql, p).toInt();
-}
-
-Currency denaro(const QString& sql, const QVariantList& p = {})
-{
-    return getValoreCurrency(valore(sql, p));
-}
-
-// The rows of a query, each as its columns joined by "|".
-QStringList righe(const QString& sql, const QVariantList& p = {})
-{
-    QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(sql, p, kSrc);
-    for (; rs && !rs->isEOF(); rs->MoveNext()) {
-        QStringList c;
-        for (int i = 0; i < rs->fieldCount(); ++i) {
-            const QVariant v = rs->value(i);
-            c << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << c.join(u'|');
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return out;
-}
 
 // A failure planted in the database: a trigger that refuses a statement.
 bool guasto(const QString& tabella, const QString& evento)
@@ -104,27 +64,6 @@ bool riparato()
 {
     return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
 }
-
-qint32 pagamento(const QString& codice, int giorni)
-{
-    const qint32 k = ado().getIDByInsert(
-        QStringLiteral("INSERT INTO Pagamenti (CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
-                       "VALUES (?, ?, 0, 0, 0, 1)"),
-        {codice, codice}, kSrc, QStringLiteral("RID"), QStringLiteral("Pagamenti"));
-    ado().disconnect();
-    if (k > 0 && !esegui(QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (?, ?, 100)"),
-                         {k, giorni}))
-        return 0;
-    return k;
-}
-
-// A bill slot taken, so that closing a bill under test does not end the
-// till (and a fifth bill finds no room).
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
 
 // A shop: a warehouse, VAT 22 %, the accounts, the counter-sale type (prices
 // with VAT), the collection causals (cash, card; both offered by the
@@ -241,23 +180,6 @@ struct Negozio {
         return r;
     }
 };
-
-// Answers each modal dialog of type D as it opens with the action.
-template <class D>
-QTimer* rispondi(std::function<void(D*)> azione)
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, t, [azione] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || d->property("risposto").toBool())
-            return;
-        d->setProperty("risposto", true);
-        azione(d);
-    });
-    t->start();
-    return t;
-}
 
 // What the commands handed over to the procedures of the other blocks.
 struct cChiamate {

@@ -5,6 +5,7 @@
 // hand-back; the product search with and without a warehouse; INFO, P.LIST
 // and the focus buttons; the VAT search.
 
+#include "cContoFinto.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/ui/bAvvioClient.h"
@@ -16,6 +17,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "rules/bTotaliDocumento.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -36,29 +38,6 @@ using namespace client;
 namespace {
 
 const QString kSrc = QStringLiteral("tst_frmMainConto");
-
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
-
-// Answers each modal dialog of type D as it opens.
-template <class D>
-QTimer* rispondi(std::function<void(D*)> azione)
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, t, [azione] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d || d->property("risposto").toBool())
-            return;
-        d->setProperty("risposto", true);
-        azione(d);
-    });
-    t->start();
-    return t;
-}
 
 // A shop: warehouses M1 and M2, VAT 22 % and 10 %, the counter-sale type
 // (prices without VAT), the counter-sale customer (31) and Rossi (120).

@@ -17,6 +17,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "platform/cSettings.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cTestEnv.h"
@@ -31,38 +32,6 @@
 #include <memory>
 
 using namespace client;
-
-namespace {
-
-// Runs f on the next modal window that opens (within about two seconds);
-// *aperte counts the modal windows seen. The watcher ends with the test
-// function that started it.
-QPointer<QTimer> gOsservatore;
-
-void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr)
-{
-    delete gOsservatore.data();
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, giri] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++*giri > 200)
-                t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        if (aperte)
-            ++*aperte;
-        f(w);
-    });
-    t->start();
-    gOsservatore = t;
-}
-
-} // namespace
 
 class TestFinestreVendita : public QObject
 {
@@ -116,7 +85,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        delete gOsservatore.data();
+        fermaProssimoModale();
         rilasciaAvvioClient();
         gSottoScorta = 0;
         gBloccaSottoScorta = false;

@@ -3,6 +3,7 @@
 // its questions, the price fields, VAT, quantity with the stock check,
 // discounts, the spread of an agreed total and the "PAGATO" box.
 
+#include "cContoFinto.h"
 #include "client/sale/bRigaVendita.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
@@ -29,14 +30,6 @@
 using namespace client;
 
 namespace {
-
-// A bill slot taken, so that closing the bill under test does not end the
-// till.
-class cContoFinto : public cFinestraConto
-{
-public:
-    void startMe(qint16, qint32, qint32, qint32, qint32) override {}
-};
 
 // A product as the scripted lookup puts it on the row.
 struct cProdottoFinto {

@@ -15,6 +15,7 @@
 #include "printing/bStampaDocumento.h"
 #include "printing/ui/bStampa.h"
 #include "printing/ui/frmPreview.h"
+#include "support/bProssimoModale.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 
@@ -56,25 +57,6 @@ public:
         return cStampantiPdf::print(doc, job, error);
     }
 };
-
-void sulProssimoModale(std::function<void(QWidget*)> f)
-{
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, giri] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++*giri > 300)
-                t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        f(w);
-    });
-    t->start();
-}
 
 QDate dataStampa(qint32 doc)
 {
@@ -287,7 +269,7 @@ private Q_SLOTS:
         sulProssimoModale([&](QWidget* w) {
             bVisto = qobject_cast<frmPrintDialog*>(w) != nullptr;
             QTest::keyClick(w, Qt::Key(tasto));
-        });
+        }, nullptr, 300);
         bool bSalvata = salvata, bNuova = false;
         f->setMessaggioStampa(bSalvata, false, bNuova);
         QVERIFY(bVisto);
@@ -350,7 +332,7 @@ private Q_SLOTS:
         frmMain* f = apri();
         f->showVendita(vecchia.first, -1, vecchia.second, -1);
         f->setVenditaModificata();
-        sulProssimoModale([](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); });
+        sulProssimoModale([](QWidget* w) { QTest::keyClick(w, Qt::Key_F10); }, nullptr, 300);
         bool bSalvata = false, bNuova = false;
         f->setMessaggioStampa(bSalvata, false, bNuova);
         QCOMPARE(f->lblRID->text(), QString::number(vecchia.first));

@@ -5,6 +5,7 @@
 // simulated register only after the commit and agrees with the books to the
 // cent; several tills saving at once get distinct numbers.
 
+#include "bNegozioDati.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
@@ -34,79 +35,10 @@ using namespace client;
 
 namespace {
 
+using namespace negozio;
+
 const QString kSrc = QStringLiteral("tst_salvaVendita");
 const QDate kGiorno(2026, 12, 16);
-
-Currency soldi(const char* s)
-{
-    return Currency::fromString(QString::fromLatin1(s));
-}
-
-Decimale dec(const char* s)
-{
-    return decimaleDi(QString::fromLatin1(s));
-}
-
-QVariant valore(const QString& sql, const QVariantList& p = {})
-{
-    const QVariant v = p.isEmpty() ? ado().getValueBySQL(sql, kSrc) : ado().getValueBySQL(sql, p, kSrc);
-    ado().disconnect();
-    return v;
-}
-
-int intero(const QString& sql, const QVariantList& p = {})
-{
-    return valore(sql, p).toInt();
-}
-
-Currency denaro(const QString& sql, const QVariantList& p = {})
-{
-    return getValoreCurrency(valore(sql, p));
-}
-
-// The rows of a query, each as its columns joined by "|".
-QStringList righe(const QString& sql, const QVariantList& p = {})
-{
-    QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(sql, p, kSrc);
-    for (; rs && !rs->isEOF(); rs->MoveNext()) {
-        QStringList c;
-        for (int i = 0; i < rs->fieldCount(); ++i) {
-            const QVariant v = rs->value(i);
-            c << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        }
-        out << c.join(u'|');
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return out;
-}
-
-bool svuota()
-{
-    for (const char* sql :
-         {"DELETE FROM Scadenze", "DELETE FROM PrimaNotaDettagli", "UPDATE Movimenti SET FK_PRIMANOTA = NULL, FK_PNPAGAMENTO = NULL",
-          "DELETE FROM PrimaNota", "DELETE FROM DettagliMovimento", "DELETE FROM Movimenti", "DELETE FROM DettagliProdotto",
-          "DELETE FROM Prodotti WHERE CODICE <> '\u00A4/D\u00A4'", "DELETE FROM Anagrafiche", "DELETE FROM TipoDocumenti",
-          "DELETE FROM Contatori", "DELETE FROM Numeratori", "DELETE FROM Causali", "DELETE FROM DettagliPagamenti",
-          "DELETE FROM Pagamenti", "DELETE FROM PianoConti", "DELETE FROM Iva", "DELETE FROM Magazzini"})
-        if (!esegui(QString::fromUtf8(sql)))
-            return false;
-    return true;
-}
-
-qint32 pagamento(const QString& codice, int giorni)
-{
-    const qint32 k = ado().getIDByInsert(
-        QStringLiteral("INSERT INTO Pagamenti (CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
-                       "VALUES (?, ?, 0, 0, 0, 1)"),
-        {codice, codice}, kSrc, QStringLiteral("RID"), QStringLiteral("Pagamenti"));
-    ado().disconnect();
-    if (k > 0 && !esegui(QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (?, ?, 100)"),
-                         {k, giorni}))
-        return 0;
-    return k;
-}
 
 // A shop: two warehouses, VAT 22 %, the accounts, the counter-sale type
 // "VB" and an invoice type "FT" (each with its counter), a transfer type,
@@ -125,7 +57,7 @@ struct Negozio {
 
     bool crea()
     {
-        if (!svuota()) {
+        if (!svuotaNegozio()) {
             errori = QStringLiteral("svuota");
             return false;
         }
@@ -274,18 +206,6 @@ double quantitaStrato(qint32 prodotto, qint32 mag)
     return valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = ? AND FK_MAGAZZINO = ?"),
                   {prodotto, mag})
         .toDouble();
-}
-
-double giacenza(qint32 prodotto)
-{
-    return valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE RID = ?"), {prodotto}).toDouble();
-}
-
-// The debits and credits of an entry.
-QPair<Currency, Currency> dareAvere(qint32 pn)
-{
-    return {denaro(QStringLiteral("SELECT SUM(Dare) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn}),
-            denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?"), {pn})};
 }
 
 // A link connected to the simulated register.

@@ -2,6 +2,7 @@
 // the bill, amounts summed as stored, "&Tutti" and "Nuovo", the grid's
 // colours, the print's formulas and buffer rows, the remembered report.
 
+#include "bRigheTest.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/windows/bEstrattoContoVB.h"
 #include "client/windows/ui/frmEstrattoContoVB.h"
@@ -30,11 +31,6 @@
 using namespace client;
 
 namespace {
-
-qint32 ins(const QString& sql, const QVariantList& p)
-{
-    return ado().getIDByInsert(sql, p, QStringLiteral("tst"), QStringLiteral("RID"), QString());
-}
 
 int righeBuffer()
 {

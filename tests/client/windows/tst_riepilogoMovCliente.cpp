@@ -7,6 +7,7 @@
 // texts; the window's opening, its keys from every field, the look-ups
 // and search dialogs of the code fields, the hand-back and the print.
 
+#include "bRigheTest.h"
 #include "client/windows/bRiepilogoMovCliente.h"
 #include "client/startup/ui/frmRicerca.h"
 #include "client/windows/ui/frmRiepilogoMovCliente.h"
@@ -16,6 +17,7 @@
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "printing/ui/bStampa.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
@@ -33,44 +35,6 @@
 #include <memory>
 
 using namespace client;
-
-namespace {
-
-qint32 ins(const QString& sql, const QVariantList& p)
-{
-    return ado().getIDByInsert(sql, p, QStringLiteral("tst"), QStringLiteral("RID"), QString());
-}
-
-const QVariant kNull(QMetaType(QMetaType::Int));
-
-// Runs f on the next modal window that opens (within about two seconds);
-// *aperte counts the modal windows seen.
-QPointer<QTimer> gOsservatore;
-
-void sulProssimoModale(std::function<void(QWidget*)> f, int* aperte = nullptr)
-{
-    delete gOsservatore.data();
-    auto* t = new QTimer(qApp);
-    t->setInterval(10);
-    auto giri = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, f, aperte, giri] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            if (++*giri > 200)
-                t->deleteLater();
-            return;
-        }
-        t->stop();
-        t->deleteLater();
-        if (aperte)
-            ++*aperte;
-        f(w);
-    });
-    t->start();
-    gOsservatore = t;
-}
-
-} // namespace
 
 // The texts and the period that need no database.
 class TestTestiRiepilogoCliente : public QObject

@@ -6,6 +6,7 @@
 // the printed page too); the window's opening state, "Nuova ricerca", the
 // double-click and "Chiudi"; the product's latest loads and unloads.
 
+#include "bRigheTest.h"
 #include "client/windows/bRiepilogoMovimenti.h"
 #include "client/windows/bVistaVendita.h"
 #include "client/windows/ui/frmElencoProdottiMovimento.h"
@@ -31,17 +32,6 @@
 #include <memory>
 
 using namespace client;
-
-namespace {
-
-qint32 ins(const QString& sql, const QVariantList& p)
-{
-    return ado().getIDByInsert(sql, p, QStringLiteral("tst"), QStringLiteral("RID"), QString());
-}
-
-const QVariant kNull(QMetaType(QMetaType::Int));
-
-} // namespace
 
 class TestRiepilogoMovimenti : public QObject
 {

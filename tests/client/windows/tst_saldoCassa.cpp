@@ -2,6 +2,7 @@
 // a causal, each counted once, the sale mark, the three totals, the keys,
 // and the print with its selection and formulas.
 
+#include "bRigheTest.h"
 #include "client/windows/bSaldoCassa.h"
 #include "client/windows/ui/frmSaldoCassa.h"
 #include "common/bGlobali.h"
@@ -24,11 +25,6 @@
 using namespace client;
 
 namespace {
-
-qint32 ins(const QString& sql, const QVariantList& p)
-{
-    return ado().getIDByInsert(sql, p, QStringLiteral("tst"), QStringLiteral("RID"), QString());
-}
 
 // No printer at all.
 class cNessunaStampante : public cStampantiPdf

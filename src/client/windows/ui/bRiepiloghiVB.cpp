@@ -2,12 +2,17 @@
 
 #include "client/startup/bValidaClient.h"
 #include "client/startup/ui/CTextBox.h"
+#include "common/bFormattazione.h"
+#include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/cFiltroTasti.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,6 +36,82 @@ void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid)
     float sngIva = 0;
     QString sCodIva;
     validaProdottoEsteso(sCodice, sDescrizione, lRid, sngIva, sCodIva);
+}
+
+QLineEdit* campoRiepilogoVB(QObject* finestra, const char* nome, int larghezzaTwips)
+{
+    auto* t = new QLineEdit;
+    t->setObjectName(QLatin1String(nome));
+    t->setFixedWidth(twips(larghezzaTwips));
+    t->installEventFilter(finestra);
+    return t;
+}
+
+QLabel* descrizioneRiepilogoVB(const char* nome, int larghezzaTwips)
+{
+    auto* l = new QLabel;
+    l->setObjectName(QLatin1String(nome));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(twips(larghezzaTwips));
+    return l;
+}
+
+QPushButton* sfogliaRiepilogoVB(QObject* finestra, int indice, const std::function<void(int)>& sfoglia)
+{
+    auto* b = new QPushButton(QStringLiteral("..."));
+    b->setObjectName(QStringLiteral("cmdSfoglia_%1").arg(indice));
+    b->setFixedWidth(twips(400));
+    b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, finestra, [sfoglia, indice] { sfoglia(indice); });
+    return b;
+}
+
+QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, std::initializer_list<RigaFiltroVB> righe,
+                             std::initializer_list<QPushButton*> pulsanti)
+{
+    auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));
+    fraMain->setObjectName(QStringLiteral("fraMain"));
+    auto* g = new QGridLayout(fraMain);
+    int r = 0;
+    g->addWidget(new QLabel(QStringLiteral("Data inizio")), r, 0);
+    auto* date = new QHBoxLayout;
+    date->addWidget(txtDataDa);
+    date->addSpacing(12);
+    date->addWidget(new QLabel(QStringLiteral("Data Fine")));
+    date->addWidget(txtDataA);
+    date->addStretch();
+    g->addLayout(date, r++, 1, 1, 3);
+    for (const RigaFiltroVB& x : righe) {
+        g->addWidget(new QLabel(QString::fromUtf8(x.testo)), r, 0);
+        g->addWidget(x.sfoglia, r, 1);
+        g->addWidget(x.campo, r, 2);
+        g->addWidget(x.descrizione, r++, 3);
+    }
+    g->setColumnStretch(3, 1);
+    auto* riga = new QHBoxLayout;
+    riga->addStretch();
+    for (QPushButton* b : pulsanti)
+        riga->addWidget(b);
+    g->addLayout(riga, r++, 0, 1, 4);
+    return fraMain;
+}
+
+FiltroRiepilogoVB filtroRiepilogoVB(const QLineEdit* campo, const QLabel* descrizione)
+{
+    FiltroRiepilogoVB x;
+    x.chiave = qint32(valTesto(tag(campo)));
+    x.codice = campo->text();
+    x.descrizione = descrizione->text();
+    return x;
+}
+
+void svuotaFiltriVB(std::initializer_list<std::pair<QLineEdit*, QLabel*>> filtri)
+{
+    for (const auto& [t, l] : filtri) {
+        t->clear();
+        setTag(t, QStringLiteral("-1"));
+        l->clear();
+    }
 }
 
 QTableView* listaRiepilogoVB(QAbstractItemModel* modello)

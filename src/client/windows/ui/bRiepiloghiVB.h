@@ -4,12 +4,19 @@
 // totals under it, the filter boxes' wrappers and the command row with its
 // keys.
 
+#include "client/windows/bRiepilogoMovimenti.h"
+#include "common/cModelloTabella.h"
+#include "common/ui/bFinestre.h"
+
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemModel;
 class QDialog;
+class QGroupBox;
 class QLabel;
 class QObject;
 class QLineEdit;
@@ -32,6 +39,60 @@ struct cClessidraVB {
 // A product by code, barcode or extra code, as a code field's look-up (its
 // VAT is not needed there).
 void validaProdottoVB(QString& sCodice, QString& sDescrizione, qint32& lRid);
+
+// A filter's code box, fixed to its width; the window filters its keys and
+// focus changes.
+QLineEdit* campoRiepilogoVB(QObject* finestra, const char* nome, int larghezzaTwips);
+
+// The framed description beside a code box.
+QLabel* descrizioneRiepilogoVB(const char* nome, int larghezzaTwips);
+
+// The "..." search button "cmdSfoglia_<indice>" of a filter row; a click
+// calls sfoglia(indice).
+QPushButton* sfogliaRiepilogoVB(QObject* finestra, int indice, const std::function<void(int)>& sfoglia);
+
+// One row of the filter frame: caption, search button, code box, description.
+struct RigaFiltroVB {
+    const char* testo;
+    QPushButton* sfoglia;
+    QLineEdit* campo;
+    QLabel* descrizione;
+};
+
+// The frame "fraMain" ("Filtro"): the two dates on the first row, the
+// filter rows under them in the order given, the command buttons on the
+// right of the last row.
+QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, std::initializer_list<RigaFiltroVB> righe,
+                             std::initializer_list<QPushButton*> pulsanti);
+
+// A filter as the search reads it: the box's tag as key, its text as code,
+// the description shown beside it.
+FiltroRiepilogoVB filtroRiepilogoVB(const QLineEdit* campo, const QLabel* descrizione);
+
+// Every filter back to none: box empty, tag "-1", description empty.
+void svuotaFiltriVB(std::initializer_list<std::pair<QLineEdit*, QLabel*>> filtri);
+
+// A column of a summary list as drawn: caption, width in twips, alignment.
+struct ColonnaRiepilogoVB {
+    const char* titolo;
+    int larghezzaTwips;
+    Qt::Alignment allineamento;
+};
+
+// The list's columns over a row type whose testo(i) gives the i-th column's
+// text.
+template <class Riga>
+QVector<ColonnaTabella<Riga>> colonneRiepilogoVB(std::initializer_list<ColonnaRiepilogoVB> defs)
+{
+    QVector<ColonnaTabella<Riga>> colonne;
+    int i = 0;
+    for (const ColonnaRiepilogoVB& d : defs) {
+        colonne << ColonnaTabella<Riga>{QString::fromUtf8(d.titolo), twips(d.larghezzaTwips),
+                                        d.allineamento, [i](const Riga& r) { return r.testo(i); }, {}};
+        ++i;
+    }
+    return colonne;
+}
 
 // The result list "lswElenco" over the model: whole rows, one at a time,
 // read-only, in bold type.

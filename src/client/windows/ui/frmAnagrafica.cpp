@@ -4,6 +4,7 @@
 #include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmRicerca.h"
 #include "client/windows/bAnagraficaVB.h"
+#include "client/windows/ui/bSchedeVB.h"
 #include "common/bCodiciFiscali.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -35,27 +36,9 @@ const QString kAuto = QStringLiteral("(Auto)");
 
 cImpostazioniEditor impostazioniAnagraficaVB()
 {
-    cImpostazioniEditor imp;
-    imp.sModulo = kModulo;
-    imp.sTabella = QStringLiteral("Anagrafiche");
-    imp.sTitolo = QStringLiteral("Anagrafica");
-    imp.larghezzaTwips = 8400;
-    imp.lunghezzaCodice = 10;
-    imp.lunghezzaDescrizione = 255;
-    imp.bDescrizioneMaiuscola = false;
-    imp.bCodiceMaiuscolo = false;
-    imp.apertura = cImpostazioniEditor::Apertura::PerChiave;
-    imp.bCaricaDaCodice = false;
     // Tax code and VAT number are checked by the party record, in its
     // saving transaction.
-    imp.colonneUniche.clear();
-    imp.bPulsanteStampa = true;
-    imp.bSfogliaConF3 = false;
-    imp.bCodiceDigitato = false;
-    imp.bWrapperFrame = false;
-    imp.sEtichettaCodice = QStringLiteral("NUM.");
-    imp.sEtichettaDescrizione = QStringLiteral("NOMINATIVO");
-    return imp;
+    return impostazioniSchedaVB(kModulo, QStringLiteral("Anagrafiche"), QStringLiteral("Anagrafica"), QStringLiteral("NOMINATIVO"));
 }
 
 QLineEdit* campo(const char* nome, int maxLen)
@@ -66,17 +49,6 @@ QLineEdit* campo(const char* nome, int maxLen)
     if (maxLen <= 10)
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLen + 4));
     return t;
-}
-
-bool soloCifre(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
-    return re.match(s).hasMatch();
-}
-
-qint32 numeroDi(const QString& s)
-{
-    return qint32(qMin<qint64>(s.toLongLong(), std::numeric_limits<qint32>::max()));
 }
 
 // A message without the hourglass over it.
@@ -260,8 +232,8 @@ qint32 frmAnagrafica::leggiRecord(qint32 lRid, const QString& sCodice)
     qint32 lNumero = 0;
     QString sExtra;
     if (lRid < 1) {
-        if (soloCifre(sCodice))
-            lNumero = numeroDi(sCodice);
+        if (soloCifreVB(sCodice))
+            lNumero = numeroVB(sCodice);
         else
             sExtra = sCodice;
     }
@@ -282,8 +254,8 @@ void frmAnagrafica::esciDaCodice()
         txtNumero->setText(kAuto);
         return;
     }
-    if (soloCifre(testo)) {
-        const qint32 lNumero = numeroDi(testo);
+    if (soloCifreVB(testo)) {
+        const qint32 lNumero = numeroVB(testo);
         txtNumero->setText(formattaNumeroAnagrafica(lNumero, 4));
         // The number of the customer shown: nothing to load, the edits stay.
         if (chiave() > 0 && lNumero == m_base.lNumero)
@@ -312,8 +284,8 @@ qint32 frmAnagrafica::scriviRecord(qint32 lRid)
         QString numero = txtNumero->text();
         numero.remove(u'.');
         numero = numero.trimmed();
-        if (soloCifre(numero))
-            a.lNumero = numeroDi(numero);
+        if (soloCifreVB(numero))
+            a.lNumero = numeroVB(numero);
     }
     a.sCodiceExtra = txtCodiceScheda->text();
     a.sDenominazione = txtDenominazione->text();
@@ -325,7 +297,7 @@ qint32 frmAnagrafica::scriviRecord(qint32 lRid)
     a.sPartitaIva = txtPartitaIVA->text();
     a.sCell = txtCellulare->text();
     const QString pagamento = tag(txtPagamento);
-    a.lPagamento = soloCifre(pagamento) && numeroDi(pagamento) > 0 ? numeroDi(pagamento) : -1;
+    a.lPagamento = soloCifreVB(pagamento) && numeroVB(pagamento) > 0 ? numeroVB(pagamento) : -1;
     a.dDataNascita.reset();
     if (!txtDataNascita->text().trimmed().isEmpty())
         if (const std::optional<QDateTime> d = leggiDataOra(txtDataNascita->text()))

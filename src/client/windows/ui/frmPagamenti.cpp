@@ -4,6 +4,7 @@
 #include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmRicerca.h"
 #include "client/windows/bPagamentiVB.h"
+#include "client/windows/ui/bSchedeVB.h"
 #include "client/windows/ui/frmEstrattoContoVB.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
@@ -36,36 +37,7 @@ const QString kAuto = QStringLiteral("(Auto)");
 
 cImpostazioniEditor impostazioniPagamentiVB()
 {
-    cImpostazioniEditor imp;
-    imp.sModulo = kModulo;
-    imp.sTabella = QStringLiteral("PrimaNota");
-    imp.sTitolo = QStringLiteral("Incasso");
-    imp.larghezzaTwips = 8400;
-    imp.lunghezzaCodice = 10;
-    imp.lunghezzaDescrizione = 255;
-    imp.bDescrizioneMaiuscola = false;
-    imp.bCodiceMaiuscolo = false;
-    imp.apertura = cImpostazioniEditor::Apertura::PerChiave;
-    imp.bCaricaDaCodice = false;
-    imp.colonneUniche.clear();
-    imp.bPulsanteStampa = true;
-    imp.bSfogliaConF3 = false;
-    imp.bCodiceDigitato = false;
-    imp.bWrapperFrame = false;
-    imp.sEtichettaCodice = QStringLiteral("NUM.");
-    imp.sEtichettaDescrizione = QStringLiteral("DESCRIZIONE");
-    return imp;
-}
-
-bool soloCifre(const QString& s)
-{
-    static const QRegularExpression re(QStringLiteral("^[0-9]+$"));
-    return re.match(s).hasMatch();
-}
-
-qint32 numeroDi(const QString& s)
-{
-    return qint32(qMin<qint64>(s.toLongLong(), std::numeric_limits<qint32>::max()));
+    return impostazioniSchedaVB(kModulo, QStringLiteral("PrimaNota"), QStringLiteral("Incasso"), QStringLiteral("DESCRIZIONE"));
 }
 
 QString quattroCifre(qint64 n)
@@ -221,7 +193,7 @@ void frmPagamenti::startMe(QWidget* mForm, qint32 lRid, bool bNuovo, qint32 iMin
 qint32 frmPagamenti::chiaveCliente() const
 {
     const QString t = tag(txtAnagrafica);
-    return soloCifre(t) ? numeroDi(t) : -1;
+    return soloCifreVB(t) ? numeroVB(t) : -1;
 }
 
 QString frmPagamenti::didascalia(const QString&) const
@@ -247,7 +219,7 @@ void frmPagamenti::pulisciCampi()
 
 qint32 frmPagamenti::leggiRecord(qint32 lRid, const QString& sCodice)
 {
-    const qint32 lProg = lRid >= 1 ? 0 : (soloCifre(sCodice) ? numeroDi(sCodice) : 0);
+    const qint32 lProg = lRid >= 1 ? 0 : (soloCifreVB(sCodice) ? numeroVB(sCodice) : 0);
     if (lRid < 1 && lProg < 1)
         return 0;
     const cSqlIncasso q = sqlIncassi(lRid, lProg, gCausalePagVb);
@@ -310,17 +282,17 @@ void frmPagamenti::mostraSaldo()
 void frmPagamenti::esciDaCodice()
 {
     const QString testo = txtNumero->text().trimmed();
-    const bool numero = soloCifre(testo);
+    const bool numero = soloCifreVB(testo);
     if (numero)
-        txtNumero->setText(quattroCifre(numeroDi(testo)));
+        txtNumero->setText(quattroCifre(numeroVB(testo)));
     if (txtNumero->text() == m_sNumeroRicordato)
         return;
-    if (!numero || numeroDi(testo) <= 0) {
+    if (!numero || numeroVB(testo) <= 0) {
         // Nothing to load: an entry shown stays, and saving still changes it.
         txtNumero->setText(kAuto);
         return;
     }
-    showData(0, QString::number(numeroDi(testo)));
+    showData(0, QString::number(numeroVB(testo)));
 }
 
 // ---------------------------------------------------------------------------
@@ -328,7 +300,7 @@ void frmPagamenti::esciDaCodice()
 
 void frmPagamenti::mostraCliente(const QString& sCodice, const QString& sNome, qint32 lCliente)
 {
-    txtAnagrafica->setText(sCodice.isEmpty() ? QString() : (soloCifre(sCodice) ? quattroCifre(numeroDi(sCodice)) : sCodice));
+    txtAnagrafica->setText(sCodice.isEmpty() ? QString() : (soloCifreVB(sCodice) ? quattroCifre(numeroVB(sCodice)) : sCodice));
     setTag(txtAnagrafica, QString::number(lCliente));
     lblAnagrafica->setText(sNome);
     mostraSaldo();

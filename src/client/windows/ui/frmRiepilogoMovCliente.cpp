@@ -51,65 +51,24 @@ frmRiepilogoMovCliente::~frmRiepilogoMovCliente() = default;
 
 void frmRiepilogoMovCliente::costruisci()
 {
-    const auto box = [this](const char* nome, int larghezza) {
-        auto* t = new QLineEdit;
-        t->setObjectName(QLatin1String(nome));
-        t->setFixedWidth(twips(larghezza));
-        t->installEventFilter(this);
-        return t;
-    };
-    const auto etichetta = [](const char* nome) {
-        auto* l = new QLabel;
-        l->setObjectName(QLatin1String(nome));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(twips(4500));
-        return l;
-    };
-    txtDataDa = box("txtDataDa", 1300);
-    txtDataA = box("txtDataA", 1300);
-    txtContropartita = box("txtContropartita", 1300);
-    txtProdotto = box("txtProdotto", 1800);
-    txtVenditore = box("txtVenditore", 1300);
-    lblContropartita = etichetta("lblContropartita");
-    lblProdotto = etichetta("lblProdotto");
-    lblVenditore = etichetta("lblVenditore");
-    for (int i : {0, 1, 3}) {
-        cmdSfoglia[i] = new QPushButton(QStringLiteral("..."));
-        cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia_%1").arg(i));
-        cmdSfoglia[i]->setFixedWidth(twips(400));
-        cmdSfoglia[i]->setAutoDefault(false);
-        connect(cmdSfoglia[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
-    }
+    txtDataDa = campoRiepilogoVB(this, "txtDataDa", 1300);
+    txtDataA = campoRiepilogoVB(this, "txtDataA", 1300);
+    txtContropartita = campoRiepilogoVB(this, "txtContropartita", 1300);
+    txtProdotto = campoRiepilogoVB(this, "txtProdotto", 1800);
+    txtVenditore = campoRiepilogoVB(this, "txtVenditore", 1300);
+    lblContropartita = descrizioneRiepilogoVB("lblContropartita", 4500);
+    lblProdotto = descrizioneRiepilogoVB("lblProdotto", 4500);
+    lblVenditore = descrizioneRiepilogoVB("lblVenditore", 4500);
+    for (int i : {0, 1, 3})
+        cmdSfoglia[i] = sfogliaRiepilogoVB(this, i, [this](int n) { cmdSfoglia_Click(n); });
     comandiRiepilogoVB(
         this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
 
-    auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-    auto* g = new QGridLayout(fraMain);
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Data inizio")), r, 0);
-    auto* date = new QHBoxLayout;
-    date->addWidget(txtDataDa);
-    date->addSpacing(12);
-    date->addWidget(new QLabel(QStringLiteral("Data Fine")));
-    date->addWidget(txtDataA);
-    date->addStretch();
-    g->addLayout(date, r++, 1, 1, 3);
-    const auto riga = [&](const char* testo, int i, QLineEdit* t, QLabel* l) {
-        g->addWidget(new QLabel(QString::fromUtf8(testo)), r, 0);
-        g->addWidget(cmdSfoglia[i], r, 1);
-        g->addWidget(t, r, 2);
-        g->addWidget(l, r++, 3);
-    };
-    riga("Contropartita", 0, txtContropartita, lblContropartita);
-    riga("Prodotto", 3, txtProdotto, lblProdotto);
-    riga("Operatore", 1, txtVenditore, lblVenditore);
-    g->setColumnStretch(3, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    for (QPushButton* b : {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci})
-        pulsanti->addWidget(b);
-    g->addLayout(pulsanti, r++, 0, 1, 4);
+    auto* fraMain = filtroRiepilogoVB(txtDataDa, txtDataA,
+                                      {{"Contropartita", cmdSfoglia[0], txtContropartita, lblContropartita},
+                                       {"Prodotto", cmdSfoglia[3], txtProdotto, lblProdotto},
+                                       {"Operatore", cmdSfoglia[1], txtVenditore, lblVenditore}},
+                                      {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci});
 
     modello = new cModelloTabella<RigaRiepilogoCliente>({}, this);
     modello->setOrdinabile(false);
@@ -183,40 +142,24 @@ FiltriRiepilogoCliente frmRiepilogoMovCliente::filtri() const
     FiltriRiepilogoCliente f;
     f.dataDa = txtDataDa->text();
     f.dataA = txtDataA->text();
-    const auto filtro = [](const QLineEdit* t, const QLabel* l) {
-        FiltroRiepilogoVB x;
-        x.chiave = qint32(valTesto(tag(t)));
-        x.codice = t->text();
-        x.descrizione = l->text();
-        return x;
-    };
-    f.cliente = filtro(txtContropartita, lblContropartita);
-    f.prodotto = filtro(txtProdotto, lblProdotto);
-    f.venditore = filtro(txtVenditore, lblVenditore);
+    f.cliente = filtroRiepilogoVB(txtContropartita, lblContropartita);
+    f.prodotto = filtroRiepilogoVB(txtProdotto, lblProdotto);
+    f.venditore = filtroRiepilogoVB(txtVenditore, lblVenditore);
     return f;
 }
 
 void frmRiepilogoMovCliente::formattaLista()
 {
     try {
-        using C = ColonnaTabella<RigaRiepilogoCliente>;
-        struct Def {
-            const char* titolo;
-            int larghezza;
-            bool bDestra;
-        };
-        const Def defs[kColonneRiepilogoCliente] = {
-            {"Prog.", 700, false},      {"S/Pr.", 600, false},      {"Tipo Doc.", 1400, false},
-            {"Data", 1300, false},      {"Data/Ora Oper.", 2000, false}, {"Cod. Prod.", 1200, false},
-            {"Prodotto", 1500, false},  {"Categoria", 1500, false}, {"Marca", 1500, false},
-            {"Gruppo", 1500, false},    {"Q.tà", 850, true},        {"Prezzo", 900, true},
-            {"Imponibile", 900, true},  {"I.V.A.", 700, true},      {"Tot. Riga", 1000, true},
-            {"Operatore", 2500, false}};
-        QVector<C> colonne;
-        for (int i = 0; i < kColonneRiepilogoCliente; ++i)
-            colonne << C{QString::fromUtf8(defs[i].titolo), twips(defs[i].larghezza),
-                         (defs[i].bDestra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                         [i](const RigaRiepilogoCliente& r) { return r.testo(i); }, {}};
+        const Qt::Alignment sx = Qt::AlignLeft | Qt::AlignVCenter, dx = Qt::AlignRight | Qt::AlignVCenter;
+        static_assert(kColonneRiepilogoCliente == 16);
+        const auto colonne = colonneRiepilogoVB<RigaRiepilogoCliente>(
+            {{"Prog.", 700, sx},      {"S/Pr.", 600, sx},      {"Tipo Doc.", 1400, sx},
+             {"Data", 1300, sx},      {"Data/Ora Oper.", 2000, sx}, {"Cod. Prod.", 1200, sx},
+             {"Prodotto", 1500, sx},  {"Categoria", 1500, sx}, {"Marca", 1500, sx},
+             {"Gruppo", 1500, sx},    {"Q.tà", 850, dx},       {"Prezzo", 900, dx},
+             {"Imponibile", 900, dx}, {"I.V.A.", 700, dx},     {"Tot. Riga", 1000, dx},
+             {"Operatore", 2500, sx}});
         modello->setColonne(colonne);
         modello->svuota();
         impostaColonne(lswElenco, modello);
@@ -281,12 +224,7 @@ void frmRiepilogoMovCliente::allargaColonne()
 void frmRiepilogoMovCliente::clearFields()
 {
     try {
-        for (const auto& [t, l] : {std::pair{txtContropartita, lblContropartita}, std::pair{txtProdotto, lblProdotto},
-                                   std::pair{txtVenditore, lblVenditore}}) {
-            t->clear();
-            setTag(t, QStringLiteral("-1"));
-            l->clear();
-        }
+        svuotaFiltriVB({{txtContropartita, lblContropartita}, {txtProdotto, lblProdotto}, {txtVenditore, lblVenditore}});
         QString sDa, sA;
         periodoDelMese(QDate::currentDate(), sDa, sA);
         txtDataDa->setText(sDa);

@@ -52,74 +52,33 @@ frmRiepilogoMovimenti::~frmRiepilogoMovimenti() = default;
 
 void frmRiepilogoMovimenti::costruisci()
 {
-    const auto box = [this](const char* nome, int larghezza) {
-        auto* t = new QLineEdit;
-        t->setObjectName(QLatin1String(nome));
-        t->setFixedWidth(twips(larghezza));
-        t->installEventFilter(this);
-        return t;
-    };
-    const auto etichetta = [](const char* nome) {
-        auto* l = new QLabel;
-        l->setObjectName(QLatin1String(nome));
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setMinimumWidth(twips(4000));
-        return l;
-    };
-    txtDataDa = box("txtDataDa", 1300);
-    txtDataA = box("txtDataA", 1300);
-    txtTipoDocumento = box("txtTipoDocumento", 1300);
-    txtProdotto = box("txtProdotto", 1800);
-    txtCategoria = box("txtCategoria", 1300);
-    txtMarca = box("txtMarca", 1300);
-    txtGruppo = box("txtGruppo", 1300);
-    txtVenditore = box("txtVenditore", 1300);
-    lblTipoDocumento = etichetta("lblTipoDocumento");
-    lblProdotto = etichetta("lblProdotto");
-    lblCategoria = etichetta("lblCategoria");
-    lblMarca = etichetta("lblMarca");
-    lblGruppo = etichetta("lblGruppo");
-    lblVenditore = etichetta("lblVenditore");
-    for (int i : {0, 3, 4, 5, 6, 7}) {
-        cmdSfoglia[i] = new QPushButton(QStringLiteral("..."));
-        cmdSfoglia[i]->setObjectName(QStringLiteral("cmdSfoglia_%1").arg(i));
-        cmdSfoglia[i]->setFixedWidth(twips(400));
-        cmdSfoglia[i]->setAutoDefault(false);
-        connect(cmdSfoglia[i], &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
-    }
+    txtDataDa = campoRiepilogoVB(this, "txtDataDa", 1300);
+    txtDataA = campoRiepilogoVB(this, "txtDataA", 1300);
+    txtTipoDocumento = campoRiepilogoVB(this, "txtTipoDocumento", 1300);
+    txtProdotto = campoRiepilogoVB(this, "txtProdotto", 1800);
+    txtCategoria = campoRiepilogoVB(this, "txtCategoria", 1300);
+    txtMarca = campoRiepilogoVB(this, "txtMarca", 1300);
+    txtGruppo = campoRiepilogoVB(this, "txtGruppo", 1300);
+    txtVenditore = campoRiepilogoVB(this, "txtVenditore", 1300);
+    lblTipoDocumento = descrizioneRiepilogoVB("lblTipoDocumento", 4000);
+    lblProdotto = descrizioneRiepilogoVB("lblProdotto", 4000);
+    lblCategoria = descrizioneRiepilogoVB("lblCategoria", 4000);
+    lblMarca = descrizioneRiepilogoVB("lblMarca", 4000);
+    lblGruppo = descrizioneRiepilogoVB("lblGruppo", 4000);
+    lblVenditore = descrizioneRiepilogoVB("lblVenditore", 4000);
+    for (int i : {0, 3, 4, 5, 6, 7})
+        cmdSfoglia[i] = sfogliaRiepilogoVB(this, i, [this](int n) { cmdSfoglia_Click(n); });
     comandiRiepilogoVB(
         this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
 
-    auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-    auto* g = new QGridLayout(fraMain);
-    int r = 0;
-    g->addWidget(new QLabel(QStringLiteral("Data inizio")), r, 0);
-    auto* date = new QHBoxLayout;
-    date->addWidget(txtDataDa);
-    date->addSpacing(12);
-    date->addWidget(new QLabel(QStringLiteral("Data Fine")));
-    date->addWidget(txtDataA);
-    date->addStretch();
-    g->addLayout(date, r++, 1, 1, 3);
-    const auto riga = [&](const char* testo, int i, QLineEdit* t, QLabel* l) {
-        g->addWidget(new QLabel(QString::fromUtf8(testo)), r, 0);
-        g->addWidget(cmdSfoglia[i], r, 1);
-        g->addWidget(t, r, 2);
-        g->addWidget(l, r++, 3);
-    };
-    riga("Tipo Documento", 0, txtTipoDocumento, lblTipoDocumento);
-    riga("Prodotto", 3, txtProdotto, lblProdotto);
-    riga("Categoria", 5, txtCategoria, lblCategoria);
-    riga("Marca", 4, txtMarca, lblMarca);
-    riga("Gruppo", 6, txtGruppo, lblGruppo);
-    riga("Operatore", 7, txtVenditore, lblVenditore);
-    g->setColumnStretch(3, 1);
-    auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
-    for (QPushButton* b : {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci})
-        pulsanti->addWidget(b);
-    g->addLayout(pulsanti, r++, 0, 1, 4);
+    auto* fraMain = filtroRiepilogoVB(txtDataDa, txtDataA,
+                                      {{"Tipo Documento", cmdSfoglia[0], txtTipoDocumento, lblTipoDocumento},
+                                       {"Prodotto", cmdSfoglia[3], txtProdotto, lblProdotto},
+                                       {"Categoria", cmdSfoglia[5], txtCategoria, lblCategoria},
+                                       {"Marca", cmdSfoglia[4], txtMarca, lblMarca},
+                                       {"Gruppo", cmdSfoglia[6], txtGruppo, lblGruppo},
+                                       {"Operatore", cmdSfoglia[7], txtVenditore, lblVenditore}},
+                                      {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci});
 
     modello = new cModelloTabella<RigaRiepilogoVB>({}, this);
     modello->setOrdinabile(false);
@@ -186,43 +145,27 @@ FiltriRiepilogoVB frmRiepilogoMovimenti::filtri() const
     FiltriRiepilogoVB f;
     f.dataDa = txtDataDa->text();
     f.dataA = txtDataA->text();
-    const auto filtro = [](const QLineEdit* t, const QLabel* l) {
-        FiltroRiepilogoVB x;
-        x.chiave = qint32(valTesto(tag(t)));
-        x.codice = t->text();
-        x.descrizione = l->text();
-        return x;
-    };
-    f.tipoDocumento = filtro(txtTipoDocumento, lblTipoDocumento);
-    f.prodotto = filtro(txtProdotto, lblProdotto);
-    f.categoria = filtro(txtCategoria, lblCategoria);
-    f.marca = filtro(txtMarca, lblMarca);
-    f.gruppo = filtro(txtGruppo, lblGruppo);
-    f.venditore = filtro(txtVenditore, lblVenditore);
+    f.tipoDocumento = filtroRiepilogoVB(txtTipoDocumento, lblTipoDocumento);
+    f.prodotto = filtroRiepilogoVB(txtProdotto, lblProdotto);
+    f.categoria = filtroRiepilogoVB(txtCategoria, lblCategoria);
+    f.marca = filtroRiepilogoVB(txtMarca, lblMarca);
+    f.gruppo = filtroRiepilogoVB(txtGruppo, lblGruppo);
+    f.venditore = filtroRiepilogoVB(txtVenditore, lblVenditore);
     return f;
 }
 
 void frmRiepilogoMovimenti::formattaLista()
 {
-    using C = ColonnaTabella<RigaRiepilogoVB>;
-    struct Def {
-        const char* titolo;
-        int larghezza;
-        Qt::Alignment a;
-    };
     const Qt::Alignment sx = Qt::AlignLeft | Qt::AlignVCenter, dx = Qt::AlignRight | Qt::AlignVCenter,
                         ce = Qt::AlignHCenter | Qt::AlignVCenter;
-    const Def defs[20] = {{"Prog.", 700, sx},          {"S/Pr.", 600, sx},     {"Data", 1300, sx},
-                          {"Data/Ora Oper.", 2000, sx}, {"Cod.", 600, sx},      {"Contropartita", 2000, sx},
-                          {"Tipo Doc.", 1400, sx},      {"Cod. Prod.", 1200, sx}, {"Prodotto", 1500, sx},
-                          {"Categoria", 1500, sx},      {"Marca", 1500, sx},    {"Gruppo", 1500, sx},
-                          {"Q.tà", 850, dx},            {"Prezzo", 900, dx},    {"Imponibile", 900, dx},
-                          {"I.V.A.", 700, dx},          {"Tot. Riga", 1000, dx}, {"Pag.", 600, ce},
-                          {"Reso", 700, ce},            {"Operatore", 2000, sx}};
-    QVector<C> colonne;
-    for (int i = 0; i < 20; ++i)
-        colonne << C{QString::fromUtf8(defs[i].titolo), twips(defs[i].larghezza), defs[i].a,
-                     [i](const RigaRiepilogoVB& r) { return r.testo(i); }, {}};
+    const auto colonne = colonneRiepilogoVB<RigaRiepilogoVB>(
+        {{"Prog.", 700, sx},          {"S/Pr.", 600, sx},       {"Data", 1300, sx},
+         {"Data/Ora Oper.", 2000, sx}, {"Cod.", 600, sx},        {"Contropartita", 2000, sx},
+         {"Tipo Doc.", 1400, sx},      {"Cod. Prod.", 1200, sx}, {"Prodotto", 1500, sx},
+         {"Categoria", 1500, sx},      {"Marca", 1500, sx},      {"Gruppo", 1500, sx},
+         {"Q.tà", 850, dx},            {"Prezzo", 900, dx},      {"Imponibile", 900, dx},
+         {"I.V.A.", 700, dx},          {"Tot. Riga", 1000, dx},  {"Pag.", 600, ce},
+         {"Reso", 700, ce},            {"Operatore", 2000, sx}});
     modello->setColonne(colonne);
     modello->svuota();
     impostaColonne(lswElenco, modello);
@@ -265,14 +208,8 @@ void frmRiepilogoMovimenti::eseguiRicerca()
 void frmRiepilogoMovimenti::clearFields()
 {
     try {
-        for (const auto& [t, l] : {std::pair{txtProdotto, lblProdotto}, std::pair{txtCategoria, lblCategoria},
-                                   std::pair{txtMarca, lblMarca}, std::pair{txtGruppo, lblGruppo},
-                                   std::pair{txtVenditore, lblVenditore},
-                                   std::pair{txtTipoDocumento, lblTipoDocumento}}) {
-            t->clear();
-            setTag(t, QStringLiteral("-1"));
-            l->clear();
-        }
+        svuotaFiltriVB({{txtProdotto, lblProdotto}, {txtCategoria, lblCategoria}, {txtMarca, lblMarca},
+                        {txtGruppo, lblGruppo}, {txtVenditore, lblVenditore}, {txtTipoDocumento, lblTipoDocumento}});
         txtDataDa->setText(formattaData(QDate::currentDate()));
         txtDataA->setText(formattaData(QDate::currentDate()));
         formattaLista();

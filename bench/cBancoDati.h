@@ -1,0 +1,194 @@
+#pragma once
+// What the database benchmarks share beside the turns and figures of
+// cBanco.h: a statement run and reported when it fails, the shop of the
+// till-sale benchmarks, and the run on SQLite and, when the test script's
+// MariaDB is given (QUARNELO_TEST_MYSQL), on MariaDB.
+
+#include "common/bGlobali.h"
+#include "common/bOpzioni.h"
+#include "common/cAdoSqlServer.h"
+#include "support/cTestEnv.h"
+#include "cBanco.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+
+namespace banco {
+
+// Runs sql on the access object; a failing statement is printed.
+inline bool esegui(const QString& sql)
+{
+    const bool ok = ado().executeSQL(sql, QStringLiteral("bench"));
+    ado().disconnect();
+    if (!ok)
+        std::fprintf(stderr, "%s\n", qPrintable(sql));
+    return ok;
+}
+
+// Runs the statements in order; stops at the first that fails.
+inline bool eseguiTutte(const QStringList& s)
+{
+    for (const QString& q : s)
+        if (!esegui(q))
+            return false;
+    return true;
+}
+
+// Products 901 .. 900 + iProdotti ("BP901" ...), keeping stock, with a
+// million pieces each, in one layer of warehouse 901.
+inline QStringList prodottiConScorta(int iProdotti)
+{
+    QStringList s;
+    for (int p = 1; p <= iProdotti; ++p) {
+        s << QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SETGIACENZA, GIACENZA) VALUES (%1, "
+                            "'BP%1', 'Prodotto %1', 1, 1000000)")
+                 .arg(900 + p);
+        s << QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (%1, 901, 4, "
+                            "1000000)")
+                 .arg(900 + p);
+    }
+    return s;
+}
+
+// Products 101 .. 100 + iProdotti ("P1" ...) by the prepared statement q
+// (inside the caller's transaction).
+inline void inserisciProdotti(QSqlQuery& q, int iProdotti)
+{
+    q.prepare(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE) VALUES (?, ?, ?)"));
+    for (int p = 1; p <= iProdotti; ++p) {
+        q.bindValue(0, 100 + p);
+        q.bindValue(1, QStringLiteral("P%1").arg(p));
+        q.bindValue(2, QStringLiteral("Prodotto %1").arg(p));
+        q.exec();
+    }
+}
+
+// A floor of a list: the bare statement stepped forward, each of its first
+// iColonne values read. The rows read, or -1 when it failed.
+inline int leggiNudo(QSqlDatabase db, const QString& sql, const QVariantList& valori, int iColonne)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (int i = 0; i < valori.size(); ++i)
+        q.bindValue(i, valori.at(i));
+    if (!q.exec())
+        return -1;
+    int n = 0;
+    while (q.next()) {
+        for (int i = 0; i < iColonne; ++i)
+            (void)q.value(i);
+        ++n;
+    }
+    return n;
+}
+
+// What a floor writing by hand needs: statements prepared on the routine's
+// own connection, run with their values (a failure printed), and its
+// transaction (BEGIN IMMEDIATE on SQLite, as the access object takes it).
+struct cPavimentoSql {
+    QSqlDatabase db;
+    bool mysql = false;
+    QSqlQuery q(const QString& sql)
+    {
+        QSqlQuery x(db);
+        x.setForwardOnly(true);
+        if (!x.prepare(sql))
+            std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(x.lastError().text()));
+        return x;
+    }
+    static bool run(QSqlQuery& x, const QVariantList& v)
+    {
+        for (int i = 0; i < v.size(); ++i)
+            x.bindValue(i, v[i]);
+        if (x.exec())
+            return true;
+        std::fprintf(stderr, "%s: %s\n", qPrintable(x.lastQuery()), qPrintable(x.lastError().text()));
+        return false;
+    }
+    // The first value of the first row; null when there is none.
+    static QVariant leggi(QSqlQuery& x, const QVariantList& v)
+    {
+        QVariant r;
+        if (run(x, v) && x.next())
+            r = x.value(0);
+        x.finish();
+        return r;
+    }
+    bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
+    bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+};
+
+// The shop of the till-sale benchmarks: warehouse 901, the counter-sale
+// type 901 "VB" (prices with VAT, a causal posting to customers, revenue
+// and VAT and writing the due dates), VAT 22 %, payment 901 at 30 days,
+// the counter-sale customer 901 and Rossi 902, and the products; the
+// till's settings point at them.
+inline bool preparaVenditeBanco(int iProdotti)
+{
+    QStringList s{
+        QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (901, 'BMAG1', 'Sede')"),
+        QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (901, 'Banco')"),
+        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (901, 'BCLI', 'Clienti')"),
+        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (902, 'BRIC', 'Ricavi')"),
+        QStringLiteral("INSERT INTO PianoConti (RID, CODICE, DESCRIZIONE) VALUES (903, 'BIVA', 'Iva')"),
+        QStringLiteral("INSERT INTO Causali (RID, CODICE, DESCRIZIONE, ORIGINE, DESTINAZIONE, FK_MagazzinoOrig, "
+                       "OPERAZIONE, TAGLIO, GENERAPN, GENERASCAD, FK_ContoDare1, FK_ContoAvere1, FK_ContoAvere2) "
+                       "VALUES (901, 'BVEN', 'Vendita', 3, 1, 901, -1, 0, -1, -1, 901, 902, 903)"),
+        QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE, FK_CAUSALE, NCONTATORE, USAPREZZIIVA) "
+                       "VALUES (901, 'VB', 'Vendita al banco', 901, 901, 1)"),
+        QStringLiteral("INSERT INTO Iva (RID, CODICE, DESCRIZIONE, VALORE) VALUES (901, 'X22', 'Iva 22%', 22)"),
+        QStringLiteral("INSERT INTO Pagamenti (RID, CODICE, DESCRIZIONE, ACCONTO, FINEMESE, RIMESSADIRETTA, NRATE) "
+                       "VALUES (901, 'B30', '30 giorni', 0, 0, 0, 1)"),
+        QStringLiteral("INSERT INTO DettagliPagamenti (FK_PAGAMENTO, NGIORNI, PERCENTUALE) VALUES (901, 30, 100)"),
+        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, FK_PAGAMENTO) VALUES (901, 'C', 901, 'Banco', 901)"),
+        QStringLiteral("INSERT INTO Anagrafiche (RID, TIPO, NUMERO, DENOMINAZIONE, FK_PAGAMENTO) VALUES (902, 'C', 902, 'Rossi', 901)"),
+    };
+    if (!eseguiTutte(s + prodottiConScorta(iProdotti)))
+        return false;
+    gClientePredefinito = 901;
+    gTipoDocVb = 901;
+    gPagamentoVB = 901;
+    gContoClienti = 901;
+    client::gIDCassa = 1;
+    return true;
+}
+
+// misura(tipo, nome) on a fresh SQLite file, then on the test script's
+// MariaDB when one is set (a server set but unreachable fails the run);
+// the closing lines follow. The process's exit code: 0, or 1 when a run
+// failed.
+inline int suiDatabase(const char* sFileSqlite, const std::function<bool(const char*, const QByteArray&)>& misura)
+{
+    int rc = 0;
+    {
+        cTestEnv env;
+        env.useSqlite(QString::fromUtf8(sFileSqlite));
+        if (!misura("SQLite", "sqlite"))
+            rc = 1;
+    }
+    bool configurato = false;
+    cTestEnv::mySqlServerText(&configurato);
+    if (configurato) {
+        cTestEnv env;
+        QString err;
+        if (!env.useMySql(&err)) {
+            std::fprintf(stderr, "MariaDB: %s\n", qPrintable(err));
+            rc = 1;
+        } else if (!misura("MariaDB", "mariadb")) {
+            rc = 1;
+        }
+    } else {
+        std::printf("MariaDB: QUARNELO_TEST_MYSQL not set, skipped (run under scripts/test's server)\n");
+    }
+    stampaRatio();
+    return rc;
+}
+
+} // namespace banco
