@@ -123,25 +123,6 @@ bool leggiIndirizzoCliente(qint32 lCliente, QString& sVia, QString& sCivico, QSt
     }
 }
 
-bool tipoStampatoDalClient(qint32 lIDTipoDocumento)
-{
-    try {
-        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT NonStampareVB FROM TipoDocumenti WHERE RID = ?"),
-                                                {lIDTipoDocumento}, origineVendita("getIfPrintDoc"));
-        if (!rs) {
-            ado().disconnect();
-            return false;
-        }
-        const QVariant v = rs->isEOF() ? QVariant() : rs->value(0);
-        chiudiRecordset(rs);
-        ado().disconnect();
-        return v.isNull() || valTesto(v.toString()) == 0;
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("getIfPrintDoc"));
-        return false;
-    }
-}
-
 cEsitoRegola convertiVendita(cVendita& v, const cParametriConversione& p, cEsitoConversione* pEsito)
 {
     cParametriSalvataggio ps;

@@ -66,10 +66,6 @@ bool venditaConElencoSpeciale(const cVendita& v);
 bool leggiIndirizzoCliente(qint32 lCliente, QString& sVia, QString& sCivico, QString& sCap, QString& sCitta,
                            QString& sProvincia, QString& sAutorizzazione, QString& sDocumento);
 
-// The client prints documents of the type: its NonStampareVB is 0 or Null
-// (a type that is not found is printed). False when the read failed
-// (reported).
-bool tipoStampatoDalClient(qint32 lIDTipoDocumento);
 
 // The conversion of the prepared model: questions of the save first, then
 // the unit of work, then its message after the roll-back; after the commit

@@ -5,6 +5,7 @@
 // sale's amounts to the cent.
 
 #include "client/sale/bConvertiVendita.h"
+#include "client/sale/bStampaVendita.h"
 #include "negozioCancella.h"
 #include "support/cPerTipo.h"
 
@@ -219,8 +220,8 @@ private Q_SLOTS:
         QFETCH(bool, stampato);
         QVERIFY(esegui(QStringLiteral("UPDATE TipoDocumenti SET NonStampareVB = ") + valore + QStringLiteral(" WHERE RID = ?"),
                        {n.tipoFT}));
-        QCOMPARE(tipoStampatoDalClient(n.tipoFT), stampato);
-        QVERIFY(tipoStampatoDalClient(n.tipoFT + 1000));
+        QCOMPARE(getIfPrintDoc(n.tipoFT), stampato);
+        QVERIFY(getIfPrintDoc(n.tipoFT + 1000));
     }
 
     // Weight and packages of the lines: a kit's components and removed

@@ -7,6 +7,7 @@
 #include "client/sale/bComandiVendita.h"
 #include "client/sale/bConvertiVendita.h"
 #include "client/sale/bSalvaVendita.h"
+#include "client/sale/bStampaVendita.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/ui/frmAddInfoFattura.h"
 #include "client/startup/ui/frmRegCassa.h"
@@ -238,7 +239,7 @@ void frmMain::generaDocumento(qint32 lIDTipoDocumento, bool bElencoSpeciale, boo
         if (p.consegna)
             cSettings::SaveSetting(kAppClient, kSezioneOptions, kDestElencoSpeciale, sDestinazione);
         mostraSalvata();
-        if (tipoStampatoDalClient(lIDTipoDocumento)) {
+        if (getIfPrintDoc(lIDTipoDocumento)) {
             stampaConversione(qMax<int>(1, gStampaCopie), false);
             if (e.lNumeroElenco > 0)
                 stampaConversione(qMax<int>(1, gStampaCopie), true);
