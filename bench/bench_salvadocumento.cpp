@@ -157,11 +157,29 @@ struct cPavimento : banco::cPavimentoSql {
         return true;
     }
 
-    // The change of 50 lines: the header's totals, the lines' changed
-    // columns, each product's layer and stock.
+    // The change of 50 lines: the stored header and lines read once under
+    // the save's lock (what a change compares and gives back the stock of),
+    // the header's totals, the lines' changed columns, each product's stock
+    // switch and layers read and its layer and stock written.
     bool modifica(const cDocumento& d, const QList<int>& chiavi)
     {
         if (!inizia())
+            return false;
+        QSqlQuery testataSalvata = q(QStringLiteral(
+            "SELECT PROGRESSIVO, ANNO, DATA, NUMEROORIGINALE, DATAORIGINALE, FK_TIPODOCUMENTO, FK_ORIGINE, "
+            "FK_DESTINAZIONE, FK_CONTROPARTITA, FK_PAGAMENTO, FK_BANCA, RIFERIMENTI, CODPARTITA, VIACONS, CIVICOCONS, "
+            "CITTACONS, PROVINCIACONS, CAPCONS, TELEFONOCONS, FAXCONS, DATACONS, ORACONS, PESOCONS, COLLICONS, "
+            "FK_ASPETTOCONS, FK_CAUSALETRASPORTO, FK_SPEDIZIONE, TOTIMPONIBILE, TOTIMPOSTA, RDA1, RDA2, TOTRDA, "
+            "TOTDOCUMENTO, USAPREZZIIVA, PROGELENCOSPECIALE, DESTELENCOSPECIALE, DOCUMELENCOSPECIALE, "
+            "AUTELENCOSPECIALE, FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti WHERE RID = ?")
+            + (mysql ? QStringLiteral(" FOR UPDATE") : QString()));
+        QSqlQuery righeSalvate = q(QStringLiteral(
+            "SELECT RID, FK_Movimento, FK_Prodotto, CodProdotto, DescProdotto, Quantita, Prezzo, ScontoNetto, "
+            "PrezzoNetto, TotPrezzoNetto, Iva, TotaleIva, TotaleRiga, FK_IVA, ValoreIva, Pos, Sconto, Sconto2, "
+            "Sconto3, Taglio, FK_UM, CODIVA, IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento WHERE FK_MOVIMENTO = ? "
+            "ORDER BY RID")
+            + (mysql ? QStringLiteral(" FOR UPDATE") : QString()));
+        if (leggiTutte(testataSalvata, {d.intestazione.lRid}) != 1 || leggiTutte(righeSalvate, {d.intestazione.lRid}) < 0)
             return false;
         QSqlQuery tipo = q(QStringLiteral("SELECT FLEXCOUNTER FROM TipoDocumenti WHERE RID = ?"));
         QSqlQuery fido = q(QStringLiteral("SELECT CTRLFIDO, FIDO FROM Anagrafiche WHERE RID = ?"));
@@ -182,9 +200,13 @@ struct cPavimento : banco::cPavimentoSql {
                                             "AND FK_MAGAZZINO = ? AND TAGLIO = ?"));
         QSqlQuery prodotto = q(QStringLiteral("UPDATE Prodotti SET GIACENZA = ROUND(COALESCE(GIACENZA, 0) + ?, 9), "
                                               "DATAULTIMOSCARICO = ?, PREZZOULTIMOSCARICO = ? WHERE RID = ?"));
+        QSqlQuery setg = q(QStringLiteral("SELECT SETGIACENZA FROM Prodotti WHERE RID = ?"));
+        QSqlQuery strati = q(QStringLiteral("SELECT RID, TAGLIO, QUANTITA FROM DettagliProdotto WHERE FK_PRODOTTO = ? "
+                                            "AND FK_MAGAZZINO = ? ORDER BY RID"));
         const QMap<int, double> m = movimenti(d, true);
         for (auto it = m.cbegin(); it != m.cend(); ++it)
-            if (!run(strato, {it.value(), it.key(), 901, QStringLiteral("4.0000")})
+            if (!leggi(setg, {it.key()}).isValid() || leggiTutte(strati, {it.key(), 901}) < 0
+                || !run(strato, {it.value(), it.key(), 901, QStringLiteral("4.0000")})
                 || !run(prodotto, {it.value(), QStringLiteral("2026-03-15 00:00:00"), QStringLiteral("10.0000"), it.key()}))
                 return false;
         return finisci();

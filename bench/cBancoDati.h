@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -120,6 +121,21 @@ struct cPavimentoSql {
             r = x.value(0);
         x.finish();
         return r;
+    }
+    // Every value of every row; the rows read, or -1 when it failed.
+    static int leggiTutte(QSqlQuery& x, const QVariantList& v)
+    {
+        if (!run(x, v))
+            return -1;
+        int n = 0;
+        const int c = x.record().count();
+        while (x.next()) {
+            for (int i = 0; i < c; ++i)
+                (void)x.value(i);
+            ++n;
+        }
+        x.finish();
+        return n;
     }
     bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
     bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }

@@ -2590,6 +2590,20 @@ QString cCursore::testo(int i) const
     return v.toString();
 }
 
+QByteArray cCursore::testoGrezzo(int i) const
+{
+    if (!colonnaValida(*this, i, m_riga))
+        return {};
+    if (m_stmt) {
+        if (!m_stmt->st)
+            return {};
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt->st, i));
+        return t ? QByteArray::fromRawData(t, sqlite3_column_bytes(m_stmt->st, i)) : QByteArray();
+    }
+    const QVariant v = valore(i);
+    return v.isNull() ? QByteArray() : v.toString().toUtf8();
+}
+
 qint64 cCursore::intero(int i) const
 {
     if (m_stmt && m_riga && m_stmt->st && i >= 0 && i < colonne()

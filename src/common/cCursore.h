@@ -57,6 +57,12 @@ public:
     Currency denaro(int i) const;
     QDateTime dataOra(int i) const;
     QDate data(int i) const;
+    // The value's text as the database hands it, in UTF-8, for comparing
+    // stored rows byte for byte (empty for Null: ask isNull). On the direct
+    // SQLite path the library's own text, without a copy: valid until the
+    // next read of the cursor, and read it after the typed reads of the
+    // same value. Elsewhere the text of valore().
+    QByteArray testoGrezzo(int i) const;
 
     // By name, for the few reads where the column's place is not fixed.
     QString testo(const QString& n) const { return testo(indice(n)); }

@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "documents/cColonneDocumento.h"
 #include "platform/cMessages.h"
 #include "rules/bFido.h"
@@ -1002,58 +1003,59 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca, cDocument
         cAdoSqlServer& db = ado();
         const QString sBlocco = bBlocca ? clausolaBlocco() : QString();
         QCryptographicHash h(QCryptographicHash::Sha1);
-        auto aggiungi = [&h](const cRecordset& r) {
-            for (int i = 0; i < r.fieldCount(); ++i) {
-                const QVariant v = r.value(i);
+        // Each value as the database hands it, read forward: the rows are
+        // read twice a save (before and after it) and only compared.
+        auto aggiungi = [&h](const cCursore& c, QVariantList* valori) {
+            for (int i = 0; i < c.colonne(); ++i) {
+                if (valori)
+                    *valori << c.valore(i);
                 // Null differs from every text, the empty one included.
-                h.addData(v.isNull() ? QByteArrayView("\x01N") : QByteArrayView(v.toString().toUtf8()));
+                if (c.isNull(i))
+                    h.addData(QByteArrayView("\x01N"));
+                else
+                    h.addData(c.testoGrezzo(i));
                 h.addData(QByteArrayView("\x1f"));
             }
             h.addData(QByteArrayView("\x1e"));
         };
         // The header as the save writes it, with its journal links; not the
         // print date, which printing sets without the document changing.
-        RecordsetPtr rs = db.getNewRecordset(QStringLiteral("SELECT ") + elencoColonne(colonneTestata())
-                                                 + QStringLiteral(", FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti "
-                                                                  "WHERE RID = ?")
-                                                 + sBlocco,
-                                             {lRid}, src);
-        if (!rs) {
-            db.disconnect();
+        CursorePtr c = db.apriCursore(QStringLiteral("SELECT ") + elencoColonne(colonneTestata())
+                                          + QStringLiteral(", FK_PRIMANOTA, FK_PNPAGAMENTO FROM Movimenti "
+                                                           "WHERE RID = ?")
+                                          + sBlocco,
+                                      {lRid}, src);
+        if (!c)
             return std::nullopt;
-        }
-        if (rs->isEOF()) {
-            chiudiRecordset(rs);
-            db.disconnect();
-            return QByteArray();
-        }
-        aggiungi(*rs);
+        if (!c->next())
+            return c->ok() ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+        QVariantList testata;
+        aggiungi(*c, pSalvato ? &testata : nullptr);
+        c->chiudi();
         if (pSalvato) {
-            pSalvato->testata.clear();
-            for (int i = 0; i < colonneTestata().size(); ++i)
-                pSalvato->testata << rs->value(i);
+            testata = testata.mid(0, colonneTestata().size());
+            pSalvato->testata = testata;
+            pSalvato->righe.clear();
         }
-        chiudiRecordset(rs);
-        rs = db.getNewRecordset(QStringLiteral("SELECT RID, ") + elencoColonne(colonneRiga())
-                                    + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
-                                                     "WHERE FK_MOVIMENTO = ? ORDER BY RID")
-                                    + sBlocco,
-                                {lRid}, src);
-        if (!rs) {
-            db.disconnect();
+        c = db.apriCursore(QStringLiteral("SELECT RID, ") + elencoColonne(colonneRiga())
+                               + QStringLiteral(", IK_DETTAGLIOMOVIMENTO FROM DettagliMovimento "
+                                                "WHERE FK_MOVIMENTO = ? ORDER BY RID")
+                               + sBlocco,
+                           {lRid}, src);
+        if (!c)
             return std::nullopt;
-        }
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
-            aggiungi(*rs);
+        while (c->next()) {
             if (pSalvato) {
                 QVariantList v;
-                for (int i = 0; i < rs->fieldCount(); ++i)
-                    v << rs->value(i);
+                v.reserve(c->colonne());
+                aggiungi(*c, &v);
                 pSalvato->righe.insert(intero(v.value(0)), v);
+            } else {
+                aggiungi(*c, nullptr);
             }
         }
-        chiudiRecordset(rs);
-        db.disconnect();
+        if (!c->ok())
+            return std::nullopt;
         return h.result();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("improntaDocumento"));

@@ -13,6 +13,7 @@
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "support/cTestEnv.h"
+#include <QSet>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+#include <QSet>
 
 namespace {
 enum class Kind { Sqlite, SqliteQt, MySql, Odbc };
@@ -856,16 +858,24 @@ private Q_SLOTS:
                                       QVariant::fromValue(Currency::fromRaw(i * 12345)), QDate(2026, 1, 1).addDays(i)}));
         const QString sql = QStringLiteral("SELECT CODICE, TESTO, IMPORTO, GIORNO, RID FROM T_Padre ORDER BY CODICE");
         int n = 0;
+        // The stored text, for comparing rows: after the typed reads, the
+        // texts' own bytes, and one text per amount.
+        QSet<QByteArray> importiGrezzi;
         QVERIFY(ado().leggiRighe(sql, {}, [&](const cCursore& c) {
             const QString atteso = QStringLiteral("C%1").arg(n, 2, 10, QLatin1Char('0'));
             if (c.testo(0) != atteso || c.denaro(2) != Currency::fromRaw(n * 12345)
                 || c.data(3) != QDate(2026, 1, 1).addDays(n) || c.intero(4) <= 0
                 || c.isNull(1) != bool(n % 2) || (n % 2 == 0 && c.testo(QStringLiteral("testo")) != QStringLiteral("t%1").arg(n)))
                 return false;
+            if (c.testoGrezzo(0) != atteso.toUtf8() || (n % 2 == 1 && !c.testoGrezzo(1).isEmpty())
+                || c.testoGrezzo(2).isEmpty())
+                return false;
+            importiGrezzi.insert(QByteArray(c.testoGrezzo(2).constData(), c.testoGrezzo(2).size()));
             ++n;
             return true;
         }));
         QCOMPARE(n, 50);
+        QCOMPARE(importiGrezzi.size(), 50);
         QCOMPARE(ado().getConnectionCount(), 0);
 
         // Abandoned half-way, with a statement of the same text run inside.
