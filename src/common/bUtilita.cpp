@@ -289,12 +289,15 @@ QString fromWindows1252(const QByteArray& dati)
 
 QByteArray toWindows1252(const QString& sTesto)
 {
-    QByteArray r;
-    r.reserve(sTesto.size());
-    for (qsizetype i = 0; i < sTesto.size(); ++i) {
-        const char16_t c = sTesto[i].unicode();
+    // Never longer than the text: written in place, cut to size at the end.
+    QByteArray r(sTesto.size(), Qt::Uninitialized);
+    char* out = r.data();
+    const char16_t* in = reinterpret_cast<const char16_t*>(sTesto.constData());
+    const qsizetype n = sTesto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = in[i];
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            r += char(c);
+            *out++ = char(c);
             continue;
         }
         char b = '?';
@@ -305,10 +308,11 @@ QByteArray toWindows1252(const QString& sTesto)
             }
         }
         // A character outside the basic plane is one "?", not two.
-        if (QChar::isHighSurrogate(c) && i + 1 < sTesto.size() && QChar::isLowSurrogate(sTesto[i + 1].unicode()))
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             ++i;
-        r += b;
+        *out++ = b;
     }
+    r.truncate(out - r.constData());
     return r;
 }
 

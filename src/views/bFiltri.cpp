@@ -39,9 +39,16 @@ QString formattaImportoElenco(const QVariant& v, int iDecimali)
     const quint64 scala = quint64(potenze[iDecimali]);
     quint64 intera = arrotondato / scala;
     const quint64 decimali = arrotondato % scala;
-    // The whole part grouped by thousands with ".", right to left.
+    // Written right to left: the decimals, ",", the whole part grouped by
+    // thousands with ".", the sign; one string made at the end.
     char buf[48];
     int p = int(sizeof buf);
+    quint64 d = decimali;
+    for (int i = 0; i < iDecimali; ++i) {
+        buf[--p] = char('0' + d % 10);
+        d /= 10;
+    }
+    buf[--p] = ',';
     int cifre = 0;
     do {
         if (cifre && cifre % 3 == 0)
@@ -52,11 +59,5 @@ QString formattaImportoElenco(const QVariant& v, int iDecimali)
     } while (intera);
     if (raw < 0 && arrotondato != 0)
         buf[--p] = '-';
-    QString r = QString::fromLatin1(buf + p, int(sizeof buf) - p);
-    r += u',';
-    if (iDecimali > 0) {
-        QString d = QString::number(decimali);
-        r += QString(iDecimali - d.size(), u'0') + d;
-    }
-    return r;
+    return QString::fromLatin1(buf + p, int(sizeof buf) - p);
 }

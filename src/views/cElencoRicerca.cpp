@@ -807,26 +807,23 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
 {
     if (!m_bRicerca)
         return true;
-    if (tutteLette()) {
-        // The rows the list holds, in its order, without reading them again.
-        const Valori& v = *m_valori;
-        for (int r = 0; r < v.righe(); ++r) {
-            QStringList t;
-            t.reserve(colonne.size());
-            for (int c : colonne)
-                t << testoValore(v, r, c);
-            if (!riga(t))
-                return true;
-        }
-        return true;
-    }
+    // One list of texts for every row (its block kept from row to row).
+    QStringList t;
+    t.reserve(colonne.size());
     const auto scrivi = [&](const Valori& v, int r) {
-        QStringList t;
-        t.reserve(colonne.size());
+        t.clear();
         for (int c : colonne)
             t << testoValore(v, r, c);
         return riga(t);
     };
+    if (tutteLette()) {
+        // The rows the list holds, in its order, without reading them again.
+        const Valori& v = *m_valori;
+        for (int r = 0; r < v.righe(); ++r)
+            if (!scrivi(v, r))
+                return true;
+        return true;
+    }
     const RicercaElenco& ric = m_ricerca;
     const QString corpo = ric.selectList() + u' ' + ric.from + (ric.where.isEmpty() ? QString() : u' ' + ric.where);
     if (!(m_colonna >= 0 && m_colonna < m_colonne.size())) {

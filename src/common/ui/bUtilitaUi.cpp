@@ -83,6 +83,25 @@ QString campoEsportato(const QString& testo)
 
 namespace {
 
+// A field and its ";" added to a line being written, quoted as
+// campoEsportato quotes it, without a copy when it needs no quotes.
+void aggiungiCampo(QString& testo, const QString& c)
+{
+    bool quota = false;
+    for (const QChar ch : c) {
+        const char16_t u = ch.unicode();
+        if (u == u';' || u == u'"' || u == u'\r' || u == u'\n') {
+            quota = true;
+            break;
+        }
+    }
+    if (quota)
+        testo += campoEsportato(c);
+    else
+        testo += c;
+    testo += u';';
+}
+
 // The export of a list: the captions of its shown columns and the texts of
 // its rows, handed over one row at a time by produci (false: a read failed,
 // already reported). The file is written as the rows come, a block at a
@@ -118,14 +137,15 @@ void esportaRighe(const QStringList& intestazioni,
                 scritto = f.write(dati) == dati.size();
                 if (!scritto)
                     errore = f.errorString();
-                testo.clear();
+                testo.resize(0); // keeps the block for the next rows
             };
+            testo.reserve((1 << 20) + 4096);
             for (const QString& c : intestazioni)
-                testo += campoEsportato(c) + u';';
+                aggiungiCampo(testo, c);
             testo += crlf;
             letto = produci([&](const QStringList& riga) {
                 for (const QString& c : riga)
-                    testo += campoEsportato(c) + u';';
+                    aggiungiCampo(testo, c);
                 testo += crlf;
                 if (testo.size() >= (1 << 20))
                     scarica();
