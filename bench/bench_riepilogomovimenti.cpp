@@ -11,7 +11,7 @@
 //   - the totals: the one pass of the totals against a bare QSqlQuery
 //     stepping the same statement to its end, every selected value read.
 // Routine and floor in turns, medians of 25 turns (the first page on
-// SQLite) or five. Also prints the memory the
+// SQLite), nine (the totals on MariaDB) or five. Also prints the memory the
 // list model holds per row (after a full scroll at the smaller size).
 //
 //   build/bench/bench_riepilogomovimenti [lines [mariadb]]   (one size only)
@@ -259,7 +259,9 @@ Figure misura(int righe, bool bScorri)
         if (letti != m.rowCount())
             std::fprintf(stderr, "prima pagina diversa: %d / %lld\n", m.rowCount(), qlonglong(letti));
     }
-    for (int giro = 0; giro < 5; ++giro) {
+    // The server's floors vary most from turn to turn: more turns there.
+    const int giriTotali = tipo == cAdoSqlServer::MySql ? 9 : 5;
+    for (int giro = 0; giro < giriTotali; ++giro) {
         cElencoRicerca m;
         m.setColonne(colonneRiepilogoMovimenti(conGiacenzeMovimenti(tipo), {}, {}, 2));
         QElapsedTimer t;

@@ -182,6 +182,7 @@ RicercaElenco ricercaRiepilogoMovimenti(const FiltriRiepilogoMovimenti& f, short
                             "LEFT JOIN Venditori V ON DM.FK_VENDITORE = V.RID");
     r.where = condizioniRiepilogoMovimenti(f, iTipoServer);
     r.ordine = QStringLiteral("M.DATA, DM.ORA, M.RID, DM.RID");
+    r.ordineIndicizzato = QStringLiteral("M.DATA");
     r.prefissoChiave = QStringLiteral("RM_");
     r.origine = sOrigine;
     return r;

@@ -422,10 +422,39 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
         // rows, or every key of a year, would cost more than the page);
         // every key in order is read only when a further page is needed.
         const int quante = std::min(m_iPagina, kPrimaPagina);
+        QString where = r.where;
+        QVariantList parametri;
+        if (!r.ordineIndicizzato.isEmpty()) {
+            // The first term's value at the page's last place, walking its
+            // index: the page's rows are among those up to it (Null first,
+            // as the order puts it).
+            const QString t = r.ordineIndicizzato;
+            const QString corpo = t + u' ' + r.from + (r.where.isEmpty() ? QString() : u' ' + r.where)
+                + QStringLiteral(" ORDER BY ") + t;
+            // MariaDB would start from a smaller table and sort every row:
+            // the tables joined as written, from the one the index is on.
+            const QString sql = ado().TipoServer() == cAdoSqlServer::MySql
+                ? QString(QStringLiteral("SELECT STRAIGHT_JOIN ") + corpo + QStringLiteral(" LIMIT %1").arg(quante))
+                : QString(QStringLiteral("SELECT TOP %1 ").arg(quante) + corpo);
+            CursorePtr c = ado().apriCursore(sql, {}, r.origine);
+            ok = bool(c);
+            int n = 0;
+            QVariant ultimo;
+            while (ok && c->next()) {
+                ultimo = c->valore(0);
+                ++n;
+            }
+            ok = ok && c->ok();
+            if (ok && n >= quante && !ultimo.isNull()) {
+                where = (where.isEmpty() ? QStringLiteral("WHERE (") : where + QStringLiteral(" AND (")) + t
+                    + QStringLiteral(" IS NULL OR ") + t + QStringLiteral(" <= ?)");
+                parametri << ultimo;
+            }
+        }
         const QString s = QStringLiteral("SELECT TOP %1 ").arg(quante) + r.campi.value(0).testoSelect() + u' ' + r.from
-            + (r.where.isEmpty() ? QString() : u' ' + r.where) + u' ' + r.orderBy();
-        {
-            CursorePtr c = ado().apriCursore(s, {}, r.origine);
+            + (where.isEmpty() ? QString() : u' ' + where) + u' ' + r.orderBy();
+        if (ok) {
+            CursorePtr c = ado().apriCursore(s, parametri, r.origine);
             ok = bool(c);
             while (ok && c->next())
                 m_ordinate.push_back(c->intero(0));

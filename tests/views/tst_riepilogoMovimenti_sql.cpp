@@ -315,11 +315,58 @@ class tst_riepilogoMovimenti_sql : public QObject
         QVERIFY(stampati >= 10);
     }
 
+    // A list ordered by an indexed first term: the first page, bounded by
+    // that term's value at its last place, is the first places of the whole
+    // order whatever the page's size, with ties and Nulls at the boundary.
+    void primaPaginaLimitata()
+    {
+        struct R {
+            int rid;
+            QVariant scorta;
+            const char* descrizione;
+        };
+        const QList<R> righe{{1, 2, "d"},       {2, QVariant(), "z"}, {3, 1, "b"}, {4, 2, "a"}, {5, 2, "c"},
+                             {6, 3, "a"},       {7, QVariant(), "a"}, {8, 2, "b"}, {9, 5, "a"}};
+        for (const R& r : righe)
+            QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, SCORTAMINIMA, DISABILITATO) "
+                                                    "VALUES (?, ?, ?, ?, 0)"),
+                                     {r.rid + 7000, QStringLiteral("PL%1").arg(r.rid), QString::fromLatin1(r.descrizione),
+                                      r.scorta.isNull() ? QVariant(QMetaType(QMetaType::Int)) : r.scorta}));
+        const QList<int> attese{7007, 7002, 7003, 7004, 7008, 7005, 7001, 7006, 7009};
+        for (const bool indicizzato : {false, true}) {
+            for (int pagina = 1; pagina <= 10; ++pagina) {
+                RicercaElenco r;
+                r.campi = {{QStringLiteral("P.RID"), {}, TipoCampo::Intero},
+                           {QStringLiteral("P.DESCRIZIONE"), {}, TipoCampo::Testo}};
+                r.from = QStringLiteral("FROM Prodotti P");
+                r.where = QStringLiteral("WHERE P.RID > 7000 AND P.RID < 7100");
+                r.ordine = QStringLiteral("P.SCORTAMINIMA, P.DESCRIZIONE");
+                if (indicizzato)
+                    r.ordineIndicizzato = QStringLiteral("P.SCORTAMINIMA");
+                cElencoRicerca m;
+                m.setColonne({ColonnaElenco{QStringLiteral("Descrizione"), QStringLiteral("D"), 100,
+                                            Qt::AlignLeft | Qt::AlignVCenter, 1, {}, {}, {}}});
+                m.setPagina(pagina);
+                QVERIFY(m.cerca(r));
+                QList<int> prima;
+                for (int i = 0; i < m.rowCount(); ++i)
+                    prima << int(m.chiave(i));
+                QVERIFY2(prima == attese.mid(0, std::min<int>(pagina, int(attese.size()))),
+                         qPrintable(QStringLiteral("pagina %1%2").arg(pagina).arg(indicizzato ? " con limite" : "")));
+                leggiTutto(m);
+                QList<int> tutte;
+                for (int i = 0; i < m.rowCount(); ++i)
+                    tutte << int(m.chiave(i));
+                QCOMPARE(tutte, attese);
+            }
+        }
+    }
+
     void tutto()
     {
         for (auto passo : {&tst_riepilogoMovimenti_sql::prepara, &tst_riepilogoMovimenti_sql::righe,
                            &tst_riepilogoMovimenti_sql::valori, &tst_riepilogoMovimenti_sql::stampa,
-                           &tst_riepilogoMovimenti_sql::lotti}) {
+                           &tst_riepilogoMovimenti_sql::lotti, &tst_riepilogoMovimenti_sql::primaPaginaLimitata}) {
             (this->*passo)();
             if (QTest::currentTestFailed())
                 return;
