@@ -424,7 +424,9 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
         const int quante = std::min(m_iPagina, kPrimaPagina);
         QString where = r.where;
         QVariantList parametri;
-        if (!r.ordineIndicizzato.isEmpty()) {
+        // The SQLite file's planner walks the index itself and sorts only
+        // each run of equal first terms; MariaDB would sort every row first.
+        if (!r.ordineIndicizzato.isEmpty() && ado().TipoServer() == cAdoSqlServer::MySql) {
             // The first term's value at the page's last place, walking its
             // index: the page's rows are among those up to it (Null first,
             // as the order puts it).
@@ -433,9 +435,7 @@ bool cElencoRicerca::esegui(const RicercaElenco& r)
                 + QStringLiteral(" ORDER BY ") + t;
             // MariaDB would start from a smaller table and sort every row:
             // the tables joined as written, from the one the index is on.
-            const QString sql = ado().TipoServer() == cAdoSqlServer::MySql
-                ? QString(QStringLiteral("SELECT STRAIGHT_JOIN ") + corpo + QStringLiteral(" LIMIT %1").arg(quante))
-                : QString(QStringLiteral("SELECT TOP %1 ").arg(quante) + corpo);
+            const QString sql = QStringLiteral("SELECT STRAIGHT_JOIN ") + corpo + QStringLiteral(" LIMIT %1").arg(quante);
             CursorePtr c = ado().apriCursore(sql, {}, r.origine);
             ok = bool(c);
             int n = 0;

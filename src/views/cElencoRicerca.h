@@ -90,11 +90,12 @@ struct RicercaElenco {
     // column sort. The first page's keys are read with a row limit and
     // every key only when a further page is needed.
     QString ordine;
-    // The order's first term when an index walks it ("M.DATA"): the first
-    // page's keys are then sorted among the rows up to that term's value at
-    // the page's last place, read by walking the index, so that the first
-    // page does not sort every row of the result. The term belongs to the
-    // FROM's first table: on MariaDB that read joins the tables as written.
+    // The order's first term when an index walks it ("M.DATA"): on MariaDB
+    // the first page's keys are then sorted among the rows up to that
+    // term's value at the page's last place, read by walking the index, so
+    // that the first page does not sort every row of the result. The term
+    // belongs to the FROM's first table: that read joins the tables as
+    // written.
     QString ordineIndicizzato;
 
     // The whole statement, in its order (the key's when none is given).

@@ -315,9 +315,10 @@ class tst_riepilogoMovimenti_sql : public QObject
         QVERIFY(stampati >= 10);
     }
 
-    // A list ordered by an indexed first term: the first page, bounded by
-    // that term's value at its last place, is the first places of the whole
-    // order whatever the page's size, with ties and Nulls at the boundary.
+    // A list ordered by an indexed first term: the first page (on MariaDB
+    // bounded by that term's value at its last place) is the first places
+    // of the whole order whatever the page's size, with ties and Nulls at
+    // the boundary.
     void primaPaginaLimitata()
     {
         struct R {
