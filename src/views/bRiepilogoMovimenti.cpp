@@ -182,7 +182,11 @@ RicercaElenco ricercaRiepilogoMovimenti(const FiltriRiepilogoMovimenti& f, short
                             "LEFT JOIN Venditori V ON DM.FK_VENDITORE = V.RID");
     r.where = condizioniRiepilogoMovimenti(f, iTipoServer);
     r.ordine = QStringLiteral("M.DATA, DM.ORA, M.RID, DM.RID");
-    r.ordineIndicizzato = QStringLiteral("M.DATA");
+    // The date's index leads the first page unless a product or a customer
+    // or supplier is asked for: the lines of one are found by its own index.
+    const auto controparte = [](int tipo, qint32 k) { return k > 0 && (tipo == MovCliente || tipo == MovFornitore); };
+    if (f.prodotto <= 0 && !controparte(f.tipoOrigine, f.origine) && !controparte(f.tipoDestinazione, f.destinazione))
+        r.ordineIndicizzato = QStringLiteral("M.DATA");
     r.prefissoChiave = QStringLiteral("RM_");
     r.origine = sOrigine;
     return r;

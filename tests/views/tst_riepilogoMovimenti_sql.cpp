@@ -361,6 +361,20 @@ class tst_riepilogoMovimenti_sql : public QObject
                 QCOMPARE(tutte, attese);
             }
         }
+        // The summary walks the date's index unless a product or a
+        // customer is asked for (their own indexes find their lines).
+        FiltriRiepilogoMovimenti f = maggio();
+        const short tipo = ado().TipoServer();
+        QCOMPARE(ricercaRiepilogoMovimenti(f, tipo).ordineIndicizzato, QStringLiteral("M.DATA"));
+        f.prodotto = m_mov.p2;
+        QVERIFY(ricercaRiepilogoMovimenti(f, tipo).ordineIndicizzato.isEmpty());
+        f = maggio();
+        f.tipoDestinazione = MovCliente;
+        f.destinazione = m_mov.cliente;
+        QVERIFY(ricercaRiepilogoMovimenti(f, tipo).ordineIndicizzato.isEmpty());
+        f.tipoDestinazione = MovMagazzino;
+        f.destinazione = m_mov.mag5;
+        QCOMPARE(ricercaRiepilogoMovimenti(f, tipo).ordineIndicizzato, QStringLiteral("M.DATA"));
     }
 
     void tutto()
