@@ -275,6 +275,20 @@ cFiltroAnno filtroAnno(cAdoSqlServer& db, int iAnno)
             QVariantList{gTipoDocVb, int(gIDCassa)} + annoComeIntervallo(iAnno)};
 }
 
+// The first row of a step's statement (key, number, sub-number) into out;
+// out stays as it is when there is none. False when the statement failed.
+bool leggiTrovata(cAdoSqlServer& db, const QString& sql, const QVariantList& p, const QString& tag,
+                  cVenditaTrovata& out)
+{
+    RecordsetPtr rs = db.getNewRecordset(sql, p, tag);
+    if (!rs)
+        return false;
+    if (!rs->isEOF())
+        out = {intero(rs->value(0)), intero(rs->value(1)), intero(rs->value(2))};
+    chiudiRecordset(rs);
+    return true;
+}
+
 // A later (bAvanti) or earlier sub-number than S of document number P.
 bool nelDocumento(cAdoSqlServer& db, const cFiltroAnno& f, qint32 P, qint32 S, bool bAvanti, const QString& tag,
                   cVenditaTrovata& out)
@@ -287,13 +301,7 @@ bool nelDocumento(cAdoSqlServer& db, const cFiltroAnno& f, qint32 P, qint32 S, b
                                     "ORDER BY DM.EXTRAPROG DESC"));
     QVariantList p = f.valori;
     p << P << S;
-    RecordsetPtr rs = db.getNewRecordset(sql, p, tag);
-    if (!rs)
-        return false;
-    if (!rs->isEOF())
-        out = {intero(rs->value(0)), intero(rs->value(1)), intero(rs->value(2))};
-    chiudiRecordset(rs);
-    return true;
+    return leggiTrovata(db, sql, p, tag, out);
 }
 
 // The first (bAvanti) or last document after or before number P that has
@@ -318,13 +326,7 @@ bool altroDocumento(cAdoSqlServer& db, const cFiltroAnno& f, std::optional<qint3
     sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM DettagliMovimento DM WHERE DM.FK_MOVIMENTO = M.RID "
                           "AND DM.EXTRAPROG > 0)");
     sql += bAvanti ? QStringLiteral(" ORDER BY M.PROGRESSIVO") : QStringLiteral(" ORDER BY M.PROGRESSIVO DESC");
-    RecordsetPtr rs = db.getNewRecordset(sql, p, tag);
-    if (!rs)
-        return false;
-    if (!rs->isEOF())
-        out = {intero(rs->value(0)), intero(rs->value(1)), intero(rs->value(2))};
-    chiudiRecordset(rs);
-    return true;
+    return leggiTrovata(db, sql, p, tag, out);
 }
 
 } // namespace

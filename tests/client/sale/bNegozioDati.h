@@ -7,8 +7,10 @@
 #include "client/sale/cVendita.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
+#include "rules/bImportiRiga.h"
 #include "support/cDatiTest.h"
 
 #include <QPair>
@@ -95,6 +97,32 @@ inline qint32 pagamento(const QString& codice, int giorni)
     return k;
 }
 
+// A line of the product at 22 % VAT, at the list price less a discount
+// (none when sconto is null), priced by the one line rule.
+inline client::cRigaVendita rigaPrezzata(qint32 prodotto, const QString& codice, const QString& descrizione,
+                                         qint32 iva, const char* q, const char* listino, const char* sconto = nullptr)
+{
+    client::cRigaVendita r;
+    r.lIDProdotto = prodotto;
+    r.sCodice = codice;
+    r.sDescrizione = descrizione;
+    r.dQuantita = dec(q);
+    r.lIDIva = iva;
+    r.dValoreIva = dec("22");
+    r.cPrezzoListino = soldi(listino);
+    if (sconto)
+        r.dSconto1 = dec(sconto);
+    const cImportiVendita a =
+        calcolaImportiVendita(r.cPrezzoListino, r.dSconto1, Decimale(), Decimale(), r.dValoreIva, r.dQuantita);
+    r.cScNetto = a.scontoUnitario;
+    r.cPrezzoNetto = a.prezzoNetto;
+    r.cTotPrezzoNetto = a.totaleNetto;
+    r.cIvaProd = a.ivaUnitaria;
+    r.cTotIvaProd = a.ivaRiga;
+    r.cImporto = a.totaleRiga;
+    return r;
+}
+
 // Empties every table a shop fills, children first (the built-in
 // description product stays). The statement that failed goes to *fallita.
 inline bool svuotaNegozio(QString* fallita = nullptr)
@@ -114,5 +142,93 @@ inline bool svuotaNegozio(QString* fallita = nullptr)
         }
     return true;
 }
+
+// What the shops of the save, deletion and conversion tests have in
+// common: warehouse "M1", VAT 22 %, the accounts, the sale causal "VEN"
+// (stock, entry and due dates), the cash and card collections "INC" and
+// "CAR", the terms "RD" and "30GG", the counter-sale customer and "Rossi"
+// at 30 days, products A100 and B200 with 4 and 2 in the first warehouse.
+struct NegozioBase {
+    qint32 mag = 0, iva = 0;
+    qint32 clienti = 0, ricavi = 0, contoIva = 0, cassa = 0, banca = 0;
+    qint32 causaleVendita = 0, incassoContanti = 0, incassoCarta = 0;
+    qint32 pagVB = 0, pag30 = 0;
+    qint32 banco = 0, rossi = 0;
+    qint32 p1 = 0, p2 = 0;
+    // The sale causal as made, for the variants a shop adds.
+    cDatiTest::Causale vendita;
+
+    // The warehouse, the VAT rate, the accounts and the causals.
+    void creaContabilita(cDatiTest& t)
+    {
+        mag = t.magazzino(QStringLiteral("M1"));
+        iva = t.iva(22);
+        clienti = t.conto(QStringLiteral("CLI"));
+        ricavi = t.conto(QStringLiteral("RIC"));
+        contoIva = t.conto(QStringLiteral("IVA"));
+        cassa = t.conto(QStringLiteral("CAS"));
+        banca = t.conto(QStringLiteral("BAN"));
+        vendita = cDatiTest::Causale();
+        vendita.codice = QStringLiteral("VEN");
+        vendita.origine = cDatiTest::Magazzino;
+        vendita.destinazione = cDatiTest::Cliente;
+        vendita.magazzinoOrigine = mag;
+        vendita.operazione = vendita.generaPN = vendita.generaScadenze = true;
+        vendita.contoDare1 = clienti;
+        vendita.contoAvere1 = ricavi;
+        vendita.contoAvere2 = contoIva;
+        causaleVendita = t.causale(vendita);
+        cDatiTest::Causale c;
+        c.codice = QStringLiteral("INC");
+        c.contoDare1 = cassa;
+        c.contoAvere1 = clienti;
+        incassoContanti = t.causale(c);
+        c.codice = QStringLiteral("CAR");
+        c.contoDare1 = banca;
+        incassoCarta = t.causale(c);
+    }
+
+    // The terms, the customers and the two products with their stock.
+    void creaAnagrafiche(cDatiTest& t)
+    {
+        pagVB = pagamento(QStringLiteral("RD"), 0);
+        pag30 = pagamento(QStringLiteral("30GG"), 30);
+        cDatiTest::Parte b;
+        b.denominazione = QStringLiteral("Cliente banco");
+        banco = t.cliente(b);
+        cDatiTest::Parte r;
+        r.denominazione = QStringLiteral("Rossi");
+        r.pagamento = pag30;
+        rossi = t.cliente(r);
+        cDatiTest::Prodotto p;
+        p.codice = QStringLiteral("A100");
+        p.descrizione = QStringLiteral("PENNA BLU");
+        p.iva = iva;
+        p.listino1 = 10;
+        p1 = t.prodotto(p);
+        p.codice = QStringLiteral("B200");
+        p.descrizione = QStringLiteral("QUADERNO");
+        p2 = t.prodotto(p);
+        t.strato(p1, mag, 4, 100);
+        t.strato(p2, mag, 2, 100);
+    }
+
+    // The till's settings pointing at the shop, with its counter-sale type.
+    void impostaCassa(qint32 tipoVB) const
+    {
+        gClientePredefinito = banco;
+        gTipoDocVb = tipoVB;
+        gPagamentoVB = pagVB;
+        gCausalePagVb = incassoContanti;
+        gContoClienti = clienti;
+        client::gIDCassa = 3;
+        gDistintaBase = QStringLiteral("#");
+        gRigaLibera = QStringLiteral("*");
+        gPrezzoMedio = 0;
+        client::gRegCassa.clear();
+    }
+
+    bool creata(const cDatiTest& t) const { return t.ok() && pagVB > 0 && pag30 > 0; }
+};
 
 } // namespace negozio

@@ -95,23 +95,9 @@ struct cNegozio {
     // A line of the product at the list price, priced by the one line rule.
     client::cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino) const
     {
-        client::cRigaVendita r;
-        r.lIDProdotto = prodotto;
-        r.sCodice = codice;
-        r.sDescrizione = prodotto == p1 ? QStringLiteral("PENNA BLU") : QStringLiteral("QUADERNO");
-        r.dQuantita = client::decimaleDi(QString::fromLatin1(q));
-        r.lIDIva = iva;
-        r.dValoreIva = Decimale::fromInt(22);
-        r.cPrezzoListino = Currency::fromString(QString::fromLatin1(listino));
+        client::cRigaVendita r = rigaPrezzata(
+            prodotto, codice, prodotto == p1 ? QStringLiteral("PENNA BLU") : QStringLiteral("QUADERNO"), iva, q, listino);
         r.bElencoSpeciale = prodotto == p2;
-        const cImportiVendita a = calcolaImportiVendita(r.cPrezzoListino, Decimale(), Decimale(), Decimale(),
-                                                        r.dValoreIva, r.dQuantita);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
         return r;
     }
 

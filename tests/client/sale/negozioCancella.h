@@ -94,15 +94,10 @@ inline bool svuota()
     return esegui(QStringLiteral("DELETE FROM DocGenerati")) && svuotaNegozio();
 }
 
-struct Negozio {
-    qint32 mag = 0, iva = 0;
-    qint32 clienti = 0, ricavi = 0, contoIva = 0, cassa = 0, banca = 0;
-    qint32 causaleVendita = 0, incassoContanti = 0, incassoCarta = 0;
+struct Negozio : NegozioBase {
     qint32 tipoVB = 0, tipoVBSenzaMagazzino = 0, tipoVBSenzaPN = 0, tipoFT = 0, tipoFTElenco = 0, tipoDDT = 0;
     qint32 numVB = 0, numFT = 0, numDDT = 0, numElenco = 0;
-    qint32 pagVB = 0, pag30 = 0;
-    qint32 banco = 0, rossi = 0;
-    qint32 p1 = 0, p2 = 0, pElenco = 0, pLibero = 0, pKit = 0;
+    qint32 pElenco = 0, pLibero = 0, pKit = 0;
     QString errori;
 
     bool crea()
@@ -112,23 +107,8 @@ struct Negozio {
             return false;
         }
         cDatiTest t(kSrc);
-        mag = t.magazzino(QStringLiteral("M1"));
-        iva = t.iva(22);
-        clienti = t.conto(QStringLiteral("CLI"));
-        ricavi = t.conto(QStringLiteral("RIC"));
-        contoIva = t.conto(QStringLiteral("IVA"));
-        cassa = t.conto(QStringLiteral("CAS"));
-        banca = t.conto(QStringLiteral("BAN"));
-        cDatiTest::Causale v;
-        v.codice = QStringLiteral("VEN");
-        v.origine = cDatiTest::Magazzino;
-        v.destinazione = cDatiTest::Cliente;
-        v.magazzinoOrigine = mag;
-        v.operazione = v.generaPN = v.generaScadenze = true;
-        v.contoDare1 = clienti;
-        v.contoAvere1 = ricavi;
-        v.contoAvere2 = contoIva;
-        causaleVendita = t.causale(v);
+        creaContabilita(t);
+        cDatiTest::Causale v = vendita;
         v.codice = QStringLiteral("VNM");
         v.operazione = false;
         const qint32 causaleSenzaMagazzino = t.causale(v);
@@ -136,14 +116,6 @@ struct Negozio {
         v.operazione = true;
         v.generaPN = v.generaScadenze = false;
         const qint32 causaleSenzaPN = t.causale(v);
-        cDatiTest::Causale c;
-        c.codice = QStringLiteral("INC");
-        c.contoDare1 = cassa;
-        c.contoAvere1 = clienti;
-        incassoContanti = t.causale(c);
-        c.codice = QStringLiteral("CAR");
-        c.contoDare1 = banca;
-        incassoCarta = t.causale(c);
         numVB = t.numeratore(QStringLiteral("VB"));
         numFT = t.numeratore(QStringLiteral("FT"));
         numDDT = t.numeratore(QStringLiteral("DDT"));
@@ -178,24 +150,10 @@ struct Negozio {
         d.numeratore = numDDT;
         d.accompagnatorio = true;
         tipoDDT = t.tipoDocumento(d);
-        pagVB = pagamento(QStringLiteral("RD"), 0);
-        pag30 = pagamento(QStringLiteral("30GG"), 30);
-        cDatiTest::Parte b;
-        b.denominazione = QStringLiteral("Cliente banco");
-        banco = t.cliente(b);
-        cDatiTest::Parte r;
-        r.denominazione = QStringLiteral("Rossi");
-        r.pagamento = pag30;
-        rossi = t.cliente(r);
+        creaAnagrafiche(t);
         cDatiTest::Prodotto p;
-        p.codice = QStringLiteral("A100");
-        p.descrizione = QStringLiteral("PENNA BLU");
         p.iva = iva;
         p.listino1 = 10;
-        p1 = t.prodotto(p);
-        p.codice = QStringLiteral("B200");
-        p.descrizione = QStringLiteral("QUADERNO");
-        p2 = t.prodotto(p);
         p.codice = QStringLiteral("E300");
         p.descrizione = QStringLiteral("DISERBANTE");
         p.elencoSpeciale = true;
@@ -210,24 +168,12 @@ struct Negozio {
         p.setGiacenza = true;
         p.distintaBase = true;
         pKit = t.prodotto(p);
-        t.strato(p1, mag, 4, 100);
-        t.strato(p2, mag, 2, 100);
         t.strato(pElenco, mag, 3, 100);
         t.strato(pKit, mag, 1, 100);
         errori = t.errori();
-
-        gClientePredefinito = banco;
-        gTipoDocVb = tipoVB;
-        gPagamentoVB = pagVB;
-        gCausalePagVb = incassoContanti;
-        gContoClienti = clienti;
+        impostaCassa(tipoVB);
         gNumeratoreElencoSpeciale = numElenco;
-        gIDCassa = 3;
-        gDistintaBase = QStringLiteral("#");
-        gRigaLibera = QStringLiteral("*");
-        gPrezzoMedio = 0;
-        gRegCassa.clear();
-        return t.ok() && pagVB > 0 && pag30 > 0;
+        return creata(t);
     }
 
     // A new sale of the customer on the day; it joins the customer's
@@ -250,24 +196,8 @@ struct Negozio {
     cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino,
                       const char* sconto = "0") const
     {
-        cRigaVendita r;
-        r.lIDProdotto = prodotto;
-        r.sCodice = codice;
-        r.sDescrizione = QStringLiteral("Articolo ") + codice;
-        r.dQuantita = dec(q);
-        r.lIDIva = iva;
-        r.dValoreIva = dec("22");
-        r.cPrezzoListino = soldi(listino);
-        r.dSconto1 = dec(sconto);
+        cRigaVendita r = rigaPrezzata(prodotto, codice, QStringLiteral("Articolo ") + codice, iva, q, listino, sconto);
         r.bElencoSpeciale = prodotto == pElenco;
-        const cImportiVendita a =
-            calcolaImportiVendita(r.cPrezzoListino, r.dSconto1, Decimale(), Decimale(), r.dValoreIva, r.dQuantita);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
         return r;
     }
 

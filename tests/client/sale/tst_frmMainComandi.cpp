@@ -159,24 +159,8 @@ struct Negozio {
     cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino,
                       const char* sconto = "0") const
     {
-        cRigaVendita r;
-        r.lIDProdotto = prodotto;
-        r.sCodice = codice;
-        r.sDescrizione = QStringLiteral("Articolo ") + codice;
-        r.dQuantita = dec(q);
-        r.lIDIva = iva;
+        cRigaVendita r = rigaPrezzata(prodotto, codice, QStringLiteral("Articolo ") + codice, iva, q, listino, sconto);
         r.sCodIva = QStringLiteral("22");
-        r.dValoreIva = dec("22");
-        r.cPrezzoListino = soldi(listino);
-        r.dSconto1 = dec(sconto);
-        const cImportiVendita a =
-            calcolaImportiVendita(r.cPrezzoListino, r.dSconto1, Decimale(), Decimale(), r.dValoreIva, r.dQuantita);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
         return r;
     }
 };

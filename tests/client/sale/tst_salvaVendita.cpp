@@ -45,14 +45,9 @@ const QDate kGiorno(2026, 12, 16);
 // two collection causals (cash and card), the counter-sale terms and 30
 // days, the counter-sale customer and a named one, two products with
 // stock in the first warehouse.
-struct Negozio {
-    qint32 mag = 0, mag2 = 0, iva = 0;
-    qint32 clienti = 0, ricavi = 0, contoIva = 0, cassa = 0, banca = 0;
-    qint32 causaleVendita = 0, incassoContanti = 0, incassoCarta = 0;
+struct Negozio : NegozioBase {
+    qint32 mag2 = 0;
     qint32 tipoVB = 0, tipoFT = 0, tipoTR = 0, numVB = 0;
-    qint32 pagVB = 0, pag30 = 0;
-    qint32 banco = 0, rossi = 0;
-    qint32 p1 = 0, p2 = 0;
     QString errori;
 
     bool crea()
@@ -62,32 +57,8 @@ struct Negozio {
             return false;
         }
         cDatiTest t(kSrc);
-        mag = t.magazzino(QStringLiteral("M1"));
+        creaContabilita(t);
         mag2 = t.magazzino(QStringLiteral("M2"));
-        iva = t.iva(22);
-        clienti = t.conto(QStringLiteral("CLI"));
-        ricavi = t.conto(QStringLiteral("RIC"));
-        contoIva = t.conto(QStringLiteral("IVA"));
-        cassa = t.conto(QStringLiteral("CAS"));
-        banca = t.conto(QStringLiteral("BAN"));
-        cDatiTest::Causale v;
-        v.codice = QStringLiteral("VEN");
-        v.origine = cDatiTest::Magazzino;
-        v.destinazione = cDatiTest::Cliente;
-        v.magazzinoOrigine = mag;
-        v.operazione = v.generaPN = v.generaScadenze = true;
-        v.contoDare1 = clienti;
-        v.contoAvere1 = ricavi;
-        v.contoAvere2 = contoIva;
-        causaleVendita = t.causale(v);
-        cDatiTest::Causale c;
-        c.codice = QStringLiteral("INC");
-        c.contoDare1 = cassa;
-        c.contoAvere1 = clienti;
-        incassoContanti = t.causale(c);
-        c.codice = QStringLiteral("CAR");
-        c.contoDare1 = banca;
-        incassoCarta = t.causale(c);
         cDatiTest::Causale tr;
         tr.codice = QStringLiteral("TRA");
         tr.origine = tr.destinazione = cDatiTest::Magazzino;
@@ -112,39 +83,10 @@ struct Negozio {
         d.causale = causaleTr;
         d.numeratore = t.numeratore(QStringLiteral("TR"));
         tipoTR = t.tipoDocumento(d);
-        pagVB = pagamento(QStringLiteral("RD"), 0);
-        pag30 = pagamento(QStringLiteral("30GG"), 30);
-        cDatiTest::Parte b;
-        b.denominazione = QStringLiteral("Cliente banco");
-        banco = t.cliente(b);
-        cDatiTest::Parte r;
-        r.denominazione = QStringLiteral("Rossi");
-        r.pagamento = pag30;
-        rossi = t.cliente(r);
-        cDatiTest::Prodotto p;
-        p.codice = QStringLiteral("A100");
-        p.descrizione = QStringLiteral("PENNA BLU");
-        p.iva = iva;
-        p.listino1 = 10;
-        p1 = t.prodotto(p);
-        p.codice = QStringLiteral("B200");
-        p.descrizione = QStringLiteral("QUADERNO");
-        p2 = t.prodotto(p);
-        t.strato(p1, mag, 4, 100);
-        t.strato(p2, mag, 2, 100);
+        creaAnagrafiche(t);
         errori = t.errori();
-
-        gClientePredefinito = banco;
-        gTipoDocVb = tipoVB;
-        gPagamentoVB = pagVB;
-        gCausalePagVb = incassoContanti;
-        gContoClienti = clienti;
-        gIDCassa = 3;
-        gDistintaBase = QStringLiteral("#");
-        gRigaLibera = QStringLiteral("*");
-        gPrezzoMedio = 0;
-        gRegCassa.clear();
-        return t.ok() && pagVB > 0 && pag30 > 0;
+        impostaCassa(tipoVB);
+        return creata(t);
     }
 
     // A new sale of the customer on the day, of the counter-sale type.
@@ -165,24 +107,7 @@ struct Negozio {
     cRigaVendita riga(qint32 prodotto, const QString& codice, const char* q, const char* listino,
                       const char* sconto = "0") const
     {
-        cRigaVendita r;
-        r.lIDProdotto = prodotto;
-        r.sCodice = codice;
-        r.sDescrizione = QStringLiteral("Articolo ") + codice;
-        r.dQuantita = dec(q);
-        r.lIDIva = iva;
-        r.dValoreIva = dec("22");
-        r.cPrezzoListino = soldi(listino);
-        r.dSconto1 = dec(sconto);
-        const cImportiVendita a =
-            calcolaImportiVendita(r.cPrezzoListino, r.dSconto1, Decimale(), Decimale(), r.dValoreIva, r.dQuantita);
-        r.cScNetto = a.scontoUnitario;
-        r.cPrezzoNetto = a.prezzoNetto;
-        r.cTotPrezzoNetto = a.totaleNetto;
-        r.cIvaProd = a.ivaUnitaria;
-        r.cTotIvaProd = a.ivaRiga;
-        r.cImporto = a.totaleRiga;
-        return r;
+        return rigaPrezzata(prodotto, codice, QStringLiteral("Articolo ") + codice, iva, q, listino, sconto);
     }
 };
 
