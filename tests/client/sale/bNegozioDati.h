@@ -5,6 +5,7 @@
 // emptying of every table a shop fills.
 
 #include "client/sale/cVendita.h"
+#include "client/startup/cRegCassa.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
@@ -12,9 +13,11 @@
 #include "platform/cRecordset.h"
 #include "rules/bImportiRiga.h"
 #include "support/cDatiTest.h"
+#include "support/cRegistratoreSimulato.h"
 
 #include <QPair>
 #include <QStringList>
+#include <QtTest>
 
 namespace negozio {
 
@@ -142,6 +145,49 @@ inline bool svuotaNegozio(QString* fallita = nullptr)
         }
     return true;
 }
+
+// A failure planted in the database: a trigger that refuses a statement.
+inline bool guasto(const QString& tabella, const QString& evento, const QString& condizione)
+{
+    esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
+    if (ado().TipoServer() == cAdoSqlServer::MySql)
+        return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
+                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'guasto'; END IF; END")
+                          .arg(evento, tabella, condizione));
+    return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW WHEN %3 BEGIN "
+                                 "SELECT RAISE(ABORT, 'guasto'); END")
+                      .arg(evento, tabella, condizione));
+}
+
+inline bool riparato()
+{
+    return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
+}
+
+// A link connected to the simulated register; bControllaTotale: the
+// register refuses a receipt whose total disagrees with its lines.
+struct Registro {
+    cRegistratoreSimulato reg;
+    client::cRegCassa link;
+    bool avvia(bool bControllaTotale = false)
+    {
+        if (!reg.avvia())
+            return false;
+        if (bControllaTotale)
+            reg.setControllaTotale(true);
+        client::cImpostazioniRegCassa imp;
+        imp.sModello = QStringLiteral("TEST");
+        imp.iPorta = reg.porta();
+        link.setImpostazioni(imp);
+        link.connetti();
+        client::gRegCassa = QStringLiteral("TEST");
+        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
+    }
+    bool fermo()
+    {
+        return QTest::qWaitFor([&] { return link.bufferBytes().isEmpty() && link.frameInAttesa().isEmpty(); }, 5000);
+    }
+};
 
 // What the shops of the save, deletion and conversion tests have in
 // common: warehouse "M1", VAT 22 %, the accounts, the sale causal "VEN"

@@ -11,14 +11,12 @@
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
-#include "client/startup/cRegCassa.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
 #include "support/cDatiTest.h"
-#include "support/cRegistratoreSimulato.h"
 
 #include <QtTest>
 
@@ -47,46 +45,6 @@ inline QString fotografia()
     s << righe(QStringLiteral("SELECT Descrizione FROM PrimaNota ORDER BY RID")).join(u',');
     return s.join(u' ');
 }
-
-// A failure planted in the database: a trigger that refuses a statement.
-inline bool guasto(const QString& tabella, const QString& evento, const QString& condizione)
-{
-    esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-    if (ado().TipoServer() == cAdoSqlServer::MySql)
-        return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'guasto'; END IF; END")
-                          .arg(evento, tabella, condizione));
-    return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW WHEN %3 BEGIN "
-                                 "SELECT RAISE(ABORT, 'guasto'); END")
-                      .arg(evento, tabella, condizione));
-}
-
-inline bool riparato()
-{
-    return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-}
-
-// A link connected to the simulated register.
-struct Registro {
-    cRegistratoreSimulato reg;
-    cRegCassa link;
-    bool avvia()
-    {
-        if (!reg.avvia())
-            return false;
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
-    }
-    bool fermo()
-    {
-        return QTest::qWaitFor([&] { return link.bufferBytes().isEmpty() && link.frameInAttesa().isEmpty(); }, 5000);
-    }
-};
 
 // The shop's tables and the generated-document links that point at them.
 inline bool svuota()

@@ -51,20 +51,6 @@ using namespace negozio;
 
 const QString kSrc = QStringLiteral("tst_frmMainComandi");
 
-// A failure planted in the database: a trigger that refuses a statement.
-bool guasto(const QString& tabella, const QString& evento)
-{
-    esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-    return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW BEGIN "
-                                 "SELECT RAISE(ABORT, 'guasto'); END")
-                      .arg(evento, tabella));
-}
-
-bool riparato()
-{
-    return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-}
-
 // A shop: a warehouse, VAT 22 %, the accounts, the counter-sale type (prices
 // with VAT), the collection causals (cash, card; both offered by the
 // till), the counter-sale customer (number 31) and a named one (120), two
@@ -529,7 +515,7 @@ private Q_SLOTS:
         QPointer<frmMain> f = apri(1);
         aggiungi(f, n.riga(n.p1, QStringLiteral("A100"), "2", "10"));
         if (fallisce)
-            QVERIFY(guasto(QStringLiteral("DettagliMovimento"), QStringLiteral("INSERT")));
+            QVERIFY(guasto(QStringLiteral("DettagliMovimento"), QStringLiteral("INSERT"), QStringLiteral("1")));
         m_env->msg().answer(MsgResult(risposta));
         QTest::keyClick(f->txtCodProdotto, Qt::Key(tasto));
         QVERIFY(riparato());
@@ -651,7 +637,7 @@ private Q_SLOTS:
     {
         frmMain* f = apri(0);
         aggiungi(f, n.riga(n.p1, QStringLiteral("A100"), "1", "10"));
-        QVERIFY(guasto(QStringLiteral("DettagliMovimento"), QStringLiteral("INSERT")));
+        QVERIFY(guasto(QStringLiteral("DettagliMovimento"), QStringLiteral("INSERT"), QStringLiteral("1")));
         QTest::keyClick(f->txtCodProdotto, Qt::Key_F12);
         QVERIFY(riparato());
         QCOMPARE(m_chiamate.elenco, QStringList{"salvaVendita"});

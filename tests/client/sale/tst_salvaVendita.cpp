@@ -133,47 +133,6 @@ double quantitaStrato(qint32 prodotto, qint32 mag)
         .toDouble();
 }
 
-// A link connected to the simulated register.
-struct Registro {
-    cRegistratoreSimulato reg;
-    cRegCassa link;
-    bool avvia()
-    {
-        if (!reg.avvia())
-            return false;
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
-    }
-    bool fermo()
-    {
-        return QTest::qWaitFor([&] { return link.bufferBytes().isEmpty() && link.frameInAttesa().isEmpty(); }, 5000);
-    }
-};
-
-// A failure planted in the database: a trigger that refuses a statement.
-bool guasto(const QString& tabella, const QString& evento, const QString& condizione)
-{
-    esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-    if (ado().TipoServer() == cAdoSqlServer::MySql)
-        return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW BEGIN IF %3 THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'guasto'; END IF; END")
-                          .arg(evento, tabella, condizione));
-    return esegui(QStringLiteral("CREATE TRIGGER tst_guasto BEFORE %1 ON %2 FOR EACH ROW WHEN %3 BEGIN "
-                                 "SELECT RAISE(ABORT, 'guasto'); END")
-                      .arg(evento, tabella, condizione));
-}
-
-bool riparato()
-{
-    return esegui(QStringLiteral("DROP TRIGGER IF EXISTS tst_guasto"));
-}
-
 } // namespace
 
 class SalvaVendita : public QObject
@@ -590,7 +549,7 @@ private Q_SLOTS:
     void distinta()
     {
         Registro reg;
-        QVERIFY(reg.avvia());
+        QVERIFY(reg.avvia(true));
         cVendita v;
         n.nuova(v, n.banco);
         cRigaVendita kit = n.riga(0, QStringLiteral("#KIT"), "1", "15.00");
@@ -711,7 +670,7 @@ private Q_SLOTS:
         QFETCH(QString, evento);
         QFETCH(QString, condizione);
         Registro reg;
-        QVERIFY(reg.avvia());
+        QVERIFY(reg.avvia(true));
         cVendita v;
         n.nuova(v, n.rossi, true);
         for (int i = 0; i < 3; ++i)
@@ -757,7 +716,7 @@ private Q_SLOTS:
         QFETCH(QStringList, prezzi);
         QFETCH(QString, totale);
         Registro reg;
-        QVERIFY(reg.avvia());
+        QVERIFY(reg.avvia(true));
         cVendita v;
         n.nuova(v, n.rossi, false);
         for (const QString& r : righe) {
@@ -794,7 +753,7 @@ private Q_SLOTS:
     void descrizioneSpeciale()
     {
         Registro reg;
-        QVERIFY(reg.avvia());
+        QVERIFY(reg.avvia(true));
         cVendita v;
         n.nuova(v, n.banco);
         cRigaVendita r = n.riga(n.p1, QStringLiteral("A100"), "1", "10.00");
@@ -824,7 +783,7 @@ private Q_SLOTS:
         QFETCH(bool, attiva);
         QFETCH(bool, collegamento);
         Registro reg;
-        QVERIFY(reg.avvia());
+        QVERIFY(reg.avvia(true));
         reg.reg.ferma();
         QVERIFY(QTest::qWaitFor([&] { return !reg.link.statoConnessione(); }, 5000));
         reg.link.setAttiva(attiva);
