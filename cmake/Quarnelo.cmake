@@ -48,8 +48,9 @@ function(quarnelo_folder name)
 endfunction()
 
 # Every tests/<folder>/tst_*.cpp is one Qt Test executable run by CTest.
-# Windows run on the offscreen platform; each test gets its own temporary
-# folders from the test-support library.
+# Windows run on the offscreen platform; every test runs in the Italian
+# locale of the shops' machines (it stops at once when the C library lacks
+# it); each test gets its own temporary folders from the test-support library.
 function(quarnelo_tests folder)
   cmake_parse_arguments(QT "" "" "LIBS" ${ARGN})
   string(REPLACE "/" "_" fname "${folder}")
@@ -59,10 +60,10 @@ function(quarnelo_tests folder)
     set(target ${fname}_${base})
     add_executable(${target} ${t})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-    target_link_libraries(${target} PRIVATE q_testsupport Qt6::Test ${QT_LIBS})
+    target_link_libraries(${target} PRIVATE q_testsupport q_testlocale Qt6::Test ${QT_LIBS})
     add_test(NAME ${target} COMMAND ${target})
     set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;LANG=C;QTEST_FUNCTION_TIMEOUT=590000;QUARNELO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QUARNELO_BIN=${QUARNELO_BIN_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=it_IT.UTF-8;LANG=it_IT.UTF-8;QTEST_FUNCTION_TIMEOUT=590000;QUARNELO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QUARNELO_BIN=${QUARNELO_BIN_DIR}"
       TIMEOUT 600)
   endforeach()
 endfunction()

@@ -173,12 +173,15 @@ QString sqlQuantita(const QString& sEspressione)
 
 double quantitaDecimale(float sng)
 {
+    // The shortest text that reads back as the same float is the decimal
+    // the user typed; both conversions are the locale-free ones of
+    // <charconv> (strtod would stop at the point under the Italian locale).
     char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof(buf) - 1, sng);
-    if (r.ec != std::errc())
+    const auto r = std::to_chars(buf, buf + sizeof(buf), sng);
+    double d = 0;
+    if (r.ec != std::errc() || std::from_chars(buf, r.ptr, d).ec != std::errc())
         return double(sng);
-    *r.ptr = '\0';
-    return std::strtod(buf, nullptr);
+    return d;
 }
 
 bool incrementaStrato(qint32 lProdotto, qint32 lMagazzino, Currency taglio, double dQuantita, const QString& src)
