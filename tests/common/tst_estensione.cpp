@@ -89,6 +89,17 @@ private Q_SLOTS:
         QTest::newRow("DATESERIAL mese oltre") << "DATESERIAL(2024, 14, 1)" << "2025-02-01 00:00:00";
         QTest::newRow("DATESERIAL giorno zero") << "DATESERIAL(2024, 3, 0)" << "2024-02-29 00:00:00";
         QTest::newRow("DATESERIAL ultimo giorno") << "DATESERIAL(9999, 12, 31)" << "9999-12-31 00:00:00";
+        // Numbers between text and value: the point of a stored text and the
+        // comma of a typed one are read, and FORMAT writes Italian, whatever
+        // the C library's locale (the tests run in it_IT.UTF-8, whose
+        // strtod would stop at the point).
+        QTest::newRow("VAL testo con punto") << "VAL('10.1')" << "10.1";
+        QTest::newRow("CDBL testo con virgola") << "CDBL('0,3')" << "0.3";
+        QTest::newRow("CDBL testo con punto") << "CDBL('10.1')" << "10.1";
+        QTest::newRow("CCUR testo con punto") << "CCUR('10.1')" << "10.1";
+        QTest::newRow("CSTR decimale") << "CSTR(10.1)" << "10.1";
+        QTest::newRow("FORMAT migliaia e decimali") << "FORMAT(1234.5, '#,##0.00')" << "1.234,50";
+        QTest::newRow("FORMAT tre decimali") << "FORMAT(0.3, '0.000')" << "0,300";
     }
 
     void estremi()

@@ -4,6 +4,7 @@
 // was, the checks as tables, and programs saving at once (worker
 // processes), on SQLite and on MariaDB.
 
+#include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
@@ -882,6 +883,53 @@ private Q_SLOTS:
         QVERIFY(saveRecord(d));
         QCOMPARE(d.righe.size(), 1);
         QCOMPARE(cModelloRighe::testo(d.righe.at(0), 14), QStringLiteral("5,5+0+12,25"));
+    }
+
+    // Decimal quantities as a shop types them ("10,1" kg loaded, "0,3" kg
+    // sold) reach the layers and the product's total whole: the stock rules
+    // once read the quantity back through the C library, which in the
+    // Italian locale the programs run in stops at the point (10 for 10.1).
+    void quantitaDecimali_data()
+    {
+        QTest::addColumn<QString>("carico");
+        QTest::addColumn<QString>("venduto");
+        QTest::addColumn<double>("dopoCarico");
+        QTest::addColumn<double>("dopoVendita");
+        QTest::newRow("10,1 e 0,3") << QStringLiteral("10,1") << QStringLiteral("0,3") << 110.1 << 109.8;
+        QTest::newRow("0,3 e 10,1") << QStringLiteral("0,3") << QStringLiteral("10,1") << 100.3 << 90.2;
+    }
+
+    void quantitaDecimali()
+    {
+        QFETCH(QString, carico);
+        QFETCH(QString, venduto);
+        QFETCH(double, dopoCarico);
+        QFETCH(double, dopoVendita);
+        const auto quantita = [](const QString& digitata) {
+            bool ok = false;
+            const Decimale q = Decimale::fromVariant(leggiNumero(digitata).value_or(QString()), &ok);
+            return ok ? q : Decimale();
+        };
+        cDocumento d = nuovo(2, 2, 0);
+        cRigaDocumento r = riga(1, "P1", "0", "3.5");
+        r.quantita = quantita(carico);
+        r.imponibile = (Decimale::fromCurrency(r.prezzoNetto) * r.quantita).toCurrency();
+        d.righe << r;
+        QVERIFY(saveRecord(d));
+        QCOMPARE(testo(QStringLiteral("SELECT Quantita FROM DettagliMovimento")), leggiNumero(carico).value());
+        QCOMPARE(giacenza(1), dopoCarico);
+        QCOMPARE(strati(1, 1), QStringLiteral("3.5000=%1 4.0000=100").arg(leggiNumero(carico).value()));
+
+        cDocumento v = nuovo(1, 0, 1);
+        v.intestazione.pagamento.lRid = 1;
+        cRigaDocumento rv = riga(1, "P1", "0", "10");
+        rv.quantita = quantita(venduto);
+        rv.imponibile = (Decimale::fromCurrency(rv.prezzoNetto) * rv.quantita).toCurrency();
+        v.righe << rv;
+        QVERIFY(saveRecord(v));
+        QCOMPARE(giacenza(1), dopoVendita);
+        QCOMPARE(valore(QStringLiteral("SELECT SUM(QUANTITA) FROM DettagliProdotto WHERE FK_PRODOTTO = 1")).toDouble(),
+                 dopoVendita);
     }
 
     // A load whose causal does not set the layer cost: the message names

@@ -260,6 +260,33 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 
+    // Weighed goods sold as the cashier types them ("0,3" and "10,1" kg)
+    // leave the layer and the product's total by exactly that much: the
+    // stock rules once read the quantity back through the C library, which
+    // in the Italian locale the till runs in stops at the point.
+    void quantitaDecimali_data()
+    {
+        QTest::addColumn<QString>("digitata");
+        QTest::addColumn<double>("resta");
+        QTest::newRow("0,3") << QStringLiteral("0,3") << 99.7;
+        QTest::newRow("10,1") << QStringLiteral("10,1") << 89.9;
+    }
+    void quantitaDecimali()
+    {
+        QFETCH(QString, digitata);
+        QFETCH(double, resta);
+        const QString c = leggiNumero(digitata).value_or(QString());
+        QVERIFY(!c.isEmpty());
+        cVendita v;
+        n.nuova(v, n.banco);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), c.toLatin1().constData(), "10.00"));
+        v.stato().bVenditaModificata = true;
+        QVERIFY(salvaVendita(v).ok());
+        QCOMPARE(righe(QStringLiteral("SELECT Quantita FROM DettagliMovimento")), QStringList{c});
+        QCOMPARE(quantitaStrato(n.p1, n.mag), resta);
+        QCOMPARE(giacenza(n.p1), resta);
+    }
+
     // A second counter sale of the day joins the document: sub-number 2,
     // the till of the first save kept, totals and entries for the whole
     // document; the last-sale price of the day is the first one's.
