@@ -573,9 +573,7 @@ QString messaggioVenditaVuota()
 
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero)
 {
-    return QStringLiteral("Lo scontrino della vendita N° ") + QString::number(lNumero) + u'/'
-        + QString::number(lSottoNumero)
-        + QStringLiteral(" non è stato inviato al Registratore di cassa: collegamento non attivo.");
+    return messaggioScontriniNonInviati({riferimentoVendita(lNumero, lSottoNumero)}, causaScontrinoScollegato());
 }
 
 QString messaggioVenditaModificataAltrove()
@@ -750,18 +748,23 @@ void cSalvataggioVendita::concludi()
     if (!m->p.bScontrino)
         return;
 
-    // The receipt, only now that the books hold the sale.
-    // A link switched off by the cashier takes nothing and says nothing; a
-    // link that is missing or not connected cannot print it, and nothing is
-    // kept for later: the cashier is told.
+    // The receipt, only now that the books hold the sale. Nothing is kept
+    // for later: a receipt the link cannot take now is told, with the sale
+    // and the cause, so that no stored sale misses its receipt unknown to
+    // the cashier. A driver that could not start leaves a link that never
+    // connects: the same as a connection gone.
     const QString sScontrino = testoScontrino(e.scontrino);
+    if (gRegCassa.isEmpty() || sScontrino.isEmpty())
+        return;
     cRegCassa* link = m->p.registratore;
-    if (!gRegCassa.isEmpty() && !sScontrino.isEmpty() && (!link || link->attiva())) {
-        if (link && link->statoConnessione())
-            link->sendData(sScontrino);
-        else
-            MsgBox(messaggioScontrinoNonInviato(e.lNumero, e.lSottoNumero), MsgButtons::Ok, MsgIcon::Exclamation);
-    }
+    const QString sVendita = riferimentoVendita(e.lNumero, e.lSottoNumero);
+    QString sCausa;
+    if (!link || !link->statoConnessione())
+        sCausa = causaScontrinoScollegato();
+    else if (!link->attiva() || !link->sendData(sScontrino, sVendita))
+        sCausa = causaScontrinoDisattivato();
+    if (!sCausa.isEmpty())
+        MsgBox(messaggioScontriniNonInviati({sVendita}, sCausa), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)

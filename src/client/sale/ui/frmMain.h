@@ -699,6 +699,8 @@ public:
     void lblGiacenza_DblClick();
     void lblSaldo_DblClick();
     void lblRegCassa_Click();
+    // The register light: connected, not connected, sending switched off.
+    void mostraStatoRegCassa();
     // The selected alternative takes the place of the line being edited.
     void lswAlternativi_DblClick();
     // The print mark of the loaded sale set or cleared after two questions.
