@@ -576,6 +576,22 @@ QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero)
     return messaggioScontriniNonInviati({riferimentoVendita(lNumero, lSottoNumero)}, causaScontrinoScollegato());
 }
 
+QString messaggioRigheGiaInviate(const cVendita& v)
+{
+    // A save sends the register its new lines only: a stored line changed
+    // or removed keeps the receipt that was printed for it.
+    QString righe;
+    for (const cRigaVendita& r : v.modelloRighe()->righe()) {
+        if (r.lRid <= 0 || r.idDistinta > 0 || (r.stato != StatoRiga::Modificata && r.stato != StatoRiga::Cancellata))
+            continue;
+        righe += QStringLiteral(" - ") + r.sCodice + u' ' + r.sDescrizione + CR;
+    }
+    if (righe.isEmpty())
+        return {};
+    return QStringLiteral("Attenzione! Le righe seguenti sono gi\u00E0 state inviate al Registratore di cassa:") + CR
+        + righe + QStringLiteral("lo scontrino gi\u00E0 emesso non cambia. Per restituire merce registrare un reso.");
+}
+
 QString messaggioVenditaModificataAltrove()
 {
     return QStringLiteral("Impossibile salvare la vendita:") + CR
@@ -703,6 +719,9 @@ bool cSalvataggioVendita::prepara()
         d.lPagamento = gPagamentoVB;
     if (!controllaInserimento(v) || !controllaDataStampa(v))
         return false;
+    const QString sGiaInviate = messaggioRigheGiaInviate(v);
+    if (!p.bConversione && p.bScontrino && !gRegCassa.isEmpty() && !sGiaInviate.isEmpty())
+        MsgBox(sGiaInviate, MsgButtons::Ok, MsgIcon::Information);
     if (d.lPagamento <= 0)
         d.lPagamento = gPagamentoVB;
     d.data = p.bConversione ? p.oggi : t.data;

@@ -115,6 +115,10 @@ private:
 // The text told when the receipt of a saved sale could not be sent because
 // the link is not connected.
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero);
+// The lines of a saved sale changed or removed since it was stored, told
+// before the save when a register is set: their receipt stands. Empty when
+// there are none.
+QString messaggioRigheGiaInviate(const cVendita& v);
 // The text of a save refused because another till changed or deleted the
 // sale since it was loaded.
 QString messaggioVenditaModificataAltrove();

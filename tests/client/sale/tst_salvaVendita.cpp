@@ -894,6 +894,57 @@ private Q_SLOTS:
         QCOMPARE(domande, 1);
     }
 
+    // A stored line changed or removed while a register is set: told before
+    // the save that the printed receipt stands; the save goes on and sends
+    // nothing for it.
+    void righeGiaInviate_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<bool>("registratore");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("quantità cambiata") << "quantita" << true << true;
+        QTest::newRow("riga tolta") << "tolta" << true << true;
+        QTest::newRow("riga aggiunta") << "aggiunta" << true << false;
+        QTest::newRow("senza registratore") << "quantita" << false << false;
+    }
+    void righeGiaInviate()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(bool, registratore);
+        QFETCH(bool, avviso);
+        Registro reg;
+        QVERIFY(reg.avvia(true));
+        cParametriSalvataggio p;
+        p.registratore = &reg.link;
+        cVendita v;
+        n.nuova(v, n.rossi, true);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "1", "3.00"));
+        QVERIFY(salvaVendita(v, p).ok());
+        QVERIFY(reg.fermo());
+        if (!registratore)
+            gRegCassa.clear();
+        m_env->msg().clear();
+        cRigaVendita r = v.modelloRighe()->riga(1);
+        if (cambio == QLatin1String("aggiunta")) {
+            v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "2", "3.00"));
+        } else {
+            r.stato = cambio == QLatin1String("tolta") ? StatoRiga::Cancellata : StatoRiga::Modificata;
+            r.dQuantita = dec("3");
+            v.modelloRighe()->sostituisci(1, r);
+        }
+        QVERIFY(salvaVendita(v, p).ok());
+        QCOMPARE(m_env->msg().texts(),
+                 avviso ? QStringList{QString::fromUtf8("Attenzione! Le righe seguenti sono già state inviate al "
+                                                        "Registratore di cassa:\r - B200 %1\rlo scontrino già emesso "
+                                                        "non cambia. Per restituire merce registrare un reso.")
+                                          .arg(r.sDescrizione)}
+                        : QStringList());
+        QVERIFY(reg.fermo());
+        QTest::qWait(100);
+        QCOMPARE(reg.reg.scontrini().size(), cambio == QLatin1String("aggiunta") ? 2 : 1);
+    }
+
     // Several tills at once: four saving named-customer sales get numbers
     // 1..n and journal numbers without repeats; two adding sales to one
     // day's document get distinct sub-numbers and a total equal to the sum
