@@ -245,6 +245,32 @@ class tst_frmMainComandi : public QObject
         f->setVenditaModificata();
     }
 
+    // The till's link to the simulated register, connected; its receipts
+    // must add up.
+    static bool collegaRegistratore(cRegistratoreSimulato& reg)
+    {
+        if (!reg.avvia())
+            return false;
+        reg.setControllaTotale(true);
+        cImpostazioniRegCassa imp;
+        imp.sModello = QStringLiteral("TEST");
+        imp.iPorta = reg.porta();
+        cRegCassa& link = regCassa()->link();
+        link.setImpostazioni(imp);
+        link.connetti();
+        gRegCassa = QStringLiteral("TEST");
+        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
+    }
+
+    // Each key where the focus is, as the keyboard and the scanner type,
+    // then Enter.
+    static void digita(const QString& testo)
+    {
+        for (QChar c : testo)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     int venditeSalvate() const { return intero(QStringLiteral("SELECT COUNT(*) FROM DettagliMovimento")); }
 
     QStringList messaggi() const { return m_env->msg().texts(); }
@@ -898,16 +924,7 @@ private Q_SLOTS:
     void venditaDaTastiera()
     {
         cRegistratoreSimulato reg;
-        QVERIFY(reg.avvia());
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        cRegCassa& link = regCassa()->link();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        QTRY_VERIFY_WITH_TIMEOUT(link.statoConnessione() && reg.connesso(), 5000);
+        QVERIFY(collegaRegistratore(reg));
         gMonitor = 1;
         gConti[3] = new cContoFinto;
         frmMain* f = apri(0);
@@ -918,12 +935,6 @@ private Q_SLOTS:
         QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
         QCOMPARE(f->vendita().testata().lIDCliente, n.banco);
 
-        // Each key where the focus is, as the keyboard and the scanner type.
-        const auto digita = [](const QString& testo) {
-            for (QChar c : testo)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        };
         digita(QStringLiteral("$8001"));
         digita(QStringLiteral("$8002"));
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 2);
@@ -965,27 +976,13 @@ private Q_SLOTS:
     void ripassoInVenditaSalvata()
     {
         cRegistratoreSimulato reg;
-        QVERIFY(reg.avvia());
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        cRegCassa& link = regCassa()->link();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
+        QVERIFY(collegaRegistratore(reg));
         gLockVBEdit = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(link.statoConnessione() && reg.connesso(), 5000);
         frmMain* f = apri(0);
         f->txtCodCliente->setFocus();
         f->txtCodCliente->selectAll();
         QTest::keyClicks(f->txtCodCliente, QStringLiteral("31"));
         QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
-        const auto digita = [](const QString& testo) {
-            for (QChar c : testo)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        };
         digita(QStringLiteral("$8001"));
         digita(QStringLiteral("$8002"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
