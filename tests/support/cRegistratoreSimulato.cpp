@@ -138,14 +138,20 @@ void cRegistratoreSimulato::onConnessione()
 {
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         if (m_sock) {
-            // One connection at a time, as the drivers take.
-            s->abort();
-            s->deleteLater();
-            continue;
+            // One connection at a time: a client that connects again has
+            // left the old one, even when its close has not arrived yet.
+            QTcpSocket* vecchio = m_sock;
+            vecchio->disconnect(this);
+            vecchio->abort();
+            vecchio->deleteLater();
         }
         m_sock = s;
         m_rx.clear();
         m_inAttesa = 0;
+        ++m_connessioni;
+        // A driver started afresh knows nothing of an open receipt.
+        m_corrente = Scontrino();
+        m_inScontrino = false;
         connect(s, &QTcpSocket::readyRead, this, &cRegistratoreSimulato::onDati);
         connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
     }
@@ -251,6 +257,10 @@ bool cRegistratoreSimulato::registra(const QString& record, QByteArray* risposta
         }
         m_corrente.righe << record;
         m_corrente.cTotaleRegistratore += importoRiga(q, p);
+        return true;
+    }
+    if ((record.startsWith(QLatin1String("REP")) || record.startsWith(QLatin1String("TOT"))) && !m_inScontrino) {
+        m_fuori << record;
         return true;
     }
     if (record.startsWith(QLatin1String("TOT")) && m_inScontrino) {

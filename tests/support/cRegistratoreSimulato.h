@@ -8,7 +8,11 @@
 // It records every frame and the receipts it would print: the "REP"
 // records it acknowledged between "RST" and "TOT", with the total it
 // computes itself as a register does (quantity x price per line, rounded
-// to the cent). "OFF" closes the connection.
+// to the cent). "OFF" closes the connection. Each connection is a driver
+// started afresh: a receipt left open by the connection before is
+// forgotten, and "REP" or "TOT" records that arrive outside a receipt
+// (the tail of a receipt whose "RST" went to another connection) are
+// acknowledged, as a lenient driver would, and kept apart as stray.
 
 #include "platform/Currency.h"
 
@@ -65,6 +69,10 @@ public:
     // The records of the frames received (text, without the checksum).
     QStringList records() const;
     const QList<Scontrino>& scontrini() const { return m_scontrini; }
+    // "REP" and "TOT" records received outside a receipt.
+    const QStringList& fuoriScontrino() const { return m_fuori; }
+    // Connections taken so far.
+    int connessioni() const { return m_connessioni; }
     bool offRicevuto() const { return m_off; }
     bool connesso() const;
     // The most frames held unanswered at one time (silenced ones excluded).
@@ -95,6 +103,8 @@ private:
     QList<QByteArray> m_frames;
     QStringList m_records;
     QList<Scontrino> m_scontrini;
+    QStringList m_fuori;
+    int m_connessioni = 0;
     Scontrino m_corrente;
     bool m_inScontrino = false;
     bool m_controllaTotale = false;

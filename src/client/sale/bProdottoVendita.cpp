@@ -125,12 +125,14 @@ bool sottoScorta(const cProdottoTrovato& p, int iSottoScorta)
     return iSottoScorta == 1 && p.bSetGiacenza && p.dGiacenza.segno() <= 0;
 }
 
-int cercaRigaProdotto(const cVendita& v, qint32 lProdotto, qint32 idKit)
+int cercaRigaProdotto(const cVendita& v, qint32 lProdotto, qint32 idKit, bool bNonSalvate)
 {
     const auto& righe = v.modelloRighe()->righe();
     for (int i = 0; i < righe.size(); ++i) {
         const cRigaVendita& r = righe.at(i);
         if (r.cancellata() || r.sCodice.startsWith(u'/') || r.lIDProdotto != lProdotto)
+            continue;
+        if (bNonSalvate && r.lRid > 0)
             continue;
         if (r.idDistinta == idKit)
             return i;

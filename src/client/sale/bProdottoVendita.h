@@ -70,8 +70,9 @@ bool sottoScorta(const cProdottoTrovato& p, int iSottoScorta);
 // The first live line (model row, from the top) holding the product: a
 // line whose code begins with "/" never matches; with idKit 0 only an
 // ordinary line (no kit parent) matches, otherwise only a component of the
-// kit line idKit. -1 when none.
-int cercaRigaProdotto(const cVendita& v, qint32 lProdotto, qint32 idKit);
+// kit line idKit. With bNonSalvate, lines already stored are passed over.
+// -1 when none.
+int cercaRigaProdotto(const cVendita& v, qint32 lProdotto, qint32 idKit, bool bNonSalvate = false);
 
 // The gross list price of the entry row: list x (1 + VAT / 100), to the
 // cent, halves away from zero.

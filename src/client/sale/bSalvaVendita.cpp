@@ -573,9 +573,23 @@ QString messaggioVenditaVuota()
 
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero)
 {
-    return QStringLiteral("Lo scontrino della vendita N° ") + QString::number(lNumero) + u'/'
-        + QString::number(lSottoNumero)
-        + QStringLiteral(" non è stato inviato al Registratore di cassa: collegamento non attivo.");
+    return messaggioScontriniNonInviati({riferimentoVendita(lNumero, lSottoNumero)}, causaScontrinoScollegato());
+}
+
+QString messaggioRigheGiaInviate(const cVendita& v)
+{
+    // A save sends the register its new lines only: a stored line changed
+    // or removed keeps the receipt that was printed for it.
+    QString righe;
+    for (const cRigaVendita& r : v.modelloRighe()->righe()) {
+        if (r.lRid <= 0 || r.idDistinta > 0 || (r.stato != StatoRiga::Modificata && r.stato != StatoRiga::Cancellata))
+            continue;
+        righe += QStringLiteral(" - ") + r.sCodice + u' ' + r.sDescrizione + CR;
+    }
+    if (righe.isEmpty())
+        return {};
+    return QStringLiteral("Attenzione! Le righe seguenti sono gi\u00E0 state inviate al Registratore di cassa:") + CR
+        + righe + QStringLiteral("lo scontrino gi\u00E0 emesso non cambia. Per restituire merce registrare un reso.");
 }
 
 QString messaggioVenditaModificataAltrove()
@@ -705,6 +719,9 @@ bool cSalvataggioVendita::prepara()
         d.lPagamento = gPagamentoVB;
     if (!controllaInserimento(v) || !controllaDataStampa(v))
         return false;
+    const QString sGiaInviate = messaggioRigheGiaInviate(v);
+    if (!p.bConversione && p.bScontrino && !gRegCassa.isEmpty() && !sGiaInviate.isEmpty())
+        MsgBox(sGiaInviate, MsgButtons::Ok, MsgIcon::Information);
     if (d.lPagamento <= 0)
         d.lPagamento = gPagamentoVB;
     d.data = p.bConversione ? p.oggi : t.data;
@@ -750,18 +767,23 @@ void cSalvataggioVendita::concludi()
     if (!m->p.bScontrino)
         return;
 
-    // The receipt, only now that the books hold the sale.
-    // A link switched off by the cashier takes nothing and says nothing; a
-    // link that is missing or not connected cannot print it, and nothing is
-    // kept for later: the cashier is told.
+    // The receipt, only now that the books hold the sale. Nothing is kept
+    // for later: a receipt the link cannot take now is told, with the sale
+    // and the cause, so that no stored sale misses its receipt unknown to
+    // the cashier. A driver that could not start leaves a link that never
+    // connects: the same as a connection gone.
     const QString sScontrino = testoScontrino(e.scontrino);
+    if (gRegCassa.isEmpty() || sScontrino.isEmpty())
+        return;
     cRegCassa* link = m->p.registratore;
-    if (!gRegCassa.isEmpty() && !sScontrino.isEmpty() && (!link || link->attiva())) {
-        if (link && link->statoConnessione())
-            link->sendData(sScontrino);
-        else
-            MsgBox(messaggioScontrinoNonInviato(e.lNumero, e.lSottoNumero), MsgButtons::Ok, MsgIcon::Exclamation);
-    }
+    const QString sVendita = riferimentoVendita(e.lNumero, e.lSottoNumero);
+    QString sCausa;
+    if (!link || !link->statoConnessione())
+        sCausa = causaScontrinoScollegato();
+    else if (!link->attiva() || !link->sendData(sScontrino, sVendita))
+        sCausa = causaScontrinoDisattivato();
+    if (!sCausa.isEmpty())
+        MsgBox(messaggioScontriniNonInviati({sVendita}, sCausa), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p)

@@ -74,7 +74,7 @@ QString codicePartitaVendita(const QString& sCodiceTipo, qint32 lNumero);
 // Saves the sale: the empty-sale message, controllaInserimento and
 // controllaDataStampa first, then the unit of work, then the messages
 // (a failure after the roll-back; after the commit, a receipt that could
-// not reach the register because its link is not connected) and the
+// not reach the register: link not connected, sending switched off) and the
 // receipt. Fatto (chiave() the document key) when saved and committed;
 // otherwise Fallito, everything already told.
 cEsitoRegola salvaVendita(cVendita& v, const cParametriSalvataggio& p = cParametriSalvataggio());
@@ -112,8 +112,13 @@ private:
     std::unique_ptr<Stato> m;
 };
 
-// The text told when the receipt of a saved sale could not be sent.
+// The text told when the receipt of a saved sale could not be sent because
+// the link is not connected.
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero);
+// The lines of a saved sale changed or removed since it was stored, told
+// before the save when a register is set: their receipt stands. Empty when
+// there are none.
+QString messaggioRigheGiaInviate(const cVendita& v);
 // The text of a save refused because another till changed or deleted the
 // sale since it was loaded.
 QString messaggioVenditaModificataAltrove();

@@ -45,4 +45,46 @@ QString testoScontrino(const QList<cRigaScontrino>& righe)
     return t;
 }
 
+QString riferimentoVendita(qint32 lNumero, qint32 lSottoNumero)
+{
+    return QString::number(lNumero) + u'/' + QString::number(lSottoNumero);
 }
+
+QString causaScontrinoScollegato()
+{
+    return QStringLiteral("collegamento non attivo");
+}
+
+QString causaScontrinoDisattivato()
+{
+    return QStringLiteral("invio disattivato");
+}
+
+QString causaScontrinoAnnullato()
+{
+    return QStringLiteral("invio annullato");
+}
+
+QString causaScontrinoChiusura()
+{
+    return QStringLiteral("chiusura del programma");
+}
+
+QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa)
+{
+    QStringList nomi;
+    for (const QString& v : vendite)
+        if (!v.isEmpty() && !nomi.contains(v))
+            nomi << QStringLiteral("N\u00B0 ") + v;
+    const QString coda = QStringLiteral(" al Registratore di cassa: ") + sCausa + u'.';
+    if (nomi.isEmpty())
+        return QStringLiteral("Lo scontrino non \u00E8 stato inviato") + coda;
+    if (nomi.size() == 1)
+        return QStringLiteral("Lo scontrino della vendita ") + nomi.first() + QStringLiteral(" non \u00E8 stato inviato")
+            + coda;
+    return QStringLiteral("Gli scontrini delle vendite ") + nomi.join(QStringLiteral(", "))
+        + QStringLiteral(" non sono stati inviati") + coda;
+}
+
+}
+

@@ -14,6 +14,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace client {
 
@@ -36,5 +37,19 @@ QString recordREP(const cRigaScontrino& riga);
 // The "REP" records and the "TOT" record joined by the record separator;
 // empty for a receipt without lines.
 QString testoScontrino(const QList<cRigaScontrino>& righe);
+
+// A sale as the messages about its receipt name it: number "/" sub-number.
+QString riferimentoVendita(qint32 lNumero, qint32 lSottoNumero);
+
+// Why a receipt of a stored sale did not reach the register.
+QString causaScontrinoScollegato(); // "collegamento non attivo": driver missing or connection gone
+QString causaScontrinoDisattivato(); // "Attiva" unticked, by the cashier or by "Interrompi"
+QString causaScontrinoAnnullato();  // the queue emptied by "Annulla tutto" or "Interrompi"
+QString causaScontrinoChiusura();   // the client closed before the register answered
+
+// What the cashier is told when receipts are dropped: the sales by number
+// ("N° 7/2", each once) and the cause. One sale: "Lo scontrino della
+// vendita N° 7/2 non è stato inviato al Registratore di cassa: " cause ".".
+QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa);
 
 }

@@ -1,5 +1,7 @@
 #include "cRegCassa.h"
 
+#include "bScontrino.h"
+
 #include "common/bErrori.h"
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
@@ -140,9 +142,11 @@ void cRegCassa::connetti()
         m_sock->abort();
         logMonitor(QStringLiteral("INF: Connessione Chiusa"), true);
         Q_EMIT evtStop();
+        Q_EMIT evtStato();
     } else {
         m_sock->abort();
     }
+    ricominciaLotto();
     m_lettore.svuota();
     m_sock->connectToHost(m_imp.sHost, quint16(m_imp.iPorta));
     setAttiva(true);
@@ -154,6 +158,7 @@ void cRegCassa::onConnesso()
     m_tmrTentativi->stop();
     m_connesso = true;
     Q_EMIT evtStart();
+    Q_EMIT evtStato();
     logMonitor(QStringLiteral("INF: Connessione Aperta"), true);
     sendNext();
 }
@@ -164,6 +169,7 @@ void cRegCassa::onChiuso()
         return;
     m_connesso = false;
     Q_EMIT evtStop();
+    Q_EMIT evtStato();
     logMonitor(QStringLiteral("INF: Connessione Chiusa"), true);
     if (!m_chiusura)
         connessionePersa();
@@ -188,17 +194,21 @@ void cRegCassa::onErroreSocket()
            MsgButtons::Ok, MsgIcon::Critical);
 }
 
-void cRegCassa::connessionePersa()
+void cRegCassa::ricominciaLotto()
 {
     m_tmrRisposta->stop();
-    if (m_inVolo.isEmpty() && m_buffer.isEmpty())
-        return;
-    // The frame in flight is unanswered: "Riprova" may send it again.
-    if (!m_inVolo.isEmpty()) {
-        m_daRiprovare = m_inVolo;
-        m_inVolo.clear();
-    }
+    m_inVolo.clear();
+    m_daRiprovare.clear();
     m_scaduto = false;
+    if (!m_lotti.isEmpty())
+        m_lotti.first().iInviati = 0;
+}
+
+void cRegCassa::connessionePersa()
+{
+    ricominciaLotto();
+    if (m_lotti.isEmpty())
+        return;
     alzaErrore(kErrConnessione, testoErrConnessione());
 }
 
@@ -210,25 +220,48 @@ void cRegCassa::setAttiva(bool b)
     const bool cambia = b != m_attiva;
     m_attiva = b;
     m_invioDisabilitato = !b;
-    if (cambia)
+    if (cambia) {
         Q_EMIT evtAttiva(b);
+        Q_EMIT evtStato();
+    }
 }
 
-void cRegCassa::sendData(const QString& sCommandData)
+bool cRegCassa::sendData(const QString& sCommandData, const QString& sVendita)
 {
     if (m_invioDisabilitato)
-        return;
-    const QByteArray batch = componiBatch(sCommandData);
-    if (batch.isEmpty())
-        return;
-    m_buffer += batch;
+        return false;
+    Lotto l;
+    l.dati = componiBatch(sCommandData);
+    if (l.dati.isEmpty())
+        return false;
+    l.sVendita = sVendita;
+    m_lotti << l;
     sendNext();
+    return true;
+}
+
+QByteArray cRegCassa::bufferBytes() const
+{
+    QByteArray b;
+    for (const Lotto& l : m_lotti)
+        b += l.dati.mid(l.iInviati);
+    return b;
+}
+
+QStringList cRegCassa::venditeInCoda() const
+{
+    QStringList v;
+    for (const Lotto& l : m_lotti)
+        if (!l.sVendita.isEmpty() && !v.contains(l.sVendita))
+            v << l.sVendita;
+    return v;
 }
 
 int cRegCassa::getPosEOB() const
 {
-    for (qsizetype i = 0; i < m_buffer.size(); ++i) {
-        const char c = m_buffer.at(i);
+    const QByteArray coda = bufferBytes();
+    for (qsizetype i = 0; i < coda.size(); ++i) {
+        const char c = coda.at(i);
         if (c == kACK || c == kNAK || c == kETX)
             return int(i + 1);
     }
@@ -239,17 +272,26 @@ void cRegCassa::sendNext()
 {
     // One frame in flight: the next leaves only after the reply to the one
     // before, so that every reply belongs to a known frame.
-    if (!m_connesso || m_bloccato || m_chiusura || !m_inVolo.isEmpty() || m_buffer.isEmpty())
+    if (!m_connesso || m_bloccato || m_chiusura || !m_inVolo.isEmpty() || m_lotti.isEmpty())
         return;
-    const int pos = getPosEOB();
-    if (pos == 0) {
+    Lotto& l = m_lotti.first();
+    qsizetype fine = -1;
+    for (qsizetype i = l.iInviati; i < l.dati.size(); ++i) {
+        const char c = l.dati.at(i);
+        if (c == kACK || c == kNAK || c == kETX) {
+            fine = i + 1;
+            break;
+        }
+    }
+    if (fine < 0) {
         segnalaErrore(9, QStringLiteral("Frame senza fine nella coda del Registratore di cassa"), kFinestra, kFinestra,
                       QStringLiteral("getPosEOB"));
-        m_buffer.clear();
+        m_lotti.removeFirst();
+        sendNext();
         return;
     }
-    const QByteArray frame = m_buffer.left(pos);
-    m_buffer.remove(0, pos);
+    const QByteArray frame = l.dati.mid(l.iInviati, fine - l.iInviati);
+    l.iInviati = fine;
     m_inVolo = frame;
     m_scaduto = false;
     invia(frame);
@@ -264,6 +306,7 @@ void cRegCassa::invia(const QByteArray& frame)
         if (m_connesso) {
             m_connesso = false;
             Q_EMIT evtStop();
+            Q_EMIT evtStato();
             logMonitor(QStringLiteral("INF: Connessione Chiusa"), true);
         }
         connessionePersa();
@@ -302,6 +345,9 @@ void cRegCassa::parseReply(const cRispostaRegCassa& r)
             m_daRiprovare.clear();
         m_inVolo.clear();
         m_scaduto = false;
+        // The receipt's last frame accepted: the receipt is printed.
+        if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size())
+            m_lotti.removeFirst();
         sendNext();
         return;
     case cRispostaRegCassa::Nak:
@@ -387,17 +433,20 @@ void cRegCassa::retry()
         m_scaduto = false;
         m_bloccato = false;
     }
-    // The refused or unanswered frame goes out once more, and only once.
-    if (!m_daRiprovare.isEmpty()) {
-        m_buffer.prepend(m_daRiprovare);
-        m_daRiprovare.clear();
+    // The refused or unanswered frame goes out once more, and only once. It
+    // is always the last one handed out of the receipt being sent.
+    if (!m_daRiprovare.isEmpty() && !m_lotti.isEmpty()) {
+        Lotto& l = m_lotti.first();
+        l.iInviati = qMax<qsizetype>(0, l.iInviati - m_daRiprovare.size());
     }
+    m_daRiprovare.clear();
     sendNext();
 }
 
 void cRegCassa::annullaOperazioni()
 {
-    m_buffer.clear();
+    const QList<Lotto> scartati = m_lotti;
+    m_lotti.clear();
     m_daRiprovare.clear();
     if (m_bloccato) {
         m_tmrRisposta->stop();
@@ -405,6 +454,13 @@ void cRegCassa::annullaOperazioni()
         m_scaduto = false;
         m_bloccato = false;
     }
+    if (scartati.isEmpty())
+        return;
+    QStringList vendite;
+    for (const Lotto& l : scartati)
+        if (!l.sVendita.isEmpty() && !vendite.contains(l.sVendita))
+            vendite << l.sVendita;
+    MsgBox(messaggioScontriniNonInviati(vendite, causaScontrinoAnnullato()), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void cRegCassa::interrompi()
@@ -435,20 +491,20 @@ bool cRegCassa::chiudi()
     m_inChiusura = true;
     m_tentativi = false;
     m_tmrTentativi->stop();
-    if (m_connesso && !m_bloccato && (!m_buffer.isEmpty() || !m_inVolo.isEmpty())) {
+    if (m_connesso && !m_bloccato && !m_lotti.isEmpty()) {
         QEventLoop loop;
         QTimer poll;
         QElapsedTimer t;
         t.start();
         connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!m_connesso || m_bloccato || (m_buffer.isEmpty() && m_inVolo.isEmpty())
+            if (!m_connesso || m_bloccato || m_lotti.isEmpty()
                 || t.elapsed() >= m_imp.iTimeoutRisposta)
                 loop.quit();
         });
         poll.start(10);
         loop.exec();
     }
-    const bool completo = m_buffer.isEmpty() && m_inVolo.isEmpty() && m_daRiprovare.isEmpty();
+    const bool completo = m_lotti.isEmpty();
     m_tmrRisposta->stop();
     if (m_connesso) {
         m_chiusura = true;

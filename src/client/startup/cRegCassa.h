@@ -9,6 +9,14 @@
 // have printed the line already, so only the cashier's "Riprova" resends,
 // and only once.
 //
+// Each queued receipt keeps the sale it prints beside its bytes: a receipt
+// dropped by "Annulla tutto" or "Interrompi", or left unsent when the
+// client closes, is told to the cashier by its sale number. A receipt cut
+// by a lost connection goes out again whole, from its "RST", on the next
+// connection: the driver at the other end may have been restarted and
+// knows nothing of the half receipt, so its tail alone would print lines
+// outside any receipt.
+//
 // The client has one link, shared by every bill window; frmRegCassa is its
 // window.
 
@@ -16,6 +24,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -56,8 +65,12 @@ public:
     // True while the TCP connection is open.
     bool statoConnessione() const { return m_connesso; }
     // The frames queued and not yet sent.
-    QString Buffer() const { return daWindows1252(m_buffer); }
-    const QByteArray& bufferBytes() const { return m_buffer; }
+    QString Buffer() const { return daWindows1252(bufferBytes()); }
+    QByteArray bufferBytes() const;
+    // The sales whose receipts are still queued or not yet acknowledged,
+    // each once, in queue order ("7/2"); receipts queued without a sale
+    // are left out.
+    QStringList venditeInCoda() const;
     // The frame sent and not yet answered (empty when none).
     const QByteArray& frameInAttesa() const { return m_inVolo; }
 
@@ -78,10 +91,14 @@ public:
 
     // Queues a receipt (records joined by the record separator) as a batch
     // that starts with "RST"; dropped while "Attiva" is not ticked.
-    void sendData(const QString& sCommandData);
+    // sVendita names the sale it prints ("7/2") in the messages of a
+    // receipt dropped later. False when nothing was queued.
+    bool sendData(const QString& sCommandData, const QString& sVendita = QString());
 
     // The answers to an error.
     void retry();
+    // Empties the queue; the cashier is told which sales' receipts were
+    // dropped.
     void annullaOperazioni();
     void interrompi();
     // An error raised and not yet answered: nothing is sent meanwhile.
@@ -115,9 +132,20 @@ Q_SIGNALS:
     void evtLog(const QString& sRiga);
     // "Attiva" changed.
     void evtAttiva(bool bAttiva);
+    // The connection opened or closed, or "Attiva" changed.
+    void evtStato();
 
 private:
+    struct Lotto {
+        QByteArray dati;        // the whole batch, "RST" first
+        qsizetype iInviati = 0; // bytes of it handed to the socket
+        QString sVendita;       // the sale it prints
+    };
+
     void sendNext();
+    // The connection is gone: the receipt it cut starts again from "RST",
+    // and nothing of it is in flight or offered for "Riprova".
+    void ricominciaLotto();
     void parseReply(const cRispostaRegCassa& r);
     void analizeCMDLine(const QString& sRisposta);
     void logMonitor(const QString& sTesto, bool bForza);
@@ -140,7 +168,7 @@ private:
     QElapsedTimer m_inizioTentativi;
     bool m_tentativi = false;
 
-    QByteArray m_buffer;     // frames not yet sent
+    QList<Lotto> m_lotti;    // the receipts queued, the one being sent first
     QByteArray m_inVolo;     // sent, waiting for its reply
     QByteArray m_daRiprovare; // refused or unanswered: "Riprova" resends it once
     QByteArray m_lastFrame;  // the last frame sent

@@ -5,6 +5,7 @@
 // emptying of every table a shop fills.
 
 #include "client/sale/cVendita.h"
+#include "client/startup/bRegCassa.h"
 #include "client/startup/cRegCassa.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -188,6 +189,42 @@ struct Registro {
         return QTest::qWaitFor([&] { return link.bufferBytes().isEmpty() && link.frameInAttesa().isEmpty(); }, 5000);
     }
 };
+
+// How a printed receipt differs from the stored sale (empty when it
+// agrees): one "REP" per line that carries an amount, in order, with the
+// stored code, quantity and unit price with VAT, and the register's own
+// total equal to the sale's stored line totals.
+inline QString differenzeScontrino(const cRegistratoreSimulato::Scontrino& s, qint32 lMovimento, qint32 lSottoNumero)
+{
+    QStringList attese;
+    Currency totale;
+    RecordsetPtr rs = ado().getNewRecordset(
+        QStringLiteral("SELECT CodProdotto, Quantita, PrezzoNetto, Iva, TotaleRiga FROM DettagliMovimento "
+                       "WHERE FK_MOVIMENTO = ? AND EXTRAPROG = ? ORDER BY Pos"),
+        {lMovimento, lSottoNumero}, kSrcDati);
+    for (; rs && !rs->isEOF(); rs->MoveNext()) {
+        const QString codice = rs->value(0).toString();
+        if (codice.startsWith(gDistintaBase))
+            continue;
+        const Currency prezzo = (getValoreCurrency(rs->value(2)) + getValoreCurrency(rs->value(3))).rounded(2);
+        attese << codice + QChar(client::kSepCampo) + client::letteraleDecimale(getValoreCurrency(rs->value(1)))
+                + QChar(client::kSepCampo) + client::letteraleDecimale(prezzo);
+        totale += getValoreCurrency(rs->value(4));
+    }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    QStringList stampate;
+    for (const QString& r : s.righe) {
+        const QStringList c = r.mid(3).split(QChar(client::kSepCampo));
+        stampate << c.value(0) + QChar(client::kSepCampo) + c.value(2) + QChar(client::kSepCampo) + c.value(3);
+    }
+    QString d;
+    if (stampate != attese)
+        d += QStringLiteral("righe %1 invece di %2; ").arg(stampate.join(u'|'), attese.join(u'|'));
+    if (s.cTotaleRegistratore != totale || s.sTot != client::letteraleDecimale(totale))
+        d += QStringLiteral("totale %1 (%2) invece di %3").arg(s.sTot, s.cTotaleRegistratore.toString(), totale.toString());
+    return d;
+}
 
 // What the shops of the save, deletion and conversion tests have in
 // common: warehouse "M1", VAT 22 %, the accounts, the sale causal "VEN"

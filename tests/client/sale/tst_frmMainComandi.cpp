@@ -245,6 +245,32 @@ class tst_frmMainComandi : public QObject
         f->setVenditaModificata();
     }
 
+    // The till's link to the simulated register, connected; its receipts
+    // must add up.
+    static bool collegaRegistratore(cRegistratoreSimulato& reg)
+    {
+        if (!reg.avvia())
+            return false;
+        reg.setControllaTotale(true);
+        cImpostazioniRegCassa imp;
+        imp.sModello = QStringLiteral("TEST");
+        imp.iPorta = reg.porta();
+        cRegCassa& link = regCassa()->link();
+        link.setImpostazioni(imp);
+        link.connetti();
+        gRegCassa = QStringLiteral("TEST");
+        return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
+    }
+
+    // Each key where the focus is, as the keyboard and the scanner type,
+    // then Enter.
+    static void digita(const QString& testo)
+    {
+        for (QChar c : testo)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+
     int venditeSalvate() const { return intero(QStringLiteral("SELECT COUNT(*) FROM DettagliMovimento")); }
 
     QStringList messaggi() const { return m_env->msg().texts(); }
@@ -898,16 +924,7 @@ private Q_SLOTS:
     void venditaDaTastiera()
     {
         cRegistratoreSimulato reg;
-        QVERIFY(reg.avvia());
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        cRegCassa& link = regCassa()->link();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        QTRY_VERIFY_WITH_TIMEOUT(link.statoConnessione() && reg.connesso(), 5000);
+        QVERIFY(collegaRegistratore(reg));
         gMonitor = 1;
         gConti[3] = new cContoFinto;
         frmMain* f = apri(0);
@@ -918,12 +935,6 @@ private Q_SLOTS:
         QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
         QCOMPARE(f->vendita().testata().lIDCliente, n.banco);
 
-        // Each key where the focus is, as the keyboard and the scanner type.
-        const auto digita = [](const QString& testo) {
-            for (QChar c : testo)
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        };
         digita(QStringLiteral("$8001"));
         digita(QStringLiteral("$8002"));
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 2);
@@ -954,6 +965,62 @@ private Q_SLOTS:
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
         QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
         QCOMPARE(m_env->msg().calls().size(), 0);
+        chiudiRegCassa();
+    }
+
+    // A saved sale changed at the counter: with a register, a product
+    // scanned again becomes a new line, so that the next save prints it;
+    // raising the stored line would change the books and not the register.
+    // The receipts together are the stored sale, line by line and to the
+    // cent.
+    void ripassoInVenditaSalvata()
+    {
+        cRegistratoreSimulato reg;
+        QVERIFY(collegaRegistratore(reg));
+        gLockVBEdit = 0;
+        frmMain* f = apri(0);
+        f->txtCodCliente->setFocus();
+        f->txtCodCliente->selectAll();
+        QTest::keyClicks(f->txtCodCliente, QStringLiteral("31"));
+        QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
+        digita(QStringLiteral("$8001"));
+        digita(QStringLiteral("$8002"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(reg.scontrini().size(), 1, 5000);
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 2);
+
+        // The saved sale is still on screen: the pen scanned once more.
+        digita(QStringLiteral("$8001"));
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 3);
+        QCOMPARE(f->vendita().modelloRighe()->riga(0).dQuantita, dec("1"));
+        QCOMPARE(f->vendita().modelloRighe()->riga(2).lIDProdotto, n.p1);
+        QCOMPARE(f->vendita().modelloRighe()->riga(2).dQuantita, dec("1"));
+        // Scanned again before the save: the new line grows, it is not sent yet.
+        digita(QStringLiteral("$8001"));
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 3);
+        QCOMPARE(f->vendita().modelloRighe()->riga(2).dQuantita, dec("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(reg.scontrini().size(), 2, 5000);
+        QCOMPARE(m_env->msg().calls().size(), 0);
+
+        QCOMPARE(reg.scontrini().at(1).righe.size(), 1);
+        QVERIFY(reg.scontrini().at(1).righe.at(0).startsWith(QStringLiteral("REP8001")));
+        QStringList stampate;
+        Currency totale;
+        for (const cRegistratoreSimulato::Scontrino& sc : reg.scontrini()) {
+            for (const QString& r : sc.righe)
+                stampate << r.section(QChar(kSepCampo), 0, 0).mid(3) + u' ' + r.section(QChar(kSepCampo), 2, 3);
+            totale += sc.cTotaleRegistratore;
+        }
+        QStringList salvate;
+        for (const QString& r : righe(QStringLiteral("SELECT CodProdotto, Quantita, PrezzoNetto + Iva FROM "
+                                                     "DettagliMovimento ORDER BY Pos")))
+            salvate << r.section(u'|', 0, 0) + u' ' + letteraleDecimale(Currency::fromString(r.section(u'|', 1, 1)))
+                    + QChar(kSepCampo) + letteraleDecimale(Currency::fromString(r.section(u'|', 2, 2)).rounded(2));
+        QCOMPARE(stampate, salvate);
+        QCOMPARE(totale, denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti")));
+        QCOMPARE(totale, denaro(QStringLiteral("SELECT SUM(TotaleRiga) FROM DettagliMovimento")));
+        QVERIFY(reg.fuoriScontrino().isEmpty());
         chiudiRegCassa();
     }
 };

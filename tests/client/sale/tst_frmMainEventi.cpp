@@ -145,6 +145,48 @@ private Q_SLOTS:
         QTRY_VERIFY(m_reg->offRicevuto());
     }
 
+    // The register light beside "Cassa" shows what the link does, in every
+    // bill, also in a bill opened before the driver was started (as at the
+    // client's start): connected, sending switched off by "Attiva", driver
+    // gone, connected again by "Connetti".
+    void spiaRegistratore()
+    {
+        gRegCassa = QStringLiteral("TEST");
+        frmMain* primo = apri(0);
+        auto* spia1 = primo->findChild<QFrame*>(QStringLiteral("shRegCassa"));
+        QVERIFY(spia1->isVisible());
+        const auto stato = [](QFrame* spia) -> QString { return spia->toolTip() + u' ' + spia->styleSheet(); };
+        const QString rosso = QStringLiteral("Registratore di cassa: non collegato background-color: #d00000; border-radius: 8px;");
+        const QString verde = QStringLiteral("Registratore di cassa: collegato background-color: #00a000; border-radius: 8px;");
+        const QString giallo =
+            QStringLiteral("Registratore di cassa: invio disattivato background-color: #e0a000; border-radius: 8px;");
+        QCOMPARE(stato(spia1), rosso);
+        collega();
+        QCOMPARE(stato(spia1), verde);
+        frmMain* secondo = apri(1);
+        auto* spia2 = secondo->findChild<QFrame*>(QStringLiteral("shRegCassa"));
+        QCOMPARE(stato(spia2), verde);
+
+        frmRegCassa* w = regCassa();
+        w->show();
+        auto* attiva = w->findChild<QPushButton*>(QStringLiteral("chkConnessione"));
+        QTest::mouseClick(attiva, Qt::LeftButton);
+        QCOMPARE(stato(spia1), giallo);
+        QCOMPARE(stato(spia2), giallo);
+        QTest::mouseClick(attiva, Qt::LeftButton);
+        QCOMPARE(stato(spia1), verde);
+
+        const quint16 porta = m_reg->porta();
+        m_reg->ferma();
+        QTRY_COMPARE(stato(spia1), rosso);
+        QCOMPARE(stato(spia2), rosso);
+        QVERIFY(m_reg->avvia(porta));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdConnect")), Qt::LeftButton);
+        QTRY_COMPARE(stato(spia1), verde);
+        QCOMPARE(stato(spia2), verde);
+        QVERIFY(m_env->msg().calls().isEmpty());
+    }
+
     // Two bills listen to the link; one "ERR" reply: one dialog, and
     // "Riprova" sends the refused frame once more.
     void erroreRegistratore()

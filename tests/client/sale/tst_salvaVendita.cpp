@@ -763,6 +763,8 @@ private Q_SLOTS:
             QVERIFY2(s.righe.at(i).section(QChar(kSepCampo), 3, 3) == prezzi.at(i), qPrintable(s.righe.at(i)));
         QCOMPARE(denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti")), Currency::fromString(totale));
         QCOMPARE(dareAvere(v.testata().lIDPrimaNota).first, Currency::fromString(totale));
+        const QString d = differenzeScontrino(s, v.testata().lRid, v.testata().lSottoProgressivo);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
         QCOMPARE(v.calcolaTotali(gDistintaBase).totale, Currency::fromString(totale));
 
         // Saved again unchanged, and with a changed line: nothing is sent.
@@ -795,38 +797,179 @@ private Q_SLOTS:
         QCOMPARE(reg.reg.scontrini().at(0).righe.at(0).section(QChar(kSepCampo), 1, 1), QStringLiteral("L'ARTICOLO   BLU"));
     }
 
-    // The link not connected: the sale is saved, the cashier told, nothing
-    // queued; with "Attiva" off nothing is said.
+    // A receipt the link cannot take: the sale is saved, nothing queued,
+    // and the cashier told at each save, with the sale and the cause. The
+    // link of a till whose driver could not start is a link that never
+    // connected.
     void registratoreScollegato_data()
     {
-        QTest::addColumn<bool>("attiva");
-        QTest::addColumn<bool>("collegamento");
-        QTest::newRow("attiva") << true << true;
-        QTest::newRow("non attiva") << false << true;
-        QTest::newRow("collegamento mai avviato") << true << false;
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("causa");
+        QTest::newRow("collegamento caduto") << "caduto" << "collegamento non attivo";
+        QTest::newRow("collegamento caduto, Attiva tolta") << "caduto, Attiva tolta" << "collegamento non attivo";
+        QTest::newRow("Attiva tolta") << "Attiva tolta" << "invio disattivato";
+        QTest::newRow("driver mancante") << "driver mancante" << "collegamento non attivo";
     }
     void registratoreScollegato()
     {
-        QFETCH(bool, attiva);
-        QFETCH(bool, collegamento);
+        QFETCH(QString, caso);
+        QFETCH(QString, causa);
         Registro reg;
         QVERIFY(reg.avvia(true));
-        reg.reg.ferma();
-        QVERIFY(QTest::qWaitFor([&] { return !reg.link.statoConnessione(); }, 5000));
-        reg.link.setAttiva(attiva);
-        cVendita v;
-        n.nuova(v, n.banco);
-        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        cRegCassa mancante;
         cParametriSalvataggio p;
-        p.registratore = collegamento ? &reg.link : nullptr;
-        m_env->msg().clear();
-        QVERIFY(salvaVendita(v, p).ok());
-        QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), 1);
-        QCOMPARE(m_env->msg().texts(), attiva ? QStringList{messaggioScontrinoNonInviato(1, 1)} : QStringList());
+        p.registratore = &reg.link;
+        if (caso.startsWith(QLatin1String("caduto"))) {
+            reg.reg.ferma();
+            QVERIFY(QTest::qWaitFor([&] { return !reg.link.statoConnessione(); }, 5000));
+        }
+        if (caso.endsWith(QLatin1String("Attiva tolta")))
+            reg.link.setAttiva(false);
+        if (caso == QLatin1String("driver mancante")) {
+            cImpostazioniRegCassa imp;
+            imp.sModello = QStringLiteral("ASSENTE");
+            mancante.setImpostazioni(imp);
+            QVERIFY(!mancante.startMe());
+            p.registratore = &mancante;
+        }
+        for (int i = 1; i <= 2; ++i) {
+            m_env->msg().clear();
+            cVendita v;
+            n.nuova(v, n.rossi, true);
+            v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+            QVERIFY(salvaVendita(v, p).ok());
+            QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), i);
+            QCOMPARE(m_env->msg().texts(),
+                     QStringList{QString::fromUtf8("Lo scontrino della vendita N° %1/1 non è stato inviato al "
+                                                   "Registratore di cassa: %2.")
+                                     .arg(i)
+                                     .arg(causa)});
+            QCOMPARE(m_env->msg().calls().at(0).icon, MsgIcon::Exclamation);
+        }
+        QTest::qWait(100);
         QVERIFY(reg.link.bufferBytes().isEmpty());
+        QVERIFY(mancante.bufferBytes().isEmpty());
+        QVERIFY(reg.reg.scontrini().isEmpty());
         QCOMPARE(messaggioScontrinoNonInviato(7, 2),
                  QString::fromUtf8("Lo scontrino della vendita N° 7/2 non è stato inviato al Registratore di cassa: "
                                    "collegamento non attivo."));
+    }
+
+    // The register refuses the first receipt while a second waits behind
+    // it. "Annulla tutto" and "Interrompi" drop both and name both sales;
+    // after "Interrompi" every later sale is told until "Attiva" is ticked
+    // again. Every receipt printed agrees with its stored sale.
+    void scontriniAnnullati_data()
+    {
+        QTest::addColumn<int>("azione");
+        QTest::newRow("Annulla tutto") << 2;
+        QTest::newRow("Interrompi") << 3;
+    }
+    void scontriniAnnullati()
+    {
+        QFETCH(int, azione);
+        Registro reg;
+        QVERIFY(reg.avvia(true));
+        int domande = 0;
+        QObject::connect(&reg.link, &cRegCassa::evtError, &reg.link, [&](int e, const QString& d) {
+            rispondiErroreRegCassa(reg.link, e, d, [&](const QString&, const QString&) {
+                ++domande;
+                return azione;
+            });
+        });
+        reg.reg.nakAl(2);
+        cParametriSalvataggio p;
+        p.registratore = &reg.link;
+        const auto vendita = [&](const char* q) {
+            auto v = std::make_unique<cVendita>();
+            n.nuova(*v, n.rossi, true);
+            v->aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), q, "10.00"));
+            v->aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "1", "3.00"));
+            return v;
+        };
+        auto v1 = vendita("1");
+        auto v2 = vendita("2");
+        QVERIFY(salvaVendita(*v1, p).ok());
+        QVERIFY(salvaVendita(*v2, p).ok());
+        QVERIFY(m_env->msg().calls().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return domande == 1; }, 5000));
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 1/1, N° 2/1 non sono stati inviati al "
+                                               "Registratore di cassa: invio annullato.")});
+        QVERIFY(reg.link.bufferBytes().isEmpty());
+
+        m_env->msg().clear();
+        auto v3 = vendita("3");
+        QVERIFY(salvaVendita(*v3, p).ok());
+        if (azione == 3) {
+            QCOMPARE(m_env->msg().texts(),
+                     QStringList{QString::fromUtf8("Lo scontrino della vendita N° 3/1 non è stato inviato al "
+                                                   "Registratore di cassa: invio disattivato.")});
+            // Ticked again (the link window's "Attiva"): the next sale prints.
+            reg.link.setAttiva(true);
+            m_env->msg().clear();
+            v3 = vendita("4");
+            QVERIFY(salvaVendita(*v3, p).ok());
+        }
+        QVERIFY(reg.fermo());
+        QTest::qWait(100);
+        QVERIFY(m_env->msg().calls().isEmpty());
+        QCOMPARE(reg.reg.scontrini().size(), 1);
+        QVERIFY(reg.reg.fuoriScontrino().isEmpty());
+        const QString d = differenzeScontrino(reg.reg.scontrini().at(0), v3->testata().lRid, 1);
+        QVERIFY2(d.isEmpty(), qPrintable(d));
+        QCOMPARE(domande, 1);
+    }
+
+    // A stored line changed or removed while a register is set: told before
+    // the save that the printed receipt stands; the save goes on and sends
+    // nothing for it.
+    void righeGiaInviate_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<bool>("registratore");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("quantità cambiata") << "quantita" << true << true;
+        QTest::newRow("riga tolta") << "tolta" << true << true;
+        QTest::newRow("riga aggiunta") << "aggiunta" << true << false;
+        QTest::newRow("senza registratore") << "quantita" << false << false;
+    }
+    void righeGiaInviate()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(bool, registratore);
+        QFETCH(bool, avviso);
+        Registro reg;
+        QVERIFY(reg.avvia(true));
+        cParametriSalvataggio p;
+        p.registratore = &reg.link;
+        cVendita v;
+        n.nuova(v, n.rossi, true);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "1", "3.00"));
+        QVERIFY(salvaVendita(v, p).ok());
+        QVERIFY(reg.fermo());
+        if (!registratore)
+            gRegCassa.clear();
+        m_env->msg().clear();
+        cRigaVendita r = v.modelloRighe()->riga(1);
+        if (cambio == QLatin1String("aggiunta")) {
+            v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "2", "3.00"));
+        } else {
+            r.stato = cambio == QLatin1String("tolta") ? StatoRiga::Cancellata : StatoRiga::Modificata;
+            r.dQuantita = dec("3");
+            v.modelloRighe()->sostituisci(1, r);
+        }
+        QVERIFY(salvaVendita(v, p).ok());
+        QCOMPARE(m_env->msg().texts(),
+                 avviso ? QStringList{QString::fromUtf8("Attenzione! Le righe seguenti sono già state inviate al "
+                                                        "Registratore di cassa:\r - B200 %1\rlo scontrino già emesso "
+                                                        "non cambia. Per restituire merce registrare un reso.")
+                                          .arg(r.sDescrizione)}
+                        : QStringList());
+        QVERIFY(reg.fermo());
+        QTest::qWait(100);
+        QCOMPARE(reg.reg.scontrini().size(), cambio == QLatin1String("aggiunta") ? 2 : 1);
     }
 
     // Several tills at once: four saving named-customer sales get numbers

@@ -29,6 +29,16 @@ QString scontrino(const QString& prefisso, int righe = 2)
     return testoScontrino(r);
 }
 
+// The "REP" records of a receipt text: the lines the register prints.
+QStringList righeREP(const QString& testo)
+{
+    QStringList r;
+    for (const QString& rec : testo.split(QChar(kSepRecord)))
+        if (rec.startsWith(QLatin1String("REP")))
+            r << rec;
+    return r;
+}
+
 // A till with its link connected to the simulated register; errors are
 // answered through the client's one routine with the planned answers.
 struct cBanco {
@@ -92,7 +102,9 @@ private Q_SLOTS:
     void rispostaErr();
     void dueAckInsieme();
     void errTroppoCorto();
+    void connessioneCaduta_data();
     void connessioneCaduta();
+    void connettiAMetaScontrino();
     void scontrinoSenzaAttiva();
     void totaleDiverso();
     void chiusura();
@@ -162,8 +174,8 @@ void tst_RegCassa::nakAlTerzoFrame()
     QVERIFY(b.connesso());
     b.reg.nakAl(3);
     b.risposte << azione;
-    b.link.sendData(scontrino("A"));
-    b.link.sendData(scontrino("B"));
+    b.link.sendData(scontrino("A"), "1/1");
+    b.link.sendData(scontrino("B"), "1/2");
     QVERIFY(QTest::qWaitFor([&] { return !b.errori.isEmpty(); }, 3000));
     QVERIFY(b.fermo());
     QTest::qWait(100);
@@ -179,9 +191,15 @@ void tst_RegCassa::nakAlTerzoFrame()
         QCOMPARE(b.volteRicevuto(terzo), 2);
         QCOMPARE(b.reg.scontrini().at(0).righe.size(), 2);
         QCOMPARE(b.reg.frames().size(), 9);
+        QVERIFY(b.env.msg().calls().isEmpty());
     } else {
         QCOMPARE(b.reg.frames().size(), 3);
         QVERIFY(b.link.Buffer().isEmpty());
+        // The failing receipt and the one behind it, each by its sale.
+        QCOMPARE(b.env.msg().texts(),
+                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 1/1, N° 1/2 non sono stati inviati al "
+                                               "Registratore di cassa: invio annullato.")});
+        QCOMPARE(b.env.msg().calls().at(0).icon, MsgIcon::Exclamation);
     }
     // A later receipt: printed after "Annulla tutto", dropped after
     // "Interrompi" until "Attiva" is ticked again.
@@ -327,34 +345,98 @@ void tst_RegCassa::errTroppoCorto()
     QCOMPARE(b.errori.at(0).first, -2);
 }
 
+void tst_RegCassa::connessioneCaduta_data()
+{
+    QTest::addColumn<int>("chiusaAl");    // the frame at which the driver goes away
+    QTest::addColumn<int>("azione");      // the cashier's answer
+    QTest::addColumn<bool>("connettiPrima"); // "Connetti" before answering
+    QTest::newRow("a metà scontrino, Connetti poi Riprova") << 3 << 1 << true;
+    QTest::newRow("a metà scontrino, Riprova poi Connetti") << 3 << 1 << false;
+    QTest::newRow("al TOT, Riprova poi Connetti") << 4 << 1 << false;
+    QTest::newRow("a metà scontrino, Annulla tutto") << 3 << 2 << true;
+}
+
 void tst_RegCassa::connessioneCaduta()
 {
+    QFETCH(int, chiusaAl);
+    QFETCH(int, azione);
+    QFETCH(bool, connettiPrima);
     cBanco b;
     QVERIFY(b.connesso());
-    b.reg.chiudiAl(3);
+    b.reg.chiudiAl(chiusaAl);
     int frameAllaRiconnessione = -1;
-    b.primaDiRispondere = [&] {
-        // "Connetti": the link opens again, but nothing moves until the
-        // cashier has answered.
+    const auto riconnetti = [&] {
         b.link.connetti();
         QVERIFY(QTest::qWaitFor([&] { return b.link.statoConnessione() && b.reg.connesso(); }, 3000));
         QTest::qWait(200);
-        frameAllaRiconnessione = int(b.reg.frames().size());
     };
-    b.risposte << 1;
-    b.link.sendData(scontrino("A"));
-    b.link.sendData(scontrino("B"));
+    b.primaDiRispondere = [&] {
+        // "Connetti": the link opens again, but nothing moves until the
+        // cashier has answered.
+        if (connettiPrima) {
+            riconnetti();
+            frameAllaRiconnessione = int(b.reg.frames().size());
+        }
+    };
+    b.risposte << azione;
+    b.link.sendData(scontrino("A"), "4/1");
+    b.link.sendData(scontrino("B"), "4/2");
     QVERIFY(QTest::qWaitFor([&] { return b.domande == 1; }, 3000));
-    QCOMPARE(frameAllaRiconnessione, 3);
-    QVERIFY(b.fermo());
-    QTest::qWait(100);
     QCOMPARE(b.errori.size(), 1);
     QCOMPARE(b.errori.at(0).first, -3);
     QCOMPARE(b.errori.at(0).second, QStringLiteral("Connessione con l'interfaccia del Registratore di cassa interrotta"));
-    // The queue lost nothing: both receipts, each line once.
-    QCOMPARE(b.reg.scontrini().size(), 2);
+    if (connettiPrima) {
+        QCOMPARE(frameAllaRiconnessione, chiusaAl);
+    } else {
+        // "Riprova" with the driver gone sends nothing; the receipt waits,
+        // whole, for the next connection.
+        QTest::qWait(200);
+        QCOMPARE(b.reg.frames().size(), chiusaAl);
+        QVERIFY(b.link.Buffer().startsWith(QString::fromLatin1(componiFrame("RST"))));
+        riconnetti();
+    }
+    QVERIFY(b.fermo());
+    QTest::qWait(100);
+    QCOMPARE(b.reg.connessioni(), 2);
+    // Never the tail of a receipt on the new connection.
+    QVERIFY2(b.reg.fuoriScontrino().isEmpty(), qPrintable(b.reg.fuoriScontrino().join(" | ")));
+    if (azione == 1) {
+        // The cut receipt again from its "RST", then the next one; both
+        // whole, as the register totals them.
+        QCOMPARE(b.reg.frames().at(chiusaAl), componiFrame("RST"));
+        QCOMPARE(b.reg.scontrini().size(), 2);
+        QCOMPARE(b.reg.scontrini().at(0).righe, righeREP(scontrino("A")));
+        QCOMPARE(b.reg.scontrini().at(1).righe, righeREP(scontrino("B")));
+        QCOMPARE(b.reg.scontrini().at(0).sTot, QStringLiteral("4.5"));
+        QVERIFY(b.env.msg().calls().isEmpty());
+    } else {
+        QVERIFY(b.reg.scontrini().isEmpty());
+        QCOMPARE(b.reg.frames().size(), chiusaAl);
+        QCOMPARE(b.env.msg().texts(),
+                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 4/1, N° 4/2 non sono stati inviati al "
+                                               "Registratore di cassa: invio annullato.")});
+    }
+}
+
+void tst_RegCassa::connettiAMetaScontrino()
+{
+    // "Connetti" pressed while a receipt is half sent: the new connection
+    // gets it whole, without an error to answer.
+    cBanco b;
+    QVERIFY(b.connesso());
+    b.reg.silenzioAl(2);
+    b.link.sendData(scontrino("A"), "5/1");
+    QVERIFY(QTest::qWaitFor([&] { return b.reg.frames().size() == 2; }, 3000));
+    b.link.connetti();
+    QVERIFY(b.connesso());
+    QVERIFY(b.fermo());
+    QTest::qWait(100);
+    QCOMPARE(b.reg.frames().size(), 6);
+    QCOMPARE(b.reg.frames().at(2), componiFrame("RST"));
+    QCOMPARE(b.reg.scontrini().size(), 1);
     QCOMPARE(b.reg.scontrini().at(0).righe.size(), 2);
-    QCOMPARE(b.reg.scontrini().at(1).righe.size(), 2);
+    QVERIFY(b.reg.fuoriScontrino().isEmpty());
+    QVERIFY(b.errori.isEmpty());
 }
 
 void tst_RegCassa::scontrinoSenzaAttiva()

@@ -109,6 +109,19 @@ void tst_RegCassaUi::dialogoErrore()
             QCOMPARE(dlg.findChild<QLabel*>("lblDesc")->text(), QStringLiteral("Errore -1 - PROVA"));
             // Esc does not answer.
             QTest::keyClick(&dlg, Qt::Key_Escape);
+            // Nor does the barcode scanner's Enter, wherever the focus is:
+            // a default button would resend a frame the register may have
+            // printed already.
+            for (QWidget* dove : {static_cast<QWidget*>(&dlg), static_cast<QWidget*>(dlg.findChild<QPushButton*>("cmdRiprova")),
+                                  static_cast<QWidget*>(dlg.findChild<QPushButton*>("cmdAnnulla")),
+                                  static_cast<QWidget*>(dlg.findChild<QPushButton*>("cmdInterrompi"))}) {
+                dove->setFocus();
+                QTest::keyClicks(dove, "8001234567895");
+                QTest::keyClick(dove, Qt::Key_Return);
+                QTest::keyClick(dove, Qt::Key_Enter);
+            }
+            QVERIFY(dlg.isVisible());
+            QCOMPARE(dlg.Azione, 0);
             // Clicked from the event loop: the viewer runs a modal loop of
             // its own, in which this automaton must go on.
             QTimer::singleShot(0, dlg.findChild<QPushButton*>("cmdBuffer"), &QPushButton::click);
@@ -283,7 +296,7 @@ void tst_RegCassaUi::chiusuraDelClient()
     connect(w, &frmRegCassa::evtError, &finestra, [&](int, const QString&) { ++errori; });
     w->link().connetti();
     QTRY_VERIFY(w->statoConnessione());
-    w->sendData(scontrino("A"));
+    w->sendData(scontrino("A"), "3/1");
     QTest::qWait(50);
     // The last bill window closes: the link first, then the program.
     chiudiRegCassa();
@@ -291,7 +304,8 @@ void tst_RegCassaUi::chiusuraDelClient()
     QTRY_VERIFY(reg.offRicevuto());
     if (frameRimasti)
         QCOMPARE(env.msg().texts(),
-                 QStringList{"Lo scontrino non è stato inviato completamente al Registratore di cassa."});
+                 QStringList{"Lo scontrino della vendita N° 3/1 non è stato inviato al Registratore di cassa: "
+                             "chiusura del programma."});
     else
         QVERIFY(env.msg().calls().isEmpty());
     QCOMPARE(reg.scontrini().size(), frameRimasti ? 0 : 1);

@@ -7,6 +7,7 @@
 #include "client/startup/bValidaClient.h"
 #include "client/startup/ui/CTextBox.h"
 #include "client/startup/ui/frmCodiceVenditore.h"
+#include "client/startup/ui/frmRegCassa.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -199,9 +200,10 @@ void frmMain::costruisci()
     shRegCassa = new QFrame(this);
     shRegCassa->setObjectName(QStringLiteral("shRegCassa"));
     shRegCassa->setFixedSize(16, 16);
-    shRegCassa->setStyleSheet(QStringLiteral("background-color: #00a000; border-radius: 8px;"));
-    shRegCassa->setToolTip(QStringLiteral("Registratore di cassa"));
     shRegCassa->hide();
+    // The light follows the link, also a link started after this window.
+    mostraStatoRegCassa();
+    seguiRegCassa(this, [this] { mostraStatoRegCassa(); });
 
     txtData = casella(this, "txtData");
     txtProg = casella(this, "txtProg");
@@ -570,6 +572,29 @@ void frmMain::costruisci()
     // set (the start-up empties it for a new bill).
     connect(txtCodCliente, &QLineEdit::textEdited, this, [this] { leggiCliente(); });
     costruisciGriglia();
+}
+
+void frmMain::mostraStatoRegCassa()
+{
+    // Green only while receipts really go out: a cashier who sees green
+    // trusts that every sale gets its receipt.
+    QString sColore, sStato;
+    switch (statoRegCassa()) {
+    case StatoRegCassa::Collegato:
+        sColore = QStringLiteral("#00a000");
+        sStato = QStringLiteral("collegato");
+        break;
+    case StatoRegCassa::Disattivato:
+        sColore = QStringLiteral("#e0a000");
+        sStato = QStringLiteral("invio disattivato");
+        break;
+    case StatoRegCassa::NonCollegato:
+        sColore = QStringLiteral("#d00000");
+        sStato = QStringLiteral("non collegato");
+        break;
+    }
+    shRegCassa->setStyleSheet(QStringLiteral("background-color: %1; border-radius: 8px;").arg(sColore));
+    shRegCassa->setToolTip(QStringLiteral("Registratore di cassa: ") + sStato);
 }
 
 void frmMain::Form_Load()

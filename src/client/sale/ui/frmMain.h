@@ -360,9 +360,10 @@ public:
     void controllaElemento(bool& ok);
     // The first live grid line holding the product (a component of the kit
     // line idKit with bComponente), -1 when none; dQuantita and, for an
-    // ordinary line, lRid receive its quantity and stored key.
+    // ordinary line, lRid receive its quantity and stored key. With
+    // bNonSalvate, lines already stored are passed over.
     qint16 controllaPresenzaElemento2(qint32 lProdotto, bool bComponente, qint32 idKit, Decimale& dQuantita,
-                                      qint32& lRid);
+                                      qint32& lRid, bool bNonSalvate = false);
     // Grid line iRiga redrawn: a return line (quantity below 0) red.
     void checkRowReso(qint32 iRiga);
     // The red "NON TROVATO!" of the product field is on.
@@ -699,6 +700,8 @@ public:
     void lblGiacenza_DblClick();
     void lblSaldo_DblClick();
     void lblRegCassa_Click();
+    // The register light: connected, not connected, sending switched off.
+    void mostraStatoRegCassa();
     // The selected alternative takes the place of the line being edited.
     void lswAlternativi_DblClick();
     // The print mark of the loaded sale set or cleared after two questions.

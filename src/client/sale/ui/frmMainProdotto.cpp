@@ -457,8 +457,13 @@ qint32 frmMain::addElement(const cRigaEditor& e, bool bComponente, qint32 idKit,
         if (id == 0) {
             Decimale dQta;
             qint32 lRid = 0;
-            const qint16 trovata =
-                controllaPresenzaElemento2(e.lIDProdotto, bComponente, bComponente ? idKit : 0, dQta, lRid);
+            // With a register, a product entered again into a saved sale is
+            // a new line, not more of a stored one: a save sends the
+            // register only its new lines, and the stored line's receipt
+            // has been printed already.
+            const bool bNonSalvate = !bComponente && !gRegCassa.isEmpty();
+            const qint16 trovata = controllaPresenzaElemento2(e.lIDProdotto, bComponente, bComponente ? idKit : 0,
+                                                              dQta, lRid, bNonSalvate);
             bPresente = trovata > 0;
             if (bPresente) {
                 // The line that holds the product becomes current and is
@@ -585,10 +590,10 @@ bool frmMain::getProdFigli(const QString& sCodice, qint32 idKit, const cRigaEdit
 }
 
 qint16 frmMain::controllaPresenzaElemento2(qint32 lProdotto, bool bComponente, qint32 idKit, Decimale& dQuantita,
-                                            qint32& lRid)
+                                            qint32& lRid, bool bNonSalvate)
 {
     try {
-        const int i = cercaRigaProdotto(m_vendita, lProdotto, bComponente ? idKit : 0);
+        const int i = cercaRigaProdotto(m_vendita, lProdotto, bComponente ? idKit : 0, bNonSalvate);
         if (i < 0)
             return -1;
         const cRigaVendita& r = m_vendita.modelloRighe()->riga(i);

@@ -38,9 +38,13 @@ frmErrRegCassa::frmErrRegCassa(QWidget* parent) : QDialog(parent)
     cmdInterrompi->setObjectName(QStringLiteral("cmdInterrompi"));
     cmdBuffer = new QPushButton(QStringLiteral("Visualizza il buffer"), this);
     cmdBuffer->setObjectName(QStringLiteral("cmdBuffer"));
-    for (QPushButton* b : {cmdRiprova, cmdAnnulla, cmdInterrompi, cmdBuffer})
+    // No button answers Enter: the dialog opens by itself, also in the
+    // middle of a scan, and the scanner's Enter would resend a frame the
+    // register may already have printed. The cashier chooses.
+    for (QPushButton* b : {cmdRiprova, cmdAnnulla, cmdInterrompi, cmdBuffer}) {
         b->setAutoDefault(false);
-    cmdRiprova->setDefault(true);
+        b->setDefault(false);
+    }
 
     connect(cmdRiprova, &QPushButton::clicked, this, [this] { scegli(1); });
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { scegli(2); });

@@ -1,6 +1,6 @@
 #pragma once
 // The register link's error dialog: the message in red and the cashier's
-// three answers. It cannot be closed from its frame or with Esc: the
+// three answers. It cannot be closed from its frame, with Esc or with Enter: the
 // cashier picks one of the answers, so that no earlier answer is ever
 // taken for this one.
 

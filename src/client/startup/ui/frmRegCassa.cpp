@@ -3,6 +3,7 @@
 #include "frmBuffer.h"
 #include "frmErrRegCassa.h"
 
+#include "client/startup/bScontrino.h"
 #include "platform/cMessages.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace client {
@@ -18,6 +20,26 @@ namespace client {
 namespace {
 const QString kCaption = QStringLiteral("Interfaccia Registratore di Cassa:");
 QPointer<frmRegCassa> g_regCassa;
+
+struct Seguace {
+    QPointer<QObject> contesto;
+    std::function<void()> aggiorna;
+};
+QList<Seguace>& seguaci()
+{
+    static QList<Seguace> s;
+    return s;
+}
+
+void avvisaSeguaci()
+{
+    QList<Seguace>& s = seguaci();
+    s.removeIf([](const Seguace& x) { return x.contesto.isNull(); });
+    const QList<Seguace> copia = s;
+    for (const Seguace& x : copia)
+        if (x.contesto)
+            x.aggiorna();
+}
 }
 
 frmRegCassa::frmRegCassa(QWidget* parent) : QWidget(parent, Qt::Window), m_link(new cRegCassa(this))
@@ -111,9 +133,26 @@ QString frmRegCassa::testoMonitor() const
 
 frmRegCassa* regCassa()
 {
-    if (!g_regCassa)
+    if (!g_regCassa) {
         g_regCassa = new frmRegCassa;
+        QObject::connect(&g_regCassa->link(), &cRegCassa::evtStato, g_regCassa, [] { avvisaSeguaci(); });
+        // Gone (the client's close): every indicator shows no link.
+        QObject::connect(g_regCassa, &QObject::destroyed, [] { QTimer::singleShot(0, [] { avvisaSeguaci(); }); });
+        avvisaSeguaci();
+    }
     return g_regCassa;
+}
+
+StatoRegCassa statoRegCassa()
+{
+    if (!g_regCassa || !g_regCassa->statoConnessione())
+        return StatoRegCassa::NonCollegato;
+    return g_regCassa->link().attiva() ? StatoRegCassa::Collegato : StatoRegCassa::Disattivato;
+}
+
+void seguiRegCassa(QObject* contesto, const std::function<void()>& aggiorna)
+{
+    seguaci() << Seguace{contesto, aggiorna};
 }
 
 bool esisteRegCassa()
@@ -136,14 +175,16 @@ void chiudiRegCassa()
     if (!g_regCassa)
         return;
     bool completo = true;
+    QStringList vendite;
     try {
         completo = g_regCassa->disconnect();
+        vendite = g_regCassa->link().venditeInCoda();
     } catch (...) {
         completo = true;
     }
     delete g_regCassa.data();
     if (!completo)
-        msgAttenzione(QStringLiteral("Lo scontrino non è stato inviato completamente al Registratore di cassa."));
+        msgAttenzione(messaggioScontriniNonInviati(vendite, causaScontrinoChiusura()));
 }
 
 void rispondiErroreRegCassa(int ErrNumber, const QString& ErrDescriptio)

@@ -31,7 +31,10 @@ public:
     QString Buffer() const { return m_link->Buffer(); }
     // Starts the driver and connects; sets the caption and hides the window.
     void startMe();
-    void sendData(const QString& sCommandData) { m_link->sendData(sCommandData); }
+    bool sendData(const QString& sCommandData, const QString& sVendita = QString())
+    {
+        return m_link->sendData(sCommandData, sVendita);
+    }
     // The orderly close ("OFF" after the frames still queued); true when
     // nothing was left unsent.
     bool disconnect();
@@ -74,6 +77,18 @@ frmRegCassa* avviaRegCassa(const cImpostazioniRegCassa& imp);
 // "OFF" and closes once it is written; tells the cashier when a receipt
 // could not be sent completely. Absorbs every failure.
 void chiudiRegCassa();
+// What the register indicator of a bill window shows.
+enum class StatoRegCassa {
+    NonCollegato, // no link, no connection (driver missing, connection gone)
+    Collegato,    // connected, receipts go out
+    Disattivato,  // connected, "Attiva" unticked: receipts are not sent
+};
+StatoRegCassa statoRegCassa();
+// Runs `aggiorna` (in the context of `contesto`, while it lives) each time
+// the link's state changes, also for a link window created later: the
+// first bill window opens before the driver is started.
+void seguiRegCassa(QObject* contesto, const std::function<void()>& aggiorna);
+
 // The answer of a link error for the whole client (every bill window
 // connects the link's evtError here): the error dialog once, its answer
 // once.
