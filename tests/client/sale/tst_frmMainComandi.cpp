@@ -4,8 +4,9 @@
 // bills 1 and 2, the print request and the change calculator before it;
 // the question before leaving a changed sale, a failed save stopping the
 // command; the immediate discount; copying a sale and paying it another
-// way, refused on a saved sale; starting the back office; the windows opened from the bill; and a
-// whole sale made with keys and the scanner down to the receipt.
+// way, refused on a saved sale; starting the back office; the windows
+// opened from the bill; and a whole sale made with keys and the scanner
+// down to the receipt.
 
 #include "bNegozioDati.h"
 #include "cContoFinto.h"
