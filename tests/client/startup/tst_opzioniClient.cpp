@@ -866,12 +866,26 @@ private Q_SLOTS:
     }
 
     // A till set up (warehouse, cash account, document type, payment
-    // causal) whose database file cannot be reached at start: the window
+    // causal) whose database cannot be reached at start: the window
     // cannot read the four records. The failed read is reported once, no
     // code is called missing, the fields keep their keys, also when the
     // cashier tabs through them; OK stores the four keys as they were.
+    void avvioSenzaDatabaseConChiavi_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("file SQLite assente") << "1" << "Path" << "disco assente/Quarnelo.db";
+        // A port nobody listens on: refused at once.
+        QTest::newRow("server MariaDB spento") << "2" << "MySql" << "Server=127.0.0.1;Port=1;Database=q;Uid=cassa;Pwd=x";
+    }
     void avvioSenzaDatabaseConChiavi()
     {
+        QFETCH(QString, tipo);
+        QFETCH(QString, chiave);
+        QFETCH(QString, valore);
+        if (chiave == QLatin1String("Path"))
+            valore = env().dir() + u'/' + valore;
         const QHash<QString, qint32> chiavi{{QStringLiteral("IDMagazzino"), m_dati.magazzino},
                                             {QStringLiteral("ContoCassa"), m_dati.conto},
                                             {QStringLiteral("TipoDocOverride"), m_dati.tipo},
@@ -879,9 +893,8 @@ private Q_SLOTS:
         for (auto it = chiavi.cbegin(); it != chiavi.cend(); ++it)
             QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneClient, it.key(), QString::number(it.value())));
         QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneClient, QStringLiteral("GiacenzaMagazzino"), QStringLiteral("1")));
-        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), QStringLiteral("1")));
-        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("Path"),
-                                       env().dir() + QStringLiteral("/disco assente/Quarnelo.db")));
+        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), tipo));
+        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, chiave, valore));
         ado().TerminateConnection();
         cAvvioClient avvio;
         avvio.nomeIstanza = env().dir() + QStringLiteral("/istanza");
