@@ -465,38 +465,42 @@ cEsitoRegola cPrimaNota::salva(const QString& sModulo)
     return esito;
 }
 
+bool cPrimaNota::eliminaNellaTransazione(qint32 lRidPN, const QString& sOrigine, bool& bManca)
+{
+    // The entry first, under lock to the commit (FOR UPDATE on MariaDB;
+    // SQLite's write transaction holds the file): one another program
+    // deleted meanwhile is said so and nothing is touched.
+    bManca = false;
+    const QString blocco = ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT RID FROM PrimaNota WHERE RID = ?") + blocco,
+                                            {lRidPN}, sOrigine);
+    if (!rs)
+        return false;
+    bManca = rs->isEOF();
+    chiudiRecordset(rs);
+    if (bManca)
+        return false;
+    // The schema's cascades would do the same; the statements keep the
+    // order the program has always followed.
+    const char* istruzioni[] = {
+        "UPDATE Movimenti SET FK_PRIMANOTA = Null WHERE FK_PRIMANOTA = ?",
+        "UPDATE Movimenti SET FK_PNPagamento = Null WHERE FK_PNPagamento = ?",
+        "DELETE FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?",
+        "DELETE FROM Scadenze WHERE FK_PrimaNota = ?",
+        "DELETE FROM PrimaNota WHERE RID = ?",
+    };
+    for (const char* sql : istruzioni)
+        if (!ado().executeSQL(QLatin1String(sql), {lRidPN}, sOrigine))
+            return false;
+    return true;
+}
+
 bool cPrimaNota::elimina(qint32 lRidPN, const QString& sModulo)
 {
     const QString src = sModulo + QStringLiteral(".deleteRecord");
     bool bManca = false;
-    const bool ok = eseguiTransazione(ado(), src, [&]() -> bool {
-        // The entry first, under lock to the commit (FOR UPDATE on MariaDB;
-        // SQLite's write transaction holds the file): one another program
-        // deleted meanwhile is said so and nothing is touched.
-        bManca = false;
-        const QString blocco = ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
-        RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT RID FROM PrimaNota WHERE RID = ?") + blocco,
-                                                {lRidPN}, src);
-        if (!rs)
-            return false;
-        bManca = rs->isEOF();
-        chiudiRecordset(rs);
-        if (bManca)
-            return false;
-        // The schema's cascades would do the same; the statements keep the
-        // order the program has always followed.
-        const char* istruzioni[] = {
-            "UPDATE Movimenti SET FK_PRIMANOTA = Null WHERE FK_PRIMANOTA = ?",
-            "UPDATE Movimenti SET FK_PNPagamento = Null WHERE FK_PNPagamento = ?",
-            "DELETE FROM PrimaNotaDettagli WHERE FK_PrimaNota = ?",
-            "DELETE FROM Scadenze WHERE FK_PrimaNota = ?",
-            "DELETE FROM PrimaNota WHERE RID = ?",
-        };
-        for (const char* sql : istruzioni)
-            if (!ado().executeSQL(QLatin1String(sql), {lRidPN}, src))
-                return false;
-        return true;
-    });
+    const bool ok =
+        eseguiTransazione(ado(), src, [&]() -> bool { return eliminaNellaTransazione(lRidPN, src, bManca); });
     if (!ok && bManca)
         MsgBox(messaggioPrimaNotaDaEliminareInesistente(lRidPN), MsgButtons::Ok, MsgIcon::Exclamation);
     return ok;

@@ -173,6 +173,9 @@ public:
     // deleted it: messaggioPrimaNotaDaEliminareInesistente shown); nothing is
     // then changed.
     static bool elimina(qint32 lRidPN, const QString& sModulo);
+    // The same statements on the caller's transaction, tagged sOrigine;
+    // bManca is set when the entry is no longer there (nothing touched).
+    static bool eliminaNellaTransazione(qint32 lRidPN, const QString& sOrigine, bool& bManca);
 
     // The document with the key, or the one whose FK_PRIMANOTA or
     // FK_PNPAGAMENTO is the entry key.

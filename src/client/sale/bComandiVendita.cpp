@@ -134,6 +134,17 @@ int ricopiaRighe(const cVendita& da, cVendita& a)
     return int(nuoviId.size());
 }
 
+// --- Paying a sale another way ------------------------------------------------------
+
+QString messaggioAltroPagamentoVenditaSalvata(bool bBloccata)
+{
+    if (bBloccata)
+        return QStringLiteral("La vendita è già salvata e non si può più modificare:") + u'\r'
+            + QStringLiteral("non si può pagare con un altro pagamento.");
+    return QStringLiteral("La vendita è già salvata: con un altro pagamento sarebbe venduta due volte.")
+        + u'\r' + QStringLiteral("Per pagarla in altro modo eliminare prima la vendita salvata, poi rifarla con il nuovo pagamento.");
+}
+
 // --- Finding a sale -------------------------------------------------------------------
 
 cVenditaDaMostrare venditaDaMostrare(qint32 lProg, qint32 lSottoProg, qint16 iAnno, const QString& sData,

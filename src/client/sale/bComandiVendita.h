@@ -66,6 +66,14 @@ qint32 chiaveScelta(const QString& sRid);
 // the number of lines copied.
 int ricopiaRighe(const cVendita& da, cVendita& a);
 
+// --- Paying a sale another way ------------------------------------------------------
+
+// "ALTRI PAGAM." moves the lines into a new bill as new lines: on a saved
+// sale that would sell the same goods twice, so the cashier is told to
+// delete the saved sale first (or, when the sale is locked, that it cannot
+// change).
+QString messaggioAltroPagamentoVenditaSalvata(bool bBloccata);
+
 // --- Finding a sale -------------------------------------------------------------------
 
 // What "V&AI A..." shows for the four values of its dialog.

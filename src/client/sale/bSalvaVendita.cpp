@@ -422,16 +422,38 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
         // The stored lines of this sale, locked: what a changed or removed
         // line moved is taken from here.
         RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT RID, QUANTITA, TAGLIO FROM DettagliMovimento WHERE FK_MOVIMENTO = ? AND EXTRAPROG = ?")
+            QStringLiteral("SELECT RID, QUANTITA, TAGLIO, FK_PRODOTTO FROM DettagliMovimento "
+                           "WHERE FK_MOVIMENTO = ? AND EXTRAPROG = ?")
                 + clausolaBlocco(),
             {e.lRid, t.lSottoProgressivo}, src);
         if (!rs)
             return false;
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext())
-            salvate.insert(interoImporto(rs->value(0)),
-                           RigaSalvata{rs->value(1).isNull() ? 0.0 : rs->value(1).toDouble(),
-                                       getValoreCurrency(rs->value(2))});
+        // Lines without a product never reach a bill that loads the sale.
+        QSet<qint32> caricabili;
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            const qint32 lRiga = interoImporto(rs->value(0));
+            salvate.insert(lRiga, RigaSalvata{rs->value(1).isNull() ? 0.0 : rs->value(1).toDouble(),
+                                              getValoreCurrency(rs->value(2))});
+            if (!rs->value(3).isNull())
+                caricabili.insert(lRiga);
+        }
         chiudiRecordset(rs);
+        // The bill must still hold what is stored: a line it loaded that is
+        // gone means another till deleted the sale or the line, a stored
+        // line it never loaded was added by another till. Writing over
+        // either would drop the other till's lines or bring a deleted sale
+        // back.
+        QSet<qint32> nelConto;
+        for (const cRigaVendita& r : v.modelloRighe()->righe())
+            if (r.lRid > 0)
+                nelConto.insert(r.lRid);
+        bool bCambiata = !caricabili.subtract(nelConto).isEmpty();
+        for (qint32 lRiga : std::as_const(nelConto))
+            bCambiata = bCambiata || !salvate.contains(lRiga);
+        if (bCambiata) {
+            e.sMessaggio = messaggioVenditaModificataAltrove();
+            return false;
+        }
     }
 
     const QString sAnno = QString::number(d.data.year());

@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/bFormattazione.h"
 #include "platform/cMessages.h"
+#include "platform/cRecordset.h"
 #include "rules/bFido.h"
 #include "rules/bPrimaNota.h"
 
@@ -12,7 +13,47 @@ namespace client {
 
 namespace {
 const QString kModulo = QStringLiteral("frmPagamenti");
+
+// The document whose collection the entry is, read under lock until the
+// commit: a till saving a sale of that document waits, and one that linked
+// the entry just before is seen. nullopt when the read failed (reported);
+// number 0 when no document names the entry.
+std::optional<cDocumentoIncasso> documentoDellIncasso(qint32 lRid, const QString& src)
+{
+    const QString blocco = ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+    RecordsetPtr rs = ado().getNewRecordset(
+        QStringLiteral("SELECT PROGRESSIVO, DATA FROM Movimenti WHERE FK_PNPAGAMENTO = ? ORDER BY DATA, RID") + blocco,
+        {lRid}, src);
+    if (!rs)
+        return std::nullopt;
+    cDocumentoIncasso d;
+    if (!rs->isEOF()) {
+        d.lNumero = qint32(rs->integer(QStringLiteral("PROGRESSIVO")));
+        d.data = rs->value(QStringLiteral("DATA")).toDate();
+    }
+    chiudiRecordset(rs);
+    return d;
+}
+
+// True when no document names the entry; otherwise (documento set) or when
+// the read failed the unit of work rolls back.
+bool nonDiDocumento(qint32 lRid, const QString& src, std::optional<cDocumentoIncasso>& documento)
+{
+    const std::optional<cDocumentoIncasso> d = documentoDellIncasso(lRid, src);
+    if (d && d->lNumero > 0)
+        documento = d;
+    return d && d->lNumero <= 0;
+}
 } // namespace
+
+QString messaggioIncassoDiDocumento(bool bEliminazione, const cDocumentoIncasso& d)
+{
+    return (bEliminazione ? QStringLiteral("Impossibile eliminare l'incasso: ")
+                          : QStringLiteral("Impossibile salvare l'incasso: "))
+        + QStringLiteral("è l'incasso del documento N° ") + QString::number(d.lNumero).rightJustified(4, u'0')
+        + QStringLiteral(" del ") + formattaData(d.data) + u'.' + u'\r'
+        + QStringLiteral("Si aggiorna da solo quando si modificano o si eliminano le vendite del documento.");
+}
 
 cSqlIncasso sqlIncassi(qint32 lRid, qint32 lProg, qint32 lCausale)
 {
@@ -80,11 +121,17 @@ cEsitoIncasso salvaIncasso(qint32 lRid, qint32 lCausale, qint32 lCliente, const 
 {
     cEsitoIncasso r;
     QString sMessaggio;
+    std::optional<cDocumentoIncasso> documento;
     const QString origine = kModulo + QStringLiteral(".saveRecord");
     const bool fatto = eseguiTransazione(ado(), origine, [&] {
         // A retried attempt starts from nothing.
         sMessaggio.clear();
+        documento.reset();
         r = cEsitoIncasso();
+        // A document's collection carries the document's total: it changes
+        // with the document's sales only.
+        if (lRid > 0 && !nonDiDocumento(lRid, origine, documento))
+            return false;
         const cEsitoRegola e = salvaPrimaNota(lRid, lCausale, lCliente, sDescrizione, QString(), importo, dData, dData,
                                               Currency(), Currency(), -1, QString(), QString());
         if (!e.ok()) {
@@ -101,7 +148,9 @@ cEsitoIncasso salvaIncasso(qint32 lRid, qint32 lCausale, qint32 lCliente, const 
     });
     if (!fatto) {
         r = cEsitoIncasso();
-        if (!sMessaggio.isEmpty())
+        if (documento)
+            MsgBox(messaggioIncassoDiDocumento(false, *documento), MsgButtons::Ok, MsgIcon::Exclamation);
+        else if (!sMessaggio.isEmpty())
             msgErrore(sMessaggio);
     }
     return r;
@@ -111,7 +160,20 @@ bool eliminaIncasso(qint32 lRid)
 {
     if (lRid <= 0)
         return false;
-    return cPrimaNota::elimina(lRid, kModulo + QStringLiteral(".deleteRecord"));
+    const QString origine = kModulo + QStringLiteral(".deleteRecord");
+    std::optional<cDocumentoIncasso> documento;
+    bool bManca = false;
+    const bool fatto = eseguiTransazione(ado(), origine, [&] {
+        documento.reset();
+        bManca = false;
+        // Deleting a document's collection would leave the document unpaid.
+        return nonDiDocumento(lRid, origine, documento) && cPrimaNota::eliminaNellaTransazione(lRid, origine, bManca);
+    });
+    if (!fatto && documento)
+        MsgBox(messaggioIncassoDiDocumento(true, *documento), MsgButtons::Ok, MsgIcon::Exclamation);
+    else if (!fatto && bManca)
+        MsgBox(messaggioPrimaNotaDaEliminareInesistente(lRid), MsgButtons::Ok, MsgIcon::Exclamation);
+    return fatto;
 }
 
 QString formuleIncasso(const QString& sSaldo)

@@ -48,6 +48,16 @@ QStringList righeObbligatorieIncasso(qint32 lCliente, const QString& sData);
 // its date and causal. 0 for no customer.
 Currency saldoIncasso(qint32 lCliente);
 
+// The document a collection entry belongs to (Movimenti.FK_PNPAGAMENTO).
+struct cDocumentoIncasso {
+    qint32 lNumero = 0;
+    QDate data;
+};
+
+// The refusal to save or delete a document's collection, naming the
+// document by number and date.
+QString messaggioIncassoDiDocumento(bool bEliminazione, const cDocumentoIncasso& d);
+
 struct cEsitoIncasso {
     qint32 lRid = -1;       // the entry written; -1 when nothing was written
     qint32 lProgressivo = 0;
@@ -56,11 +66,13 @@ struct cEsitoIncasso {
 // Writes the collection (lRid 0 or less: a new entry with the next number
 // of the date's year) and its lines in one transaction; a failure leaves
 // nothing, and the rule's message is shown once the transaction is over.
+// The collection of a document is refused (messaggioIncassoDiDocumento).
 cEsitoIncasso salvaIncasso(qint32 lRid, qint32 lCausale, qint32 lCliente, const QString& sDescrizione,
                            Currency importo, const QDate& dData);
 
-// Deletes the entry with its lines, due dates and the documents' links to
-// it, in one transaction; false when nothing was deleted (reported).
+// Deletes the entry with its lines and due dates in one transaction; the
+// collection of a document is refused (messaggioIncassoDiDocumento). False
+// when nothing was deleted (reported).
 bool eliminaIncasso(qint32 lRid);
 
 // The print's formula list: the balance as the window shows it.

@@ -4,11 +4,13 @@
 // bills 1 and 2, the print request and the change calculator before it;
 // the question before leaving a changed sale, a failed save stopping the
 // command; the immediate discount; copying a sale and paying it another
-// way; starting the back office; the windows opened from the bill; and a
-// whole sale made with keys and the scanner down to the receipt.
+// way, refused on a saved sale; starting the back office; the windows
+// opened from the bill; and a whole sale made with keys and the scanner
+// down to the receipt.
 
 #include "bNegozioDati.h"
 #include "cContoFinto.h"
+#include "client/sale/bComandiVendita.h"
 #include "client/sale/cVendita.h"
 #include "client/sale/ui/frmMain.h"
 #include "client/sale/ui/frmPagamento.h"
@@ -156,6 +158,15 @@ struct cChiamate {
     QStringList elenco;
     void operator<<(const QString& s) { elenco << s; }
 };
+
+// Each key where the focus is, then Enter, as the keyboard and the scanner
+// type.
+void digita(const QString& testo)
+{
+    for (QChar c : testo)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
 
 } // namespace
 
@@ -319,6 +330,7 @@ private Q_SLOTS:
         rilasciaAvvioClient();
         setMostraOpzioni({});
         gMonitor = gStampa = gSimulaStampa = 0;
+        gLockVBEdit = 0;
         gFlagVenditeSospese = false;
         m_env.reset();
     }
@@ -864,6 +876,57 @@ private Q_SLOTS:
         f->cmdComando[10]->click();
         QCOMPARE(m_env->msg().calls().size(), 0);
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
+    }
+
+    // "ALTRI PAGAM." on a saved sale: its lines would be sold again from
+    // the new bill, so the cashier is told and nothing moves: no causal
+    // asked, no bill opened, the sale still on screen, one document, one
+    // sale entry with its collection, the stock taken once. Locked by
+    // LockVBEdit, the sale cannot even be deleted: the message says so.
+    void altroPagamentoVenditaSalvata_data()
+    {
+        QTest::addColumn<int>("blocco");
+        QTest::newRow("modificabile") << 0;
+        QTest::newRow("bloccata da LockVBEdit") << 1;
+    }
+    void altroPagamentoVenditaSalvata()
+    {
+        QFETCH(int, blocco);
+        gLockVBEdit = quint8(blocco);
+        gConti[3] = new cContoFinto;
+        frmMain* f = apri(0);
+        f->txtCodCliente->setFocus();
+        f->txtCodCliente->selectAll();
+        digita(QStringLiteral("31"));
+        digita(QStringLiteral("$8001"));
+        QCOMPARE(QApplication::focusWidget(), f->txtQta);
+        digita(QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCOMPARE(venditeSalvate(), 1);
+        // The bill reloads the sale it saved, as the till does.
+        const qint32 rid = intero(QStringLiteral("SELECT FK_Movimento FROM DettagliMovimento"));
+        f->showVendita(rid, -1, 1, -1);
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
+        QCOMPARE(f->cmdComando[9]->isEnabled(), blocco == 0);
+        const QString sStato = QStringLiteral("SELECT (SELECT COUNT(*) FROM Movimenti), (SELECT COUNT(*) FROM DettagliMovimento), "
+                                              "(SELECT COUNT(*) FROM PrimaNota), (SELECT SUM(Importo) FROM PrimaNota)");
+        const QStringList prima = righe(sStato);
+        QCOMPARE(prima, QStringList{QStringLiteral("1|1|2|48.8")});
+        QCOMPARE(giacenza(n.p1), 98.0);
+        const auto conti = gConti;
+        m_env->msg().clear();
+
+        m_sceltaRicerca = QStringLiteral("%1|").arg(n.incassoCarta);
+        f->cmdComando[10]->click();
+        QCOMPARE(messaggi(), QStringList{messaggioAltroPagamentoVenditaSalvata(blocco != 0)});
+        QCOMPARE(m_env->msg().calls().at(0).icon, MsgIcon::Exclamation);
+        QVERIFY(m_ricerche.isEmpty());
+        QCOMPARE(gConti, conti);
+        QVERIFY(!gFlagVenditeSospese);
+        QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
+        QCOMPARE(f->vendita().testata().lSottoProgressivo, 1);
+        QCOMPARE(righe(sStato), prima);
+        QCOMPARE(giacenza(n.p1), 98.0);
     }
 
     // "&QUARNELO": the back office of the parent folder, started without a

@@ -6,6 +6,8 @@
 // cent; several tills saving at once get distinct numbers.
 
 #include "bNegozioDati.h"
+#include "client/sale/bCancellaVendita.h"
+#include "client/sale/bCaricaVendita.h"
 #include "client/sale/bNumeriVendita.h"
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/cVendita.h"
@@ -17,6 +19,7 @@
 #include "common/bFormattazione.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "doctypes/bTipoDocumento.h"
 #include "platform/cRecordset.h"
 #include "rules/bTotaliDocumento.h"
 #include "support/cDatiTest.h"
@@ -570,6 +573,75 @@ private Q_SLOTS:
         QCOMPARE(v.modelloRighe()->riga(0).stato, StatoRiga::Modificata);
     }
 
+    // Bill A holds sale 2 of the day's document as it saved it; meanwhile
+    // another till deletes that sale (a second program), or another bill
+    // adds a line to it or removes one. A's next save, a line added, is
+    // refused: nothing is written, the sale 2 of the other till stays as
+    // it left it, the cashier is told to reload.
+    void venditaCambiataAltrove_data()
+    {
+        QTest::addColumn<QString>("altrove");
+        QTest::newRow("cancellata da un'altra cassa") << "cancellata";
+        QTest::newRow("riga aggiunta da un altro conto") << "aggiunta";
+        QTest::newRow("riga tolta da un altro conto") << "tolta";
+    }
+    void venditaCambiataAltrove()
+    {
+        QFETCH(QString, altrove);
+        cVendita v1;
+        n.nuova(v1, n.banco);
+        v1.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "1", "10.00"));
+        QVERIFY(salvaVendita(v1).ok());
+        cVendita a;
+        n.nuova(a, n.banco);
+        a.caricaTestata(getProgByDataForNewVendita(kGiorno));
+        a.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "2", "10.00"));
+        a.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "1", "5.00"));
+        QVERIFY(salvaVendita(a).ok());
+        const qint32 doc = a.testata().lRid;
+        QCOMPARE(a.testata().lSottoProgressivo, 2);
+
+        if (altrove == QLatin1String("cancellata")) {
+            ado().TerminateConnection();
+            bool ok = false;
+            const QStringList out = eseguiLavoratori(
+                1,
+                [&](int) {
+                    return QStringList{QStringLiteral("cancella"), QStringLiteral("2"), QString::number(doc),
+                                       QString::number(n.tipoVB), QString::number(n.banco), QString::number(n.rossi),
+                                       QString::number(n.p1), QString::number(n.p2), QString::number(n.pagVB),
+                                       QString::number(n.incassoContanti), QString::number(n.clienti)};
+                },
+                ambienteLavoratori(), &ok);
+            QVERIFY2(ok, qPrintable(out.join(u'|')));
+            QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM DettagliMovimento WHERE EXTRAPROG = 2")), 0);
+        } else {
+            cVendita b;
+            n.nuova(b, n.banco);
+            b.caricaTestata(getProgByDataForNewVendita(kGiorno));
+            b.testata().lSottoProgressivo = 2;
+            QVERIFY(caricaRigheVendita(b, doc, 2));
+            QCOMPARE(b.modelloRighe()->rowCount(), 2);
+            if (altrove == QLatin1String("aggiunta"))
+                b.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "4", "5.00"));
+            else
+                QVERIFY(b.cancellaRiga(b.modelloRighe()->riga(1).idRiga));
+            QVERIFY(salvaVendita(b).ok());
+        }
+        const QString sQuery = QStringLiteral("SELECT CodProdotto, Quantita FROM DettagliMovimento WHERE EXTRAPROG = 2 "
+                                              "ORDER BY RID");
+        const QStringList righeAltrove = righe(sQuery);
+        const QString prima = fotografia();
+        m_env->msg().clear();
+
+        a.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "3", "5.00"));
+        QVERIFY(!salvaVendita(a).ok());
+        QCOMPARE(m_env->msg().texts(), QStringList{messaggioVenditaModificataAltrove()});
+        QCOMPARE(fotografia(), prima);
+        QCOMPARE(righe(sQuery), righeAltrove);
+        QCOMPARE(a.testata().lSottoProgressivo, 2);
+    }
+
     // A kit of two components: the kit line at zero moves no stock, the
     // components carry the amounts and point at the kit line; the receipt
     // lists the components only.
@@ -1093,7 +1165,7 @@ private Q_SLOTS:
     }
 };
 
-// A worker: a till saving its sales one after the other.
+// A worker: a till saving its sales one after the other, or deleting one.
 static int lavoratore(const QStringList& a)
 {
     cLavoratore l;
@@ -1121,6 +1193,19 @@ static int lavoratore(const QStringList& a)
     if (!ado().Connect(kSrc))
         return 2;
     n.iva = intero(QStringLiteral("SELECT FK_IVA FROM Prodotti WHERE RID = ?"), {n.p1});
+    if (modo == QLatin1String("cancella")) {
+        // Another till deleting sale indice of document quante.
+        const std::optional<cInfoTipoDocumento> tipo = leggiTipoDocumento(n.tipoVB);
+        if (!tipo)
+            return 5;
+        cVenditaDaCancellare c;
+        c.lRid = quante;
+        c.lSottoProgressivo = indice;
+        c.tipo = *tipo;
+        if (!l.attendiVia())
+            return 3;
+        return cancellaVendita(c).ok() ? 0 : 1;
+    }
     if (!l.attendiVia())
         return 3;
     for (int i = 0; i < quante; ++i) {

@@ -15,6 +15,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
+#include "common/cAdoSqlServer.h"
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "support/cDatiTest.h"
@@ -862,6 +863,73 @@ private Q_SLOTS:
         QCOMPARE(env().msg().count(cScriptedCall::ErrorWindow), 1);
         QCOMPARE(env().msg().calls().size(), 1);
         rilasciaAvvioClient();
+    }
+
+    // A till set up (warehouse, cash account, document type, payment
+    // causal) whose database cannot be reached at start: the window
+    // cannot read the four records. The failed read is reported once, no
+    // code is called missing, the fields keep their keys, also when the
+    // cashier tabs through them; OK stores the four keys as they were.
+    void avvioSenzaDatabaseConChiavi_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("chiave");
+        QTest::addColumn<QString>("valore");
+        QTest::newRow("file SQLite assente") << "1" << "Path" << "disco assente/Quarnelo.db";
+        // A port nobody listens on: refused at once.
+        QTest::newRow("server MariaDB spento") << "2" << "MySql" << "Server=127.0.0.1;Port=1;Database=q;Uid=cassa;Pwd=x";
+    }
+    void avvioSenzaDatabaseConChiavi()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, chiave);
+        QFETCH(QString, valore);
+        if (chiave == QLatin1String("Path"))
+            valore = env().dir() + u'/' + valore;
+        const QHash<QString, qint32> chiavi{{QStringLiteral("IDMagazzino"), m_dati.magazzino},
+                                            {QStringLiteral("ContoCassa"), m_dati.conto},
+                                            {QStringLiteral("TipoDocOverride"), m_dati.tipo},
+                                            {QStringLiteral("CausalePagOverride"), m_dati.causale}};
+        for (auto it = chiavi.cbegin(); it != chiavi.cend(); ++it)
+            QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneClient, it.key(), QString::number(it.value())));
+        QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneClient, QStringLiteral("GiacenzaMagazzino"), QStringLiteral("1")));
+        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), tipo));
+        QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, chiave, valore));
+        ado().TerminateConnection();
+        cAvvioClient avvio;
+        avvio.nomeIstanza = env().dir() + QStringLiteral("/istanza");
+        int mostrate = 0;
+        QStringList nellaFinestra;
+        int erroriNellaFinestra = -1;
+        QStringList tag;
+        QTimer ok;
+        ok.setInterval(20);
+        connect(&ok, &QTimer::timeout, this, [&] {
+            auto* f = qobject_cast<frmOpzioni*>(QApplication::activeModalWidget());
+            if (!f || !f->isVisible())
+                return;
+            ++mostrate;
+            for (QLineEdit* t : {f->txtTipoDocumento, f->txtPagamento, f->txtContoCassa, f->txtMagazzino}) {
+                t->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(t, Qt::Key_Tab);
+            }
+            for (QLineEdit* t : {f->txtMagazzino, f->txtContoCassa, f->txtTipoDocumento, f->txtPagamento})
+                tag << t->text() + u'|' + t->property("Tag").toString();
+            nellaFinestra = messaggi(env().msg());
+            erroriNellaFinestra = env().msg().count(cScriptedCall::ErrorWindow);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        ok.start();
+        QCOMPARE(Main(avvio), EsitoAvvioClient::ConnessioneFallita);
+        ok.stop();
+        rilasciaAvvioClient();
+        QCOMPARE(mostrate, 1);
+        QCOMPARE(nellaFinestra, QStringList());
+        QCOMPARE(erroriNellaFinestra, 1);
+        QCOMPARE(tag, (QStringList{QStringLiteral("|%1").arg(m_dati.magazzino), QStringLiteral("|%1").arg(m_dati.conto),
+                                   QStringLiteral("|%1").arg(m_dati.tipo), QStringLiteral("|%1").arg(m_dati.causale)}));
+        for (auto it = chiavi.cbegin(); it != chiavi.cend(); ++it)
+            QCOMPARE(scritta(it.key()), QString::number(it.value()));
     }
 };
 

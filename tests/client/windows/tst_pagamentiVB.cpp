@@ -2,7 +2,8 @@
 // numbered for its year with balanced lines and the balance shown, a
 // failure that leaves nothing, the refusals before saving, the loads by
 // number (collections only, a chooser for a number of several years), the
-// two searches, the delete of an entry a sale names, and the print.
+// two searches, the delete, the refusal to change or delete the collection
+// of a document, and the print.
 
 #include "client/windows/bPagamentiVB.h"
 #include "client/windows/ui/frmPagamenti.h"
@@ -320,14 +321,10 @@ private Q_SLOTS:
         f->close();
     }
 
-    // The delete asks first; then the entry and its lines go, and the sale
-    // that named it as its payment no longer does.
+    // The delete asks first; then the entry and its lines go.
     void eliminazione()
     {
         const qint32 pn = voce(m_incasso, m_rossi, 3, QDate::currentDate(), 15);
-        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO, "
-                                                "FK_PNPAGAMENTO) VALUES (1, ?, ?, ?, ?)"),
-                                 {QDate::currentDate().year(), QDate::currentDate(), m_tipo, pn}, QStringLiteral("tst")));
         frmPagamenti* f = apri(pn);
         QCOMPARE(f->txtNumero->text(), QStringLiteral("0003"));
         m_env->msg().answer(MsgResult::No);
@@ -340,9 +337,83 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().calls().size(), 1);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM PrimaNota")), 0);
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM PrimaNotaDettagli")), 0);
-        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE FK_PNPAGAMENTO IS NULL")), 1);
         QCOMPARE(rid(f), QStringLiteral("-1"));
         QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
+        f->close();
+    }
+
+    // The collection a counter-sale document names carries that
+    // document's total: the window shows it, but a change of its amount
+    // (F5) or its deletion (F7) is refused naming the document, also when
+    // another till linked it after the window loaded it. Entry, lines and
+    // link stay as they were.
+    void incassoDiDocumento_data()
+    {
+        QTest::addColumn<bool>("collegaDopo");
+        QTest::addColumn<bool>("elimina");
+        QTest::newRow("salva") << false << false;
+        QTest::newRow("elimina") << false << true;
+        QTest::newRow("collegato dopo l'apertura, salva") << true << false;
+        QTest::newRow("collegato dopo l'apertura, elimina") << true << true;
+    }
+    void incassoDiDocumento()
+    {
+        QFETCH(bool, collegaDopo);
+        QFETCH(bool, elimina);
+        const QDate giorno(QDate::currentDate().year(), 1, 5);
+        const qint32 pn = voce(m_incasso, m_rossi, 3, giorno, 15);
+        const qint32 doc = ado().getIDByInsert(
+            QStringLiteral("INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (12, ?, ?, ?)"),
+            {giorno.year(), QDateTime(giorno, QTime(0, 0)), m_tipo}, QStringLiteral("tst"), QStringLiteral("RID"),
+            QStringLiteral("Movimenti"));
+        QVERIFY(doc > 0);
+        const auto collega = [&] {
+            return ado().executeSQL(QStringLiteral("UPDATE Movimenti SET FK_PNPAGAMENTO = ? WHERE RID = ?"), {pn, doc},
+                                    QStringLiteral("tst"));
+        };
+        if (!collegaDopo)
+            QVERIFY(collega());
+        frmPagamenti* f = apri(pn);
+        QCOMPARE(rid(f).toInt(), pn);
+        QCOMPARE(f->txtImporto->text(), QStringLiteral("15,00"));
+        if (collegaDopo)
+            QVERIFY(collega());
+        const QString sStato = QStringLiteral("SELECT (SELECT IMPORTO FROM PrimaNota WHERE RID = %1), "
+                                              "(SELECT COUNT(*) FROM PrimaNotaDettagli WHERE FK_PrimaNota = %1), "
+                                              "(SELECT SUM(Avere) FROM PrimaNotaDettagli WHERE FK_PrimaNota = %1), "
+                                              "(SELECT FK_PNPAGAMENTO FROM Movimenti WHERE RID = %2)")
+                                   .arg(pn)
+                                   .arg(doc);
+        const auto stato = [&] {
+            RecordsetPtr rs = ado().getNewRecordset(sStato, QStringLiteral("tst"));
+            QStringList c;
+            for (int i = 0; rs && !rs->isEOF() && i < rs->fieldCount(); ++i)
+                c << rs->value(i).toString();
+            chiudiRecordset(rs);
+            ado().disconnect();
+            return c.join(u'|');
+        };
+        const QString prima = stato();
+        QCOMPARE(prima, QStringLiteral("15|1|15|%1").arg(pn));
+
+        const QString atteso = messaggioIncassoDiDocumento(elimina, {12, giorno});
+        QCOMPARE(atteso, QStringLiteral("Impossibile %1 l'incasso: è l'incasso del documento N° 0012 del 05/01/%2.\r"
+                                        "Si aggiorna da solo quando si modificano o si eliminano le vendite del documento.")
+                             .arg(elimina ? QStringLiteral("eliminare") : QStringLiteral("salvare"))
+                             .arg(giorno.year()));
+        if (elimina) {
+            m_env->msg().answer(MsgResult::Yes);
+            QTest::keyClick(f->txtImporto, Qt::Key_F7);
+            QCOMPARE(m_env->msg().texts(), (QStringList{"Eliminare il record con progressivo 0003?", atteso}));
+        } else {
+            f->txtImporto->selectAll();
+            QTest::keyClicks(f->txtImporto, QStringLiteral("20"));
+            QTest::keyClick(f->txtImporto, Qt::Key_F5);
+            QCOMPARE(m_env->msg().texts(), QStringList{atteso});
+        }
+        QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Exclamation);
+        QCOMPARE(stato(), prima);
+        QCOMPARE(rid(f).toInt(), pn);
         f->close();
     }
 

@@ -377,6 +377,15 @@ frmMain* frmMain::ricopiaVendita(qint32 lIDPagamento, qint32 lCodCliente)
 void frmMain::cambiaPagamento()
 {
     try {
+        // The lines would move into the new bill as new lines while the
+        // stored sale stays: saving there would sell the goods again.
+        const cTestataVendita& t = m_vendita.testata();
+        if (t.lRid > 0 && t.lSottoProgressivo > 0) {
+            MsgBox(messaggioAltroPagamentoVenditaSalvata(!m_vendita.stato().bModificaAbilitata), MsgButtons::Ok,
+                   MsgIcon::Exclamation);
+            setFocusSafe(txtCodProdotto);
+            return;
+        }
         gFlagVenditeSospese = true;
         const QString sRid = chiamaRicerca(
             QStringLiteral("SELECT TOP 9 RID, CODICE, DESCRIZIONE FROM Causali WHERE MOSTRAVB = 1"), true);

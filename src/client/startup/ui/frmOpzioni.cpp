@@ -10,6 +10,7 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/bUtilita.h"
+#include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
 #include "platform/cConnectionString.h"
@@ -430,8 +431,10 @@ void frmOpzioni::costruisci()
         avvolgi(t, 0);
     txtIDCassa->installEventFilter(new cUscitaCampo(this, [this](QLineEdit* t) { esciIDCassa(t); }));
     auto* uscitaRicerca = new cUscitaCampo(this, [this](QLineEdit* t) { esciCampoRicerca(t); });
-    for (const CampoRicerca& c : m_campiRicerca)
+    for (const CampoRicerca& c : m_campiRicerca) {
         c.txt->installEventFilter(uscitaRicerca);
+        connect(c.txt, &QLineEdit::textEdited, this, [this, t = c.txt] { m_nonLetti.remove(t); });
+    }
 
     connect(tbsOpzioni, &QTabBar::currentChanged, this, [this] { tbsOpzioni_Click(); });
     // Setting the value in code acts as a click does.
@@ -489,12 +492,9 @@ void frmOpzioni::carica()
     for (int i = 0; i < m_campiRicerca.size(); ++i) {
         QLineEdit* txt = m_campiRicerca[i].txt;
         const qint32 chiave = chiavi[i];
-        passo([&] {
-            setTag(txt, QString::number(chiave));
-            if (chiave > 0)
-                cercaCampo(txt);
-        });
+        passo([&] { setTag(txt, QString::number(chiave)); });
     }
+    passo([this] { cercaChiavi(); });
     passo([this] { txtAltriDocConevrsione->setText(gAltriDocConversione); });
     passo([this] { txtStampaCopie->setText(QString::number(gStampaCopie)); });
     passo([this] { applicaGiacenzaMagazzino(); });
@@ -608,11 +608,35 @@ const frmOpzioni::CampoRicerca* frmOpzioni::campoRicerca(const QObject* o) const
     return nullptr;
 }
 
-void frmOpzioni::cercaCampo(QLineEdit* txt, bool bFocusDopo)
+void frmOpzioni::cercaChiavi()
+{
+    QList<QLineEdit*> daLeggere;
+    for (const CampoRicerca& c : std::as_const(m_campiRicerca))
+        if (chiaveTag(c.txt) > 0)
+            daLeggere << c.txt;
+    if (daLeggere.isEmpty())
+        return;
+    // One connection held over the reads: a database that cannot be reached
+    // (the window is opened at start for that) is reported once, as what it
+    // is, and the keys stay as stored. A read that fails later has been
+    // reported too: the ones after it are not asked for.
+    const bool bConnesso = ado().Connect(gNomeModulo + QStringLiteral(".frmOpzioni"));
+    bool bFallita = !bConnesso;
+    for (QLineEdit* txt : std::as_const(daLeggere)) {
+        if (bFallita)
+            m_nonLetti.insert(txt);
+        else
+            bFallita = !cercaCampo(txt);
+    }
+    if (bConnesso)
+        ado().disconnect();
+}
+
+bool frmOpzioni::cercaCampo(QLineEdit* txt, bool bFocusDopo)
 {
     const CampoRicerca* c = campoRicerca(txt);
     if (!c)
-        return;
+        return true;
     try {
         QString sCodice = txt->text();
         const bool bPerChiave = sCodice.isEmpty();
@@ -622,6 +646,14 @@ void frmOpzioni::cercaCampo(QLineEdit* txt, bool bFocusDopo)
         const QString kNonLetta(QChar(0x1));
         QString sDescrizione = bPerChiave ? kNonLetta : QString();
         c->valida(sCodice, sDescrizione, lRid);
+        if (ultimaRicercaFallita()) {
+            // Nothing was read, so nothing is known to be missing: the field
+            // keeps its text and its key.
+            if (bPerChiave)
+                m_nonLetti.insert(txt);
+            return false;
+        }
+        m_nonLetti.remove(txt);
         if (bPerChiave && sDescrizione == kNonLetta) {
             MsgBox(QStringLiteral("Codice: ") + sCodice + QStringLiteral(" inesistente!"), MsgButtons::Ok,
                    MsgIcon::Exclamation);
@@ -647,15 +679,18 @@ void frmOpzioni::cercaCampo(QLineEdit* txt, bool bFocusDopo)
     } catch (...) {
         // The field keeps what it shows.
     }
+    return true;
 }
 
 void frmOpzioni::esciCampoRicerca(QLineEdit* txt)
 {
     if (m_chiuso)
         return;
-    if (txt->text().isEmpty())
-        setTag(txt, QStringLiteral("-1"));
-    else
+    if (txt->text().isEmpty()) {
+        // A key that could not be read is not the cashier's empty field.
+        if (!m_nonLetti.contains(txt))
+            setTag(txt, QStringLiteral("-1"));
+    } else
         cercaCampo(txt, true);
 }
 
@@ -963,9 +998,7 @@ void frmOpzioni::importaConfigurazione(const QString& sPath)
         return;
     }
     // The file carries keys only: the codes come from this till's database.
-    for (const CampoRicerca& c : m_campiRicerca)
-        if (chiaveTag(c.txt) > 0)
-            cercaCampo(c.txt);
+    cercaChiavi();
 }
 
 }

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class QCheckBox;
@@ -126,8 +127,12 @@ private:
     void tbsOpzioni_Click();
     void mostraScheda(const QString& sChiave);
     // Lookup of a field by the code it shows, or by the key in its tag
-    // when it shows none.
-    void cercaCampo(QLineEdit* txt, bool bFocusDopo = false);
+    // when it shows none. False when the read itself failed (reported): the
+    // field is left as it was.
+    bool cercaCampo(QLineEdit* txt, bool bFocusDopo = false);
+    // The codes of the keys the fields hold; after a failed read the others
+    // are not asked for.
+    void cercaChiavi();
     const CampoRicerca* campoRicerca(const QObject* o) const;
     void esciCampoRicerca(QLineEdit* txt);
     void esciIDCassa(QLineEdit* txt);
@@ -144,6 +149,9 @@ private:
     QList<VoceFile> vociFile() const;
 
     QList<CampoRicerca> m_campiRicerca;
+    // Fields whose key could not be read: empty, they keep the key until
+    // the cashier types into them.
+    QSet<const QLineEdit*> m_nonLetti;
     QList<CTextBox*> m_wrapper;
     bool m_chiuso = false;
 };
