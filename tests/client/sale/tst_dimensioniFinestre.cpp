@@ -116,6 +116,26 @@ private Q_SLOTS:
             f->startMe(0);
             return cAperta{f, {f->findChild<QWidget*>(QStringLiteral("vistaPannelli"))}};
         });
+        QTest::newRow("pagamento") << fApri(mostra<frmPagamento>);
+        QTest::newRow("dati fattura") << fApri(mostra<frmAddInfoFattura>);
+        QTest::newRow("buffer") << fApri(mostra<frmBuffer>);
+        QTest::newRow("codice venditore") << fApri(mostra<frmCodiceVenditore>);
+        QTest::newRow("errore registratore") << fApri(mostra<frmErrRegCassa>);
+        QTest::newRow("attesa") << fApri(mostra<frmInfo>);
+        QTest::newRow("opzioni") << fApri(mostra<frmOpzioni>);
+        QTest::newRow("stampa") << fApri(mostra<frmPrintDialog>);
+        QTest::newRow("registratore") << fApri(mostra<frmRegCassa>);
+        QTest::newRow("ricerca") << fApri(mostra<frmRicerca>);
+        QTest::newRow("vai a vendita") << fApri(mostra<frmVaiVendita>);
+        QTest::newRow("anagrafica") << fApri(mostra<frmAnagrafica>);
+        QTest::newRow("dettaglio giacenze") << fApri(mostra<frmDettaglioGiacenze>);
+        QTest::newRow("prodotti del movimento") << fApri(mostra<frmElencoProdottiMovimento>);
+        QTest::newRow("estratto conto") << fApri(mostra<frmEstrattoContoVB>);
+        QTest::newRow("informazioni articolo") << fApri(mostra<frmInfoArticolo>);
+        QTest::newRow("pagamenti") << fApri(mostra<frmPagamenti>);
+        QTest::newRow("movimenti del cliente") << fApri(mostra<frmRiepilogoMovCliente>);
+        QTest::newRow("riepilogo movimenti") << fApri(mostra<frmRiepilogoMovimenti>);
+        QTest::newRow("saldo cassa") << fApri(mostra<frmSaldoCassa>);
     }
 
     void finestre()
