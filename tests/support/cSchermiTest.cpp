@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QWidget>
 
@@ -101,6 +102,22 @@ QStringList difetti(QWidget* w, const QRect& area, const QList<const QWidget*>& 
     const QRect occupato = cornice->isWindow() ? cornice->frameGeometry() : cornice->geometry();
     if (!area.contains(occupato))
         r << QStringLiteral("finestra in %1 fuori dall'area %2").arg(testo(occupato), testo(area));
+
+    // A panel container that scrolls its fields: only lists and grids
+    // scroll.
+    for (QScrollArea* s : w->findChildren<QScrollArea*>()) {
+        if (!s->isVisibleTo(w) || !s->widget() || scorre(s, w, scorrevoli) || scorrevoli.contains(s))
+            continue;
+        const QSize dentro = s->widget()->size();
+        const QSize vista = s->viewport()->size();
+        if (dentro.width() > vista.width() || dentro.height() > vista.height())
+            r << QStringLiteral("%1 scorre: %2x%3 in %4x%5")
+                     .arg(nome(s))
+                     .arg(dentro.width())
+                     .arg(dentro.height())
+                     .arg(vista.width())
+                     .arg(vista.height());
+    }
 
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(w) || scorre(b, w, scorrevoli))

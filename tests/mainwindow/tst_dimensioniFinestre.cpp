@@ -1,0 +1,125 @@
+// The back office's windows on the office's screen, 1366x768 of which a
+// desktop panel leaves 1366x698, under a window manager's title bar: the
+// main window fits, and every window opened from its menus fits the main
+// area, every button of it in view.
+
+#include "../startup/cModali.h"
+#include "common/bGlobali.h"
+#include "mainwindow/ui/frmMain.h"
+#include "support/cSchermiTest.h"
+#include "support/cTestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QtTest>
+
+QUARNELO_SCHERMO_TEST(1366, 698)
+
+namespace {
+
+// The report definitions a test prints with, copied into its program
+// folder.
+void copiaReport(const cTestEnv& env, const QStringList& nomi)
+{
+    QString e;
+    QVERIFY2(env.copiaReport(nomi, &e), qPrintable(e));
+}
+
+} // namespace
+
+class tst_dimensioniFinestre : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void schermo()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(),
+                 QRect(0, 0, 1366, 698 - schermiTest::kBarraTitolo));
+    }
+
+    // The menu item, the windows it opens looked at as they come: in the
+    // main area, or modal on the screen (each modal one is then closed).
+    void finestre_data()
+    {
+        QTest::addColumn<QString>("voce");
+        for (const char* v :
+             {"mnuAnagrafica", "mnuProdotti", "mnuDistintaBase", "mnuMovimenti", "mnuPagamenti",
+              "mnuBanche", "mnuVenditori", "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti",
+              "mnuScontiImmediati", "mnuCollezioni", "mnuListini", "mnuNumeratori", "mnuRubrica", "mnuTab4", "mnuTab6",
+              "mnuTab12", "mnuPNota", "mnuPianoConti", "mnuCausali", "mnudocumento(0)", "mnudocumento(1)",
+              "mnuEstrattoClienti", "mnuEstrattoFornitore", "mnuEstrattoGenerico", "mnuEstrattoTotale",
+              "mnuRiepilogoScadenze", "mnuRiepilogoMovimenti", "mnuGiacenze", "mnuStoricoProdotto",
+              "mnuCategoriaValoreMagazzino", "mnuStampaClienti", "mnuStampaProdotti", "mnuSellOut", "mnuOpzioni",
+              "optServer", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuImportaListini",
+              "mnuImportaProdotti", "mnuRicalcoloGiacenze", "mnuComputerList", "mnuQuery", "mnuPatch1_9_21",
+              "mnuRipristinaCampiDB", "mnuGeneraBarCode", "mnuCambiaPW", "mnuInfo"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+
+    void finestre()
+    {
+        QFETCH(QString, voce);
+        cTestEnv env;
+        env.useSqlite();
+        copiaReport(env, {"CategorieValoreMagazzino", "RiepilogoClienti", "RiepilogoFornitori", "RiepilogoProdotti"});
+        auto* w = new frmMain;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QRect schermo = w->screen()->availableGeometry();
+        QStringList d = schermiTest::difetti(w, schermo);
+
+        // Modal windows are looked at while they are up, then rejected.
+        QStringList modali;
+        auto guarda = [&](QWidget* m) {
+            modali << m->objectName();
+            d += schermiTest::difetti(m, schermo);
+            if (auto* dlg = qobject_cast<QDialog*>(m))
+                dlg->reject();
+            else
+                m->close();
+        };
+        cModali c;
+        for (int i = 0; i < 4; ++i)
+            c.poi(guarda);
+        const QList<QWidget*> prima = QApplication::topLevelWidgets();
+        QAction* a = w->voce(voce);
+        QVERIFY2(a, qPrintable(voce));
+        a->trigger();
+        QApplication::processEvents();
+
+        // A printed page scrolls in its preview as a grid does.
+        QList<const QWidget*> pagine;
+        for (QWidget* p : w->findChildren<QWidget*>(QStringLiteral("pctPreview")))
+            pagine << p;
+        const QRect area(QPoint(0, 0), w->mdiArea()->viewport()->size());
+        const QList<QMdiSubWindow*> figlie = w->mdiArea()->subWindowList();
+        for (QMdiSubWindow* s : figlie) {
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+            for (const QString& t : schermiTest::difetti(s->widget(), area, pagine))
+                d << s->widget()->objectName() + QStringLiteral(": ") + t;
+        }
+        // The tools that open a window of their own over the main one.
+        int proprie = 0;
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (prima.contains(t) || !t->isVisible() || t->inherits("QMenu"))
+                continue;
+            ++proprie;
+            QVERIFY(QTest::qWaitForWindowExposed(t));
+            for (const QString& x : schermiTest::difetti(t, schermo))
+                d << t->objectName() + QStringLiteral(": ") + x;
+        }
+        QVERIFY2(!figlie.isEmpty() || !modali.isEmpty() || proprie > 0,
+                 qPrintable(QStringLiteral("nessuna finestra aperta: ") + env.msg().texts().join(u'|')));
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
+        env.msg().answer(MsgResult::Yes);
+        w->close();
+    }
+};
+
+QTEST_MAIN(tst_dimensioniFinestre)
+#include "tst_dimensioniFinestre.moc"
