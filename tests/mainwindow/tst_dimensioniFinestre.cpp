@@ -5,7 +5,21 @@
 
 #include "../startup/cModali.h"
 #include "common/bGlobali.h"
+#include "accounting/ui/frmModificaScadenza.h"
+#include "common/ui/frmRicerca.h"
+#include "common/ui/frmSelectElement.h"
+#include "common/ui/frmWarning.h"
+#include "docgen/ui/frmGeneraMovimento.h"
+#include "doctypes/ui/frmRicercaConto.h"
 #include "mainwindow/ui/frmMain.h"
+#include "orders/ui/frmProduzioneWizard.h"
+#include "parties/ui/frmDettaglioSpedizione.h"
+#include "products/ui/frmDuplicaProdotto.h"
+#include "startup/ui/frmMessageAdv.h"
+#include "startup/ui/frmOptionServer.h"
+#include "startup/ui/frmPw.h"
+#include "startup/ui/frmSplash.h"
+#include "summaries/ui/frmSellOutConfig.h"
 #include "support/cSchermiTest.h"
 #include "support/cTestEnv.h"
 
@@ -15,6 +29,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QtTest>
+#include <functional>
 
 QUARNELO_SCHERMO_TEST(1366, 698)
 
@@ -28,7 +43,17 @@ void copiaReport(const cTestEnv& env, const QStringList& nomi)
     QVERIFY2(env.copiaReport(nomi, &e), qPrintable(e));
 }
 
+using fCrea = std::function<QWidget*()>;
+
+template <typename T>
+QWidget* crea()
+{
+    return new T;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(fCrea)
 
 class tst_dimensioniFinestre : public QObject
 {
@@ -118,6 +143,39 @@ private Q_SLOTS:
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
         env.msg().answer(MsgResult::Yes);
         w->close();
+    }
+
+    // The dialogs that other windows open, and the start-up's own, on the
+    // screen by themselves.
+    void dialoghi_data()
+    {
+        QTest::addColumn<fCrea>("nuova");
+        QTest::newRow("spedizione") << fCrea(crea<frmDettaglioSpedizione>);
+        QTest::newRow("duplica prodotto") << fCrea(crea<frmDuplicaProdotto>);
+        QTest::newRow("modifica scadenza") << fCrea(crea<frmModificaScadenza>);
+        QTest::newRow("ricerca") << fCrea(crea<frmRicerca>);
+        QTest::newRow("scelta da elenco") << fCrea(crea<frmSelectElement>);
+        QTest::newRow("errore") << fCrea(crea<frmWarning>);
+        QTest::newRow("genera movimento") << fCrea(crea<frmGeneraMovimento>);
+        QTest::newRow("produzione") << fCrea(crea<frmProduzioneWizard>);
+        QTest::newRow("ricerca conto") << fCrea(crea<frmRicercaConto>);
+        QTest::newRow("configurazione sell out") << fCrea(crea<frmSellOutConfig>);
+        QTest::newRow("password") << fCrea(crea<frmPw>);
+        QTest::newRow("opzioni server") << fCrea(crea<frmOptionServer>);
+        QTest::newRow("avvio") << fCrea(crea<frmSplash>);
+        QTest::newRow("avviso") << fCrea(crea<frmMessageAdv>);
+    }
+
+    void dialoghi()
+    {
+        QFETCH(fCrea, nuova);
+        cTestEnv env;
+        env.useSqlite();
+        std::unique_ptr<QWidget> f(nuova());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        const QStringList d = schermiTest::difetti(f.get(), f->screen()->availableGeometry());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
     }
 };
 
