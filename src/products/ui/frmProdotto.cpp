@@ -204,9 +204,13 @@ void frmProdotto::costruisci()
     // card's code buttons follow them on that row: the card is tall, and
     // a row of its own would push it past the main area of a 1366x768
     // screen.
-    if (QLayoutItem* primaRiga = griglia()->itemAtPosition(0, 1);
-        primaRiga && qobject_cast<QHBoxLayout*>(primaRiga->layout())) {
-        auto* box = static_cast<QHBoxLayout*>(primaRiga->layout());
+    QHBoxLayout* rigaCodice = nullptr;
+    for (int r = 0; r < griglia()->rowCount() && !rigaCodice; ++r)
+        if (QLayoutItem* i = griglia()->itemAtPosition(r, 1))
+            if (auto* h = qobject_cast<QHBoxLayout*>(i->layout()); h && h->indexOf(txtCodice) >= 0)
+                rigaCodice = h;
+    if (rigaCodice) {
+        QHBoxLayout* box = rigaCodice;
         int dove = box->count();
         // Before the row's closing stretch.
         if (dove > 0 && box->itemAt(dove - 1)->spacerItem())
