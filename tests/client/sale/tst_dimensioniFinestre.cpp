@@ -54,6 +54,17 @@ struct cAperta {
 };
 using fApri = std::function<cAperta()>;
 
+// A bill as the start-up opens it; its button panels scroll their own
+// buttons.
+cAperta conto()
+{
+    auto* f = new frmMain;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    gConti[0] = f;
+    f->startMe(0);
+    return {f, {f->findChild<QWidget*>(QStringLiteral("vistaPannelli"))}};
+}
+
 template <typename T>
 cAperta mostra()
 {
@@ -109,12 +120,12 @@ private Q_SLOTS:
     void finestre_data()
     {
         QTest::addColumn<fApri>("apri");
-        QTest::newRow("conto") << fApri([] {
-            auto* f = new frmMain;
-            f->setAttribute(Qt::WA_DeleteOnClose);
-            gConti[0] = f;
-            f->startMe(0);
-            return cAperta{f, {f->findChild<QWidget*>(QStringLiteral("vistaPannelli"))}};
+        QTest::newRow("conto") << fApri(conto);
+        // Prices with VAT show the VAT panel beside the line's switches.
+        QTest::newRow("conto con prezzi IVA") << fApri([] {
+            cDatiTest d;
+            gTipoDocVb = d.tipoDocumento({.codice = QStringLiteral("VBI"), .usaPrezziIva = true});
+            return conto();
         });
         QTest::newRow("pagamento") << fApri(mostra<frmPagamento>);
         QTest::newRow("dati fattura") << fApri(mostra<frmAddInfoFattura>);
@@ -153,10 +164,7 @@ private Q_SLOTS:
     // lines of the standard height in view.
     void righeGriglia()
     {
-        auto* f = new frmMain;
-        f->setAttribute(Qt::WA_DeleteOnClose);
-        gConti[0] = f;
-        f->startMe(0);
+        auto* f = static_cast<frmMain*>(conto().finestra);
         QVERIFY(QTest::qWaitForWindowExposed(f));
         QApplication::processEvents();
         const int alte = f->flxVB->viewport()->height() / twips(kAltezzaRiga);

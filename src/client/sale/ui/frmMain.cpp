@@ -247,6 +247,14 @@ void frmMain::costruisci()
     pctFido->hide();
     pctSegnala = etichetta(this, "pctSegnala", QStringLiteral("Cliente Segnalato!"));
     pctSegnala->hide();
+    // The warnings blink: their room stays while they are off, so that the
+    // header does not move at every blink and the window's minimum holds
+    // them.
+    for (QLabel* l : {pctFido, pctSegnala}) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+    }
 
     // The header in three rows, each laid out on its own: the date and
     // numbers; the customer; balance, operator and payment. The warnings
