@@ -34,8 +34,11 @@
 #include "support/cTestEnv.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -158,6 +161,37 @@ private Q_SLOTS:
         const QRect area = a.finestra->screen()->availableGeometry();
         const QStringList d = schermiTest::difetti(a.finestra, area, a.scorrevoli);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
+    }
+
+    // Nothing matches as the search opens: the panel that says so lies
+    // over the list, inside the window, not off its left edge (the search
+    // runs before the window is first laid out).
+    void pannelloNessunaCorrispondenza()
+    {
+        cDatiTest d;
+        cDatiTest::Prodotto vite;
+        vite.codice = QStringLiteral("V1");
+        vite.descrizione = QStringLiteral("Vite");
+        QVERIFY(d.prodotto(vite) > 0);
+        frmRicerca f;
+        // Text the opening search finds nothing for.
+        f.txtRicerca->setText(QStringLiteral("QQQ"));
+        bool visibile = false;
+        QRect pannello, finestra;
+        QTimer::singleShot(0, &f, [&] {
+            if (QTest::qWaitForWindowExposed(&f)) {
+                const auto* p = f.findChild<QLabel*>(QStringLiteral("pctNessuna"));
+                visibile = p && QTest::qWaitFor([p] { return p->isVisible(); }, 1000);
+                pannello = p ? p->geometry() : QRect();
+                finestra = f.rect();
+            }
+            f.reject();
+        });
+        f.startMe(QStringLiteral("SELECT TOP 8 RID, CODICE, DESCRIZIONE FROM Prodotti"), QStringLiteral("DESCRIZIONE"),
+                  QStringLiteral("DESCRIZIONE"), false);
+        QVERIFY(visibile);
+        QVERIFY2(finestra.contains(pannello),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(pannello.x()).arg(pannello.y()).arg(pannello.width()).arg(pannello.height())));
     }
 
     // The cashier reads the sale from a step away: the grid keeps eight
