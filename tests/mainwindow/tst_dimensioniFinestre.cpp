@@ -13,6 +13,8 @@
 #include "doctypes/ui/frmRicercaConto.h"
 #include "mainwindow/ui/frmMain.h"
 #include "orders/ui/frmProduzioneWizard.h"
+#include "pricing/ui/frmRangePrezzi.h"
+#include "pricing/ui/frmRangeSconti.h"
 #include "parties/ui/frmDettaglioSpedizione.h"
 #include "products/ui/frmDuplicaProdotto.h"
 #include "startup/ui/frmMessageAdv.h"
@@ -44,6 +46,9 @@ void copiaReport(const cTestEnv& env, const QStringList& nomi)
 }
 
 using fCrea = std::function<QWidget*()>;
+// What opens the windows of a row: a menu item, or an opener that other
+// windows call.
+using fApri = std::function<void(frmMain*)>;
 
 template <typename T>
 QWidget* crea()
@@ -54,6 +59,7 @@ QWidget* crea()
 } // namespace
 
 Q_DECLARE_METATYPE(fCrea)
+Q_DECLARE_METATYPE(fApri)
 
 class tst_dimensioniFinestre : public QObject
 {
@@ -70,7 +76,7 @@ private Q_SLOTS:
     // main area, or modal on the screen (each modal one is then closed).
     void finestre_data()
     {
-        QTest::addColumn<QString>("voce");
+        QTest::addColumn<fApri>("apri");
         for (const char* v :
              {"mnuAnagrafica", "mnuProdotti", "mnuDistintaBase", "mnuMovimenti", "mnuPagamenti",
               "mnuBanche", "mnuVenditori", "mnuTipiDocumenti", "mnuIva", "mnuFasceClienti", "mnuCatSconti",
@@ -82,12 +88,19 @@ private Q_SLOTS:
               "optServer", "mnuDocWizard", "mnuStampaBarCode", "mnuVariazionePrezziProdotti", "mnuImportaListini",
               "mnuImportaProdotti", "mnuRicalcoloGiacenze", "mnuComputerList", "mnuQuery", "mnuPatch1_9_21",
               "mnuRipristinaCampiDB", "mnuGeneraBarCode", "mnuCambiaPW", "mnuInfo"})
-            QTest::newRow(v) << QString::fromLatin1(v);
+            QTest::newRow(v) << fApri([n = QString::fromLatin1(v)](frmMain* w) {
+                QAction* a = w->voce(n);
+                QVERIFY2(a, qPrintable(n));
+                a->trigger();
+            });
+        // Opened from the discount categories and the product card.
+        QTest::newRow("fasce di sconto") << fApri([](frmMain* w) { apriRangeSconti(-1, -1, w->mdiArea()); });
+        QTest::newRow("prezzi netti") << fApri([](frmMain* w) { apriRangePrezzi(-1, -1, w->mdiArea()); });
     }
 
     void finestre()
     {
-        QFETCH(QString, voce);
+        QFETCH(fApri, apri);
         cTestEnv env;
         env.useSqlite();
         copiaReport(env, {"CategorieValoreMagazzino", "RiepilogoClienti", "RiepilogoFornitori", "RiepilogoProdotti"});
@@ -112,9 +125,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i)
             c.poi(guarda);
         const QList<QWidget*> prima = QApplication::topLevelWidgets();
-        QAction* a = w->voce(voce);
-        QVERIFY2(a, qPrintable(voce));
-        a->trigger();
+        apri(w);
         QApplication::processEvents();
 
         // A printed page scrolls in its preview as a grid does.
