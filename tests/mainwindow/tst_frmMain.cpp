@@ -331,16 +331,12 @@ QStringList finestreFiglie(frmMain& w, const QString& classe)
     return r;
 }
 
+// The report definitions a test prints with, copied into its program
+// folder.
 void copiaReport(const cTestEnv& env, const QStringList& nomi)
 {
-    const QString reports = env.programFolder() + QStringLiteral("/AccessReports");
-    QDir().mkpath(reports);
-    gReportPath = reports + u'/';
-    for (const QString& n : nomi) {
-        const QString sorgente = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA") + QStringLiteral("/../../reports/")
-                                                 + n + QStringLiteral(".qrp"));
-        QVERIFY2(QFile::copy(sorgente, reports + u'/' + n + QStringLiteral(".qrp")), qPrintable(sorgente));
-    }
+    QString e;
+    QVERIFY2(env.copiaReport(nomi, &e), qPrintable(e));
 }
 
 // The texts of the messages and questions shown, file dialogs left out.

@@ -9,6 +9,7 @@
 #include "platform/cSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,6 +61,23 @@ cTestEnv::~cTestEnv()
 QString cTestEnv::programFolder() const
 {
     return m_dir.path() + QStringLiteral("/prog");
+}
+
+bool cTestEnv::copiaReport(const QStringList& nomi, QString* error) const
+{
+    const QString reports = programFolder() + QStringLiteral("/AccessReports");
+    QDir().mkpath(reports);
+    gReportPath = reports + u'/';
+    for (const QString& n : nomi) {
+        const QString sorgente = QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA") + QStringLiteral("/../../reports/")
+                                                 + n + QStringLiteral(".qrp"));
+        if (!QFile::copy(sorgente, reports + u'/' + n + QStringLiteral(".qrp"))) {
+            if (error)
+                *error = sorgente;
+            return false;
+        }
+    }
+    return true;
 }
 
 QString cTestEnv::useSqlite(const QString& fileName)

@@ -7,6 +7,7 @@
 #include "cScriptedMessages.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -18,6 +19,10 @@ public:
 
     QString dir() const { return m_dir.path(); }
     QString programFolder() const;
+    // Copies the named report definitions of reports/ into the program
+    // folder's AccessReports and points gReportPath there. False (with the
+    // missing file in *error) when one cannot be copied.
+    bool copiaReport(const QStringList& nomi, QString* error = nullptr) const;
     cScriptedMessages& msg() { return *m_msg; }
 
     // A new SQLite file from the main schema, the access object pointed at

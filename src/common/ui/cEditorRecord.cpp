@@ -25,6 +25,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+
+#include <algorithm>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -69,6 +71,7 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
 
     auto* esterno = new QVBoxLayout(this);
     esterno->setContentsMargins(0, 0, 0, 0);
+    esterno->setSpacing(0);
     TXPanelContainer1 = new QScrollArea(this);
     TXPanelContainer1->setObjectName(QStringLiteral("TXPanelContainer1"));
     TXPanelContainer1->setWidgetResizable(true);
@@ -108,11 +111,15 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     txtDescrizione->setMaxLength(m_imp.lunghezzaDescrizione);
     aggiungiRiga({{m_imp.sEtichettaDescrizione, txtDescrizione}});
 
-    // The command buttons and the key label.
+    // The command buttons and the key label, under the panel container:
+    // in a main area lower than the fields, the fields scroll and the
+    // buttons stay in view.
     auto* pulsanti = new QHBoxLayout;
+    m_rigaPulsanti = pulsanti;
+    pulsanti->setContentsMargins(6, 4, 6, 6);
     pulsanti->setSpacing(4);
     for (int i = 0; i < 5; ++i) {
-        cmdCommand[i] = new QPushButton(QString::fromUtf8(kDidascalie[i]), picCont);
+        cmdCommand[i] = new QPushButton(QString::fromUtf8(kDidascalie[i]), this);
         cmdCommand[i]->setObjectName(QStringLiteral("cmdCommand%1").arg(i));
         cmdCommand[i]->setIcon(style()->standardIcon(kIcone[i]));
         cmdCommand[i]->setToolTip(i < 4 ? QString::fromUtf8(kDidascalie[i]) : QString());
@@ -121,7 +128,7 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     }
     cmdCommand[4]->setVisible(m_imp.bPulsanteStampa);
     pulsanti->addStretch(1);
-    lblRID = new QLabel(picCont);
+    lblRID = new QLabel(this);
     lblRID->setObjectName(QStringLiteral("lblRID"));
     lblRID->setFrameShape(QFrame::Panel);
     lblRID->setFrameShadow(QFrame::Sunken);
@@ -134,9 +141,9 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     lblRID->setPalette(p);
     lblRID->setToolTip(QStringLiteral("Chiave del record"));
     pulsanti->addWidget(lblRID);
-    corpo->addLayout(pulsanti);
     corpo->addStretch(1);
     TXPanelContainer1->setWidget(picCont);
+    esterno->addLayout(pulsanti);
 
     // Leaving the code field is watched before the wrapper binds the box, so
     // that the wrapper has put the content in form when the frame reads it.
@@ -339,7 +346,9 @@ void cEditorRecord::mostra()
     m_griglia->activate();
     picCont->layout()->activate();
     const QSize contenuto = picCont->sizeHint();
-    QSize voluta(qMax(twips(m_imp.larghezzaTwips), contenuto.width()), contenuto.height());
+    const QSize piede = m_rigaPulsanti->sizeHint();
+    QSize voluta(std::max({twips(m_imp.larghezzaTwips), contenuto.width(), piede.width()}),
+                 contenuto.height() + piede.height());
     mostraInMdi(this, voluta, mdi);
     if (!mdi)
         activateWindow();

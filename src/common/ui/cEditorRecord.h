@@ -82,6 +82,7 @@ class QLabel;
 class QLineEdit;
 class QMdiArea;
 class QPushButton;
+class QHBoxLayout;
 class QScrollArea;
 class cRecordset;
 class cTextBox;
@@ -238,6 +239,9 @@ protected:
     void aggiungiRiga(const QList<QPair<QString, QWidget*>>& campi);
     // A header across the grid between two lines.
     void aggiungiIntestazione(const QString& sTesto);
+    // The row of the command buttons, under the panel container: it stays
+    // in view however tall the fields are.
+    QHBoxLayout* rigaPulsanti() const { return m_rigaPulsanti; }
     // Binds a text box to a text column: the frame loads it (Null as empty
     // text), clears it, writes it as a text literal. caseState as cTextBox;
     // tipo a cTextBox kind. A box of at most 10 characters gets a width to
@@ -332,6 +336,7 @@ protected:
     QScrollArea* TXPanelContainer1;
 
 private:
+    QHBoxLayout* m_rigaPulsanti = nullptr;
     struct Legame {
         QString colonna;
         QLineEdit* box;

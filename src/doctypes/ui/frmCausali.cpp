@@ -108,8 +108,10 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
     chkGeneraScad = spunta("chkGeneraScad", QStringLiteral("Genera Scadenze"));
     chkScadenzeNegative = spunta("chkScadenzeNegative", QStringLiteral("Scadenze negative"));
     chkMostraVB = spunta("chkMostraVB", QStringLiteral("Mostra in V.B."));
-    aggiungiRiga({{QString(), chkGeneraPN}});
-    aggiungiRiga({{QString(), chkGeneraScad}});
+    // Two switches a row and the rows close together: the causal's card
+    // fits the main area of a 1366x768 screen without scrolling.
+    griglia()->setVerticalSpacing(2);
+    aggiungiRiga({{QString(), chkGeneraPN}, {QString(), chkGeneraScad}});
     auto* nota = new QLabel(QStringLiteral("*(come causale di incasso/pagamento)"));
     aggiungiRiga({{QString(), chkScadenzeNegative}, {QString(), nota}});
     aggiungiRiga({{QString(), chkMostraVB}});

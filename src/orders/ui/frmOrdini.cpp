@@ -295,20 +295,16 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
 
     // The command buttons from left to right 0, 1, 2, 4, 3, then the
     // conversion in a group of its own.
-    cmdConverti = new QPushButton(QStringLiteral("Converti in Prodotto"), picCont);
+    cmdConverti = new QPushButton(QStringLiteral("Converti in Prodotto"), this);
     cmdConverti->setObjectName(QStringLiteral("cmdCommand5"));
     cmdConverti->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
     cmdConverti->setAutoDefault(false);
-    for (QObject* o : picCont->layout()->children()) {
-        auto* box = qobject_cast<QHBoxLayout*>(o);
-        if (!box || box->indexOf(cmdCommand[0]) < 0)
-            continue;
+    if (QHBoxLayout* box = rigaPulsanti()) {
         box->removeWidget(cmdCommand[4]);
         box->insertWidget(box->indexOf(cmdCommand[3]), cmdCommand[4]);
         const int dopo = box->indexOf(cmdCommand[3]) + 1;
         box->insertSpacing(dopo, 16);
         box->insertWidget(dopo + 1, cmdConverti);
-        break;
     }
     cmdCommand[4]->setText(QStringLiteral("Stampa"));
     connect(cmdConverti, &QPushButton::clicked, this, [this] { cmdCommand_Click(5); });

@@ -271,6 +271,9 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     cmdInformativa->setFocusPolicy(Qt::ClickFocus);
 
     // The rows, in tab order (the number and the name are the frame's).
+    // Close together, the referent and the IBAN on one row: the card fits
+    // the main area of a 1366x768 screen without scrolling.
+    griglia()->setVerticalSpacing(2);
     aggiungiRiga({{QStringLiteral("Tipo"), cmbTipo}, {QStringLiteral("Listino"), cmbListino}});
     aggiungiRiga({{QStringLiteral("Indirizzo"), txtIndirizzo}, {QStringLiteral("Civico"), txtCivico}});
     aggiungiRiga({{QStringLiteral("C.A.P."), txtCAP}, {QStringLiteral("Città"), txtCitta},
@@ -283,8 +286,7 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     aggiungiRiga({{QStringLiteral("Telef. Ufficio 1"), txtTelefonoUff}, {QStringLiteral("Telef. Ufficio 2"), txtTelefonoAbit}});
     aggiungiRiga({{QStringLiteral("Telef. Ufficio 3"), txtTelUfficio3}, {QStringLiteral("FAX"), txtFax}});
     aggiungiRiga({{QStringLiteral("Cellulare"), txtCellulare}, {QStringLiteral("E-mail"), txtEmail}});
-    aggiungiRiga({{QStringLiteral("Nome Referente"), txtReferente}});
-    aggiungiRiga({{QStringLiteral("IBAN"), txtIBAN}});
+    aggiungiRiga({{QStringLiteral("Nome Referente"), txtReferente}, {QStringLiteral("IBAN"), txtIBAN}});
     aggiungiRiga({{QStringLiteral("Data Nascita"), txtDataNascita}, {QStringLiteral("Codice Scheda"), txtCodiceExtra}});
     aggiungiRiga({{QStringLiteral("Autorizzazione"), txtDatiAutorizzazione},
                   {QStringLiteral("Docum. Riconos."), txtDocumentoRiconoscimento}});

@@ -201,9 +201,28 @@ void frmProdotto::costruisci()
     chkLike->setFocusPolicy(Qt::ClickFocus);
 
     // The frame's first row holds the code and the browse button; the
-    // card's code buttons follow it on a row of their own.
-    aggiungiRiga({{QString(), chkLike}, {QString(), cmdUnlock}, {QString(), cmdAdd}, {QString(), cmdDuplica},
-                  {QString(), cmdDuplicaAvanzata}});
+    // card's code buttons follow them on that row: the card is tall, and
+    // a row of its own would push it past the main area of a 1366x768
+    // screen.
+    QHBoxLayout* rigaCodice = nullptr;
+    for (int r = 0; r < griglia()->rowCount() && !rigaCodice; ++r)
+        if (QLayoutItem* i = griglia()->itemAtPosition(r, 1))
+            if (auto* h = qobject_cast<QHBoxLayout*>(i->layout()); h && h->indexOf(txtCodice) >= 0)
+                rigaCodice = h;
+    if (rigaCodice) {
+        QHBoxLayout* box = rigaCodice;
+        int dove = box->count();
+        // Before the row's closing stretch.
+        if (dove > 0 && box->itemAt(dove - 1)->spacerItem())
+            --dove;
+        box->insertSpacing(dove++, 12);
+        for (QWidget* w : std::initializer_list<QWidget*>{chkLike, cmdUnlock, cmdAdd, cmdDuplica, cmdDuplicaAvanzata})
+            box->insertWidget(dove++, w);
+    } else {
+        aggiungiRiga({{QString(), chkLike}, {QString(), cmdUnlock}, {QString(), cmdAdd}, {QString(), cmdDuplica},
+                      {QString(), cmdDuplicaAvanzata}});
+    }
+    griglia()->setVerticalSpacing(2);
 
     txtCodice2 = new QLineEdit;
     txtCodice2->setObjectName(QStringLiteral("txtCodice2"));
@@ -399,8 +418,10 @@ void frmProdotto::costruisci()
         h->addWidget(new QLabel(QStringLiteral("Nr. Reg.")));
         h->addWidget(txtNumRegistrazione);
     }
-    aggiungiRiga({{QStringLiteral("Ubicazione"), txtUbicazione}, {QString(), chkGiacenza}, {QString(), pctGiacenze}});
-    aggiungiRiga({{QString(), chkDisabilitato}, {QString(), chkBloccaPrezzo}, {QString(), ChkElencoSpeciale},
+    // The place, the stock and the switches on one row: the card is wide
+    // enough, the main area of a 1366x768 screen not tall enough for two.
+    aggiungiRiga({{QStringLiteral("Ubicazione"), txtUbicazione}, {QString(), chkGiacenza}, {QString(), pctGiacenze},
+                  {QString(), chkDisabilitato}, {QString(), chkBloccaPrezzo}, {QString(), ChkElencoSpeciale},
                   {QString(), pctElencoSpeciale}});
     connect(chkGiacenza, &QCheckBox::toggled, pctGiacenze, &QWidget::setVisible);
     connect(ChkElencoSpeciale, &QCheckBox::toggled, pctElencoSpeciale, &QWidget::setVisible);
@@ -410,6 +431,8 @@ void frmProdotto::costruisci()
     Frame2->setObjectName(QStringLiteral("Frame2"));
     {
         auto* g = new QGridLayout(Frame2);
+        g->setContentsMargins(6, 2, 6, 4);
+        g->setVerticalSpacing(2);
         lblDataUCarico = etichettaStatistica(QStringLiteral("lblDataUCarico"));
         lblPrezzoUCarico = etichettaStatistica(QStringLiteral("lblPrezzoUCarico"));
         lblDataUScarico = etichettaStatistica(QStringLiteral("lblDataUScarico"));
@@ -422,25 +445,29 @@ void frmProdotto::costruisci()
                                                       {QStringLiteral("Prezzo ultimo scarico"), lblPrezzoUScarico},
                                                       {QStringLiteral("Ultimo Fornitore"), lblUltimoFornitore},
                                                       {QStringLiteral("Data ultima modifica"), lblDataUModifica}};
-        // Three rows: the first three on the left, the others on the right.
+        // Two rows of three: the card's height is what the main area of a
+        // 1366x768 screen lacks, its width is not.
         for (int i = 0; i < righe.size(); ++i) {
-            g->addWidget(new QLabel(righe[i].first), i % 3, 2 * (i / 3));
-            g->addWidget(righe[i].second, i % 3, 2 * (i / 3) + 1);
+            g->addWidget(new QLabel(righe[i].first), i / 3, 2 * (i % 3));
+            g->addWidget(righe[i].second, i / 3, 2 * (i % 3) + 1);
         }
     }
     auto* fraAlternativi = new QGroupBox(QStringLiteral("Prodotti Alternativi"));
     fraAlternativi->setObjectName(QStringLiteral("fraAlternativi"));
     {
         auto* h = new QHBoxLayout(fraAlternativi);
+        h->setContentsMargins(6, 2, 6, 4);
         lstAlternativi = new QListWidget;
         lstAlternativi->setObjectName(QStringLiteral("lstAlternativi"));
-        lstAlternativi->setMinimumHeight(70);
+        // The list scrolls; the card keeps its fields in view.
+        lstAlternativi->setMinimumHeight(44);
         h->addWidget(lstAlternativi, 1);
         auto* v = new QVBoxLayout;
         cmdAddProdAlt = pulsante(QStringLiteral("cmdAddProdAlt"), QStyle::SP_FileDialogNewFolder,
                                  QStringLiteral("Aggiungi un prodotto alternativo"));
         cmdRemProdAlt = pulsante(QStringLiteral("cmdRemProdAlt"), QStyle::SP_TrashIcon,
                                  QStringLiteral("Rimuovi il prodotto alternativo selezionato"));
+        v->setSpacing(2);
         v->addWidget(cmdAddProdAlt);
         v->addWidget(cmdRemProdAlt);
         v->addStretch(1);

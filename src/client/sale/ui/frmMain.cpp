@@ -212,15 +212,21 @@ void frmMain::costruisci()
     txtSottoProg = casella(this, "txtSottoProg");
     txtCodCliente = casella(this, "txtCodCliente");
     setTag(txtCodCliente, QString());
+    // Wide enough for a date, a number and "(Auto)"; the header fits the
+    // counter screen beside the button panels.
+    txtData->setMinimumWidth(80);
+    txtProg->setMinimumWidth(60);
+    txtSottoProg->setMinimumWidth(55);
     for (QLineEdit* t : {txtData, txtProg, txtSottoProg})
-        t->setMaximumWidth(110);
-    txtCodCliente->setMaximumWidth(120);
+        t->setMaximumWidth(100);
+    txtCodCliente->setMinimumWidth(70);
+    txtCodCliente->setMaximumWidth(110);
     lblDescCliente = etichetta(this, "lblDescCliente");
-    lblDescCliente->setMinimumWidth(280);
+    lblDescCliente->setMinimumWidth(150);
     lblDescCliente->setFrameShape(QFrame::Panel);
     lblDescCliente->setFrameShadow(QFrame::Sunken);
     lblVenditore = etichetta(this, "lblVenditore");
-    lblVenditore->setMinimumWidth(140);
+    lblVenditore->setMinimumWidth(100);
     lblVenditore->setFrameShape(QFrame::Panel);
     lblVenditore->setFrameShadow(QFrame::Sunken);
     cmdOperatore = new QPushButton(QStringLiteral("OPERATORE"), this);
@@ -243,51 +249,74 @@ void frmMain::costruisci()
     pctFido->hide();
     pctSegnala = etichetta(this, "pctSegnala", QStringLiteral("Cliente Segnalato!"));
     pctSegnala->hide();
+    // The warnings blink: their room stays while they are off, so that the
+    // header does not move at every blink and the window's minimum holds
+    // them.
+    for (QLabel* l : {pctFido, pctSegnala}) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+    }
 
-    auto* testata = new QGridLayout;
-    testata->addWidget(new QLabel(QStringLiteral("Conto"), this), 0, 0);
-    testata->addWidget(lblConto, 0, 1);
-    testata->addWidget(new QLabel(QStringLiteral("Data"), this), 0, 2);
-    testata->addWidget(txtData, 0, 3);
-    testata->addWidget(new QLabel(QStringLiteral("Prog."), this), 0, 4);
-    testata->addWidget(txtProg, 0, 5);
-    testata->addWidget(txtNumDoc, 0, 5);
-    testata->addWidget(new QLabel(QStringLiteral("/"), this), 0, 6);
-    testata->addWidget(txtSottoProg, 0, 7);
-    testata->addWidget(pctSave, 0, 8);
-    testata->addWidget(lblDataStampa, 0, 9);
-    testata->addWidget(pctPrint, 0, 10);
-    testata->addWidget(new QLabel(QStringLiteral("Cassa"), this), 0, 11);
-    testata->addWidget(lblCassa, 0, 12);
-    testata->addWidget(shRegCassa, 0, 13);
-    testata->addWidget(new QLabel(QStringLiteral("Cliente"), this), 1, 0);
-    testata->addWidget(txtCodCliente, 1, 1);
-    testata->addWidget(lblDescCliente, 1, 2, 1, 6);
-    testata->addWidget(chkPagato, 1, 8);
-    testata->addWidget(chkPrezziIva, 1, 9);
-    testata->addWidget(pctFido, 1, 10);
-    testata->addWidget(pctSegnala, 1, 11);
-    testata->addWidget(new QLabel(QStringLiteral("Saldo"), this), 2, 0);
-    testata->addWidget(lblSaldo, 2, 1);
-    testata->addWidget(new QLabel(QStringLiteral("Fido"), this), 2, 2);
-    testata->addWidget(lblFido, 2, 3);
-    testata->addWidget(new QLabel(QStringLiteral("Operatore"), this), 2, 4);
-    testata->addWidget(lblVenditore, 2, 5, 1, 3);
-    testata->addWidget(cmdOperatore, 2, 8);
+    // The header in three rows, each laid out on its own: the date and
+    // numbers; the customer; balance, operator and payment. The warnings
+    // sit beside what they are about.
+    auto* riga0 = new QHBoxLayout;
+    riga0->addWidget(new QLabel(QStringLiteral("Conto"), this));
+    riga0->addWidget(lblConto);
+    riga0->addSpacing(6);
+    riga0->addWidget(new QLabel(QStringLiteral("Data"), this));
+    riga0->addWidget(txtData);
+    riga0->addSpacing(6);
+    riga0->addWidget(new QLabel(QStringLiteral("Prog."), this));
+    riga0->addWidget(txtProg);
+    riga0->addWidget(txtNumDoc);
+    riga0->addWidget(new QLabel(QStringLiteral("/"), this));
+    riga0->addWidget(txtSottoProg);
+    riga0->addWidget(pctSave);
+    riga0->addWidget(lblDataStampa);
+    riga0->addWidget(pctPrint);
+    riga0->addStretch(1);
+    riga0->addWidget(new QLabel(QStringLiteral("Cassa"), this));
+    riga0->addWidget(lblCassa);
+    riga0->addWidget(shRegCassa);
+    auto* riga1 = new QHBoxLayout;
+    riga1->addWidget(new QLabel(QStringLiteral("Cliente"), this));
+    riga1->addWidget(txtCodCliente);
+    riga1->addWidget(lblDescCliente, 1);
+    riga1->addWidget(pctSegnala);
+    riga1->addWidget(chkPagato);
+    riga1->addWidget(chkPrezziIva);
+    auto* riga2 = new QHBoxLayout;
+    riga2->addWidget(new QLabel(QStringLiteral("Saldo"), this));
+    riga2->addWidget(lblSaldo);
+    riga2->addSpacing(6);
+    riga2->addWidget(new QLabel(QStringLiteral("Fido"), this));
+    riga2->addWidget(lblFido);
+    riga2->addWidget(pctFido);
+    riga2->addSpacing(6);
+    riga2->addWidget(new QLabel(QStringLiteral("Operatore"), this));
+    riga2->addWidget(lblVenditore, 1);
+    riga2->addWidget(cmdOperatore);
     lblDescPagamento = etichetta(this, "lblDescPagamento");
     lblDescPagamento->setFrameShape(QFrame::Panel);
     lblDescPagamento->setFrameShadow(QFrame::Sunken);
-    testata->addWidget(new QLabel(QStringLiteral("Pagamento"), this), 2, 9);
-    testata->addWidget(lblDescPagamento, 2, 10, 1, 3);
+    lblDescPagamento->setMinimumWidth(80);
+    riga2->addWidget(new QLabel(QStringLiteral("Pagamento"), this));
+    riga2->addWidget(lblDescPagamento, 1);
     lblFasciaScoCli = etichetta(this, "lblFasciaScoCli");
     lblCatSconto = etichetta(this, "lblCatSconto");
-    testata->addWidget(lblFasciaScoCli, 1, 12);
-    testata->addWidget(lblCatSconto, 1, 13);
+    riga1->addWidget(lblFasciaScoCli);
+    riga1->addWidget(lblCatSconto);
     m_timerLampeggio = new QTimer(this);
     m_timerLampeggio->setSingleShot(true);
     m_timerLampeggio->setInterval(500);
     connect(m_timerLampeggio, &QTimer::timeout, this, [this] { fineLampeggio(); });
-    testata->setColumnStretch(10, 1);
+    auto* testata = new QVBoxLayout;
+    testata->setSpacing(4);
+    testata->addLayout(riga0);
+    testata->addLayout(riga1);
+    testata->addLayout(riga2);
 
     // --- Totals ----------------------------------------------------------------
     QFont display = font();
@@ -297,7 +326,8 @@ void frmMain::costruisci()
     lblMainDisplay->setFont(display);
     lblMainDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblMainDisplay->setStyleSheet(QStringLiteral("background: black; color: #00ff00; padding: 4px;"));
-    lblMainDisplay->setMinimumWidth(300);
+    // As wide as the button panels below it, which fix the column.
+    lblMainDisplay->setMinimumWidth(200);
     lblLastMainDisplay = etichetta(this, "lblLastMainDisplay");
     lblLastMainDisplay->hide();
     lblUltimaVendita = etichetta(this, "lblUltimaVendita");
@@ -319,12 +349,10 @@ void frmMain::costruisci()
     tmrFido->setObjectName(QStringLiteral("tmrFido"));
     tmrFido->setInterval(500);
     connect(tmrFido, &QTimer::timeout, this, [this] { pctFido->setVisible(!pctFido->isVisible()); });
-    auto* totali = new QGridLayout;
-    totali->addWidget(lblMainDisplay, 0, 0, 2, 1);
-    totali->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this), 0, 1);
-    totali->addWidget(lblUltimaVendita, 0, 2);
-    totali->addWidget(new QLabel(QStringLiteral("Tot. conto:"), this), 1, 1);
-    totali->addWidget(lblTotConto, 1, 2);
+    // The big display above the bill buttons; the last sale and the
+    // bill's total in the totals row under the grid.
+    auto* totali = new QVBoxLayout;
+    totali->addWidget(lblMainDisplay);
 
     // --- Bill and field buttons --------------------------------------------------
     const QStringList captionConto = {
@@ -337,7 +365,9 @@ void frmMain::costruisci()
         auto* b = new QPushButton(captionConto.at(i), this);
         b->setObjectName(QStringLiteral("cmdConto%1").arg(i));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(40);
+        // As wide as the caption: the field buttons stand over their
+        // fields, some of which are narrower than a standard button.
+        b->setMinimumSize(b->fontMetrics().horizontalAdvance(QString(captionConto.at(i)).remove(u'&')) + 16, 32);
         if (i == 10)
             b->setToolTip(QStringLiteral("Informazioni sul prodotto"));
         if (!m_contiPronti.contains(i)) {
@@ -377,11 +407,22 @@ void frmMain::costruisci()
     cmdAddRow->setObjectName(QStringLiteral("cmdAddRow"));
     cmdAddRow->setEnabled(false);
     cmdAddRow->setFocusPolicy(Qt::NoFocus);
+    cmdAddRow->setMinimumWidth(30);
     connect(cmdAddRow, &QPushButton::clicked, this, [this] { cmdComando_Click(15); });
-    txtDescProdotto->setMinimumWidth(220);
+    // Each field wide enough for its value ("100,00" for a discount,
+    // "12.345,67" for a price), never wider than the row allows on the
+    // counter screen.
+    txtDescProdotto->setMinimumWidth(110);
     for (QLineEdit* t : {txtQta, txtIVA, txtPrezzoListino, txtPrezzoListinoLordo, txtSconto1, txtSconto2, txtSconto3,
                          txtPrezzoNetto, txtPrezzoFinito, TxtPrezzoRiga})
         t->setMaximumWidth(95);
+    const int cifra = txtQta->fontMetrics().horizontalAdvance(u'0');
+    for (QLineEdit* t : {txtSconto1, txtSconto2, txtSconto3})
+        t->setMinimumWidth(6 * cifra + 6);
+    txtIVA->setMinimumWidth(4 * cifra + 10);
+    for (QLineEdit* t : {txtQta, txtPrezzoListino, txtPrezzoListinoLordo, txtPrezzoNetto, txtPrezzoFinito, TxtPrezzoRiga})
+        t->setMinimumWidth(8 * cifra + 8);
+    txtCodProdotto->setMinimumWidth(80);
     txtCodProdotto->setMaximumWidth(150);
     // The list price and the price at the end of the line: fields lying on
     // top of each other, the one chosen in front (setTipoPrezzo).
@@ -389,14 +430,18 @@ void frmMain::costruisci()
     m_listino->addWidget(txtPrezzoListino);
     m_listino->addWidget(txtPrezzoListinoLordo);
     m_listino->setMaximumWidth(95);
+    m_listino->setMinimumWidth(txtPrezzoListino->minimumWidth());
     m_prezzoFine = new QStackedWidget(pctPrezzi);
     m_prezzoFine->addWidget(txtPrezzoNetto);
     m_prezzoFine->addWidget(txtPrezzoFinito);
     m_prezzoFine->addWidget(TxtPrezzoRiga);
     m_prezzoFine->setMaximumWidth(95);
+    m_prezzoFine->setMinimumWidth(txtPrezzoNetto->minimumWidth());
 
     auto* riga = new QGridLayout(pctPrezzi);
     riga->setContentsMargins(0, 0, 0, 0);
+    riga->setHorizontalSpacing(4);
+    riga->setVerticalSpacing(3);
     // The field buttons above their fields.
     riga->addWidget(cmdConto[7], 0, 0);
     riga->addWidget(cmdConto[10], 0, 1);
@@ -415,9 +460,14 @@ void frmMain::costruisci()
     riga->addWidget(txtSconto3, 1, 7);
     riga->addWidget(m_prezzoFine, 1, 8);
     riga->addWidget(cmdAddRow, 1, 9);
-    riga->addWidget(chkReso, 2, 0);
-    riga->addWidget(chkCodiceProdotto, 2, 1);
-    riga->addWidget(lblIVA, 2, 3);
+    // The switches of the line under it, on a row of their own.
+    auto* sotto = new QHBoxLayout;
+    sotto->setSpacing(8);
+    sotto->addWidget(chkReso);
+    sotto->addWidget(chkCodiceProdotto);
+    sotto->addWidget(lblIVA);
+    sotto->addStretch(1);
+    riga->addLayout(sotto, 2, 0, 1, 10);
     riga->setColumnStretch(1, 1);
 
     m_campiRiga = {txtCodProdotto, txtDescProdotto, txtQta, txtIVA, txtPrezzoListino, txtPrezzoListinoLordo,
@@ -476,27 +526,41 @@ void frmMain::costruisci()
     lswAlternativi->setObjectName(QStringLiteral("lswAlternativi"));
     lswAlternativi->setRootIsDecorated(false);
     lswAlternativi->setFocusPolicy(Qt::NoFocus);
+    // Under the grid, three label and value pairs a row, the alternatives
+    // beside them: the column on the right belongs to the button panels.
     auto* fi = new QGridLayout(info);
+    fi->setContentsMargins(4, 3, 4, 3);
+    fi->setHorizontalSpacing(6);
+    fi->setVerticalSpacing(1);
     int r = 0;
     for (auto [testo, l] : std::initializer_list<std::pair<const char*, QLabel*>>{
              {"Giacenza", lblGiacenza}, {"Ubicazione", lblUbicazione}, {"Costo", lblPrezzoCosto},
              {"Margine", lblMargineEuro}, {"Margine %", lblMarginePerc}, {"Listino", lblPrezzoListinoPanel},
              {"Data listino", lblDataListinoPanel}, {"Operatore", lblOperatoreScreen}, {"Ora", lblOra}}) {
-        fi->addWidget(new QLabel(QString::fromUtf8(testo), info), r, 0);
-        fi->addWidget(l, r++, 1);
+        fi->addWidget(new QLabel(QString::fromUtf8(testo), info), r / 3, (r % 3) * 2);
+        fi->addWidget(l, r / 3, (r % 3) * 2 + 1);
+        l->setMinimumWidth(60);
+        ++r;
     }
-    fi->addWidget(lswAlternativi, r, 0, 1, 2);
+    for (int c = 1; c < 6; c += 2)
+        fi->setColumnStretch(c, 1);
+    lswAlternativi->setMinimumWidth(160);
+    lswAlternativi->setMaximumHeight(4 * fontMetrics().height());
+    fi->addWidget(lswAlternativi, 0, 6, 3, 1);
+    fi->setColumnStretch(6, 2);
 
     pctIVA = new QFrame(this);
     pctIVA->setObjectName(QStringLiteral("pctIVA"));
     pctIVA->setFrameShape(QFrame::StyledPanel);
     (new QVBoxLayout(pctIVA))->addWidget(new QLabel(QStringLiteral("Prezzi con IVA"), pctIVA));
     pctIVA->hide();
+    sotto->addWidget(pctIVA);
 
     auto* destra = new QVBoxLayout;
+    destra->setSpacing(4);
+    destra->addLayout(totali);
     destra->addLayout(conti);
-    destra->addWidget(info, 1);
-    destra->addWidget(pctIVA);
+    destra->addStretch(1);
     destra->addWidget(costruisciPannelli());
 
     auto* piede = new QHBoxLayout;
@@ -512,6 +576,11 @@ void frmMain::costruisci()
     piede->addWidget(new QLabel(QStringLiteral("Tot. lordo"), this));
     piede->addWidget(lblTotLordo);
     piede->addStretch(1);
+    piede->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this));
+    piede->addWidget(lblUltimaVendita);
+    piede->addSpacing(20);
+    piede->addWidget(new QLabel(QStringLiteral("Tot. conto:"), this));
+    piede->addWidget(lblTotConto);
 
     // --- Commands ----------------------------------------------------------------
     const QStringList captionComandi = {
@@ -524,23 +593,27 @@ void frmMain::costruisci()
         QStringLiteral("ELENCO MOV."), QString()};
     m_comandiPronti = {0, 5, 7, 15};
     m_comandiPronti += {1, 2, 3, 4, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19}; // the command dispatcher
+    // Three rows of seven: ten of these captions a row are wider than the
+    // counter screen.
     auto* comandi = new QGridLayout;
+    comandi->setSpacing(4);
     for (int i = 0; i < 20; ++i) {
         auto* b = new QPushButton(captionComandi.at(i), this);
         b->setObjectName(QStringLiteral("cmdComando%1").arg(i));
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumHeight(44);
+        b->setMinimumHeight(34);
         if (!m_comandiPronti.contains(i)) {
             b->setEnabled(false);
             b->setToolTip(nonDisponibile(mancaComando(i)));
         }
         connect(b, &QPushButton::clicked, this, [this, i] { cmdComando_Click(i); });
         cmdComando[size_t(i)] = b;
-        comandi->addWidget(b, i / 10, i % 10);
+        comandi->addWidget(b, i / 7, i % 7);
     }
     setTag(cmdComando[16], QStringLiteral("0"));
 
     auto* sinistra = new QVBoxLayout;
+    sinistra->setSpacing(4);
     sinistra->addLayout(testata);
     auto* campi = new QHBoxLayout;
     campi->addWidget(cmdConto[4]);
@@ -549,18 +622,20 @@ void frmMain::costruisci()
     campi->addStretch(1);
     sinistra->addLayout(campi);
     sinistra->addWidget(pctPrezzi);
+    // The grid takes whatever the screen has beyond the other rows.
     sinistra->addWidget(flxVB, 1);
     sinistra->addLayout(piede);
+    sinistra->addWidget(info);
 
     auto* centro = new QHBoxLayout;
-    centro->addLayout(sinistra, 3);
-    centro->addLayout(destra, 1);
+    centro->setSpacing(6);
+    centro->addLayout(sinistra, 1);
+    centro->addLayout(destra);
 
+    // The whole window fits the till's 1024x768 screen under a title bar.
     auto* v = new QVBoxLayout(this);
-    auto* alto = new QHBoxLayout;
-    alto->addStretch(1);
-    alto->addLayout(totali);
-    v->addLayout(alto);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(4);
     v->addLayout(centro, 1);
     v->addLayout(comandi);
 

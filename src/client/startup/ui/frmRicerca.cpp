@@ -475,6 +475,10 @@ bool frmRicerca::fillGrid(int iDirection)
 void frmRicerca::mostraNessuna()
 {
     m_bNessuna = true;
+    // The search can run before the window first shows: its layout has not
+    // placed the grid yet, and the panel would land off the window's left.
+    if (layout())
+        layout()->activate();
     const QRect g = flxRicerca->geometry();
     pctNessuna->adjustSize();
     pctNessuna->move(g.center() - QPoint(pctNessuna->width() / 2, pctNessuna->height() / 2));
