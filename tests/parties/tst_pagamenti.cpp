@@ -49,14 +49,6 @@ QStringList righe(const cGrid* g)
     return out;
 }
 
-void usaDatabase(cTestEnv& env, bool mysql)
-{
-    if (mysql)
-        QUARNELO_REQUIRE_MYSQL(env);
-    else
-        env.useSqlite();
-}
-
 int conta(const QString& tabella)
 {
     return ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabella).toInt();
@@ -194,7 +186,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         frmPagamenti f;
         f.startMe(-1, true, -1, QString());
         campo(&f, "txtCodice")->setText(QStringLiteral("30GG"));
@@ -296,7 +289,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         cPagamento p;
         p.sCodice = QStringLiteral("RD");
         p.sDescrizione = QStringLiteral("Rimessa diretta");
