@@ -196,6 +196,8 @@ private Q_SLOTS:
         f.txtAcconto->setText(QStringLiteral("10,00"));
         f.chkFineMese->setChecked(true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         digita(f.txtNrRate, QStringLiteral("3"));
         QCOMPARE(f.flxRate->rows(), 3);
         const char* giorni[] = {"30", "60", "90"};
@@ -262,6 +264,8 @@ private Q_SLOTS:
         campo(&f, "txtCodice")->setText(QStringLiteral("3R"));
         campo(&f, "txtDescrizione")->setText(QStringLiteral("Tre rate"));
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         digita(f.txtNrRate, QStringLiteral("3"));
         for (int r = 0; r < 3; ++r)
             f.flxRate->setTextMatrix(r, 2, QStringLiteral("33,33"));

@@ -222,11 +222,15 @@ private Q_SLOTS:
             QVERIFY(setOpzione(QStringLiteral("CausalePagVb"), QStringLiteral("999")));
             impostaCassa("TipoDocOverride", QString::number(lTipo));
             impostaCassa("CausalePagOverride", QString::number(lCausale));
+            if (QTest::currentTestFailed())
+                return;
         } else {
             QVERIFY(setOpzione(QStringLiteral("TipoDocVb"), QString::number(lTipo)));
             QVERIFY(setOpzione(QStringLiteral("CausalePagVb"), QString::number(lCausale)));
         }
         impostaCassa("ID", QString::number(idCassa));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Main(avvio(env)), EsitoAvvioClient::Avviato);
         QVERIFY(conto(0));
 
@@ -269,8 +273,12 @@ private Q_SLOTS:
         QCOMPARE(avvia(), (QStringList{kMancaTutto, kIdentificativo255}));
         QCOMPARE(avvia(), QStringList{kMancaTutto});
         impostaCassa("ID", QStringLiteral("3"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(avvia(), QStringList{kMancaTutto});
         impostaCassa("ID", QStringLiteral("255"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(avvia(), (QStringList{kMancaTutto, kIdentificativo255}));
         QCOMPARE(avvia(), QStringList{kMancaTutto});
     }
@@ -318,6 +326,8 @@ private Q_SLOTS:
         installaClient(env);
         serverBackOffice("DBType", QStringLiteral("2"));
         serverBackOffice("MySql", testo);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Main(avvio(env)), EsitoAvvioClient::Avviato);
         QVERIFY(conto(0) && conto(0)->isVisible());
         QCOMPARE(ado().TipoServer(), short(2));
@@ -345,6 +355,8 @@ private Q_SLOTS:
         serverBackOffice("DBType", dbType);
         if (!path.isEmpty())
             serverBackOffice("Path", env.dir() + u'/' + path);
+        if (QTest::currentTestFailed())
+            return;
         int opzioni = 0;
         cAvvioClient a = avvio(env);
         a.mostraOpzioni = [&] {
@@ -352,6 +364,8 @@ private Q_SLOTS:
             QCOMPARE_EQ(env.msg().calls().size(), 0);
             QVERIFY(!infoAvvio() || !infoAvvio()->isVisible());
         };
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Main(a), EsitoAvvioClient::ConnessioneFallita);
         QCOMPARE(opzioni, 1);
         QCOMPARE(env.msg().calls().size(), 1);
