@@ -268,6 +268,8 @@ private Q_SLOTS:
         cStampantiPdf* stampanti = nullptr;
         std::unique_ptr<cReportPrinters> salvate;
         preparaStampa(stampanti, salvate);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TMP_ESTRATTO")));
         cSettings::DeleteSetting(kAppBackOffice, QStringLiteral("Reports"), QStringLiteral("EstrattoConto"));
 
@@ -394,6 +396,8 @@ private Q_SLOTS:
         cStampantiPdf* stampanti = nullptr;
         std::unique_ptr<cReportPrinters> salvate;
         preparaStampa(stampanti, salvate);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TMP_ESTRATTO")));
         cSettings::SaveSetting(kAppBackOffice, QStringLiteral("Settings"), QStringLiteral("SaldiZero"), QStringLiteral("0"));
         auto* f = apriEstrattoTotale();
@@ -421,6 +425,8 @@ private Q_SLOTS:
         cStampantiPdf* stampanti = nullptr;
         std::unique_ptr<cReportPrinters> salvate;
         preparaStampa(stampanti, salvate);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TMP_ESTRATTO")));
         const qint32 magazzino =
             ins(QStringLiteral("INSERT INTO PianoConti (CODICE, DESCRIZIONE) VALUES ('20', 'Magazzino')"), {});

@@ -180,6 +180,8 @@ private Q_SLOTS:
         const qint32 senzaCausale = entry(13, QDate(2025, 3, 5), 0);
         linea(a, m_conto[0], 100, 0);
         linea(a, m_conto[2], 0, 100);
+        if (QTest::currentTestFailed())
+            return;
 
         frmPrimaNota* f = apri(a);
         QCOMPARE(f->windowTitle(), QStringLiteral("Prima Nota: N.12 del 04/03/2025"));
@@ -279,6 +281,8 @@ private Q_SLOTS:
         const qint32 a = entry(1, QDate(2025, 1, 10), m_causale, QVariant(), 12.3456);
         const qint32 b = entry(2, QDate(2025, 1, 11), m_causale, zero);
         linea(a, m_conto[0], 12.3456, 0);
+        if (QTest::currentTestFailed())
+            return;
         frmPrimaNota* f = apri(a);
         QCOMPARE(f->txtContropartita->text(), QString());
         QCOMPARE(tag(f->txtContropartita), QStringLiteral("0"));
@@ -336,6 +340,8 @@ private Q_SLOTS:
         const qint32 a = entry(3, QDate(2025, 1, 10), m_causale, QVariant(), 100.0);
         linea(a, m_conto[0], 100, 0);
         linea(a, m_conto[2], 0, 90);
+        if (QTest::currentTestFailed())
+            return;
         frmPrimaNota* f = apri(a);
         QVERIFY(f->lblErrore->isVisibleTo(f));
         f->txtSlot[2]->setText(QStringLiteral("100,00"));

@@ -399,6 +399,8 @@ private Q_SLOTS:
             d->cmdEsci->click();
         });
         f->lswElenco_DblClick();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(leggi(), QStringLiteral("2026-04-20 100.5000"));
 
         // An emptied date is refused: the dialog stays, then Esci.
@@ -412,6 +414,8 @@ private Q_SLOTS:
             d->cmdEsci->click();
         });
         f->lswElenco_DblClick();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(leggi(), QStringLiteral("2026-04-20 100.5000"));
 
         // A new date and "1.234,56" are stored exactly; the row, still in

@@ -427,6 +427,8 @@ private Q_SLOTS:
         QVERIFY(ado().beginTrasaction(QStringLiteral("test")));
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('D')")));
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('E')"), QStringLiteral("test.caduta")));
         QCOMPARE(finestreErrore(), 1);
         // A later statement of the same transaction does not run on its own
@@ -456,17 +458,25 @@ private Q_SLOTS:
 
         // Outside a transaction the statement runs again on a new connection.
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(count(QStringLiteral("T_Padre")), 2);
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('B')")));
         // Bound statements too (their prepared statement died with the session).
         QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("x"), QStringLiteral("A")}));
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("UPDATE T_Padre SET TESTO = ? WHERE CODICE = ?"), {QStringLiteral("y"), QStringLiteral("B")}));
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().getIDByInsert(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('C')"), QStringLiteral("test"),
                                     QStringLiteral("RID"), QStringLiteral("T_Padre")) > 0);
         // A transaction begun on a dropped connection.
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(eseguiTransazione(ado(), QStringLiteral("test"), [] {
             return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('H')"));
         }));
@@ -491,6 +501,8 @@ private Q_SLOTS:
         QVERIFY(ado().beginTrasaction(QStringLiteral("test")));
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R1')")));
         faiCadere(modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().rollbackTrasaction(QStringLiteral("test.annulla")));
         QCOMPARE(finestreErrore(), 0);
         QVERIFY(!ado().inTransaction());
@@ -501,6 +513,8 @@ private Q_SLOTS:
             if (!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R2')")))
                 return false;
             faiCadere(modo);
+            if (QTest::currentTestFailed())
+                return false;
             return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('R3')"), QStringLiteral("test.caduta"));
         }));
         QCOMPARE(finestreErrore(), 1);
@@ -950,6 +964,8 @@ private Q_SLOTS:
             ++n;
             return !QTest::currentTestFailed();
         }));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(n, int(importi.size()));
         // The same through a recordset.
         RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT CODICE, IMPORTO FROM T_Padre ORDER BY RID"));
@@ -1065,11 +1081,15 @@ private Q_SLOTS:
         const QString sql = QStringLiteral("SELECT CODICE FROM T_Padre WHERE CODICE > ? ORDER BY CODICE");
         QCOMPARE(ado().getValueBySQL(sql, {QStringLiteral("0")}).toString(), QStringLiteral("A"));
         faiCadere(QStringLiteral("kill"));
+        if (QTest::currentTestFailed())
+            return;
         auto c = ado().apriCursore(sql, {QStringLiteral("0")});
         QVERIFY(c && c->next());
         QCOMPARE(c->testo(0), QStringLiteral("A"));
         c.reset();
         faiCadere(QStringLiteral("kill"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(ado().getValueBySQL(sql, {QStringLiteral("A")}).toString(), QStringLiteral("B"));
         QCOMPARE(finestreErrore(), 0);
         QCOMPARE(ado().getConnectionCount(), 0);

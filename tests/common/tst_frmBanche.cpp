@@ -25,20 +25,6 @@ QLabel* rid(QWidget* f)
     return f->findChild<QLabel*>(QStringLiteral("lblRID"));
 }
 
-void usaDatabase(cTestEnv& env, bool mysql)
-{
-    if (mysql) {
-        bool configurato = false;
-        cTestEnv::mySqlServerText(&configurato);
-        if (!configurato)
-            QSKIP("QUARNELO_TEST_MYSQL non impostata: avviare i test con scripts/test");
-        QString e;
-        QVERIFY2(env.useMySql(&e), qPrintable(e));
-    } else {
-        env.useSqlite();
-    }
-}
-
 qint32 inserisciBanca(const QString& codice)
 {
     return ado().getIDByInsert(QStringLiteral("INSERT INTO Banche (CODICE, DESCRIZIONE) VALUES (?, 'BANCA')"), {codice},
@@ -138,7 +124,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         const qint32 id = inserisciBanca(QStringLiteral("B1"));
         QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Anagrafiche (TIPO, DENOMINAZIONE, FK_BANCA) VALUES ('C', 'Rossi', ?)"),
                                  {id}));

@@ -341,6 +341,8 @@ private Q_SLOTS:
                 QTest::mouseClick(c.nuovo, Qt::LeftButton);
             });
             f.startMe(kMarche, 0, false, true);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(f.RID(), -1);
             QCOMPARE(f.StrRID(), QStringLiteral("-1"));
         }
@@ -548,6 +550,8 @@ private Q_SLOTS:
             QTRY_COMPARE(c.lista->horizontalScrollBar()->maximum(), 0);
         });
         f.startMe(sql, 0, false, false, 2, QString(), larghezze);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(eseguito);
         QCOMPARE(env.msg().calls().size(), 0);
     }

@@ -130,6 +130,8 @@ private Q_SLOTS:
             QTest::mouseClick(pulsante(w, "cmdOK"), Qt::LeftButton);
         });
         f.startMe(rs, kColonne, false, true);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(f.bSelected());
         QCOMPARE(f.ridSelezionati(), QList<qint32>({10, 30}));
         QCOMPARE(rs.integer(QStringLiteral("RID")), 10);
@@ -169,6 +171,8 @@ private Q_SLOTS:
             QTRY_VERIFY(!w->isVisible());
         });
         rs.MoveLast();
+        if (QTest::currentTestFailed())
+            return;
         f.startMe(rs, kColonne, true);
         QVERIFY(f.bUserSelectNew());
         QVERIFY(!f.bSelected());
@@ -222,6 +226,8 @@ private Q_SLOTS:
             QTest::keyClick(w->lswElenco(), Qt::Key_Return);
         });
         QString codice = QStringLiteral("ab"), descrizione;
+        if (QTest::currentTestFailed())
+            return;
         qint32 rid = 0;
         leggi(codice, rid, descrizione);
         QVERIFY(!QTest::currentTestFailed());

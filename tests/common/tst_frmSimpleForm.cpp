@@ -41,20 +41,6 @@ int conta(const QString& tabella)
     return ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM %1").arg(tabella)).toInt();
 }
 
-void usaDatabase(cTestEnv& env, bool mysql)
-{
-    if (mysql) {
-        bool configurato = false;
-        cTestEnv::mySqlServerText(&configurato);
-        if (!configurato)
-            QSKIP("QUARNELO_TEST_MYSQL non impostata: avviare i test con scripts/test");
-        QString e;
-        QVERIFY2(env.useMySql(&e), qPrintable(e));
-    } else {
-        env.useSqlite();
-    }
-}
-
 // Answers the search dialog as soon as it is up and its filter box has the
 // focus: types the text into the filter, then presses the key.
 void rispondiRicerca(const QString& testo, Qt::Key tasto, QString* didascalia)
@@ -161,7 +147,8 @@ private Q_SLOTS:
             {"spazio finale", false, QStringLiteral("ABC "), mysql},
         };
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         for (const Caso& caso : casi) {
             const QByteArray nome(caso.nome);
             QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Marche")));
@@ -253,7 +240,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         const QString digitata = QStringLiteral("l'arte ¤ \\ \"x\"");
         for (const bool minuscolo : {false, true}) {
             const QString salvata = minuscolo ? digitata : QStringLiteral("L'ARTE ¤ \\ \"X\"");

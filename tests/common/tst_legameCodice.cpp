@@ -136,6 +136,8 @@ private Q_SLOTS:
         setTag(f.txt, QStringLiteral("99"));
 
         lascia(f, digitato);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.txt->text(), testo);
         QCOMPARE(f.lbl->text(), etichetta);
         QCOMPARE(tag(f.txt), QString::number(chiave));

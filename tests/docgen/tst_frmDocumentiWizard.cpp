@@ -121,6 +121,8 @@ private Q_SLOTS:
         QVERIFY(w.txtTipoDocumento->hasFocus());
 
         lascia(w.txtTipoDocumento, QStringLiteral("FAT"), w.txtData);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w.lblTipoDocumento->text(), QStringLiteral("Fattura"));
         QVERIFY(w.optMagazzinoOrig->isChecked() && !w.optClienteOrig->isEnabled());
         QCOMPARE(w.lblOrigineCaption->text(), QStringLiteral("Magazzino"));
@@ -165,6 +167,8 @@ private Q_SLOTS:
         // With the warehouse, the conversion runs and the result panel shows;
         // "Visualizza / Stampa" closes and hands the keys over.
         lascia(w.txtOrigine, QStringLiteral("MAG"), w.txtData);
+        if (QTest::currentTestFailed())
+            return;
         w.cmdAvanti->click();
         w.cmdAvanti->click();
         cWizardDocumenti::generaDocumenti() = [](cWizardDocumenti& m) {

@@ -297,6 +297,8 @@ private Q_SLOTS:
                 pf->cmdAnnulla_Click();
         });
         f->startMe(nullptr);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->bCancel, annullato);
         QVERIFY(!f->isVisible());
         frmGeneraMovimento::scarica();

@@ -380,12 +380,16 @@ private:
         trova(QStringLiteral("Imponibile +") + testoCentesimi(a.imponibile) + QStringLiteral("\\b"));
         trova(QStringLiteral("I\\.V\\.A\\. +") + testoCentesimi(a.iva) + QStringLiteral("\\b"));
         trova(QStringLiteral("Totale documento +") + testoCentesimi(a.totale) + QStringLiteral("\\b"));
+        if (QTest::currentTestFailed())
+            return;
         static const QMap<int, QString> codici{{22, QStringLiteral("22 +Iva 22%")},
                                                {10, QStringLiteral("10 +Iva 10%")},
                                                {4, QStringLiteral("04 +Iva 4%")}};
         for (auto it = a.aliquote.begin(); it != a.aliquote.end(); ++it)
             trova(codici.value(it.key()) + QStringLiteral(" +") + testoCentesimi(it->first) + QStringLiteral(" +")
                   + testoCentesimi(it->second) + QStringLiteral("\\b"));
+        if (QTest::currentTestFailed())
+            return;
         // The summary has a row per rate and no other.
         const qsizetype inizio = t.indexOf(QStringLiteral("Riepilogo IVA"));
         QVERIFY(inizio >= 0);
@@ -460,6 +464,8 @@ private Q_SLOTS:
         cDocumento d = nuovo();
         QVERIFY(compila(d));
         verificaModello(d, a);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(saveRecord(d));
         QVERIFY2(m_env->msg().texts().isEmpty(), qPrintable(m_env->msg().texts().join(u'\n')));
         const qint32 rid = d.intestazione.lRid;
@@ -520,6 +526,8 @@ private Q_SLOTS:
         a.iva = 9;
         a.totale = 59;
         verificaModello(d, a);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(saveRecord(d));
         verificaArchivio(d.intestazione.lRid, a);
         verificaStampa(d.intestazione.lRid, a);

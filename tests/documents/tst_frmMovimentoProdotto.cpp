@@ -407,10 +407,14 @@ private Q_SLOTS:
             QVERIFY(f->txtGrid->isHidden());
         };
         cella(9, QStringLiteral("4"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->documento().righe.size(), 1);
         QCOMPARE(f.colonna(0, 9), QStringLiteral("4,00"));
         QCOMPARE(QApplication::focusWidget(), f->flxElement);
         cella(13, QStringLiteral("20"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f.colonna(0, 13), QStringLiteral("20,00"));
         QCOMPARE(f.colonna(0, 18), QStringLiteral("19,00"));
     }

@@ -69,6 +69,8 @@ private Q_SLOTS:
         m_env->useSqlite();
         gPrezzoMedio = 0;
         mondo();
+        if (QTest::currentTestFailed())
+            return;
         m_env->msg().clear();
     }
     void cleanup() { m_env.reset(); }
@@ -153,6 +155,8 @@ private Q_SLOTS:
             apertaDurante = w.isVisible();
             pulsantiDurante = figlio<QPushButton>(&w, "cmdCancel")->isEnabled();
         };
+        if (QTest::currentTestFailed())
+            return;
         figlio<QPushButton>(&w, "cmdOK")->click();
         QCOMPARE(m_env->msg().texts().size(), 2);
         QCOMPARE(m_env->msg().texts().at(1), kFatto);

@@ -135,6 +135,8 @@ private Q_SLOTS:
             avanzamento << n;
             QCOMPARE(t, 2);
         }, modo);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(e.ok, qPrintable(e.errore));
         QCOMPARE(tabella(kRighe), atteso);
         QCOMPARE(avanzamento, QList<qint32>({1, 2}));

@@ -613,6 +613,8 @@ private Q_SLOTS:
         cDatiTest::TipoDocumento t;
         inserisci(QStringLiteral("INSERT INTO SellOutConfig (Tipo, FK_TipoDocumento) VALUES (1, ?)"),
                   {d.tipoDocumento(t)});
+        if (QTest::currentTestFailed())
+            return;
         frmMain w;
         w.voce(QStringLiteral("mnuSellOut"))->trigger();
         w.voce(QStringLiteral("mnuSellOut"))->trigger();
@@ -762,6 +764,8 @@ private Q_SLOTS:
                                  "(5, 'FT', 'Fattura', 0), (7, 'DDT', 'Bolla & DDT', NULL), "
                                  "(9, 'NC', 'Nota credito', 1), (70000, 'CA', 'Carico', 0), "
                                  "(11, 'XX', 'Nascosto', -1)"));
+        if (QTest::currentTestFailed())
+            return;
         frmMain w;
         QList<qint32> aperti;
         int cercati = 0;
@@ -821,11 +825,15 @@ private Q_SLOTS:
         // The document-type editor rebuilds the lists through the hook.
         inserisci(QStringLiteral("UPDATE TipoDocumenti SET HIDEMENU = 1 WHERE RID = 5"));
         inserisci(QStringLiteral("INSERT INTO TipoDocumenti (RID, CODICE, DESCRIZIONE) VALUES (12, 'AA', 'Acquisto')"));
+        if (QTest::currentTestFailed())
+            return;
         aggiornaMenuDocumenti();
         QCOMPARE(testiMenu(), (QStringList{"&Creazione guidata Documenti", "&Seleziona Documento esistente...", "-",
                                            "Acquisto", "Bolla & DDT", "Carico"}));
         // A later fill with no type leaves the placeholder hidden.
         inserisci(QStringLiteral("UPDATE TipoDocumenti SET HIDEMENU = 1"));
+        if (QTest::currentTestFailed())
+            return;
         aggiornaMenuDocumenti();
         QCOMPARE(testiMenu(), (QStringList{"&Creazione guidata Documenti", "&Seleziona Documento esistente..."}));
         QCOMPARE(tendina(), QStringList{"D_0=Seleziona Documento esistente..."});
@@ -906,6 +914,8 @@ private Q_SLOTS:
         cTestEnv env;
         env.useSqlite();
         copiaReport(env, {"CategorieValoreMagazzino", "RiepilogoClienti", "RiepilogoFornitori"});
+        if (QTest::currentTestFailed())
+            return;
         auto* w = new frmMain;
         w->show();
         w->voce(voce)->trigger();
@@ -957,11 +967,15 @@ private Q_SLOTS:
                                  "(1, 1, 'C', 'Rossi Mario', 'Roma'), (2, 2, 'F', 'Fornitore Uno', 'Milano'), "
                                  "(3, 3, 'C', 'Bianchi Srl', 'Torino')"));
         inserisci(QStringLiteral("INSERT INTO CategorieMerceologiche (RID, CODICE, DESCRIZIONE) VALUES (2, 'VIT', 'Viteria')"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(cDatiTest().magazzino(QStringLiteral("C"), QStringLiteral("Centrale"), 50));
         inserisci(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, DESCRIZIONE, FK_CATEGORIA) VALUES "
                                  "(101, 'V1', 'Vite', 2), (102, 'V2', 'Bullone', 2)"));
         inserisci(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES "
                                  "(101, 50, 2.5, 10), (102, 50, 1, 4)"));
+        if (QTest::currentTestFailed())
+            return;
         auto* w = new frmMain;
         w->show();
         auto ultima = [&] {
@@ -1113,6 +1127,8 @@ private Q_SLOTS:
         env.useSqlite();
         inserisci(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES "
                                  "(21, 1, 'C', 'Zeta Srl'), (22, 2, 'F', 'Fornitore'), (23, 3, 'C', 'Alfa Spa')"));
+        if (QTest::currentTestFailed())
+            return;
         gContoClienti = 41;
         gContoFornitori = 42;
         frmMain w;
@@ -1172,6 +1188,8 @@ private Q_SLOTS:
         inserisci(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE, FK_FASCIACLIENTE) VALUES "
                                  "(2, 1, 'C', 'L''Angolo \"Caffè\"', 1)"));
         inserisci(QStringLiteral("INSERT INTO Anagrafiche (RID, NUMERO, TIPO, DENOMINAZIONE) VALUES (3, 3, 'F', 'Fornitore')"));
+        if (QTest::currentTestFailed())
+            return;
 
         const QStringList nomi = QStringLiteral(
             "Progressivo,CodiceExtra,Denominazione,Indirizzo,Civico,CAP,Citta,Provincia,DataNascita,CodiceFiscale,"
@@ -1270,6 +1288,8 @@ private Q_SLOTS:
             f.write("dati di ieri\r\n");
         }
         inserisci(QStringLiteral("DROP TABLE FasceClienti"));
+        if (QTest::currentTestFailed())
+            return;
         env.msg().answerFiles({file});
         env.msg().answer(MsgResult::Yes);
         w.esportaClienti();

@@ -480,6 +480,8 @@ private Q_SLOTS:
         QCOMPARE(soldi(valore(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti"))), Currency::fromString(QStringLiteral("20")));
 
         svuota();
+        if (QTest::currentTestFailed())
+            return;
         const auto prima = istantanea();
         d.lIDIvaPredefinita = 999999;
         const cEsitoConversione r = convertiOrdineInProdotto(ordine(), d);
@@ -528,6 +530,8 @@ private Q_SLOTS:
         QCOMPARE(istantanea(), prima);
         // A product of another origin holding the code refuses it too.
         svuota();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(inserisci(QStringLiteral("Prodotti"), {QStringLiteral("CODICE")}, {QStringLiteral("P0012/2013")}) > 0);
         QCOMPARE(controllaConversione(ordine()).stato, cEsitoConversione::Stato::Rifiutato);
         QVERIFY(controllaConversione(ordine(true)).ok());

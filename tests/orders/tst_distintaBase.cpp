@@ -674,21 +674,29 @@ private Q_SLOTS:
             cDistintaBase e;
             QVERIFY(e.showData(lRid, QString(), QString()));
             verifica(e);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             cDistintaBase e;
             QVERIFY(e.showData(0, QStringLiteral("#") + sCodice, QString()));
             verifica(e);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             cDistintaBase e;
             QVERIFY(e.showData(-1, QString(), sBarcode));
             verifica(e);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             cDistintaBase e;
             QVERIFY(e.showData(-1, QString(), sExtra));
             verifica(e);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             // Exact comparison: a prefix finds nothing, the card and its

@@ -256,9 +256,13 @@ private Q_SLOTS:
         // keeps the stored key; an order whose customer is gone cannot be
         // reached at all.
         vincoli(false);
+        if (QTest::currentTestFailed())
+            return;
         const qint32 k = ordine(1, m_ditta, {{QStringLiteral("FK_CONFEZIONE"), 99999}});
         const qint32 senzaDitta = ordine(2, 99998);
         vincoli(true);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(k > 0 && senzaDitta > 0);
         frmOrdini* f = apri(k);
         QCOMPARE(f->txtConfezione->text(), QString());
@@ -268,6 +272,8 @@ private Q_SLOTS:
         QCOMPARE(f->chiave(), -1);
         QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
         vincoli(false);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Ordini"), kSrc));
         vincoli(true);
     }

@@ -191,6 +191,8 @@ private Q_SLOTS:
     {
         const qint32 o = ordine(3, QStringLiteral("Buste"));
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         const QList<qint32> colori{m_k[QStringLiteral("ROSSO")], m_k[QStringLiteral("VERDE")]};
         const QList<qint32> attesi[13] = {
             {o},
@@ -266,6 +268,8 @@ private Q_SLOTS:
         QFETCH(QString, codice);
         QFETCH(QString, descrizione);
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         f->txtQuantita->setFocus();
         f->risposte = {m_k[chiave]};
         f->cmdSfoglia_Click(indice);
@@ -314,6 +318,8 @@ private Q_SLOTS:
         QFETCH(QString, descrizione);
         QFETCH(QString, messaggio);
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         f->cmbStampaEsterna->setCurrentIndex(1);
         f->gestColor();
         auto* box = f->findChild<QLineEdit*>(campo);
@@ -323,6 +329,8 @@ private Q_SLOTS:
         setTag(box, QString::number(m_k[QStringLiteral("VERDE")]));
         lbl->setText(QStringLiteral("prima"));
         lascia(box, testo);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(box->text(), codice);
         QCOMPARE(tag(box), m_k.contains(chiave) ? QString::number(m_k[chiave]) : chiave);
         QCOMPARE(lbl->text(), descrizione);
@@ -336,12 +344,18 @@ private Q_SLOTS:
         const qint32 k = codice(QStringLiteral("Colori"), QStringLiteral("GIALLO"), QStringLiteral("Giallo"));
         cOrdiniProva* f = apri();
         lascia(f->txtTipoCarta, QStringLiteral("GIALLO"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->lblTipoCarta->text(), QStringLiteral("Giallo"));
         QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Colori SET DESCRIZIONE = ? WHERE RID = ?"), {QStringLiteral("Giallo oro"), k}, kSrc));
         lascia(f->txtTipoCarta, f->txtTipoCarta->text());
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->lblTipoCarta->text(), QStringLiteral("Giallo oro"));
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM Colori WHERE RID = ?"), {k}, kSrc));
         lascia(f->txtTipoCarta, f->txtTipoCarta->text());
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(messaggi(), QStringList{QStringLiteral("Codice: GIALLO inesistente!")});
         QCOMPARE(tag(f->txtTipoCarta), QStringLiteral("0"));
         QCOMPARE(f->txtTipoCarta->text(), QString());
@@ -353,9 +367,13 @@ private Q_SLOTS:
     {
         cOrdiniProva* f = apri();
         lascia(f->txtDitta, QStringLiteral("12"));
+        if (QTest::currentTestFailed())
+            return;
         f->txtQuantita->setText(QStringLiteral("5"));
         f->txtDescrizione->setText(QStringLiteral("Buste"));
         lascia(f->txtTipoCarta, QStringLiteral("NESSUNO"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(tag(f->txtTipoCarta), QStringLiteral("0"));
         m_env->msg().clear();
         QVERIFY(f->saveRecord());
@@ -365,6 +383,8 @@ private Q_SLOTS:
 
         f->newRecord();
         lascia(f->txtDitta, QStringLiteral("999"));
+        if (QTest::currentTestFailed())
+            return;
         f->txtQuantita->setText(QStringLiteral("5"));
         f->txtDescrizione->setText(QStringLiteral("Buste"));
         m_env->msg().clear();
@@ -379,6 +399,8 @@ private Q_SLOTS:
     void nuovoCliente()
     {
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         f->risposte = {-1};
         f->cmdSfoglia_Click(1);
         QVERIFY(f->mFrmDitta);
@@ -392,6 +414,8 @@ private Q_SLOTS:
         const int numero = valore(QStringLiteral("SELECT NUMERO FROM Anagrafiche WHERE RID = ?"), {k}).toInt();
         QVERIFY(numero > 0);
         attiva(f);
+        if (QTest::currentTestFailed())
+            return;
         f->txtQuantita->setFocus();
         f->mFrmDitta->close();
         QCOMPARE(f->txtDitta->text(), QString::number(numero).rightJustified(4, u'0'));
@@ -414,6 +438,8 @@ private Q_SLOTS:
     void nuoviCodiciTabella()
     {
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         f->risposte = {-1, -1};
         f->cmdSfoglia_Click(2);
         QPointer<frmSimpleForm> primo = f->mFrmSimple;
@@ -433,12 +459,18 @@ private Q_SLOTS:
             QVERIFY(e->saveRecord());
         };
         compila(primo, QStringLiteral("NERO"), QStringLiteral("NERO OPACO"));
+        if (QTest::currentTestFailed())
+            return;
         primo->close();
         QCOMPARE(f->txtTipoCarta->text(), QString());
         QCOMPARE(tag(f->txtTipoCarta), QStringLiteral("-1"));
         compila(secondo, QStringLiteral("F9"), QStringLiteral("FINESTRA GRANDE"));
+        if (QTest::currentTestFailed())
+            return;
         const qint32 k = secondo->chiave();
         attiva(f);
+        if (QTest::currentTestFailed())
+            return;
         secondo->close();
         QCOMPARE(f->txtFinestra2->text(), QStringLiteral("F9"));
         QCOMPARE(tag(f->txtFinestra2), QString::number(k));
@@ -493,6 +525,8 @@ private Q_SLOTS:
         for (int n : {1, 12, 1005})
             ordini[QString::number(n)] = ordine(n, QStringLiteral("Ordine %1").arg(n));
         cOrdiniProva* f = apri();
+        if (QTest::currentTestFailed())
+            return;
         if (caricato) {
             f->showData(ordini[QStringLiteral("12")], 0);
             QCOMPARE(f->chiave(), ordini[QStringLiteral("12")]);
@@ -500,6 +534,8 @@ private Q_SLOTS:
         f->txtDescrizione->setText(QStringLiteral("non salvata"));
         const qint32 prima = f->chiave();
         lascia(f->txtNumero, testo.isEmpty() ? f->txtNumero->text() : testo);
+        if (QTest::currentTestFailed())
+            return;
         if (ordini.contains(risultato)) {
             QCOMPARE(f->chiave(), ordini[risultato]);
             QCOMPARE(f->txtDescrizione->text(), QStringLiteral("Ordine ") + risultato);

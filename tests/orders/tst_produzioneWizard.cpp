@@ -261,6 +261,8 @@ private Q_SLOTS:
     void init()
     {
         opzioni({});
+        if (QTest::currentTestFailed())
+            return;
         m_env->msg().clear();
     }
 
@@ -304,6 +306,8 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             o[QString::fromLatin1(nomi[i])] = m_k.contains(valori[i]) ? QString::number(m_k[valori[i]]) : valori[i];
         opzioni(o);
+        if (QTest::currentTestFailed())
+            return;
         cWizardProva w;
         QStringList visti, chiaviViste, descrizioni;
         QString prezzi;
@@ -322,6 +326,8 @@ private Q_SLOTS:
             QCOMPARE(tag(d->txtUnitaMisura), QString());
             QCOMPARE(tag(d->txtCatScontoVen), QString());
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prezzi, QStringLiteral("0,00|0,00"));
         QCOMPARE(visti, codici);
         QStringList attese;
@@ -356,6 +362,8 @@ private Q_SLOTS:
     void gruppoEliminato()
     {
         opzioni({{QStringLiteral("GruppoProdInteg"), QStringLiteral("99999")}});
+        if (QTest::currentTestFailed())
+            return;
         cWizardProva w;
         const cDatiProduzione d = esegui(w, false, [&](cWizardProva* f) {
             compila(f);
@@ -467,6 +475,8 @@ private Q_SLOTS:
             lascia(f, box, QString());
             svuotato = stato();
         });
+        if (QTest::currentTestFailed())
+            return;
         const QString sChiave = QString::number(m_k[chiave]);
         const QString sCodice = campo == QLatin1String("txtFornitore") ? QStringLiteral("40") : codice;
         QCOMPARE(trovato, (QStringList{sCodice, sChiave, descrizione}));
@@ -532,6 +542,8 @@ private Q_SLOTS:
             QCOMPARE(f->ricerche.size(), n + 1);
             QCOMPARE(f->ricerche.last().first, f->ricerche[2].first);
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(ricercheIndici, 8);
         QCOMPARE(nuovo, (QList<bool>{false, false, false, true, false, false, false, true}));
         QCOMPARE(righe[0], QList<qint32>{m_k[QStringLiteral("MAG1")]});
@@ -604,6 +616,8 @@ private Q_SLOTS:
                 f->cmdAnnulla->click();
             }
         });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(d.bCancel);
         QVERIFY(!w.isVisible());
         if (modo == QLatin1String("chiusura")) {

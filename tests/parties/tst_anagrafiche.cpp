@@ -15,14 +15,6 @@ namespace {
 
 const QString kSrc = QStringLiteral("tst_anagrafiche");
 
-void usaDatabase(cTestEnv& env, bool mysql)
-{
-    if (mysql)
-        QUARNELO_REQUIRE_MYSQL(env);
-    else
-        env.useSqlite();
-}
-
 cAnagrafica parte(const QString& tipo, const QString& nome, const QString& cf = QString(), const QString& piva = QString())
 {
     cAnagrafica a;
@@ -52,7 +44,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         QCOMPARE(getNewNumeroAnagrafica(), 1);
         cEsitoAnagrafica e = Anagrafiche::salva(parte(QStringLiteral("C"), QStringLiteral("Rossi")), kSrc);
         QCOMPARE(int(e.esito), int(cEsitoAnagrafica::Esito::Scritto));
@@ -133,7 +126,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         cAnagrafica a = parte(QStringLiteral("C"), QStringLiteral("Bar dell'Angolo ¤1¤ "));
         a.sIndirizzo = QStringLiteral("Via dell'Orso");
         a.sCodiceExtra = QStringLiteral("¤'");
@@ -177,7 +171,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         const cEsitoAnagrafica e = Anagrafiche::salva(parte(QStringLiteral("C"), QStringLiteral("Rossi")), kSrc);
         const int tipo = cDatiTest(kSrc).tipoDocumento({.codice = QStringLiteral("FT"), .descrizione = QStringLiteral("Fattura")});
         QVERIFY(tipo > 0);

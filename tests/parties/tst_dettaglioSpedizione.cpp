@@ -88,6 +88,8 @@ private Q_SLOTS:
             esce(f.txtCodice[3], QStringLiteral("XX")); // unknown: 0, after the message
             f.cmdSalva->click();
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Codice: XX inesistente!")});
         QCOMPARE(f.sVia, QStringLiteral("Via dell'Orto"));
         QCOMPARE(f.vDataConsegna.toString(), QStringLiteral("05/03/2013"));
@@ -149,6 +151,8 @@ private Q_SLOTS:
             else
                 QTest::keyClick(&f, Qt::Key_Escape);
         });
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!f.isVisible());
         QCOMPARE(f.sVia, QStringLiteral("Via Roma"));
         QCOMPARE(f.sngPeso, 12.5f);
@@ -174,6 +178,8 @@ private Q_SLOTS:
             QCOMPARE(f.txtColliCons->text(), QStringLiteral("4"));
             f.cmdEsci->click();
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(v.peso, 15.0f);
         QCOMPARE(v.colli, qint16(4));
         QCOMPARE(f.sngPeso, 15.0f);
@@ -197,6 +203,8 @@ private Q_SLOTS:
             f.cmdAggiornaPesoColli->click(); // already up to date
             f.cmdSalva->click();
         });
+        if (QTest::currentTestFailed())
+            return;
         const QStringList t = env.msg().texts();
         QCOMPARE(t.size(), 3);
         QCOMPARE(t.at(0), QStringLiteral("Aggiornare il Peso e i Colli con i nuovi valori?\r- Peso = 15,00\r- Colli = 4"));
@@ -222,6 +230,8 @@ private Q_SLOTS:
             f.txtColliCons->setText(QStringLiteral("32767"));
             f.cmdSalva->click();
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(env.msg().calls().size(), 1);
         QCOMPARE(f.iColli, qint16(32767));
         QCOMPARE(f.sVia, QStringLiteral("nuova"));

@@ -165,6 +165,8 @@ private Q_SLOTS:
         frmAnagrafica f;
         f.startMe(-1, true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         f.cmbTipo->setCurrentIndex(1);
         f.txtDenominazione->setText(QStringLiteral("Forniture dell'Est ¤"));
         f.cmbListino->setCurrentIndex(2);
@@ -225,6 +227,8 @@ private Q_SLOTS:
         frmAnagrafica f;
         f.startMe(-1, true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         f.txtDenominazione->setText(QStringLiteral("Scritto a mano"));
         digita(f.txtNumero, QStringLiteral("(Auto)"));
         QCOMPARE(rid(&f)->text(), QStringLiteral("-1"));
@@ -283,6 +287,8 @@ private Q_SLOTS:
         frmAnagrafica f;
         f.startMe(-1, true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         env.msg().answer(MsgResult::No);
         digita(f.txtPartitaIVA, QStringLiteral("12345678901"));
         QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Attenzione! Partita IVA errata.\rContinuare?")});
@@ -313,6 +319,8 @@ private Q_SLOTS:
         frmAnagrafica f;
         f.startMe(-1, true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         gLaserChar = QStringLiteral("#");
         f.txtCodiceExtra->setFocus();
         QTest::keyClicks(f.txtCodiceExtra, QStringLiteral("#AB#1"));
@@ -388,6 +396,8 @@ private Q_SLOTS:
         frmAnagrafica f;
         f.startMe(-1, true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         digita(f.txtBanca, QStringLiteral("nessuna"));
         QCOMPARE(env.msg().texts(), QStringList{QStringLiteral("Codice: NESSUNA inesistente!")});
         QCOMPARE(f.txtBanca->text(), QString());

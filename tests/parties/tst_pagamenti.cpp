@@ -49,14 +49,6 @@ QStringList righe(const cGrid* g)
     return out;
 }
 
-void usaDatabase(cTestEnv& env, bool mysql)
-{
-    if (mysql)
-        QUARNELO_REQUIRE_MYSQL(env);
-    else
-        env.useSqlite();
-}
-
 int conta(const QString& tabella)
 {
     return ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabella).toInt();
@@ -194,7 +186,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         frmPagamenti f;
         f.startMe(-1, true, -1, QString());
         campo(&f, "txtCodice")->setText(QStringLiteral("30GG"));
@@ -203,6 +196,8 @@ private Q_SLOTS:
         f.txtAcconto->setText(QStringLiteral("10,00"));
         f.chkFineMese->setChecked(true);
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         digita(f.txtNrRate, QStringLiteral("3"));
         QCOMPARE(f.flxRate->rows(), 3);
         const char* giorni[] = {"30", "60", "90"};
@@ -269,6 +264,8 @@ private Q_SLOTS:
         campo(&f, "txtCodice")->setText(QStringLiteral("3R"));
         campo(&f, "txtDescrizione")->setText(QStringLiteral("Tre rate"));
         attiva(&f);
+        if (QTest::currentTestFailed())
+            return;
         digita(f.txtNrRate, QStringLiteral("3"));
         for (int r = 0; r < 3; ++r)
             f.flxRate->setTextMatrix(r, 2, QStringLiteral("33,33"));
@@ -296,7 +293,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, mysql);
         cTestEnv env;
-        usaDatabase(env, mysql);
+        if (!env.usaDatabase(mysql))
+            return;
         cPagamento p;
         p.sCodice = QStringLiteral("RD");
         p.sDescrizione = QStringLiteral("Rimessa diretta");

@@ -66,6 +66,8 @@ private Q_SLOTS:
         QCOMPARE(f->txtNumero->text(), QStringLiteral("(Auto)"));
         QCOMPARE(f->cmdCommand[0]->toolTip(), QStringLiteral("Nuovo [F2]"));
         nuova(f, QStringLiteral("Rossi Mario"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtNumero->text(), QStringLiteral("0001"));
         QVERIFY(f->chiave() > 0);
         // F5 again updates the row just inserted.
@@ -75,6 +77,8 @@ private Q_SLOTS:
         nuova(f, QStringLiteral("Bar dell'Angolo"));
         nuova(f, QStringLiteral("Carrosello"));
         nuova(f, QStringLiteral("100% ¤ a\\b"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(nomi(f), (QStringList{QStringLiteral("0004 100% ¤ a\\b"), QStringLiteral("0002 Bar dell'Angolo"),
                                        QStringLiteral("0003 Carrosello"), QStringLiteral("0001 Rossi Mario")}));
 
@@ -133,6 +137,8 @@ private Q_SLOTS:
         auto* f = apriRubrica();
         nuova(f, QStringLiteral("Primo"));
         nuova(f, QStringLiteral("Secondo"));
+        if (QTest::currentTestFailed())
+            return;
         f->newRecord();
         f->txtDenominazione->setText(QStringLiteral("Bozza"));
         f->txtNumero->setText(QStringLiteral("77"));
@@ -162,6 +168,8 @@ private Q_SLOTS:
         auto* f = apriRubrica();
         nuova(f, QStringLiteral("Uno"));
         nuova(f, QStringLiteral("Due"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->lswMain->rowCount(), 2);
         // Delete on a new entry asks nothing.
         f->newRecord();
@@ -204,9 +212,13 @@ private Q_SLOTS:
         QVERIFY2(QFile::copy(source, reports + QStringLiteral("/Rubrica.qrp")), qPrintable(source));
         auto* f = apriRubrica();
         nuova(f, QStringLiteral("Bar dell'Angolo"));
+        if (QTest::currentTestFailed())
+            return;
         f->txtTelefono->setText(QStringLiteral("0141/22"));
         QVERIFY(f->saveRecord());
         nuova(f, QStringLiteral("Rossi Mario"));
+        if (QTest::currentTestFailed())
+            return;
         f->txtFiltro->setText(QStringLiteral("Bar"));
         f->cmdCommand[7]->click();
         frmPreview* p = nullptr;

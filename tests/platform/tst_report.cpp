@@ -534,6 +534,8 @@ private Q_SLOTS:
     {
         exec(QStringLiteral("CREATE TABLE Note (RID INTEGER PRIMARY KEY, TESTO TEXT)"));
         exec(QStringLiteral("INSERT INTO Note VALUES (1, 'a;b'), (2, 'detto \"ciao\"'), (3, 'riga1\nriga2'), (4, NULL)"));
+        if (QTest::currentTestFailed())
+            return;
         auto d = definition(QStringLiteral("<report><data><table name='Note'/><sort field='{Note.RID}'/></data>"
                                            "<detail height='5'><field w='50' h='5'>{Note.TESTO}</field>"
                                            "<field x='60' w='10' h='5' visible='{Note.RID} &lt;&gt; 2'>{Note.RID}</field>"
@@ -569,10 +571,14 @@ private Q_SLOTS:
     void pagesBreakAndCount()
     {
         exec(QStringLiteral("CREATE TABLE Molte (RID INTEGER PRIMARY KEY, GRUPPO INTEGER)"));
+        if (QTest::currentTestFailed())
+            return;
         QSqlDatabase db = QSqlDatabase::database(m_conn);
         db.transaction();
         for (int i = 1; i <= 200; ++i)
             exec(QStringLiteral("INSERT INTO Molte VALUES (%1, %2)").arg(i).arg((i - 1) / 50));
+        if (QTest::currentTestFailed())
+            return;
         db.commit();
         auto d = definition(QStringLiteral(R"(
 <report margins="10">
@@ -612,6 +618,8 @@ private Q_SLOTS:
         exec(QStringLiteral("INSERT INTO BARCODE VALUES (1, '1CDOFQR*ijabci+', 'Etichetta 1', 12.5), "
                             "(2, '8001234567897', 'Etichetta 2', NULL), (3, '', 'Etichetta 3', 1), "
                             "(4, '0AAAAAA*aaaaaa+', 'Etichetta 4', 2)"));
+        if (QTest::currentTestFailed())
+            return;
         auto d = definition(QStringLiteral(R"X(
 <report margins="5">
   <data source="print"><table name="BARCODE"/><sort field="{BARCODE.NUMERO}"/></data>
@@ -702,6 +710,8 @@ private Q_SLOTS:
                                   "testo abbastanza lungo da andare a capo.\\par ").arg(i);
         rtf += u'}';
         exec(QStringLiteral("CREATE TABLE Anagrafiche (RID INTEGER PRIMARY KEY, INFORMATIVA TEXT)"));
+        if (QTest::currentTestFailed())
+            return;
         QSqlQuery q(QSqlDatabase::database(m_conn));
         q.prepare(QStringLiteral("INSERT INTO Anagrafiche VALUES (1, ?)"));
         q.addBindValue(rtf);

@@ -136,6 +136,8 @@ private Q_SLOTS:
         QDir().mkpath(m_reports);
         gReportPath = m_reports + u'/';
         writeDefinition(m_reports, QStringLiteral("Elenco"), kElenco);
+        if (QTest::currentTestFailed())
+            return;
         // Key 1 comes with the database; twelve more.
         for (int i = 2; i <= 13; ++i)
             QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES (%1, "
@@ -498,6 +500,8 @@ private Q_SLOTS:
         // With a connection given, a definition of that name in the program
         // folder comes before the report folder's.
         writeDefinition(m_env->programFolder(), QStringLiteral("Elenco"), kLocale);
+        if (QTest::currentTestFailed())
+            return;
         m_f = new frmPreview;
         m_f->startReport(QStringLiteral("Elenco.rpt"), QString(), QStringLiteral("X"), QString(), false, QString(),
                          QStringLiteral("DSN=") + gPath);

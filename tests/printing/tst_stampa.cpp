@@ -242,6 +242,8 @@ private Q_SLOTS:
         writeDefinition(QStringLiteral("SchedaVenditore"), kVenditore);
         writeDefinition(QStringLiteral("Libero"), kSenzaOrientamento);
         writeDefinition(QStringLiteral("Verticale"), kVerticale);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(printExec(QStringLiteral("INSERT INTO Movimenti (RID, NUMERO, CLIENTE, FK_LOGO) VALUES "
                                          "(1, 101, 'Bar dell''Angolo', 1), (2, 102, 'Rossi Srl', 1)")));
         QVERIFY(printExec(QStringLiteral(

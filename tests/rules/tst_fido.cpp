@@ -170,6 +170,8 @@ private Q_SLOTS:
         riga(c, oggi, m_banca, QStringLiteral("300"), QStringLiteral("0"));
         // Another customer's lines do not count.
         riga(anagrafica(1, 5000), oggi, m_clienti, QStringLiteral("9999"), QStringLiteral("0"));
+        if (QTest::currentTestFailed())
+            return;
         gFidoAllaData = quint8(allaData);
         QCOMPARE(getSaldoCliente(c).toString(), atteso);
     }
@@ -217,6 +219,8 @@ private Q_SLOTS:
         // A supplier's entries post to the suppliers' account.
         const qint32 f = anagrafica(1, 100, QStringLiteral("F"));
         riga(f, QDate::currentDate(), m_fornitori, QStringLiteral("0"), QStringLiteral("700"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(getSaldoCliente(f), Currency());
     }
 
@@ -227,6 +231,8 @@ private Q_SLOTS:
         cTransazione t(ado(), QStringLiteral("tst"));
         QVERIFY(t.ok());
         riga(c, QDate::currentDate(), m_clienti, QStringLiteral("42"), QStringLiteral("0"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(getSaldoCliente(c), Currency(42));
         QVERIFY(ado().inTransaction());
         t.rollback();
@@ -259,6 +265,8 @@ private Q_SLOTS:
         if (conRighe) {
             riga(c, QDate::currentDate(), m_clienti, QStringLiteral("4200"), QStringLiteral("0"));
             riga(c, QDate::currentDate(), m_clienti, QStringLiteral("0"), QStringLiteral("1000"));
+            if (QTest::currentTestFailed())
+                return;
         }
         bool flag = !controllo; // the routine sets it either way
         const Currency r = controllaFuoriFido(c, flag);
@@ -278,6 +286,8 @@ private Q_SLOTS:
     {
         const qint32 c = anagrafica(1, 5000);
         riga(c, QDate::currentDate(), m_clienti, QStringLiteral("4200"), QStringLiteral("0"));
+        if (QTest::currentTestFailed())
+            return;
         // The lines cannot be read while their table has another name.
         QVERIFY(ado().executeSQL(QStringLiteral("ALTER TABLE PrimaNotaDettagli RENAME TO PrimaNotaDettagliX")));
         auto ripristina = qScopeGuard([] {

@@ -181,12 +181,14 @@ private Q_SLOTS:
     void cleanupTestCase() { m_env.reset(); }
 
     // Opens the database of the kind (1 SQLite, a new file; 2 the class's
-    // MariaDB database) for the stock tables.
-    void apri(int tipo, const QString& file)
+    // MariaDB database) for the stock tables. False when the row cannot run
+    // (skipped without a server, or failed): the test function returns.
+    bool apri(int tipo, const QString& file)
     {
         if (tipo == 2) {
             if (m_mysql.isEmpty()) {
-                QUARNELO_REQUIRE_MYSQL(*m_env);
+                if (!m_env->richiediMySql())
+                    return false;
                 m_mysql = gStrConnection;
             }
             gDBType = 2;
@@ -195,6 +197,7 @@ private Q_SLOTS:
         } else {
             m_env->useSqlite(file);
         }
+        return true;
     }
 
     void ricalcoloDuranteSalvataggio_data()
@@ -213,8 +216,7 @@ private Q_SLOTS:
     void ricalcoloDuranteSalvataggio()
     {
         QFETCH(int, tipo);
-        apri(tipo, QStringLiteral("r.db"));
-        if (QTest::currentTestFailed())
+        if (!apri(tipo, QStringLiteral("r.db")))
             return;
         gPrezzoMedio = 0;
         QVERIFY(fixture::svuota());
@@ -272,8 +274,7 @@ private Q_SLOTS:
     {
         QFETCH(int, tipo);
         QFETCH(int, prezzoMedio);
-        apri(tipo, QStringLiteral("c%1.db").arg(prezzoMedio));
-        if (QTest::currentTestFailed())
+        if (!apri(tipo, QStringLiteral("c%1.db").arg(prezzoMedio)))
             return;
         gPrezzoMedio = quint8(prezzoMedio);
         QVERIFY(fixture::svuota());

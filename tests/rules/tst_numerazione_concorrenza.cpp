@@ -176,26 +176,32 @@ private Q_SLOTS:
     void cleanupTestCase() { m_env.reset(); }
 
     // Opens the database of the kind (1 SQLite, a new file; 2 the class's
-    // MariaDB database, emptied) with the counter 1 "Fatture".
-    void apri(int kind)
+    // MariaDB database, emptied) with the counter 1 "Fatture". False when
+    // the row cannot run (skipped without a server, or failed): the test
+    // function returns.
+    bool apri(int kind)
     {
         if (kind == 2) {
             if (m_mysql.isEmpty()) {
-                QUARNELO_REQUIRE_MYSQL(*m_env);
+                if (!m_env->richiediMySql())
+                    return false;
                 m_mysql = gStrConnection;
             }
             gDBType = 2;
             gStrConnection = m_mysql;
             ado().setTipoServer(2);
             for (const char* t : {"PrimaNota", "AnniPrimaNota", "Contatori", "Numeratori"})
-                QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM ") + QLatin1String(t), kSrc));
+                if (!QTest::qVerify(ado().executeSQL(QStringLiteral("DELETE FROM ") + QLatin1String(t), kSrc),
+                                    "DELETE FROM", t, __FILE__, __LINE__))
+                    return false;
         } else {
             m_env->useSqlite(QStringLiteral("c%1.db").arg(++m_file));
         }
-        QVERIFY(ado().executeSQL(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, ")
-                                     + cAdoSqlServer::quoteText(QStringLiteral("Fatture")) + u')',
-                                 kSrc));
+        const bool ok = ado().executeSQL(QStringLiteral("INSERT INTO Numeratori (RID, DESCRIZIONE) VALUES (1, ")
+                                             + cAdoSqlServer::quoteText(QStringLiteral("Fatture")) + u')',
+                                         kSrc);
         ado().TerminateConnection();
+        return QTest::qVerify(ok, "INSERT INTO Numeratori", "", __FILE__, __LINE__);
     }
 
     void numeriSenzaDoppioni_data()
@@ -212,8 +218,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         QFETCH(int, lavoro);
-        apri(kind);
-        if (QTest::currentTestFailed())
+        if (!apri(kind))
             return;
 
         const Lavoro l = Lavoro(lavoro);
@@ -271,8 +276,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         for (int giro = 0; giro < 3; ++giro) {
-            apri(kind);
-            if (QTest::currentTestFailed())
+            if (!apri(kind))
                 return;
             bool ok = false;
             const QStringList righe = eseguiLavoratori(

@@ -585,6 +585,8 @@ private Q_SLOTS:
                 salva(tVen, p, b, 0, 1.25f, Currency(9), false);
                 salva(tCar, p, 0, b, 2, Currency::fromString(QStringLiteral("2.6667")), true);
                 salva(tVen, p, a, 0, 40, Currency(9), false);
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
         // Loads at cost 0, and fractional quantities.
@@ -594,6 +596,8 @@ private Q_SLOTS:
             salva(tCar, prodotti.at(i), 0, b, 0.1f, Currency(), true);
             salva(tCar, prodotti.at(i), 0, a, 0.2f, Currency(), true);
             salva(tVen, prodotti.at(i), a, 0, 0.3f, Currency(9), false);
+            if (QTest::currentTestFailed())
+                return;
         }
         modifica(0, 12, Currency::fromString(QStringLiteral("2.2")), 2); // load: cost and quantity moved
         modifica(2, 5, Currency(-1), 2);                                 // sale from 7.5 to 5
@@ -605,6 +609,8 @@ private Q_SLOTS:
         modifica(zero + 4, 0, Currency(-1), 3);
         modifica(zero + 8, 7, Currency::fromString(QStringLiteral("2.5")), 3); // removed as its cost is typed
         modifica(zero + 1, 0.1f, Currency(2), 2);                        // 0,1 from 0 to 2 in B
+        if (QTest::currentTestFailed())
+            return;
 
         QMap<qint32, QString> prima;
         QMap<qint32, double> giacenzePrima;

@@ -128,6 +128,8 @@ private Q_SLOTS:
             static_cast<QDialog*>(w)->reject();
         });
         QCOMPARE(Main(avvio(env)), EsitoAvvio::ConnessioneFallita);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(modali.visti, QStringList{QStringLiteral("frmOptionServer")});
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
         const cScriptedCall& err = env.msg().calls().first();
@@ -225,6 +227,8 @@ private Q_SLOTS:
         modali.poi(accedi(QStringLiteral("PrimaDitta1")));
         modali.poi(accedi(QString()));
         QCOMPARE(Main(avvio(env)), EsitoAvvio::Avviato);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(env.msg().texts().count(kRifiuto), 1);
         QCOMPARE(cConnectionString::value(gStrConnection, QStringLiteral("Data Source")), altro);
         QCOMPARE(modali.nonPreviste, 0);

@@ -52,6 +52,8 @@ private Q_SLOTS:
         });
         frmMessageAdv f;
         f.startMe(QStringLiteral("ChiaveProva"), QStringLiteral("Testo"), false);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(modali.visti, QStringList{QStringLiteral("frmMessageAdv")});
         QCOMPARE(cSettings::GetSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Options"), QStringLiteral("ChiaveProva")),
                  atteso);

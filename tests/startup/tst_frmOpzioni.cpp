@@ -279,6 +279,8 @@ private Q_SLOTS:
         m_env = std::make_unique<cTestEnv>();
         m_env->useSqlite();
         popola();
+        if (QTest::currentTestFailed())
+            return;
         gReportPath = m_env->dir() + QStringLiteral("/rep/");
         QDir().mkpath(gReportPath);
     }

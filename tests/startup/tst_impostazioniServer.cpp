@@ -100,6 +100,8 @@ private Q_SLOTS:
         cTestEnv env;
         set("DBType", QString::number(kind));
         set(kind == 0 ? "SqlSrv" : "MySql", text);
+        if (QTest::currentTestFailed())
+            return;
         leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDescrizioneServer, description);
         QCOMPARE(gStrConnection, text);
@@ -110,6 +112,8 @@ private Q_SLOTS:
     {
         cTestEnv env;
         set("DBType", QStringLiteral("5"));
+        if (QTest::currentTestFailed())
+            return;
         leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDBType, 5);
         QCOMPARE(ado().TipoServer(), short(5));
@@ -123,8 +127,12 @@ private Q_SLOTS:
     {
         cTestEnv env;
         set("DBType", QStringLiteral("2"));
+        if (QTest::currentTestFailed())
+            return;
         leggiImpostazioniServer(cPaths::programFolder());
         set("DBType", QStringLiteral("due"));
+        if (QTest::currentTestFailed())
+            return;
         leggiImpostazioniServer(cPaths::programFolder());
         QCOMPARE(gDBType, 2);
     }

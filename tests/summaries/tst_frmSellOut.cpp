@@ -190,6 +190,8 @@ private Q_SLOTS:
         // Configured: no question.
         m_env->msg().clear();
         mondo();
+        if (QTest::currentTestFailed())
+            return;
         f = apri();
         QVERIFY(f);
         QCOMPARE(m_env->msg().texts(), QStringList());
@@ -207,6 +209,8 @@ private Q_SLOTS:
     void esecuzione()
     {
         mondo();
+        if (QTest::currentTestFailed())
+            return;
         frmSellOut* f = apri();
         QVERIFY(f);
         QTest::keyClick(f, Qt::Key_F5);
@@ -238,6 +242,8 @@ private Q_SLOTS:
     void sinteticoEOrdinamento()
     {
         mondo();
+        if (QTest::currentTestFailed())
+            return;
         frmSellOut* f = apri();
         QVERIFY(f);
         f->chkHide->click();
@@ -290,6 +296,8 @@ private Q_SLOTS:
     void stampa()
     {
         mondo();
+        if (QTest::currentTestFailed())
+            return;
         frmSellOut* a = apri();
         frmSellOut* b = apri();
         QVERIFY(a && b);

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 
 cTestEnv::cTestEnv()
@@ -99,6 +100,26 @@ QString cTestEnv::mySqlServerText(bool* configured)
     if (configured)
         *configured = !v.isEmpty();
     return QString::fromUtf8(v);
+}
+
+bool cTestEnv::richiediMySql()
+{
+    bool configured = false;
+    mySqlServerText(&configured);
+    if (!configured) {
+        QTest::qSkip("QUARNELO_TEST_MYSQL non impostata: avviare i test con scripts/test", __FILE__, __LINE__);
+        return false;
+    }
+    QString e;
+    return QTest::qVerify(useMySql(&e), "useMySql()", qPrintable(e), __FILE__, __LINE__);
+}
+
+bool cTestEnv::usaDatabase(bool mysql)
+{
+    if (mysql)
+        return richiediMySql();
+    useSqlite();
+    return true;
 }
 
 bool cTestEnv::useMySql(QString* error, bool withSchema)

@@ -35,6 +35,18 @@ public:
     // without a database.
     static QString mySqlServerText(bool* configured = nullptr);
 
+    // For a helper that prepares a row (a fixture method, a lambda): a new
+    // database on the private MariaDB server, as QUARNELO_REQUIRE_MYSQL.
+    // False when the row cannot run: no server given (the row is skipped)
+    // or the one given cannot be reached (the row fails). A skip or a
+    // failure inside a helper ends the helper only and Qt 6.4 cannot be
+    // asked afterwards whether the row was skipped, so the helper returns
+    // the answer and the test function returns on false.
+    bool richiediMySql();
+    // The same for a row of either kind: MariaDB when mysql, else a new
+    // SQLite file (which never fails).
+    bool usaDatabase(bool mysql);
+
 private:
     QTemporaryDir m_dir;
     cScriptedMessages* m_msg = nullptr;
@@ -43,7 +55,9 @@ private:
 
 // QVERIFY for the MariaDB tests: fail (never skip) when the server given by
 // the test script is unreachable; skip only when no server was given at all
-// (a developer running one test by hand).
+// (a developer running one test by hand). In the test function itself: in a
+// helper its skip would end the helper and let the row go on (use
+// richiediMySql there).
 #define QUARNELO_REQUIRE_MYSQL(env)                                                                      \
     do {                                                                                                 \
         bool configured_ = false;                                                                        \

@@ -278,12 +278,16 @@ private Q_SLOTS:
         QCOMPARE(tag(m_f->txtProdotto), QString::number(m_p));
         QCOMPARE(m_f->lblProdotto->text(), QStringLiteral("Prodotto STO"));
         cercato();
+        if (QTest::currentTestFailed())
+            return;
         esci(m_f->txtProdotto);
         QCOMPARE(tag(m_f->txtProdotto), QString::number(m_p));
         QCOMPARE(m_f->modello->rowCount(), 0);
         QVERIFY(m_f->pctIncongruenze->isHidden());
 
         cercato();
+        if (QTest::currentTestFailed())
+            return;
         cDialogoVisto annullato;
         rispondiRicerca(QString(), &annullato);
         m_f->cmdSfoglia3->click();
@@ -309,6 +313,8 @@ private Q_SLOTS:
         QApplication::setActiveWindow(m_f);
         scegli(m_p, QStringLiteral("STO"));
         cercato();
+        if (QTest::currentTestFailed())
+            return;
         m_f->txtProdotto->setFocus(Qt::TabFocusReason);
         m_f->txtProdotto->clear();
         esci(m_f->txtProdotto);

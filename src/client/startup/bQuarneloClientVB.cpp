@@ -5,6 +5,7 @@
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/bUtilita.h"
+#include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
@@ -348,6 +349,70 @@ void getAllOpzioni()
     for (const auto& leggi : altri)
         if (!leggi())
             return;
+}
+
+namespace {
+
+const QString kRoutineVendita = QStringLiteral("messaggioImpostazioniVendita");
+// Where the back office keeps the company's counter-sale settings.
+const QString kOpzioniBackOffice =
+    QStringLiteral("in Quarnelo, Strumenti \u203A Opzioni Generali, scheda \"Vendita Banco\", ");
+const QString kOpzioniCassa = QStringLiteral("nelle Opzioni di questa cassa (CTRL+F11), scheda \"Generale\", ");
+
+// A key that points at a row of the table. A read that fails has been
+// reported by the access object and counts as found: the till does not
+// claim a setting is missing on a guess.
+bool esisteRiga(const char* tabella, qint32 lRid)
+{
+    if (lRid <= 0)
+        return false;
+    const QVariant n = ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabella)
+                                               + QStringLiteral(" WHERE RID = ?"),
+                                           {lRid}, gNomeModulo + u'.' + kRoutineVendita);
+    ado().disconnect();
+    return !n.isValid() || n.toLongLong() > 0;
+}
+
+} // namespace
+
+QString messaggioImpostazioniVendita()
+{
+    QStringList righe;
+    if (!esisteRiga("Anagrafiche", gClientePredefinito))
+        righe << QStringLiteral("- Cliente della vendita al banco: ") + kOpzioniBackOffice
+                + QStringLiteral("\"Cliente Vendita al Banco\".");
+    if (!esisteRiga("TipoDocumenti", gTipoDocVb))
+        righe << QStringLiteral("- Tipo di documento della vendita al banco: ") + kOpzioniCassa
+                + QStringLiteral("\"Tipo di documento\"; per tutte le casse ") + kOpzioniBackOffice
+                + QStringLiteral("\"Doc. Vendita al Banco\".");
+    if (!esisteRiga("Causali", gCausalePagVb))
+        righe << QStringLiteral("- Causale di pagamento della vendita al banco: ") + kOpzioniCassa
+                + QStringLiteral("\"Causale Pagamento\"; per tutte le casse ") + kOpzioniBackOffice
+                + QStringLiteral("\"Causale Pag. VB\".");
+    if (righe.isEmpty())
+        return QString();
+    return QStringLiteral("La cassa non pu\u00F2 ancora salvare le vendite: mancano queste impostazioni.\n\n")
+        + righe.join(u'\n')
+        + QStringLiteral("\n\nLe impostazioni cambiate valgono dal prossimo avvio della cassa.");
+}
+
+QString messaggioIdentificativoCassa()
+{
+    const QString kAvvisato = QStringLiteral("AvvisoIdentificativo");
+    if (gIDCassa != 255) {
+        // Another number: should the till come back to 255 one day, it
+        // is told again.
+        cSettings::DeleteSetting(kAppClient, kSezioneClient, kAvvisato);
+        return QString();
+    }
+    if (cSettings::GetSetting(kAppClient, kSezioneClient, kAvvisato) == QStringLiteral("255"))
+        return QString();
+    cSettings::SaveSetting(kAppClient, kSezioneClient, kAvvisato, QStringLiteral("255"));
+    return QStringLiteral("Questa cassa ha ancora l'Identificativo Cassa predefinito 255.\n\n"
+                          "Ogni cassa che lavora sullo stesso database deve avere un numero suo, diverso da quello "
+                          "delle altre: impostarlo ")
+        + kOpzioniCassa
+        + QStringLiteral("\"Identificativo Cassa\".\nCon una sola cassa il numero 255 pu\u00F2 restare.");
 }
 
 } // namespace client

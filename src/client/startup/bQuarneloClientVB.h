@@ -40,4 +40,16 @@ void salvaImpostazioniClient();
 // and payment causal taking over from the company's after the twelfth.
 void getAllOpzioni();
 
+// Read after the company options: what the till lacks to save a sale (the
+// counter-sale customer, document type and payment causal: a key not above
+// 0, or one whose record is gone), one line per setting with the place
+// where it is set. Empty when the till can sell.
+QString messaggioImpostazioniVendita();
+// While the till number is still the default 255: every till on one
+// database needs its own. Given once until the number changes (the till
+// keeps the number it warned about, and forgets it once the number is
+// another), so a shop with one till is not told at every start. Empty when
+// there is nothing to say.
+QString messaggioIdentificativoCassa();
+
 }

@@ -314,6 +314,8 @@ private Q_SLOTS:
             QTest::keyClick(e->flxVB, Qt::Key_Return);
         }, nullptr, 300);
         f->showMovimento();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(bVisto);
         QCOMPARE(f->txtSottoProg->text(), QStringLiteral("0002"));
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 2);

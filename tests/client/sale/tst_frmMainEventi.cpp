@@ -129,6 +129,8 @@ private Q_SLOTS:
     void chiusura()
     {
         collega();
+        if (QTest::currentTestFailed())
+            return;
         frmMain* primo = apri(0);
         frmMain* secondo = apri(1);
         // The register sign shows the link window, normally hidden.
@@ -192,6 +194,8 @@ private Q_SLOTS:
     void erroreRegistratore()
     {
         collega();
+        if (QTest::currentTestFailed())
+            return;
         m_reg->errAl(3, 5, QStringLiteral("CARTA ESAURITA"));
         apri(0);
         apri(1);

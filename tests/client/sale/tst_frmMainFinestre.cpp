@@ -117,6 +117,8 @@ private Q_SLOTS:
             },
             &aperte);
         f->visualizzaDocDaStampare();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(aperte, 1);
         QCOMPARE(m_env->msg().texts(), QStringList());
         QCOMPARE(righe, (QStringList{QStringLiteral("%1 123456/VB Bianchi").arg(b),
@@ -140,6 +142,8 @@ private Q_SLOTS:
             QTest::keyClick(r->flxRicerca, Qt::Key_Return);
         });
         f->visualizzaDocDaStampare();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(gConti[1]);
         QVERIFY(qobject_cast<frmMain*>(gConti[1].data()));
         QVERIFY(!gConti[3]);
@@ -156,6 +160,8 @@ private Q_SLOTS:
         });
         QPointer<cFinestraConto> prima[4] = {gConti[0], gConti[1], gConti[2], gConti[3]};
         f->visualizzaDocDaStampare();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_env->msg().texts(),
                  QStringList{QStringLiteral("Nessun conto disponibile per aprire il documento selezionato!\r"
                                             "Chiudere prima un conto e riprovare.")});
@@ -189,6 +195,8 @@ private Q_SLOTS:
             },
             &aperte);
         f->showRiepilogoMovimenti();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(aperte, 1);
         QVERIFY(f->vendita().testata().nuova());
         QCOMPARE(f->txtProg->text(), QStringLiteral("(Auto)"));
@@ -238,6 +246,8 @@ private Q_SLOTS:
                 r->done(QDialog::Accepted);
             });
         f->showRiepilogoMovimenti();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(caricate, QStringList{QStringLiteral("555 -1 2 -1")});
         QCOMPARE(f->flxVB->currentIndex().row(), selezionata);
         QCOMPARE(m_env->msg().texts(), QStringList());

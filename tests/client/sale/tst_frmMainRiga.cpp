@@ -280,6 +280,8 @@ private Q_SLOTS:
         QCOMPARE(tag(f->txtPrezzoListino), QStringLiteral("85,50"));
         QVERIFY(m_scritte.isEmpty());
         esci(f, f->txtPrezzoNetto, netto.isEmpty() ? f->txtPrezzoNetto->text() : netto);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_scritte.size(), 1);
         const cRigaEditor& r = m_scritte.at(0);
         QCOMPARE(r.cTotRiga, Currency::fromString(riga));
@@ -301,6 +303,8 @@ private Q_SLOTS:
         frmMain* f = conProdotto();
         QVERIFY(f);
         esci(f, f->txtPrezzoNetto, QStringLiteral("80"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_scritte.size(), 1);
         QCOMPARE(QApplication::focusWidget(), f->txtCodProdotto);
         QCOMPARE(f->txtCodProdotto->text(), QStringLiteral("P1"));
@@ -335,9 +339,13 @@ private Q_SLOTS:
         if (reso)
             f->setReso(3);
         esci(f, f->txtQta, qta);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtQta->text(), QString((reso ? QStringLiteral("-") : QString()) + qta + QStringLiteral(",00")));
         m_scritte.clear();
         esci(f, f->TxtPrezzoRiga, digitata);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prezzi(f), atteso);
         QCOMPARE(m_scritte.size(), 1);
         QCOMPARE(testoPrezzo(m_scritte.at(0).cTotRiga, 2), f->TxtPrezzoRiga->text());
@@ -355,6 +363,8 @@ private Q_SLOTS:
         QVERIFY(f);
         QVERIFY(f->vendita().usaPrezziIva());
         esci(f, f->TxtPrezzoRiga, QStringLiteral("100"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prezzi(f), QStringLiteral("81,97 | 0,00 | 0,00 | 0,00 | 81,97 | 100,00 | 100,00"));
         QCOMPARE(f->txtPrezzoListinoLordo->text(), QStringLiteral("100,00"));
         QVERIFY(!m_scritte.isEmpty());
@@ -372,6 +382,8 @@ private Q_SLOTS:
         frmMain* f = conProdotto();
         QVERIFY(f);
         esci(f, f->txtPrezzoListinoLordo, QStringLiteral("122"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtPrezzoListino->text(), QStringLiteral("100,000000"));
         QCOMPARE(f->txtPrezzoNetto->text(), QStringLiteral("100,00"));
         QCOMPARE(f->TxtPrezzoRiga->text(), QStringLiteral("122,00"));
@@ -413,11 +425,15 @@ private Q_SLOTS:
         const QString prima = prezzi(f);
         // Unchanged: nothing recomputed, no line written.
         esci(f, f->txtIVA, QStringLiteral("I22"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prezzi(f), prima);
         QVERIFY(m_scritte.isEmpty());
         // An unknown code changes nothing and says nothing; the line is
         // confirmed as it stands.
         esci(f, f->txtIVA, QStringLiteral("99"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtIVA->text(), QStringLiteral("99"));
         QCOMPARE(f->vendita().rigaEditor().lIDIva, m_iva22);
         QCOMPARE(prezzi(f), prima);
@@ -425,6 +441,8 @@ private Q_SLOTS:
         QCOMPARE(m_scritte.size(), 1);
         // Another rate: the list price stays, the rest follows forward.
         esci(f, f->txtIVA, QStringLiteral("I10"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->vendita().rigaEditor().lIDIva, m_iva10);
         QCOMPARE(f->vendita().rigaEditor().dValoreIva, Decimale::fromInt(10));
         QCOMPARE(prezzi(f), QStringLiteral("100,00 | 10,00 | 5,00 | 0,00 | 85,50 | 94,05 | 94,05"));
@@ -432,6 +450,8 @@ private Q_SLOTS:
         QCOMPARE(m_scritte.last().cTotRiga, Currency::fromString(QStringLiteral("94.05")));
         // Emptied: the rate comes back by its key.
         esci(f, f->txtIVA, QString());
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtIVA->text(), QStringLiteral("I10"));
         QCOMPARE(f->vendita().rigaEditor().lIDIva, m_iva10);
     }
@@ -446,6 +466,8 @@ private Q_SLOTS:
         QCOMPARE(f->TxtPrezzoRiga->text(), QStringLiteral("122,00"));
         f->chkPrezziIva->setChecked(true);
         esci(f, f->txtIVA, QStringLiteral("I10"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->TxtPrezzoRiga->text(), QStringLiteral("122,00"));
         QCOMPARE(f->txtPrezzoNetto->text(), QStringLiteral("110,91"));
     }
@@ -462,6 +484,8 @@ private Q_SLOTS:
         QCOMPARE(m_scritte.size(), 1);
         QCOMPARE(m_scritte.at(0).dQuantita, Decimale::fromInt(-1));
         esci(f, f->txtQta, QStringLiteral("3"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtQta->text(), QStringLiteral("-3,00"));
         QCOMPARE(m_scritte.size(), 2);
         QCOMPARE(m_scritte.at(1).dQuantita, Decimale::fromInt(-3));
@@ -511,6 +535,8 @@ private Q_SLOTS:
         setTag(f->txtQta, f->txtQta->text());
         m_env->msg().answer(MsgResult(risposta));
         esci(f, f->txtQta, QStringLiteral("5"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(m_env->msg().texts(), messaggio.isEmpty() ? QStringList() : QStringList{messaggio});
         if (!messaggio.isEmpty())
             QCOMPARE(m_env->msg().calls().at(0).icon, blocca ? MsgIcon::Critical : MsgIcon::Information);
@@ -544,8 +570,12 @@ private Q_SLOTS:
         setTag(f->txtCodCliente, QString::number(m_rossi));
         codice(f, QStringLiteral("B1"));
         esci(f, f->txtQta, QStringLiteral("10"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtSconto1->text(), QStringLiteral("5,00"));
         esci(f, f->txtQta, QStringLiteral("11"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtSconto1->text(), QStringLiteral("10,00"));
         QCOMPARE(f->txtPrezzoNetto->text(), QStringLiteral("90,00"));
         QCOMPARE(m_scritte.last().dSconto1, Decimale::fromInt(10));
@@ -553,6 +583,8 @@ private Q_SLOTS:
         // A discount of the product's or the customer's own stays.
         f->vendita().rigaEditor().bScontoForfettario = true;
         esci(f, f->txtQta, QStringLiteral("5"));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(f->txtSconto1->text(), QStringLiteral("10,00"));
     }
 
@@ -573,6 +605,8 @@ private Q_SLOTS:
         frmMain* f = conProdotto();
         QVERIFY(f);
         esci(f, f->txtSconto1, testo);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(prezzi(f), atteso);
         QCOMPARE(tag(f->txtSconto1), f->txtSconto1->text());
         QCOMPARE(m_scritte.size(), 1);

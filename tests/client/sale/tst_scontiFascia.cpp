@@ -118,6 +118,8 @@ private Q_SLOTS:
         cliente("fascia", QStringLiteral("200"));
         cliente("senza fascia", QStringLiteral("Null"));
         cliente("fascia tolta", QStringLiteral("201"));
+        if (QTest::currentTestFailed())
+            return;
 
         auto prodotto = [&](const char* codice, const QString& categoria, const QString& marca) {
             cDatiTest::Prodotto p;
@@ -138,6 +140,8 @@ private Q_SLOTS:
         prodotto("NETTOSOVR", QStringLiteral("301"), QStringLiteral("400"));
         prodotto("SOVR", QStringLiteral("302"), QStringLiteral("Null"));
         prodotto("SENZACAT", QStringLiteral("Null"), QStringLiteral("400"));
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(dati.ok(), qPrintable(dati.errori()));
 
         // Net prices: NETTO 1-5 at 7,125 and 6-10 at 6,5; NETTOSOVR with
@@ -159,8 +163,12 @@ private Q_SLOTS:
 
         // The band F2 is gone; its customer and its rule still name it.
         vincoli(false);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(esegui(QStringLiteral("DELETE FROM FasceClienti WHERE RID = 201")));
         vincoli(true);
+        if (QTest::currentTestFailed())
+            return;
 
         gCatPrezziNetti = 301;
         client::gDecimaliDopo = 2;

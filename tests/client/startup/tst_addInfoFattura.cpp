@@ -172,6 +172,8 @@ void tst_AddInfoFattura::casi()
     f.startMe(QStringLiteral("Via Roma"), QStringLiteral("10"), QStringLiteral("20100"), QStringLiteral("Milano"),
               QStringLiteral("MI"), 2, 1.5f, pagamento, QStringLiteral("AUT1"), QStringLiteral("CI 123"),
               QStringLiteral("Fiera"));
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(focusIniziale, QStringLiteral("cmdAnnulla"));
     QVERIFY(bApertaDopoErrore);

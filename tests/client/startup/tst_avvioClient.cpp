@@ -9,6 +9,7 @@
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/ui/bAvvioClient.h"
 #include "client/startup/ui/frmInfo.h"
+#include "client/startup/ui/frmOpzioni.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
@@ -18,6 +19,8 @@
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cIstanzaSingola.h"
+#include "startup/ui/frmOpzioni.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -26,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace client;
@@ -44,6 +49,33 @@ void serverBackOffice(const char* chiave, const QString& valore)
 {
     QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QString::fromLatin1(chiave), valore));
 }
+
+// The till's own settings, as its options window saves them.
+void impostaCassa(const char* chiave, const QString& valore)
+{
+    QVERIFY(cSettings::SaveSetting(kAppClient, kSezioneClient, QString::fromLatin1(chiave), valore));
+}
+
+const QString kOpzioniBackOffice =
+    QStringLiteral("in Quarnelo, Strumenti \u203A Opzioni Generali, scheda \"Vendita Banco\", ");
+const QString kOpzioniCassa = QStringLiteral("nelle Opzioni di questa cassa (CTRL+F11), scheda \"Generale\", ");
+const QString kMancaTutto =
+    QStringLiteral("La cassa non pu\u00F2 ancora salvare le vendite: mancano queste impostazioni.\n\n"
+                   "- Cliente della vendita al banco: ")
+    + kOpzioniBackOffice
+    + QStringLiteral("\"Cliente Vendita al Banco\".\n"
+                     "- Tipo di documento della vendita al banco: ")
+    + kOpzioniCassa + QStringLiteral("\"Tipo di documento\"; per tutte le casse ") + kOpzioniBackOffice
+    + QStringLiteral("\"Doc. Vendita al Banco\".\n"
+                     "- Causale di pagamento della vendita al banco: ")
+    + kOpzioniCassa + QStringLiteral("\"Causale Pagamento\"; per tutte le casse ") + kOpzioniBackOffice
+    + QStringLiteral("\"Causale Pag. VB\".\n\n"
+                     "Le impostazioni cambiate valgono dal prossimo avvio della cassa.");
+const QString kIdentificativo255 =
+    QStringLiteral("Questa cassa ha ancora l'Identificativo Cassa predefinito 255.\n\n"
+                   "Ogni cassa che lavora sullo stesso database deve avere un numero suo, diverso da quello "
+                   "delle altre: impostarlo ")
+    + kOpzioniCassa + QStringLiteral("\"Identificativo Cassa\".\nCon una sola cassa il numero 255 pu\u00F2 restare.");
 
 int contiAperti()
 {
@@ -94,7 +126,13 @@ private Q_SLOTS:
         QVERIFY(setOpzione(QStringLiteral("ClientePredefinito"), QStringLiteral("5")));
         resetGlobali();
         const QString cartella = installaClient(env);
+        QStringList stato;
+        env.msg().onCall = [&](const cScriptedCall&) {
+            stato << (conto(0) && conto(0)->isVisible() && !infoAvvio() ? QStringLiteral("sul conto")
+                                                                        : QStringLiteral("prima del conto"));
+        };
         QCOMPARE(Main(avvio(env)), EsitoAvvioClient::Avviato);
+        env.msg().onCall = nullptr;
 
         QCOMPARE(contiAperti(), 1);
         frmMain* w = conto(0);
@@ -115,8 +153,166 @@ private Q_SLOTS:
         QCOMPARE(gPath, env.programFolder() + QStringLiteral("/Quarnelo.db"));
         QCOMPARE(gClientePredefinito, 5);
         QCOMPARE(cSettings::GetSetting(kAppClient, QString(), QStringLiteral("path")), cartella);
-        QCOMPARE(env.msg().calls().size(), 0);
         QCOMPARE(m_fine, 0);
+
+        // A database with nothing set up: the till says, over its bill,
+        // what it lacks to sell and where to set it, then that its number
+        // is still the default; nothing else.
+        QCOMPARE(stato, (QStringList{QStringLiteral("sul conto"), QStringLiteral("sul conto")}));
+        QCOMPARE(env.msg().texts(), (QStringList{kMancaTutto, kIdentificativo255}));
+        QCOMPARE(env.msg().calls().at(0).icon, MsgIcon::Exclamation);
+        QCOMPARE(env.msg().calls().at(1).icon, MsgIcon::Information);
+
+        // The cash account is told of where the daily takings are asked for.
+        env.msg().clear();
+        QTest::mouseDClick(w->lblDescPagamento, Qt::LeftButton);
+        QCOMPARE(env.msg().texts(),
+                 QStringList{QString::fromUtf8("Per visualizzare l'incasso giornaliero è necessario impostare il conto "
+                                               "della Cassa nelle opzioni (CTRL+F11)")});
+    }
+
+    // Which settings the till says it lacks: each that is not set or names
+    // a row that is gone; the till's own document type and payment causal
+    // count as well as the company's. The till number is told of only
+    // while it is 255.
+    void impostazioniMancanti_data()
+    {
+        QTest::addColumn<int>("cliente");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("causale");
+        QTest::addColumn<bool>("perCassa");
+        QTest::addColumn<int>("idCassa");
+        QTest::addColumn<QStringList>("mancano");
+        QTest::addColumn<bool>("avvisoCassa");
+        const QString c = QStringLiteral("- Cliente della vendita al banco");
+        const QString t = QStringLiteral("- Tipo di documento della vendita al banco");
+        const QString p = QStringLiteral("- Causale di pagamento della vendita al banco");
+        // 0 not set, 1 a row of the database, 2 a key whose row is gone.
+        QTest::newRow("pronta, cassa 255") << 1 << 1 << 1 << false << 255 << QStringList() << true;
+        QTest::newRow("pronta, cassa 2") << 1 << 1 << 1 << false << 2 << QStringList() << false;
+        QTest::newRow("senza cliente") << 0 << 1 << 1 << false << 2 << QStringList{c} << false;
+        QTest::newRow("cliente cancellato") << 2 << 1 << 1 << false << 2 << QStringList{c} << false;
+        QTest::newRow("tipo e causale cancellati") << 1 << 2 << 2 << false << 2 << QStringList{t, p} << false;
+        QTest::newRow("tipo e causale della cassa") << 1 << 1 << 1 << true << 2 << QStringList() << false;
+        QTest::newRow("causale della cassa cancellata") << 1 << 1 << 2 << true << 2 << QStringList{p} << false;
+        QTest::newRow("niente, cassa 7") << 0 << 0 << 0 << false << 7 << QStringList{c, t, p} << false;
+    }
+    void impostazioniMancanti()
+    {
+        QFETCH(int, cliente);
+        QFETCH(int, tipo);
+        QFETCH(int, causale);
+        QFETCH(bool, perCassa);
+        QFETCH(int, idCassa);
+        QFETCH(QStringList, mancano);
+        QFETCH(bool, avvisoCassa);
+        cTestEnv env;
+        env.useSqlite();
+        cDatiTest d;
+        const auto chiave = [](int come, qint32 rid) { return come == 1 ? rid : come == 2 ? rid + 1000 : 0; };
+        const qint32 lCliente = chiave(cliente, d.cliente());
+        const qint32 lCausale = chiave(causale, d.causale({}));
+        const qint32 lTipo = chiave(tipo, d.tipoDocumento({.causale = lCausale > 0 && lCausale < 1000 ? lCausale : 0}));
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(setOpzione(QStringLiteral("ClientePredefinito"), QString::number(lCliente)));
+        installaClient(env);
+        if (perCassa) {
+            // The company's are gone: only the till's own count.
+            QVERIFY(setOpzione(QStringLiteral("TipoDocVb"), QStringLiteral("999")));
+            QVERIFY(setOpzione(QStringLiteral("CausalePagVb"), QStringLiteral("999")));
+            impostaCassa("TipoDocOverride", QString::number(lTipo));
+            impostaCassa("CausalePagOverride", QString::number(lCausale));
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            QVERIFY(setOpzione(QStringLiteral("TipoDocVb"), QString::number(lTipo)));
+            QVERIFY(setOpzione(QStringLiteral("CausalePagVb"), QString::number(lCausale)));
+        }
+        impostaCassa("ID", QString::number(idCassa));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Main(avvio(env)), EsitoAvvioClient::Avviato);
+        QVERIFY(conto(0));
+
+        QStringList attesi;
+        if (!mancano.isEmpty())
+            attesi << QStringLiteral("mancano");
+        if (avvisoCassa)
+            attesi << kIdentificativo255;
+        QStringList visti;
+        QStringList righe;
+        for (const QString& m : env.msg().texts()) {
+            if (m.startsWith(QStringLiteral("La cassa non pu\u00F2 ancora salvare le vendite"))) {
+                visti << QStringLiteral("mancano");
+                for (const QString& r : m.split(u'\n'))
+                    if (r.startsWith(u'-'))
+                        righe << r.section(u':', 0, 0);
+            } else {
+                visti << m;
+            }
+        }
+        QCOMPARE(visti, attesi);
+        QCOMPARE(righe, mancano);
+    }
+
+    // "Once": what the till lacks is told at every start until it is set;
+    // the till number once until it changes, and again should it come back
+    // to 255.
+    void identificativoUnaVolta()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        installaClient(env);
+        const auto avvia = [&] {
+            rilasciaAvvioClient();
+            env.msg().clear();
+            if (Main(avvio(env)) != EsitoAvvioClient::Avviato)
+                return QStringList{QStringLiteral("non avviato")};
+            return env.msg().texts();
+        };
+        QCOMPARE(avvia(), (QStringList{kMancaTutto, kIdentificativo255}));
+        QCOMPARE(avvia(), QStringList{kMancaTutto});
+        impostaCassa("ID", QStringLiteral("3"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(avvia(), QStringList{kMancaTutto});
+        impostaCassa("ID", QStringLiteral("255"));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(avvia(), (QStringList{kMancaTutto, kIdentificativo255}));
+        QCOMPARE(avvia(), QStringList{kMancaTutto});
+    }
+
+    // The places the messages send the cashier to are the windows' own
+    // captions: the till's options window and the back office's.
+    void luoghiDeiMessaggi()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        const auto testi = [](QWidget* w) {
+            QStringList t;
+            for (auto* l : w->findChildren<QLabel*>())
+                t << l->text();
+            for (auto* b : w->findChildren<QTabBar*>())
+                for (int i = 0; i < b->count(); ++i)
+                    t << b->tabText(i).remove(u'&');
+            return t;
+        };
+        client::frmOpzioni cassa;
+        const QStringList inCassa = testi(&cassa);
+        ::frmOpzioni backOffice;
+        const QStringList inBackOffice = testi(&backOffice);
+        QCOMPARE(cassa.windowTitle(), QStringLiteral("Opzioni"));
+        for (const char* c : {"Generale", "Identificativo Cassa", "Tipo di documento", "Causale Pagamento"})
+            QVERIFY2(inCassa.contains(QString::fromUtf8(c)), c);
+        for (const char* c : {"Vendita Banco", "Cliente Vendita al Banco", "Doc. Vendita al Banco", "Causale Pag. VB"})
+            QVERIFY2(inBackOffice.contains(QString::fromUtf8(c)), c);
+        // Every caption the messages quote is one of them.
+        static const QRegularExpression virgolette(QStringLiteral("\"([^\"]+)\""));
+        for (const QString& m : {kMancaTutto, kIdentificativo255})
+            for (const auto& v : virgolette.globalMatch(m))
+                QVERIFY2(inCassa.contains(v.captured(1)) || inBackOffice.contains(v.captured(1)),
+                         qPrintable(v.captured(1)));
     }
 
     // The same start on MariaDB, as the back office's settings name it.
@@ -130,11 +326,14 @@ private Q_SLOTS:
         installaClient(env);
         serverBackOffice("DBType", QStringLiteral("2"));
         serverBackOffice("MySql", testo);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Main(avvio(env)), EsitoAvvioClient::Avviato);
         QVERIFY(conto(0) && conto(0)->isVisible());
         QCOMPARE(ado().TipoServer(), short(2));
         QCOMPARE(gTipoDocVb, 6);
-        QCOMPARE(env.msg().calls().size(), 0);
+        // The settings are looked up on the server too: type 6 is not there.
+        QCOMPARE(env.msg().texts(), (QStringList{kMancaTutto, kIdentificativo255}));
     }
 
     // A database the till cannot reach: the options window once (with the
@@ -156,6 +355,8 @@ private Q_SLOTS:
         serverBackOffice("DBType", dbType);
         if (!path.isEmpty())
             serverBackOffice("Path", env.dir() + u'/' + path);
+        if (QTest::currentTestFailed())
+            return;
         int opzioni = 0;
         cAvvioClient a = avvio(env);
         a.mostraOpzioni = [&] {
@@ -163,6 +364,8 @@ private Q_SLOTS:
             QCOMPARE_EQ(env.msg().calls().size(), 0);
             QVERIFY(!infoAvvio() || !infoAvvio()->isVisible());
         };
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Main(a), EsitoAvvioClient::ConnessioneFallita);
         QCOMPARE(opzioni, 1);
         QCOMPARE(env.msg().calls().size(), 1);
@@ -185,7 +388,8 @@ private Q_SLOTS:
         QCOMPARE(Main(a), EsitoAvvioClient::Avviato);
         QCOMPARE(gPath, db);
         QVERIFY(conto(0));
-        QCOMPARE(env.msg().calls().size(), 0);
+        // Only what a new shop is told at every start.
+        QCOMPARE(env.msg().texts(), (QStringList{kMancaTutto, kIdentificativo255}));
     }
 
     // A second start while the till runs: the running one is asked to show
@@ -335,6 +539,7 @@ private Q_SLOTS:
         QCOMPARE(contiAperti(), 2);
 
         // An index outside the four bills is an error of getConto alone.
+        env.msg().clear();
         getConto(4, false);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
         QCOMPARE(env.msg().calls().first().error.routine, QStringLiteral("getConto"));

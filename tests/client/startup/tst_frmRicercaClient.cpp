@@ -138,6 +138,8 @@ void tst_FrmRicercaClient::ricercaETastiera()
         tastiera += u'|' + f.txtRicerca->text();
     });
     f.startMe(kBase, QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), false);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(bFocus);
     QVERIFY(bSopra);
     QCOMPARE(primaPagina, (QStringList{"AZZURRI", "BIANCHI", "CAROSELLO", "GIALLI", "MARRONE", "NERI", "ROSA",
@@ -187,6 +189,8 @@ void tst_FrmRicercaClient::pagineConValoreRipetuto()
         }
     });
     f.startMe(kBase, QStringLiteral("DESCRIZIONE"), QStringLiteral("DESCRIZIONE"), false);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(bUltimaTenuta);
     QCOMPARE(avanti.size(), righe.size());
     QCOMPARE(QSet<QString>(avanti.begin(), avanti.end()).size(), righe.size());

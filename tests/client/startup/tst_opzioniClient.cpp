@@ -87,6 +87,8 @@ void installaDriver(const QString& cartella)
     creaFile(cartella + QStringLiteral("/prgcassabridgeMINUSCOLO"), true);
     creaFile(cartella + QStringLiteral("/prgCassaBridge"), true);
     creaFile(cartella + QStringLiteral("/altroProgramma"), true);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(QDir(cartella).mkdir(QStringLiteral("prgCassaBridgeCARTELLA")));
 }
 
@@ -203,6 +205,8 @@ private Q_SLOTS:
         env().useSqlite();
         m_cartella = installaClient(env());
         installaDriver(m_cartella);
+        if (QTest::currentTestFailed())
+            return;
         cDatiTest d;
         m_dati.magazzino = d.magazzino(QStringLiteral("MAG1"));
         m_dati.conto = d.conto(QStringLiteral("CASSA"));
@@ -616,6 +620,8 @@ private Q_SLOTS:
     {
         const QString file = percorso(QStringLiteral("vecchio.qcf"));
         scriviFile(file, "contenuto di prima\r\n");
+        if (QTest::currentTestFailed())
+            return;
         auto f = apri();
         env().msg().answerFiles({file});
         env().msg().answer(MsgResult::No);
@@ -662,6 +668,8 @@ private Q_SLOTS:
                          "optListinoFinito|Value|1\r\n"
                          "cmbRegCassa|Text|CUSTOM\r\n"
                          "txtStampaCopie|Text|3");
+        if (QTest::currentTestFailed())
+            return;
         auto f = apri();
         f->tbsOpzioni->setCurrentIndex(1);
         env().msg().answerFiles({file});
@@ -710,6 +718,8 @@ private Q_SLOTS:
                          "txtMagazzino|Tag|" + QByteArray::number(m_dati.magazzino) + "\r\n"
                          + riga + "\r\n"
                          "chkNoBarcode|Value|1\r\n");
+        if (QTest::currentTestFailed())
+            return;
         auto f = apri();
         env().msg().answerFiles({file});
         f->cmdImportaConfigurazione->click();
@@ -733,6 +743,8 @@ private Q_SLOTS:
         gRegCassa = QStringLiteral("EPSON");
         const QString file = percorso(QStringLiteral("modello.qcf"));
         scriviFile(file, "cmbRegCassa|Text|STAR\r\nchkMonitor|Value|1\r\n");
+        if (QTest::currentTestFailed())
+            return;
         auto f = apri();
         env().msg().answerFiles({file});
         f->cmdImportaConfigurazione->click();
@@ -759,6 +771,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, dati);
         const QString file = percorso(QStringLiteral("codifica.qcf"));
         scriviFile(file, dati);
+        if (QTest::currentTestFailed())
+            return;
         auto f = apri();
         env().msg().answerFiles({file});
         f->cmdImportaConfigurazione->click();

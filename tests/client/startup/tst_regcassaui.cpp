@@ -138,6 +138,8 @@ void tst_RegCassaUi::dialogoErrore()
         }
     });
     dlg.startMe(QStringLiteral("Errore -1 - PROVA"), daWindows1252(componiFrame("RST")));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(passo, 3);
     QVERIFY(viewerVisto);
     QCOMPARE(azioneColViewerAperto, 0);

@@ -223,6 +223,8 @@ private Q_SLOTS:
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(ado().executeSQL(QStringLiteral("DELETE FROM TMP_ESTRATTO")));
 
         RigaEstratto altra;

@@ -470,6 +470,8 @@ private Q_SLOTS:
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
         auto f = finestra(m_rossi);
         auto* box = f->findChild<QLineEdit*>(campo);
         QVERIFY(box);
@@ -537,6 +539,8 @@ private Q_SLOTS:
             },
             &aperte);
         QTest::keyClick(box, Qt::Key_F3);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(aperte, 1);
         QCOMPARE(bNuovo, box != f->txtProdotto);
         QCOMPARE(box->text(), codice);
@@ -694,6 +698,8 @@ private Q_SLOTS:
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
         auto f = finestra(m_rossi);
         f->cmdAction[2]->click();
         QCOMPARE(m_env->msg().texts(), QStringList());

@@ -280,6 +280,8 @@ private Q_SLOTS:
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
 
         auto f = std::make_unique<frmRiepilogoMovimenti>();
         f->show();

@@ -233,6 +233,8 @@ private Q_SLOTS:
         auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
         setStampante(QStringLiteral("Ufficio"));
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(selezioneSaldoCassa(m_incasso, m_giorno, m_cassa),
                  QStringLiteral("{PrimaNota.FK_CAUSALE} = %1 AND {PrimaNota.DATA} >= Date (2026, 3, 5) AND "
                                 "{PrimaNota.DATA} < Date (2026, 3, 6) AND {PrimaNotaDettagli.FK_CONTO} = %2 ")
@@ -278,6 +280,8 @@ private Q_SLOTS:
     {
         auto salvate = setReportPrinters(std::make_unique<cNessunaStampante>());
         preparaReport();
+        if (QTest::currentTestFailed())
+            return;
         frmSaldoCassa f;
         f.prepara(m_incasso);
         f.cmdAction[1]->click();

@@ -253,6 +253,12 @@ EsitoAvvioClient Main(const cAvvioClient& avvio)
         }
         setRegCassa();
         chiudiInfo();
+        // Told over the first bill, once per start: a setting the till
+        // lacks would otherwise show only as a save that is refused.
+        if (const QString s = messaggioImpostazioniVendita(); !s.isEmpty())
+            MsgBox(s, MsgButtons::Ok, MsgIcon::Exclamation);
+        if (const QString s = messaggioIdentificativoCassa(); !s.isEmpty())
+            MsgBox(s, MsgButtons::Ok, MsgIcon::Information);
         return EsitoAvvioClient::Avviato;
     } catch (...) {
         segnalaEccezione(gNomeModulo, QStringLiteral("Main"), QString());
