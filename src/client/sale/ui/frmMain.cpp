@@ -747,8 +747,11 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
             QApplication::restoreOverrideCursor();
             return;
         }
-        // A saved sale given by its document key or number.
-        if (lRIDMovim > 0 || lProg > 0)
+        // A document given by its key opens on its first sale, lines and
+        // all; a number alone loads that sale of the till's type.
+        if (lRIDMovim > 0)
+            showVendita(lRIDMovim, -1, 1, -1);
+        else if (lProg > 0)
             showVendita(lRIDMovim, lProg, lSottoProg, -1);
         QApplication::restoreOverrideCursor();
         setTag(lblVenditore, QString::number(gIDVenditore));
