@@ -57,6 +57,16 @@ private:
             QStringLiteral("tst"), QStringLiteral("RID"), QString());
     }
 
+    // The search list's first line chosen by Enter.
+    static void scegliPrimaRiga(QWidget* w)
+    {
+        auto* r = qobject_cast<frmRicerca*>(w);
+        QVERIFY(r);
+        r->flxRicerca->setFocus();
+        r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+        QTest::keyClick(r->flxRicerca, Qt::Key_Return);
+    }
+
     frmMain* apri(qint16 conto)
     {
         auto* f = new frmMain;
@@ -134,13 +144,7 @@ private Q_SLOTS:
         const qint32 a = documento(m_vb, 12, m_rossi, 1, false);
         frmMain* f = apri(0);
         apri(2);
-        sulProssimoModale([](QWidget* w) {
-            auto* r = qobject_cast<frmRicerca*>(w);
-            QVERIFY(r);
-            r->flxRicerca->setFocus();
-            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
-            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
-        });
+        sulProssimoModale(scegliPrimaRiga);
         f->visualizzaDocDaStampare();
         QVERIFY(gConti[1]);
         QVERIFY(qobject_cast<frmMain*>(gConti[1].data()));
@@ -149,13 +153,7 @@ private Q_SLOTS:
         Q_UNUSED(a);
 
         apri(3);
-        sulProssimoModale([](QWidget* w) {
-            auto* r = qobject_cast<frmRicerca*>(w);
-            QVERIFY(r);
-            r->flxRicerca->setFocus();
-            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
-            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
-        });
+        sulProssimoModale(scegliPrimaRiga);
         QPointer<cFinestraConto> prima[4] = {gConti[0], gConti[1], gConti[2], gConti[3]};
         f->visualizzaDocDaStampare();
         QCOMPARE(m_env->msg().texts(),
@@ -193,13 +191,7 @@ private Q_SLOTS:
             c->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QStringLiteral("A"));
             c->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         }));
-        sulProssimoModale([](QWidget* w) {
-            auto* r = qobject_cast<frmRicerca*>(w);
-            QVERIFY(r);
-            r->flxRicerca->setFocus();
-            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
-            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
-        });
+        sulProssimoModale(scegliPrimaRiga);
         f->visualizzaDocDaStampare();
         auto* b2 = qobject_cast<frmMain*>(gConti[1].data());
         QVERIFY(b2);
