@@ -1103,16 +1103,25 @@ void frmMain::nuovoDocumento()
         cDocumentoDelGiorno giorno;
         if (m_iThisConto == 0 && !m_vendita.usaPrezziIva())
             giorno = getProgByDataForNewVendita(QDate::currentDate());
+        bool bUnita = false;
         if (m_iThisConto == 0 && giorno.lProgressivo > 0) {
-            // The day's document, header only: the new sale becomes its
-            // next sub-number when it is saved.
-            resetTestata();
-            m_vendita.caricaTestata(giorno);
-            caricaCliente();
-            resetTotali();
-            mostraTestata();
-            setFocusSafe(txtCodProdotto);
-        } else {
+            // The day's document, header only, loaded as a saved sale is:
+            // its date and customer locked, since a date or a customer
+            // typed here would rewrite the whole day's document. The new
+            // sale becomes its next sub-number when it is saved; the
+            // counter-sale customer's sale is paid at the counter.
+            showVendita(giorno.lRid, -1, -1, -1);
+            bUnita = t.lRid > 0;
+            if (bUnita) {
+                resetTotali();
+                setStatoPagato(false);
+                txtSottoProg->setText(kAuto);
+                setFocusSafe(txtCodProdotto);
+            }
+        }
+        // No day's document, or it has gone since it was found: a header
+        // of its own.
+        if (!bUnita) {
             resetTestata();
             txtNumDoc->hide();
             t.lSottoProgressivo = 0;
