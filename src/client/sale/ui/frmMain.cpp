@@ -569,6 +569,8 @@ void frmMain::costruisci()
     // The customer field's key comes back into the model however it is
     // set (the start-up empties it for a new bill).
     connect(txtCodCliente, &QLineEdit::textEdited, this, [this] { leggiCliente(); });
+    // The date the cashier types is the sale's date.
+    connect(txtData, &QLineEdit::textChanged, this, [this] { leggiData(); });
     costruisciGriglia();
 }
 
@@ -1300,6 +1302,17 @@ void frmMain::leggiCliente()
     t.sDescCliente = t.lIDCliente > 0 ? lblDescCliente->text() : QString();
 }
 
+void frmMain::leggiData()
+{
+    if (m_bScriveTestata)
+        return;
+    // Read as the field writes it on leaving ("181226" is 18/12/2026); an
+    // empty or unreadable date is none, which the save refuses.
+    const std::optional<QDateTime> d =
+        leggiDataOra(CTextBox::formatta(txtData->text(), CTextBox::Data, false, 0));
+    m_vendita.testata().data = d ? d->date() : QDate();
+}
+
 void frmMain::abilitaModifica()
 {
     const bool b = m_vendita.stato().bModificaAbilitata;
@@ -1546,11 +1559,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     }
     if (t == QEvent::FocusOut)
         return filtroRiga(watched, e);
+    if (m_bTrattieniTasti && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease
+                              || t == QEvent::MouseButtonDblClick)) {
+        // While the keys before a question are gathered the window takes
+        // no click, as it takes none while the question is shown.
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && w->window() == this;
+    }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (m_bTrattieniTasti) {
+        // Keys that came before a question wait for its answer; each is
+        // kept once, where it arrived.
+        QWidget* fuoco = QApplication::focusWidget();
+        if (!fuoco || fuoco == w || !w->isAncestorOf(fuoco))
+            m_tastiTrattenuti.push_back(std::unique_ptr<QEvent>(e->clone()));
+        return true;
+    }
     if (lampeggioAttivo()) {
         // Keys typed or scanned during the flash wait for its end; each is
         // kept once, where it arrived.
