@@ -898,16 +898,7 @@ private Q_SLOTS:
     void venditaDaTastiera()
     {
         cRegistratoreSimulato reg;
-        QVERIFY(reg.avvia());
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        cRegCassa& link = regCassa()->link();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        QTRY_VERIFY_WITH_TIMEOUT(link.statoConnessione() && reg.connesso(), 5000);
+        QVERIFY(collegaRegistratore(reg));
         gMonitor = 1;
         gConti[3] = new cContoFinto;
         frmMain* f = apri(0);

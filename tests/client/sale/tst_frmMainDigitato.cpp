@@ -54,31 +54,6 @@ QString domandaData()
                              "Si desidera continuare?");
 }
 
-// The shop of NegozioBase with the counter-sale type "VB", prices without
-// VAT (bill 1 joins the day's document only then).
-struct Negozio : NegozioBase {
-    qint32 tipoVB = 0;
-    QString errori;
-
-    bool crea()
-    {
-        if (!svuotaNegozio(&errori))
-            return false;
-        cDatiTest t(kSrc);
-        creaContabilita(t);
-        cDatiTest::TipoDocumento d;
-        d.codice = QStringLiteral("VB");
-        d.descrizione = QStringLiteral("Vendita al banco");
-        d.causale = causaleVendita;
-        d.numeratore = t.numeratore(QStringLiteral("VB"));
-        tipoVB = t.tipoDocumento(d);
-        creaAnagrafiche(t);
-        errori = t.errori();
-        impostaCassa(tipoVB);
-        return creata(t);
-    }
-};
-
 } // namespace
 
 class TestDigitato : public QObject
@@ -90,7 +65,7 @@ public:
 private:
     TipoDb m_tipo;
     std::unique_ptr<cTestEnv> m_env;
-    Negozio n;
+    NegozioBanco n;
 
     // A bill opened as the start-up opens it, at the till's screen, active.
     frmMain* apri(qint16 conto)
@@ -135,7 +110,7 @@ private Q_SLOTS:
     void init()
     {
         resetGlobaliVendita();
-        QVERIFY2(n.crea(), qPrintable(n.errori));
+        QVERIFY2(n.crea(kSrc), qPrintable(n.errori));
         setCreaConto([] { return new frmMain; });
         setMostraOpzioni({});
         gVenditeGiorniDiversi = 1;
@@ -346,13 +321,9 @@ private Q_SLOTS:
         m_env->msg().keysReachBox = true;
         m_env->msg().clear();
         // The scanner's code and Enter, sent while the customer's Enter is
-        // being handled: queued for the window, behind that Enter. (A code
-        // read after the prefix starting with "A" would be a customer card.)
-        for (QChar c : QStringLiteral("$B200\r")) {
-            const int k = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
-            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(f->txtCodCliente, new QKeyEvent(t, k, Qt::NoModifier, QString(c)));
-        }
+        // being handled. (A code read after the prefix starting with "A"
+        // would be a customer card.)
+        accodaScanner(f->txtCodCliente, QStringLiteral("$B200\r"));
         m_env->msg().answer(si ? MsgResult::Yes : MsgResult::No);
         QTest::keyClick(f->txtCodCliente, Qt::Key_Return);
         QCoreApplication::processEvents();

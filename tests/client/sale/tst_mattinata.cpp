@@ -56,23 +56,16 @@ Currency centesimi(qint64 c)
     return Currency::fromString(QString::number(double(c) / 100.0, 'f', 2));
 }
 
-struct Negozio : NegozioBase {
-    qint32 tipoVB = 0, p3 = 0;
-    QString errori;
+// The shop with an eraser beside the pen and the notebook, and the
+// barcodes the scanner reads.
+struct Negozio : NegozioBanco {
+    qint32 p3 = 0;
 
     bool crea()
     {
-        if (!svuotaNegozio(&errori))
+        if (!NegozioBanco::crea(kSrc))
             return false;
         cDatiTest t(kSrc);
-        creaContabilita(t);
-        cDatiTest::TipoDocumento d;
-        d.codice = QStringLiteral("VB");
-        d.descrizione = QStringLiteral("Vendita al banco");
-        d.causale = causaleVendita;
-        d.numeratore = t.numeratore(QStringLiteral("VB"));
-        tipoVB = t.tipoDocumento(d);
-        creaAnagrafiche(t);
         cDatiTest::Prodotto p;
         p.codice = QStringLiteral("C300");
         p.descrizione = QStringLiteral("GOMMA");
@@ -80,14 +73,12 @@ struct Negozio : NegozioBase {
         p.listino1 = 2.5;
         p3 = t.prodotto(p);
         t.strato(p3, mag, 1, 20);
-        // The barcodes the scanner reads.
         for (const auto& [prodotto, codice] : {std::pair{p1, "8001"}, std::pair{p2, "8002"}, std::pair{p3, "8003"}})
             if (!esegui(QStringLiteral("UPDATE Prodotti SET BARCODE = ? WHERE RID = ?"),
                         {QString::fromLatin1(codice), prodotto}))
                 return false;
         errori = t.errori();
-        impostaCassa(tipoVB);
-        return creata(t);
+        return t.ok();
     }
 };
 
@@ -144,16 +135,7 @@ private Q_SLOTS:
         gMonitor = gStampa = gSimulaStampa = 0;
 
         cRegistratoreSimulato reg;
-        QVERIFY(reg.avvia());
-        reg.setControllaTotale(true);
-        cImpostazioniRegCassa imp;
-        imp.sModello = QStringLiteral("TEST");
-        imp.iPorta = reg.porta();
-        cRegCassa& link = regCassa()->link();
-        link.setImpostazioni(imp);
-        link.connetti();
-        gRegCassa = QStringLiteral("TEST");
-        QTRY_VERIFY_WITH_TIMEOUT(link.statoConnessione() && reg.connesso(), 5000);
+        QVERIFY(collegaRegistratore(reg));
         gConti[3] = new cContoFinto;
 
         getConto(0, false);
@@ -176,11 +158,7 @@ private Q_SLOTS:
         b1->txtCodCliente->setFocus();
         b1->txtCodCliente->selectAll();
         QTest::keyClicks(b1->txtCodCliente, sRossi);
-        for (QChar c : QStringLiteral("$8001\r")) {
-            const int k = c == u'\r' ? int(Qt::Key_Return) : int(c.unicode());
-            for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(b1->txtCodCliente, new QKeyEvent(t, k, Qt::NoModifier, QString(c)));
-        }
+        accodaScanner(b1->txtCodCliente, QStringLiteral("$8001\r"));
         m_env->msg().keysReachBox = true;
         m_env->msg().answer(MsgResult::No);
         tasto(Qt::Key_Return);
