@@ -1,5 +1,41 @@
 #include "cScriptedMessages.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// What a modal box does to the keys queued for the window under it.
+class cTastiAlBox : public QObject
+{
+public:
+    bool bInvio = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease)
+            return false;
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (e->type() == QEvent::KeyPress && (k == Qt::Key_Return || k == Qt::Key_Enter))
+            bInvio = true;
+        return true;
+    }
+};
+
+MsgResult predefinito(MsgButtons buttons, std::optional<MsgResult> defaultButton)
+{
+    if (defaultButton)
+        return *defaultButton;
+    switch (buttons) {
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    default: return MsgResult::Ok;
+    }
+}
+
+} // namespace
+
 QStringList cScriptedMessages::texts() const
 {
     QStringList t;
@@ -29,17 +65,17 @@ MsgResult cScriptedMessages::msgBox(const QString& text, MsgButtons buttons, Msg
     m_calls << c;
     if (onCall)
         onCall(c);
+    if (keysReachBox) {
+        cTastiAlBox box;
+        QCoreApplication::instance()->installEventFilter(&box);
+        QCoreApplication::processEvents();
+        QCoreApplication::instance()->removeEventFilter(&box);
+        if (box.bInvio)
+            return predefinito(buttons, defaultButton);
+    }
     if (!m_answers.isEmpty())
         return MsgResult(m_answers.takeFirst().toInt());
-    if (defaultButton)
-        return *defaultButton;
-    switch (buttons) {
-    case MsgButtons::YesNo:
-    case MsgButtons::YesNoCancel: return MsgResult::Yes;
-    case MsgButtons::RetryCancel: return MsgResult::Retry;
-    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-    default: return MsgResult::Ok;
-    }
+    return predefinito(buttons, defaultButton);
 }
 
 std::optional<QString> cScriptedMessages::inputBox(const QString& prompt, const QString& title,

@@ -30,6 +30,11 @@ public:
     // Called for each message box before it answers (e.g. to look at
     // state at that moment).
     std::function<void(const cScriptedCall&)> onCall;
+    // Keys already waiting in the event queue when a message box opens
+    // reach the box, as they reach a real modal one: each is taken from
+    // the window it was typed for, and an Enter answers with the default
+    // button (before any planned answer). Off by default.
+    bool keysReachBox = false;
 
     const QList<cScriptedCall>& calls() const { return m_calls; }
     QStringList texts() const;

@@ -344,13 +344,14 @@ struct TestataSalvata {
     qint32 lPrimaNota = 0;
     qint32 lPNPagamento = 0;
     qint32 lCausaleIncasso = 0;   // causal of its collection entry; 0 none
+    QDate data;
 };
 
 std::optional<TestataSalvata> leggiTestata(qint32 lRid, const QString& src)
 {
     cAdoSqlServer& db = ado();
     RecordsetPtr rs = db.getNewRecordset(
-        QStringLiteral("SELECT M.PROGRESSIVO, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, PN.FK_Causale FROM Movimenti M "
+        QStringLiteral("SELECT M.PROGRESSIVO, M.FK_PRIMANOTA, M.FK_PNPAGAMENTO, PN.FK_Causale, M.DATA FROM Movimenti M "
                        "LEFT JOIN PrimaNota PN ON PN.RID = M.FK_PNPAGAMENTO WHERE M.RID = ?")
             + clausolaBlocco(),
         {lRid}, src);
@@ -363,6 +364,7 @@ std::optional<TestataSalvata> leggiTestata(qint32 lRid, const QString& src)
         t.lPrimaNota = interoImporto(rs->value(1));
         t.lPNPagamento = interoImporto(rs->value(2));
         t.lCausaleIncasso = interoImporto(rs->value(3));
+        t.data = variantToDate(rs->value(4));
     }
     chiudiRecordset(rs);
     return t;
@@ -404,6 +406,10 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
         } else if (bUnisce && bIncasso && h->lCausaleIncasso > 0 && h->lCausaleIncasso != d.lCausaleIncasso) {
             // One collection causal per document: a sale paid another way
             // does not join it.
+            bNuovo = true;
+        } else if (bUnisce && h->data.isValid() && h->data != d.data) {
+            // One date per document: a sale of another day joining it would
+            // re-date the whole document, its entries and its due dates.
             bNuovo = true;
         } else {
             e.lRid = t.lRid;

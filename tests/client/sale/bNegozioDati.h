@@ -7,6 +7,7 @@
 #include "client/sale/cVendita.h"
 #include "client/startup/bRegCassa.h"
 #include "client/startup/cRegCassa.h"
+#include "client/startup/ui/frmRegCassa.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
@@ -16,6 +17,8 @@
 #include "support/cDatiTest.h"
 #include "support/cRegistratoreSimulato.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPair>
 #include <QStringList>
 #include <QtTest>
@@ -226,6 +229,24 @@ inline QString differenzeScontrino(const cRegistratoreSimulato::Scontrino& s, qi
     return d;
 }
 
+// The till's own link (the register window's, the one a bill's save sends
+// to) connected to the simulated register, which checks every receipt's
+// total against its lines.
+inline bool collegaRegistratore(cRegistratoreSimulato& reg)
+{
+    if (!reg.avvia())
+        return false;
+    reg.setControllaTotale(true);
+    client::cImpostazioniRegCassa imp;
+    imp.sModello = QStringLiteral("TEST");
+    imp.iPorta = reg.porta();
+    client::cRegCassa& link = client::regCassa()->link();
+    link.setImpostazioni(imp);
+    link.connetti();
+    client::gRegCassa = QStringLiteral("TEST");
+    return QTest::qWaitFor([&] { return link.statoConnessione() && reg.connesso(); }, 5000);
+}
+
 // What the shops of the save, deletion and conversion tests have in
 // common: warehouse "M1", VAT 22 %, the accounts, the sale causal "VEN"
 // (stock, entry and due dates), the cash and card collections "INC" and
@@ -313,5 +334,42 @@ struct NegozioBase {
 
     bool creata(const cDatiTest& t) const { return t.ok() && pagVB > 0 && pag30 > 0; }
 };
+
+// The shop of NegozioBase with the counter-sale type "VB" at prices
+// without VAT (bill 1 joins the day's document only then).
+struct NegozioBanco : NegozioBase {
+    qint32 tipoVB = 0;
+    QString errori;
+
+    bool crea(const QString& src)
+    {
+        if (!svuotaNegozio(&errori))
+            return false;
+        cDatiTest t(src);
+        creaContabilita(t);
+        cDatiTest::TipoDocumento d;
+        d.codice = QStringLiteral("VB");
+        d.descrizione = QStringLiteral("Vendita al banco");
+        d.causale = causaleVendita;
+        d.numeratore = t.numeratore(QStringLiteral("VB"));
+        tipoVB = t.tipoDocumento(d);
+        creaAnagrafiche(t);
+        errori = t.errori();
+        impostaCassa(tipoVB);
+        return creata(t);
+    }
+};
+
+// The keys of a code read by the scanner (printable characters, "\r" for
+// its Enter), each pressed and released, queued for w behind the key being
+// handled: what a scanner still sending meets when the program reads on.
+inline void accodaScanner(QWidget* w, const QString& testo)
+{
+    for (QChar c : testo) {
+        const int k = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(w, new QKeyEvent(t, k, Qt::NoModifier, QString(c)));
+    }
+}
 
 } // namespace negozio

@@ -297,13 +297,25 @@ private Q_SLOTS:
         const qint32 rid = documento(gTipoDocVb, 57, QDate::currentDate().addDays(giorni), m_banco, cassa, {1, 2});
         QVERIFY(rid > 0);
         frmMain* f = apri(0);
-        QCOMPARE(f->txtProg->text(), unisce ? QStringLiteral("57") : QStringLiteral("(Auto)"));
+        QCOMPARE(f->txtProg->text(), unisce ? QStringLiteral("0057") : QStringLiteral("(Auto)"));
         QCOMPARE(f->txtSottoProg->text(), QStringLiteral("(Auto)"));
         QCOMPARE(f->vendita().testata().lRid, unisce ? rid : -1);
+        QCOMPARE(f->vendita().testata().lSottoProgressivo, 0);
         QCOMPARE(f->lblRID->text(), QString::number(unisce ? rid : -1));
         QCOMPARE(f->txtData->text(), oggi());
         QCOMPARE(tag(f->txtCodCliente), QString::number(m_banco));
+        QCOMPARE(f->txtCodCliente->text(), QString::number(m_numeroBanco));
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 0);
+        // The counter-sale customer's sale is paid, whatever the document
+        // loaded; joining a document locks its date and customer, which
+        // are the whole document's.
+        QVERIFY(f->chkPagato->isChecked());
+        QVERIFY(!f->chkPagato->isEnabled());
+        QVERIFY(f->vendita().testata().bPagato);
+        QCOMPARE(f->txtData->isReadOnly(), unisce);
+        QCOMPARE(f->txtCodCliente->isReadOnly(), unisce);
+        QVERIFY(f->vendita().stato().bModificaAbilitata);
+        QVERIFY(!f->txtCodProdotto->isReadOnly());
         QCOMPARE(m_env->msg().calls().size(), 0);
     }
 

@@ -9,6 +9,7 @@
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/ui/bAvvioClient.h"
+#include "client/startup/ui/frmCodiceVenditore.h"
 #include "client/startup/ui/frmRicerca.h"
 #include "client/windows/ui/frmElencoProdottiMovimento.h"
 #include "client/windows/ui/frmRiepilogoMovimenti.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -53,6 +55,16 @@ private:
             {numero, data.date().year(), data, tipo, cliente, cassa,
              bStampato ? QVariant(data) : QVariant(QMetaType(QMetaType::QDateTime))},
             QStringLiteral("tst"), QStringLiteral("RID"), QString());
+    }
+
+    // The search list's first line chosen by Enter.
+    static void scegliPrimaRiga(QWidget* w)
+    {
+        auto* r = qobject_cast<frmRicerca*>(w);
+        QVERIFY(r);
+        r->flxRicerca->setFocus();
+        r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+        QTest::keyClick(r->flxRicerca, Qt::Key_Return);
     }
 
     frmMain* apri(qint16 conto)
@@ -134,13 +146,7 @@ private Q_SLOTS:
         const qint32 a = documento(m_vb, 12, m_rossi, 1, false);
         frmMain* f = apri(0);
         apri(2);
-        sulProssimoModale([](QWidget* w) {
-            auto* r = qobject_cast<frmRicerca*>(w);
-            QVERIFY(r);
-            r->flxRicerca->setFocus();
-            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
-            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
-        });
+        sulProssimoModale(scegliPrimaRiga);
         f->visualizzaDocDaStampare();
         if (QTest::currentTestFailed())
             return;
@@ -151,13 +157,7 @@ private Q_SLOTS:
         Q_UNUSED(a);
 
         apri(3);
-        sulProssimoModale([](QWidget* w) {
-            auto* r = qobject_cast<frmRicerca*>(w);
-            QVERIFY(r);
-            r->flxRicerca->setFocus();
-            r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
-            QTest::keyClick(r->flxRicerca, Qt::Key_Return);
-        });
+        sulProssimoModale(scegliPrimaRiga);
         QPointer<cFinestraConto> prima[4] = {gConti[0], gConti[1], gConti[2], gConti[3]};
         f->visualizzaDocDaStampare();
         if (QTest::currentTestFailed())
@@ -167,6 +167,56 @@ private Q_SLOTS:
                                             "Chiudere prima un conto e riprovare.")});
         for (int i = 0; i < 4; ++i)
             QCOMPARE(gConti[size_t(i)].data(), prima[i].data());
+    }
+
+    // A suspended sale opens with its lines, as sale 1 of its document, in
+    // a bill started once: with operators locked after a save the operator
+    // is asked once, not once per start.
+    void venditaSospesaConRighe()
+    {
+        cDatiTest d;
+        const qint32 penna = d.prodotto({.codice = QStringLiteral("A100"), .descrizione = QStringLiteral("PENNA")});
+        const qint32 gomma = d.prodotto({.codice = QStringLiteral("B200"), .descrizione = QStringLiteral("GOMMA")});
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Venditori (RID, CODICE, DESCRIZIONE) VALUES (21, 'A', 'Anna')")));
+        const qint32 doc = documento(m_vb, 12, m_rossi, 1, false);
+        int pos = 0;
+        for (const qint32 p : {penna, gomma})
+            QVERIFY(esegui(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, "
+                                          "DESCPRODOTTO, EXTRAPROG, POS, QUANTITA) VALUES (?, ?, ?, ?, 1, ?, 2)"),
+                           {doc, p, p == penna ? QStringLiteral("A100") : QStringLiteral("B200"),
+                            p == penna ? QStringLiteral("PENNA") : QStringLiteral("GOMMA"), ++pos}));
+        gVenditoriObbligatori = 1;
+        gVenditoriBlocco = 1;
+        gIDVenditore = 21;
+        frmMain* f = apri(0);
+        gVenditaSalvata = true;
+
+        int operatori = 0;
+        std::unique_ptr<QTimer> risposte(rispondi<frmCodiceVenditore>([&operatori](frmCodiceVenditore* c) {
+            ++operatori;
+            c->findChild<QLineEdit*>(QStringLiteral("txtCodice"))->setText(QStringLiteral("A"));
+            c->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        }));
+        sulProssimoModale(scegliPrimaRiga);
+        f->visualizzaDocDaStampare();
+        auto* b2 = qobject_cast<frmMain*>(gConti[1].data());
+        QVERIFY(b2);
+        QCOMPARE(operatori, 1);
+        QCOMPARE(gIDVenditore, 21);
+        QCOMPARE(b2->lblRID->text(), QString::number(doc));
+        QCOMPARE(b2->txtProg->text(), QStringLiteral("0012"));
+        QCOMPARE(b2->txtSottoProg->text(), QStringLiteral("0001"));
+        QCOMPARE(b2->txtCodCliente->text(), QStringLiteral("7"));
+        QCOMPARE(b2->vendita().testata().lSottoProgressivo, 1);
+        const auto& righe = b2->vendita().modelloRighe()->righe();
+        QCOMPARE(righe.size(), 2);
+        QCOMPARE(righe.at(0).sCodice, QStringLiteral("A100"));
+        QCOMPARE(righe.at(1).sCodice, QStringLiteral("B200"));
+        QCOMPARE(m_env->msg().texts(), QStringList());
+        gVenditoriObbligatori = 0;
+        gVenditoriBlocco = 0;
+        gVenditaSalvata = false;
+        gIDVenditore = -1;
     }
 
     // A new sale has no document: "PRO&G" opens nothing; without a customer

@@ -351,6 +351,61 @@ private Q_SLOTS:
         setReportPrinters(std::move(salvate));
     }
 
+    // F12 before any search prints the filters on screen, searched first
+    // (never the whole database); after a search it prints that search,
+    // even when the filters were changed since.
+    void stampaPrimaDellaRicerca()
+    {
+        auto* stampanti = new cStampantiPdf;
+        stampanti->folder = m_env->dir();
+        auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
+        setStampante(QStringLiteral("Ufficio"));
+        preparaReport();
+
+        frmRiepilogoMovimenti f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        for (QLineEdit* d : {f.txtDataDa, f.txtDataA}) {
+            d->setFocus();
+            d->selectAll();
+            QTest::keyClicks(d, d == f.txtDataDa ? QStringLiteral("01/03/2013") : QStringLiteral("31/03/2013"));
+        }
+        f.txtMarca->setFocus();
+        QTest::keyClicks(f.txtMarca, QStringLiteral("AC"));
+        f.txtDataDa->setFocus();
+        QTRY_COMPARE(tag(f.txtMarca), QString::number(m_marca));
+        QCOMPARE(f.modello->rowCount(), 0);
+
+        QTest::keyClick(f.txtDataDa, Qt::Key_F12);
+        QCOMPARE(m_env->msg().texts(), QStringList());
+        QCOMPARE(stampanti->pdfs.size(), 1);
+        QString testo = testoPdf(stampanti->pdfs.first()).simplified();
+        for (const QString& atteso : {QStringLiteral("Periodo   : 01/03/2013 - 31/03/2013"),
+                                      QStringLiteral("Marca     : AC - L'Acme \u00A4 Bio"), QStringLiteral("Vendite: 2"),
+                                      QStringLiteral("48,80")})
+            QVERIFY2(testo.contains(atteso.simplified()), qPrintable(atteso + QStringLiteral(" in ") + testo));
+        // Neither the other lines of March nor the invoice of February.
+        QVERIFY2(!testo.contains(QStringLiteral("Olio")), qPrintable(testo));
+        QVERIFY2(!testo.contains(QStringLiteral("1.220")), qPrintable(testo));
+        // The search printed is the one on screen.
+        QCOMPARE(f.modello->rowCount(), 3);
+        QCOMPARE(f.lblTotale->text(), QStringLiteral("48,80"));
+
+        // The brand emptied but not searched: the print is still the search.
+        f.txtMarca->setFocus();
+        f.txtMarca->selectAll();
+        QTest::keyClick(f.txtMarca, Qt::Key_Delete);
+        f.txtDataDa->setFocus();
+        QTRY_COMPARE(tag(f.txtMarca), QStringLiteral("-1"));
+        QTest::keyClick(f.txtDataDa, Qt::Key_F12);
+        QCOMPARE(stampanti->pdfs.size(), 2);
+        testo = testoPdf(stampanti->pdfs.at(1)).simplified();
+        QVERIFY2(testo.contains(QStringLiteral("Marca : AC")), qPrintable(testo));
+        QVERIFY2(!testo.contains(QStringLiteral("Olio")), qPrintable(testo));
+        QCOMPARE(m_env->msg().texts(), QStringList());
+        setReportPrinters(std::move(salvate));
+    }
+
     // A typed barcode: the reader's header dropped, the code found on
     // leaving; an emptied box drops the filter.
     void codiceDigitato()

@@ -646,6 +646,8 @@ void frmMain::costruisci()
     // The customer field's key comes back into the model however it is
     // set (the start-up empties it for a new bill).
     connect(txtCodCliente, &QLineEdit::textEdited, this, [this] { leggiCliente(); });
+    // The date the cashier types is the sale's date.
+    connect(txtData, &QLineEdit::textChanged, this, [this] { leggiData(); });
     costruisciGriglia();
 }
 
@@ -847,8 +849,11 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
             QApplication::restoreOverrideCursor();
             return;
         }
-        // A saved sale given by its document key or number.
-        if (lRIDMovim > 0 || lProg > 0)
+        // A document given by its key opens on its first sale, lines and
+        // all; a number alone loads that sale of the till's type.
+        if (lRIDMovim > 0)
+            showVendita(lRIDMovim, -1, 1, -1);
+        else if (lProg > 0)
             showVendita(lRIDMovim, lProg, lSottoProg, -1);
         QApplication::restoreOverrideCursor();
         setTag(lblVenditore, QString::number(gIDVenditore));
@@ -1200,16 +1205,25 @@ void frmMain::nuovoDocumento()
         cDocumentoDelGiorno giorno;
         if (m_iThisConto == 0 && !m_vendita.usaPrezziIva())
             giorno = getProgByDataForNewVendita(QDate::currentDate());
+        bool bUnita = false;
         if (m_iThisConto == 0 && giorno.lProgressivo > 0) {
-            // The day's document, header only: the new sale becomes its
-            // next sub-number when it is saved.
-            resetTestata();
-            m_vendita.caricaTestata(giorno);
-            caricaCliente();
-            resetTotali();
-            mostraTestata();
-            setFocusSafe(txtCodProdotto);
-        } else {
+            // The day's document, header only, loaded as a saved sale is:
+            // its date and customer locked, since a date or a customer
+            // typed here would rewrite the whole day's document. The new
+            // sale becomes its next sub-number when it is saved; the
+            // counter-sale customer's sale is paid at the counter.
+            showVendita(giorno.lRid, -1, -1, -1);
+            bUnita = t.lRid > 0;
+            if (bUnita) {
+                resetTotali();
+                setStatoPagato(false);
+                txtSottoProg->setText(kAuto);
+                setFocusSafe(txtCodProdotto);
+            }
+        }
+        // No day's document, or it has gone since it was found: a header
+        // of its own.
+        if (!bUnita) {
             resetTestata();
             txtNumDoc->hide();
             t.lSottoProgressivo = 0;
@@ -1386,6 +1400,17 @@ void frmMain::leggiCliente()
     // Without a customer there is no name either (the name label may be
     // emptied after the key).
     t.sDescCliente = t.lIDCliente > 0 ? lblDescCliente->text() : QString();
+}
+
+void frmMain::leggiData()
+{
+    if (m_bScriveTestata)
+        return;
+    // Read as the field writes it on leaving ("181226" is 18/12/2026); an
+    // empty or unreadable date is none, which the save refuses.
+    const std::optional<QDateTime> d =
+        leggiDataOra(CTextBox::formatta(txtData->text(), CTextBox::Data, false, 0));
+    m_vendita.testata().data = d ? d->date() : QDate();
 }
 
 void frmMain::abilitaModifica()
@@ -1634,11 +1659,26 @@ bool frmMain::eventFilter(QObject* watched, QEvent* e)
     }
     if (t == QEvent::FocusOut)
         return filtroRiga(watched, e);
+    if (m_bTrattieniTasti && (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease
+                              || t == QEvent::MouseButtonDblClick)) {
+        // While the keys before a question are gathered the window takes
+        // no click, as it takes none while the question is shown.
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && w->window() == this;
+    }
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this)
         return false;
+    if (m_bTrattieniTasti) {
+        // Keys that came before a question wait for its answer; each is
+        // kept once, where it arrived.
+        QWidget* fuoco = QApplication::focusWidget();
+        if (!fuoco || fuoco == w || !w->isAncestorOf(fuoco))
+            m_tastiTrattenuti.push_back(std::unique_ptr<QEvent>(e->clone()));
+        return true;
+    }
     if (lampeggioAttivo()) {
         // Keys typed or scanned during the flash wait for its end; each is
         // kept once, where it arrived.

@@ -16,6 +16,7 @@
 #include "client/sale/bRigaVendita.h"
 #include "client/sale/cVendita.h"
 #include "client/startup/ui/bAvvioClient.h"
+#include "platform/cMessages.h"
 
 #include <QDate>
 #include <QIcon>
@@ -247,6 +248,8 @@ private:
     void caricaCliente();
     // The customer field's text and key back into the model.
     void leggiCliente();
+    // The date field's date into the model.
+    void leggiData();
     // The counter-sale document type into the header.
     void leggiTipoDocumento();
     // The shown lines' heights: 500 twips, 0 for a line not shown.
@@ -260,6 +263,12 @@ private:
     void mostraReso(bool bReso);
     void mostraPagamento();
     void txtCodCliente_KeyPress();
+    // A question of the customer field. The keys already typed or scanned
+    // when it comes (a scanner still sending the next code) are held first,
+    // so that none of them answers it; consegnaTastiTrattenuti hands them,
+    // after the answer, to the field the answer led to in dest.
+    MsgResult domandaCliente(const QString& sTesto);
+    void consegnaTastiTrattenuti(frmMain* dest);
     void mostraCliente(const cClienteVendita& c);
     void fineLampeggio();
     void nuovaRiga();
@@ -773,6 +782,9 @@ private:
         std::unique_ptr<QEvent> evento;
     };
     std::vector<cTastoInAttesa> m_tastiInAttesa;
+    // The keys held before a question, and whether keys are being held.
+    std::vector<std::unique_ptr<QEvent>> m_tastiTrattenuti;
+    bool m_bTrattieniTasti = false;
     QLabel* lblFasciaScoCli = nullptr;
     QLabel* lblCatSconto = nullptr;
     QIcon m_iconaResoDown;

@@ -131,12 +131,15 @@ void frmMain::visualizzaDocDaStampare()
         for (int i = 0; i < 4; ++i) {
             if (gConti[size_t(i)])
                 continue;
-            getConto(qint16(i), true);
-            auto* f = qobject_cast<frmMain*>(gConti[size_t(i)].data());
-            if (!f)
-                return;
+            // One start, on the document: a bill started empty first would
+            // ask for the operator twice and show the header without lines.
+            auto* f = new frmMain;
+            f->setAttribute(Qt::WA_DeleteOnClose);
+            gConti[size_t(i)] = f;
             f->startMe(qint16(i), -1, -1, lRid);
-            ShowWindow(f);
+            // startMe may have closed it (no operator given).
+            if (gConti[size_t(i)])
+                ShowWindow(f);
             return;
         }
         MsgBox(QStringLiteral("Nessun conto disponibile per aprire il documento selezionato!\r"

@@ -15,6 +15,10 @@
 #include "platform/cMessages.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -449,6 +453,47 @@ void frmMain::setStatoPagato(bool bMantieni)
 
 // --- The code fields ---------------------------------------------------------------
 
+MsgResult frmMain::domandaCliente(const QString& sTesto)
+{
+    // The keys in flight are gathered until none has come for a moment (a
+    // scanner sends a code in a burst), for a second at most; the cashier
+    // does not notice the wait, the question then sees only what is typed
+    // once it is shown.
+    constexpr qint64 kQuieteMs = 60;
+    constexpr qint64 kMassimoMs = 1000;
+    m_bTrattieniTasti = true;
+    QElapsedTimer totale, quiete;
+    totale.start();
+    quiete.start();
+    size_t visti = m_tastiTrattenuti.size();
+    while (quiete.elapsed() < kQuieteMs && totale.elapsed() < kMassimoMs) {
+        QEventLoop attesa;
+        QTimer::singleShot(5, &attesa, &QEventLoop::quit);
+        attesa.exec();
+        if (m_tastiTrattenuti.size() != visti) {
+            visti = m_tastiTrattenuti.size();
+            quiete.restart();
+        }
+    }
+    m_bTrattieniTasti = false;
+    return MsgBox(sTesto, MsgButtons::YesNo, MsgIcon::Question);
+}
+
+void frmMain::consegnaTastiTrattenuti(frmMain* dest)
+{
+    std::vector<std::unique_ptr<QEvent>> tasti;
+    tasti.swap(m_tastiTrattenuti);
+    const QPointer<frmMain> d = dest ? dest : this;
+    // Each key to the field that has the focus when it is its turn: a code
+    // and its Enter move the focus on as they do when typed.
+    for (const std::unique_ptr<QEvent>& e : tasti) {
+        if (!d)
+            return;
+        QWidget* w = d->focusWidget();
+        QCoreApplication::sendEvent(w ? w : d.data(), e.get());
+    }
+}
+
 void frmMain::txtCodCliente_KeyPress()
 {
     const QString sTag = tag(txtCodCliente);
@@ -458,22 +503,23 @@ void frmMain::txtCodCliente_KeyPress()
     QString sCodice;
     if ((!sTesto.isEmpty() && !sCaricato.isEmpty() && sTesto != sCaricato) || (!sTesto.isEmpty() && lRid < 0))
         sCodice = sTesto;
+    bool bDomanda = false;
     if (!sCodice.isEmpty() && m_iThisConto == 0) {
         txtCodCliente->setText(sCaricato);
-        if (MsgBox(QStringLiteral("Non \u00E8 possibile utilizzare il CONTO1 per clienti diversi da quello "
-                                  "predefinito.\rAprire un nuovo conto?"),
-                   MsgButtons::YesNo, MsgIcon::Question)
+        bDomanda = true;
+        if (domandaCliente(QStringLiteral("Non \u00E8 possibile utilizzare il CONTO1 per clienti diversi da quello "
+                                          "predefinito.\rAprire un nuovo conto?"))
             == MsgResult::Yes) {
-            apriNuovoConto(sCodice);
+            consegnaTastiTrattenuti(apriNuovoConto(sCodice));
             return;
         }
         sCodice = txtCodCliente->text();
     } else if (txtProg->text().toInt() > 0) {
         txtCodCliente->setText(sCaricato);
-        if (MsgBox(QStringLiteral("Il conto attuale \u00E8 gia stato salvato.\rAprire un nuovo conto?"),
-                   MsgButtons::YesNo, MsgIcon::Question)
+        bDomanda = true;
+        if (domandaCliente(QStringLiteral("Il conto attuale \u00E8 gia stato salvato.\rAprire un nuovo conto?"))
             == MsgResult::Yes) {
-            apriNuovoConto(QString());
+            consegnaTastiTrattenuti(apriNuovoConto(QString()));
             return;
         }
     }
@@ -485,6 +531,8 @@ void frmMain::txtCodCliente_KeyPress()
     } else {
         setFocusSafe(txtCodCliente);
     }
+    if (bDomanda)
+        consegnaTastiTrattenuti(this);
 }
 
 bool frmMain::txtCodProdotto_KeyPress(QKeyEvent* k)

@@ -191,6 +191,7 @@ void frmRiepilogoMovimenti::eseguiRicerca()
         const RicercaRiepilogoVB r = ricercaRiepilogoVB(filtri());
         msFormulaSelezione = r.selezione;
         msFormule = r.filtro;
+        m_bRicercaFatta = true;
         QVector<RigaRiepilogoVB> righe;
         TotaliRiepilogoVB t;
         leggiRiepilogoVB(r, gDecimaliDopo, righe, t, kModulo + QStringLiteral(".eseguiRicerca"));
@@ -404,6 +405,13 @@ void frmRiepilogoMovimenti::lswElenco_DblClick()
 void frmRiepilogoMovimenti::printReport()
 {
     try {
+        // Before any search the report would have no selection and print
+        // every sale of the database: search with the filters shown first.
+        if (!m_bRicercaFatta) {
+            eseguiRicerca();
+            if (!m_bRicercaFatta)
+                return;
+        }
         gFormReport = mFormChiamante ? mFormChiamante.data() : static_cast<QWidget*>(this);
         const QString sFormule = msFormule + ado().getSQLSeparator() + QStringLiteral("TOTVENDITE = '")
             + lblTotVendite->text() + u'\'';

@@ -69,6 +69,7 @@ public:
     // What the last search left for the print.
     QString msFormulaSelezione;
     QString msFormule;
+    bool m_bRicercaFatta = false; // a search completed in this opening
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
