@@ -65,10 +65,10 @@ private:
                 const QDateTime& ora, qint32 venditore = 0)
     {
         return ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, "
-                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE) "
-                                  "VALUES (?, ?, 'X', ?, ?, ?, ?, ?, 22, ?, ?, ?)"),
+                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE, "
+                                  "TOTALEIVA) VALUES (?, ?, 'X', ?, ?, ?, ?, ?, 22, ?, ?, ?, ?)"),
                    {mov, prodotto, QStringLiteral("Riga %1").arg(prodotto), extra > 0 ? QVariant(extra) : kNull, qta,
-                    prezzo, netto, totale, ora, venditore > 0 ? QVariant(venditore) : kNull});
+                    prezzo, netto, totale, ora, venditore > 0 ? QVariant(venditore) : kNull, ivaDelTotale(totale, 22)});
     }
     QDateTime il(int giorno, int ora = 0, int minuti = 0) const
     {
@@ -468,6 +468,35 @@ private Q_SLOTS:
         QCOMPARE(f.iExtraProgressivo, qint16(-1));
         QVERIFY(!f.isVisible());
         QCOMPARE(m_env->msg().texts(), QStringList());
+    }
+
+    // The sale view opened and given the focus, as the bill opens it: the
+    // list makes its first line current by itself, which chooses nothing;
+    // an Enter straight away (the scanner's, the key that opened it) gives
+    // -1; Down then Enter chooses the first line.
+    void vistaVenditaInvioAllApertura()
+    {
+        const qint32 d = documento(m_vb, il(21), m_rossi, 51, false);
+        for (int extra : {4, 5})
+            ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, CODPRODOTTO, DESCPRODOTTO, EXTRAPROG, POS, "
+                               "QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA) "
+                               "VALUES (?, 'A', 'A', ?, 1, 1, 1, 1, 22, 1.22)"),
+                {d, extra});
+        ado().disconnect();
+        for (bool bScelta : {false, true}) {
+            frmElencoProdottiMovimento f;
+            f.showVendita(d);
+            f.show();
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTRY_VERIFY(f.flxVB->hasFocus());
+            QCOMPARE(f.iExtraProgressivo, qint16(-1));
+            if (bScelta)
+                QTest::keyClick(f.flxVB, Qt::Key_Down);
+            QTest::keyClick(f.flxVB, Qt::Key_Return);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(f.iExtraProgressivo, qint16(bScelta ? 4 : -1));
+        }
     }
 };
 

@@ -205,6 +205,10 @@ void frmMain::raiseSelChange()
         resetRiga(false);
         m_vendita.caricaRigaInEditor(r.idRiga);
         mostraRigaCaricata();
+        // A sale under cost refused on this line puts back this line's own
+        // prices and discounts, not those of the product looked up last.
+        const cRigaEditor& e = m_vendita.rigaEditor();
+        m_caricati = {e.cPrezzoListino, e.cPrezzoListinoLordo, e.dSconto1, e.dSconto2, e.dSconto3};
         // The loaded values are the fields' accepted ones; the operator and
         // time stay shown.
         accettaCampiRiga();
