@@ -470,6 +470,43 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().texts(), QStringList());
     }
 
+    // The totals' taxable amount and VAT are the ones the documents store:
+    // 3 x 10,00 at 22 % is 24,59 + 5,41, 100 x 0,10 is 8,20 + 1,80 (the
+    // rounded net price times the quantity would give 24,60 and 8,00).
+    void imponibileRegistrato_data()
+    {
+        QTest::addColumn<int>("giorno");
+        QTest::addColumn<double>("qta");
+        QTest::addColumn<double>("netto");
+        QTest::addColumn<double>("totale");
+        QTest::addColumn<QString>("imponibile");
+        QTest::addColumn<QString>("iva");
+        QTest::newRow("3 x 10,00") << 1 << 3.0 << 8.1967 << 30.0 << "24.59" << "5.41";
+        QTest::newRow("100 x 0,10") << 2 << 100.0 << 0.082 << 10.0 << "8.2" << "1.8";
+    }
+    void imponibileRegistrato()
+    {
+        QFETCH(int, giorno);
+        QFETCH(double, qta);
+        QFETCH(double, netto);
+        QFETCH(double, totale);
+        QFETCH(QString, imponibile);
+        QFETCH(QString, iva);
+        const QDateTime il(QDate(2013, 4, giorno), QTime(9, 0));
+        const qint32 d = documento(m_vb, il, m_rossi, 60 + giorno, false);
+        riga(d, m_vite, 1, qta, netto, netto, totale, il);
+        ado().disconnect();
+        FiltriRiepilogoVB f;
+        f.dataDa = f.dataA = il.date().toString(QStringLiteral("dd/MM/yyyy"));
+        QVector<RigaRiepilogoVB> righe;
+        TotaliRiepilogoVB t;
+        QVERIFY(leggiRiepilogoVB(ricercaRiepilogoVB(f), 2, righe, t, QStringLiteral("tst")));
+        QCOMPARE(righe.size(), 1);
+        QCOMPARE(t.imponibile.toString(), imponibile);
+        QCOMPARE(t.iva().toString(), iva);
+        QCOMPARE(t.totale, Currency::fromDouble(totale));
+    }
+
     // The sale view opened and given the focus, as the bill opens it: the
     // list makes its first line current by itself, which chooses nothing;
     // an Enter straight away (the scanner's, the key that opened it) gives
