@@ -504,6 +504,59 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromVariant(v.at(1)).toString(), imposta);
     }
 
+    // A short morning on bill 1, by scanner and keyboard: a product scanned
+    // twice, a quantity and a discount typed, a return, a line changed
+    // after the arrows; each sale saved with F5 and the next one begun with
+    // F2. The stored documents, stock and journal agree with the amounts
+    // worked out by hand.
+    void mattina()
+    {
+        apri();
+        scansiona(QStringLiteral("8001"));
+        scansiona(QStringLiteral("8001"));
+        scansiona(QStringLiteral("8003"));
+        tasto(Qt::Key_F5);
+
+        tasto(Qt::Key_F2);
+        scansiona(QStringLiteral("8002"));
+        digita(QStringLiteral("3"));
+        scrivi(m_f->txtSconto1, QStringLiteral("10"));
+        tasto(Qt::Key_F5);
+
+        tasto(Qt::Key_F2);
+        scansiona(QStringLiteral("8001"));
+        tasto(Qt::Key_F6, Qt::ShiftModifier);
+        tasto(Qt::Key_F5);
+
+        tasto(Qt::Key_F2);
+        scansiona(QStringLiteral("8007"));
+        digita(QStringLiteral("3"));
+        scansiona(QStringLiteral("8005"));
+        freccia(Qt::Key_Up);
+        scrivi(m_f->txtQta, QStringLiteral("2"));
+        tasto(Qt::Key_F5);
+        QCOMPARE(messaggi(), QStringList());
+
+        QCOMPARE(salvate(), QStringLiteral("8001x2 0% 24.4 | 8003x1 0% 6.1 | 8002x3 10% 32.94 | 8001x-1 0% -12.2 | "
+                                           "8007x2 0% 20 | 8005x1 0% 0.31"));
+        QCOMPARE(negozio::righe(QStringLiteral("SELECT TOTDOCUMENTO, TOTIMPONIBILE, TOTIMPOSTA FROM Movimenti ORDER BY RID"))
+                     .size(),
+                 4);
+        QCOMPARE(denaro(QStringLiteral("SELECT SUM(TOTDOCUMENTO) FROM Movimenti")), soldi("71.55"));
+        // 24,40 + 6,10 + 32,94 - 12,20 + 20,00 + 0,31 with the lines' VAT:
+        // 4,40 + 1,10 + 5,94 - 2,20 + 3,61 + 0,06.
+        QCOMPARE(denaro(QStringLiteral("SELECT SUM(TOTIMPOSTA) FROM Movimenti")), soldi("12.91"));
+        QCOMPARE(denaro(QStringLiteral("SELECT SUM(Dare) FROM PrimaNotaDettagli")),
+                 denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli")));
+        QCOMPARE(denaro(QStringLiteral("SELECT SUM(Avere) FROM PrimaNotaDettagli D INNER JOIN PrimaNota P ON "
+                                       "D.FK_PrimaNota = P.RID WHERE D.FK_CONTO = ?"),
+                        {n.contoIva}),
+                 soldi("12.91"));
+        QCOMPARE(giacenza(n.penna), 99.0);
+        QCOMPARE(giacenza(n.gomma), 99.0);
+        QCOMPARE(giacenza(n.quaderno), 97.0);
+    }
+
     // A total agreed in the change calculator reprices the components of a
     // kit; the kit line keeps showing the sum of its components.
     void totaleConcordatoConKit()
