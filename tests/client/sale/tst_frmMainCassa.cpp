@@ -287,6 +287,13 @@ private Q_SLOTS:
         tasto(Qt::Key_F9);
         QCOMPARE(messaggi(), QStringList{QStringLiteral("Eliminare il prodotto [QUADERNO]?")});
         QCOMPARE(righe(), QStringLiteral("8001x1 8003x1"));
+        // Nothing is highlighted after the deletion: F9 again deletes
+        // nothing until a line is chosen.
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        tasto(Qt::Key_F9);
+        QCOMPARE(messaggi(), QStringList());
+        QCOMPARE(righe(), QStringLiteral("8001x1 8003x1"));
         tasto(Qt::Key_F5);
         QCOMPARE(salvate(), QStringLiteral("8001x1 0% 12.2 | 8003x1 0% 6.1"));
     }

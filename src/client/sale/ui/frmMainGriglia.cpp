@@ -307,8 +307,12 @@ void frmMain::delRowToGrid(qint32 iRiga, bool& bChiedi)
 {
     try {
         auto* m = m_vendita.modelloRighe();
-        if (iRiga < 1)
-            iRiga = flxVB->currentIndex().isValid() ? flxVB->currentIndex().row() + 1 : 0;
+        if (iRiga < 1) {
+            // The line the cashier sees highlighted, which is the one the
+            // entry row holds; none after a deletion, until one is chosen.
+            const int i = m_vendita.posizione(m_vendita.stato().idRigaEvidenziata);
+            iRiga = i >= 0 ? i + 1 : 0;
+        }
         if (iRiga < 1 || iRiga > m->rowCount())
             return;
         const cRigaVendita r = m->riga(iRiga - 1);
