@@ -242,6 +242,8 @@ private Q_SLOTS:
         gBloccaSottoScorta = false;
         gAvvisaSottoScorta = false;
         gSottoCosto = 0;
+        gPrezzoType = 0;
+        gPrezzoListinoLordo = 0;
         QVERIFY2(n.crea(), qPrintable(n.errori));
         setCreaConto([] { return new frmMain; });
         setMostraOpzioni({});
@@ -456,6 +458,43 @@ private Q_SLOTS:
             QCOMPARE(m_f->txtSconto1->text(), QStringLiteral("0,00"));
         tasto(Qt::Key_F5);
         QCOMPARE(salvate(), salvata);
+    }
+
+    // A price whose line the money type cannot hold is refused in each
+    // price field; the field takes back its accepted price.
+    void prezzoFuoriLimite_data()
+    {
+        // The price field at the end of the row and the list price shown
+        // follow the till's settings.
+        QTest::addColumn<int>("tipoPrezzo");
+        QTest::addColumn<bool>("lordo");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("accettato");
+        QTest::newRow("listino") << 0 << false << "txtPrezzoListino" << "10,00";
+        QTest::newRow("listino con IVA") << 0 << true << "txtPrezzoListinoLordo" << "12,20";
+        QTest::newRow("netto") << 0 << false << "txtPrezzoNetto" << "10,00";
+        QTest::newRow("prezzo finito") << 1 << false << "txtPrezzoFinito" << "12,20";
+        QTest::newRow("prezzo riga") << 2 << false << "TxtPrezzoRiga" << "12,20";
+    }
+    void prezzoFuoriLimite()
+    {
+        QFETCH(int, tipoPrezzo);
+        QFETCH(bool, lordo);
+        QFETCH(QString, campo);
+        QFETCH(QString, accettato);
+        gPrezzoType = qint16(tipoPrezzo);
+        gPrezzoListinoLordo = lordo ? 1 : 0;
+        apri();
+        scansiona(QStringLiteral("8001"));
+        auto* c = m_f->findChild<QLineEdit*>(campo);
+        QVERIFY(c);
+        m_env->msg().clear();
+        scrivi(c, QStringLiteral("990000000000000"));
+        QCOMPARE(messaggi().size(), 1);
+        QVERIFY2(messaggi().at(0).startsWith(QStringLiteral("Importo troppo elevato")), qPrintable(messaggi().at(0)));
+        QCOMPARE(c->text(), accettato);
+        tasto(Qt::Key_F5);
+        QCOMPARE(salvate(), QStringLiteral("8001x1 0% 12.2"));
     }
 
     // Two lines each within the money type whose sum is not: the second

@@ -412,7 +412,9 @@ Currency frmMain::totaleAltreRighe() const
 
 bool frmMain::rifiutaFuoriLimite(const cCampiRiga& c, QLineEdit* campo, const QString& sAccettato)
 {
-    if (rigaNeiLimiti(c, totaleAltreRighe()))
+    // The number typed itself first: the row's recomputation reads it as
+    // money, where a value beyond the range would already be cut down.
+    if (numeroCampo(campo->text()).toCurrencyChecked() && rigaNeiLimiti(c, totaleAltreRighe()))
         return false;
     MsgBox(QString::fromUtf8(kMsgImportoFuoriLimite), MsgButtons::Ok, MsgIcon::Critical);
     campo->setText(sAccettato);
