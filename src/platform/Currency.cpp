@@ -5,7 +5,7 @@
 
 namespace {
 // Divides with rounding half away from zero (128-bit intermediate).
-int64_t divRound(__int128 num, __int128 den)
+__int128 divRound128(__int128 num, __int128 den)
 {
     if (den == 0)
         return 0;
@@ -16,7 +16,22 @@ int64_t divRound(__int128 num, __int128 den)
     __int128 r = a % b;
     if (r * 2 >= b)
         ++q;
-    return int64_t(neg ? -q : q);
+    return neg ? -q : q;
+}
+
+int64_t divRound(__int128 num, __int128 den)
+{
+    return int64_t(divRound128(num, den));
+}
+
+// A count beyond the range stopped at its nearest end.
+int64_t saturato(__int128 v)
+{
+    if (v > __int128(INT64_MAX))
+        return INT64_MAX;
+    if (v < __int128(INT64_MIN))
+        return INT64_MIN;
+    return int64_t(v);
 }
 }
 
@@ -159,7 +174,23 @@ Currency Currency::rounded(int decimals, Rounding mode) const
 
 Currency Currency::operator*(Currency o) const
 {
-    return fromRaw(divRound(__int128(m_v) * o.m_v, kScale));
+    return fromRaw(saturato(divRound128(__int128(m_v) * o.m_v, kScale)));
+}
+
+std::optional<Currency> Currency::checkedMul(Currency o) const
+{
+    const __int128 v = divRound128(__int128(m_v) * o.m_v, kScale);
+    if (!inRange(v))
+        return std::nullopt;
+    return fromRaw(int64_t(v));
+}
+
+std::optional<Currency> Currency::checkedAdd(Currency o) const
+{
+    const __int128 v = __int128(m_v) + o.m_v;
+    if (!inRange(v))
+        return std::nullopt;
+    return fromRaw(int64_t(v));
 }
 
 Currency Currency::operator/(Currency o) const

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <compare>
 #include <cstdint>
+#include <optional>
 
 class Currency
 {
@@ -43,8 +44,21 @@ public:
     constexpr Currency operator-(Currency o) const { return fromRaw(m_v - o.m_v); }
     Currency& operator+=(Currency o) { m_v += o.m_v; return *this; }
     Currency& operator-=(Currency o) { m_v -= o.m_v; return *this; }
-    // Product of two amounts (price x quantity), rounded to 4 decimals.
+    // Product of two amounts (price x quantity), rounded to 4 decimals. A
+    // product beyond the type's range stops at its nearest end instead of
+    // wrapping round to an amount of the other sign.
     Currency operator*(Currency o) const;
+    // The same product, or none when it is beyond the range (about
+    // 922.337.203.685.477,58 either way): the form for factors that come
+    // from outside, a typed quantity or price.
+    std::optional<Currency> checkedMul(Currency o) const;
+    // The sum, or none when it is beyond the range.
+    std::optional<Currency> checkedAdd(Currency o) const;
+    // Whether a count of ten-thousandths is an amount of the type.
+    static constexpr bool inRange(__int128 tenThousandths)
+    {
+        return tenThousandths >= __int128(INT64_MIN) && tenThousandths <= __int128(INT64_MAX);
+    }
     Currency operator*(int n) const { return fromRaw(m_v * n); }
     // Quotient rounded to 4 decimals; division by zero gives 0.
     Currency operator/(Currency o) const;

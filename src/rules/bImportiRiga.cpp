@@ -203,8 +203,23 @@ Decimale Decimale::arrotondatoLontano(int decimali) const
 
 Currency Decimale::toCurrency() const
 {
+    if (const std::optional<Currency> c = toCurrencyChecked())
+        return *c;
+    return Currency::fromRaw(m_v < 0 ? INT64_MIN : INT64_MAX);
+}
+
+std::optional<Currency> Decimale::toCurrencyChecked() const
+{
     const Decimale r = arrotondato(4);
-    return Currency::fromRaw(qint64(r.m_v * pow10i(4 - r.m_scala)));
+    // 4 - scale is at most 4: a mantissa that far from the range cannot
+    // become one of it, and its tenfold must not overflow either.
+    const __int128 limite = __int128(INT64_MAX) + 1;
+    if (r.m_v > limite || r.m_v < -limite)
+        return std::nullopt;
+    const __int128 v = r.m_v * pow10i(4 - r.m_scala);
+    if (!Currency::inRange(v))
+        return std::nullopt;
+    return Currency::fromRaw(qint64(v));
 }
 
 QString Decimale::toString() const

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 #include <array>
+#include <optional>
 
 // A decimal number: an integer mantissa and a count of decimals. Sums and
 // products are exact; a product whose mantissa would overflow drops
@@ -37,8 +38,11 @@ public:
     Decimale diviso10(int potenza) const { return Decimale(m_v, m_scala + potenza); }
     // Rounded to n decimals, halves to even.
     Decimale arrotondato(int decimali) const;
-    // To money: 4 decimals, halves to even.
+    // To money: 4 decimals, halves to even. A value beyond the money
+    // type's range stops at its nearest end instead of wrapping round.
     Currency toCurrency() const;
+    // The same, or none when the value is beyond the money type's range.
+    std::optional<Currency> toCurrencyChecked() const;
     QString toString() const;
     bool operator==(const Decimale& o) const;
 

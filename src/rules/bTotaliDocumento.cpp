@@ -16,6 +16,15 @@ Currency alCentesimo(Currency c)
     return c.rounded(2, Currency::Rounding::HalfAwayFromZero);
 }
 
+cImponibileIva imponibileIvaDaRighe(Currency sommaTotali, Currency sommaIva)
+{
+    cImponibileIva r;
+    r.totale = sommaTotali.rounded(2);
+    r.iva = sommaIva.rounded(2);
+    r.imponibile = r.totale - r.iva;
+    return r;
+}
+
 cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bPrezziIva, const Decimale& rdaPerc,
                                         const Decimale& rdaPercSu)
 {
@@ -65,27 +74,74 @@ cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bP
     return t;
 }
 
-cImportiVendita calcolaImportiVenditaNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita)
+namespace {
+
+// To money; ok becomes false when the value is beyond the money type's range.
+Currency inDenaro(const Decimale& d, bool& ok)
+{
+    const std::optional<Currency> c = d.toCurrencyChecked();
+    if (!c)
+        ok = false;
+    return c ? *c : d.toCurrency();
+}
+
+cImportiVendita importiNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita, bool& ok)
 {
     cImportiVendita r;
     r.prezzoNetto = prezzoNetto;
     const Decimale uno = Decimale::fromInt(1);
-    r.prezzoIvato = (dec(prezzoNetto) * (uno + aliquota.diviso10(2))).arrotondatoLontano(2).toCurrency();
-    r.totaleRiga = (quantita * dec(r.prezzoIvato)).arrotondatoLontano(2).toCurrency();
-    r.ivaRiga = (dec(r.totaleRiga) * aliquota).diviso(kCento + aliquota, 2, true).toCurrency();
-    r.totaleNetto = r.totaleRiga - r.ivaRiga;
-    r.ivaUnitaria = r.prezzoIvato - r.prezzoNetto;
+    r.prezzoIvato = inDenaro((dec(prezzoNetto) * (uno + aliquota.diviso10(2))).arrotondatoLontano(2), ok);
+    r.totaleRiga = inDenaro((quantita * dec(r.prezzoIvato)).arrotondatoLontano(2), ok);
+    r.ivaRiga = inDenaro((dec(r.totaleRiga) * aliquota).diviso(kCento + aliquota, 2, true), ok);
+    r.totaleNetto = inDenaro(dec(r.totaleRiga) - dec(r.ivaRiga), ok);
+    r.ivaUnitaria = inDenaro(dec(r.prezzoIvato) - dec(r.prezzoNetto), ok);
     return r;
+}
+
+cImportiVendita importi(Currency listino, const Decimale& sconto1, const Decimale& sconto2, const Decimale& sconto3,
+                        const Decimale& aliquota, const Decimale& quantita, bool& ok)
+{
+    const Decimale uno = Decimale::fromInt(1);
+    const Currency netto = inDenaro(dec(listino) * (uno - sconto1.diviso10(2)) * (uno - sconto2.diviso10(2))
+                                        * (uno - sconto3.diviso10(2)),
+                                    ok);
+    cImportiVendita r = importiNetto(netto, aliquota, quantita, ok);
+    r.scontoUnitario = inDenaro(dec(listino) - dec(netto), ok);
+    return r;
+}
+
+} // namespace
+
+cImportiVendita calcolaImportiVenditaNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita)
+{
+    bool ok = true;
+    return importiNetto(prezzoNetto, aliquota, quantita, ok);
 }
 
 cImportiVendita calcolaImportiVendita(Currency listino, const Decimale& sconto1, const Decimale& sconto2,
                                       const Decimale& sconto3, const Decimale& aliquota, const Decimale& quantita)
 {
-    const Decimale uno = Decimale::fromInt(1);
-    const Currency netto = (dec(listino) * (uno - sconto1.diviso10(2)) * (uno - sconto2.diviso10(2))
-                            * (uno - sconto3.diviso10(2)))
-                               .toCurrency();
-    cImportiVendita r = calcolaImportiVenditaNetto(netto, aliquota, quantita);
-    r.scontoUnitario = listino - netto;
+    bool ok = true;
+    return importi(listino, sconto1, sconto2, sconto3, aliquota, quantita, ok);
+}
+
+std::optional<cImportiVendita> calcolaImportiVenditaControllati(Currency listino, const Decimale& sconto1,
+                                                                const Decimale& sconto2, const Decimale& sconto3,
+                                                                const Decimale& aliquota, const Decimale& quantita)
+{
+    bool ok = true;
+    const cImportiVendita r = importi(listino, sconto1, sconto2, sconto3, aliquota, quantita, ok);
+    if (!ok)
+        return std::nullopt;
+    return r;
+}
+
+std::optional<cImportiVendita> calcolaImportiVenditaNettoControllati(Currency prezzoNetto, const Decimale& aliquota,
+                                                                     const Decimale& quantita)
+{
+    bool ok = true;
+    const cImportiVendita r = importiNetto(prezzoNetto, aliquota, quantita, ok);
+    if (!ok)
+        return std::nullopt;
     return r;
 }

@@ -20,6 +20,7 @@
 #include "rules/bImportiRiga.h"
 
 #include <QList>
+#include <optional>
 
 // One line as the totals see it. A bill-of-materials line (its amounts are
 // its components') is not handed over.
@@ -59,6 +60,19 @@ cTotaliCalcolati calcolaTotaliDocumento(const QList<cRigaTotali>& righe, bool bP
 // An amount rounded half away from zero to the cent.
 Currency alCentesimo(Currency c);
 
+// The total, taxable amount and VAT of a counter-sale document as it stores
+// them, from the sums of its lines' totals and of its lines' VAT (each line
+// holds its own VAT, taken out of its total): total and VAT are the sums to
+// the cent, the taxable amount is the total less the VAT. What the bill
+// window, the till's summaries and their prints show as taxable amount and
+// VAT is this, so that they show what the documents hold.
+struct cImponibileIva {
+    Currency totale;
+    Currency imponibile;
+    Currency iva;
+};
+cImponibileIva imponibileIvaDaRighe(Currency sommaTotali, Currency sommaIva);
+
 // The amounts of one counter-sale line, priced with VAT. The unit price
 // with VAT at the cent is the line's primitive: it is the price the receipt
 // sends and the register multiplies by the quantity, so the line total
@@ -87,3 +101,10 @@ cImportiVendita calcolaImportiVendita(Currency listino, const Decimale& sconto1,
                                       const Decimale& sconto3, const Decimale& aliquota, const Decimale& quantita);
 // The same from a net unit price already known (the unit discount is 0).
 cImportiVendita calcolaImportiVenditaNetto(Currency prezzoNetto, const Decimale& aliquota, const Decimale& quantita);
+// The same two, or none when an amount of the line is beyond the money
+// type's range (the forms above stop such an amount at the range's end).
+std::optional<cImportiVendita> calcolaImportiVenditaControllati(Currency listino, const Decimale& sconto1,
+                                                                const Decimale& sconto2, const Decimale& sconto3,
+                                                                const Decimale& aliquota, const Decimale& quantita);
+std::optional<cImportiVendita> calcolaImportiVenditaNettoControllati(Currency prezzoNetto, const Decimale& aliquota,
+                                                                     const Decimale& quantita);

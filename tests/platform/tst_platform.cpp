@@ -63,6 +63,43 @@ private Q_SLOTS:
         QCOMPARE(Currency::fromVariant(QVariant()).raw(), qint64(0));
     }
 
+    // Products and sums at the edge of the type's range: within it the
+    // checked forms give what the operators give; beyond it they give
+    // nothing, and the product stops at the range's end with its own sign
+    // instead of wrapping round to the other one.
+    void currencyLimiti_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("prodottoOk");
+        QTest::addColumn<bool>("sommaOk");
+        QTest::newRow("prezzo per quantita") << "12.2" << "99999999" << true << true;
+        QTest::newRow("vicino al limite") << "922337203685477" << "0.5" << true << true;
+        QTest::newRow("8.001.234.567.892 pezzi a 115,28") << "115.28" << "8001234567892" << false << true;
+        QTest::newRow("negativo oltre") << "-922337203685477" << "2" << false << true;
+        QTest::newRow("somma oltre") << "922337203685477" << "922337203685477" << false << false;
+        QTest::newRow("somma negativa oltre") << "-922337203685477" << "-922337203685477" << false << false;
+    }
+    void currencyLimiti()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, prodottoOk);
+        QFETCH(bool, sommaOk);
+        const Currency x = Currency::fromString(a);
+        const Currency y = Currency::fromString(b);
+        const std::optional<Currency> p = x.checkedMul(y);
+        QCOMPARE(p.has_value(), prodottoOk);
+        if (p)
+            QCOMPARE(*p, x * y);
+        else
+            QCOMPARE((x * y).raw(), (x.raw() < 0) != (y.raw() < 0) ? INT64_MIN : INT64_MAX);
+        const std::optional<Currency> s = x.checkedAdd(y);
+        QCOMPARE(s.has_value(), sommaOk);
+        if (s)
+            QCOMPARE(*s, x + y);
+    }
+
     void connectionText_data()
     {
         QTest::addColumn<QString>("text");

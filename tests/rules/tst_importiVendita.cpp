@@ -43,6 +43,69 @@ class tst_importiVendita : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The checked forms: a line within the money type gives the same
+    // amounts as the plain form; one beyond it gives none, where the plain
+    // form stops at the range's end instead of wrapping to a negative total.
+    void importiControllati_data()
+    {
+        QTest::addColumn<QString>("listino");
+        QTest::addColumn<QString>("sconto");
+        QTest::addColumn<QString>("quantita");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("riga ordinaria") << "10" << "10" << "3" << true;
+        QTest::newRow("99.999.999 pezzi") << "10" << "0" << "99999999" << true;
+        QTest::newRow("codice a barre a 10,00") << "10" << "0" << "8001234567892" << true;
+        QTest::newRow("codice a barre a 200,00") << "200" << "0" << "8001234567892" << false;
+        QTest::newRow("reso oltre il limite") << "200" << "0" << "-8001234567892" << false;
+        QTest::newRow("maggiorazione enorme") << "10" << "-10000000000000000" << "1" << false;
+    }
+    void importiControllati()
+    {
+        QFETCH(QString, listino);
+        QFETCH(QString, sconto);
+        QFETCH(QString, quantita);
+        QFETCH(bool, ok);
+        const Currency l = c(listino.toLatin1().constData());
+        const Decimale s = d(sconto.toLatin1().constData());
+        const Decimale q = d(quantita.toLatin1().constData());
+        const Decimale zero;
+        const std::optional<cImportiVendita> r = calcolaImportiVenditaControllati(l, s, zero, zero, d("22"), q);
+        QCOMPARE(r.has_value(), ok);
+        const cImportiVendita semplice = calcolaImportiVendita(l, s, zero, zero, d("22"), q);
+        if (r) {
+            QCOMPARE(descrivi(*r), descrivi(semplice));
+            QVERIFY(calcolaImportiVenditaNettoControllati(r->prezzoNetto, d("22"), q).has_value());
+        } else {
+            // Stopped at the end of the range, with the line's own sign.
+            QVERIFY(q.segno() < 0 ? semplice.totaleRiga.raw() < 0 : semplice.totaleRiga.raw() > 0);
+        }
+    }
+
+    void decimaleInDenaro_data()
+    {
+        QTest::addColumn<QString>("valore");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("importo") << "1234.56785" << true;
+        QTest::newRow("al limite") << "922337203685477.5807" << true;
+        QTest::newRow("oltre") << "922337203685477.5808" << false;
+        QTest::newRow("oltre, negativo") << "-922337203685477.5809" << false;
+        QTest::newRow("molto oltre") << "97613060305282424000000" << false;
+    }
+    void decimaleInDenaro()
+    {
+        QFETCH(QString, valore);
+        QFETCH(bool, ok);
+        bool letto = false;
+        const Decimale v = Decimale::fromVariant(valore, &letto);
+        QVERIFY(letto);
+        const std::optional<Currency> r = v.toCurrencyChecked();
+        QCOMPARE(r.has_value(), ok);
+        if (r)
+            QCOMPARE(*r, v.toCurrency());
+        else
+            QCOMPARE(v.toCurrency().raw(), v.segno() < 0 ? INT64_MIN : INT64_MAX);
+    }
+
     // Expected: unit discount, N, G, T, line VAT, line net total, unit VAT.
     void regola_data()
     {

@@ -62,6 +62,7 @@ MsgResult cScriptedMessages::msgBox(const QString& text, MsgButtons buttons, Msg
     c.title = title;
     c.buttons = buttons;
     c.icon = icon;
+    c.defaultButton = defaultButton;
     m_calls << c;
     if (onCall)
         onCall(c);

@@ -16,6 +16,8 @@ struct cScriptedCall {
     QString title;
     MsgButtons buttons = MsgButtons::Ok;
     MsgIcon icon = MsgIcon::None;
+    // The default button the program asked for (none: the first).
+    std::optional<MsgResult> defaultButton;
     ErrorWindowData error;
 };
 

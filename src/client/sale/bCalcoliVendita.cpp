@@ -158,22 +158,19 @@ cTotaliVendita calcolaTotali(const QList<cRigaConto>& righe, const QString& sDis
     cTotaliVendita t;
     const QString sSegno = sDistintaBase.left(1);
     const Decimale zero;
-    QList<cRigaTotali> perAliquota;
+    Currency iva;
     for (const cRigaConto& r : righe) {
         if (r.iGestione == 3 || r.sCodice.left(1) == sSegno)
             continue;
         t.totale += r.totale;
+        iva += r.iva;
         t.totaleLordo += calcolaImportiVendita(r.prezzoListino, zero, zero, zero, r.aliquota, r.quantita).totaleRiga;
         if (r.quantita.segno() > 0)
             t.quantita = t.quantita + r.quantita;
         ++t.iRighe;
-        cRigaTotali rt;
-        rt.lIdIva = r.lIdIva;
-        rt.aliquota = r.aliquota;
-        rt.totale = r.totale;
-        perAliquota.append(rt);
     }
-    t.documento = calcolaTotaliDocumento(perAliquota, true);
+    // The taxable amount the save will store for these lines.
+    t.documento = imponibileIvaDaRighe(t.totale, iva);
     t.totaleNetto = t.documento.imponibile;
     return t;
 }

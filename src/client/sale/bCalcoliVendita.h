@@ -92,22 +92,23 @@ struct cRigaConto {
     Decimale quantita;        // negative on a return line
     Currency prezzoListino;   // list price without VAT
     Currency totale;          // the line total T, what the customer pays
+    Currency iva;             // the line's VAT, as the line stores it
 };
 
 struct cTotaliVendita {
     Currency totale;          // amount due: the sum of the line totals
-    Currency totaleNetto;     // taxable amount of the sale, VAT taken out per rate
+    Currency totaleNetto;     // taxable amount of the sale, as its document stores it
     Currency totaleLordo;     // at list prices with VAT, before discounts
     Decimale quantita;        // the positive quantities
     int iRighe = 0;           // lines counted
-    cTotaliCalcolati documento; // the per-rate totals the document stores
+    cImponibileIva documento; // the total, taxable amount and VAT the document stores
 };
 
 // The totals of the lines, leaving out removed lines and kit lines (a code
 // whose first character is the bill-of-materials marker sDistintaBase; with
 // an empty marker, a line with an empty code). The amount due is the sum of
-// the line totals, as the register sums them; the taxable amount is that of
-// the document's totals routine for prices with VAT; a line at list prices
+// the line totals, as the register sums them; the taxable amount is the
+// one the save stores (the total less the sum of the lines' VAT); a line at list prices
 // is priced by the line rule without discounts, so that a sale without
 // discounts shows the same amount twice; a return line lowers the amounts
 // and adds no quantity.

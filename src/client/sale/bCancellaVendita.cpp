@@ -12,6 +12,7 @@
 #include "rules/bGiacenze.h"
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QHash>
 
@@ -278,11 +279,12 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
     if (!totale || !iva)
         return false;
     // A negative VAT total (returns outweighing sales) is a value like any.
-    const Currency T = totale->rounded(2);
-    const Currency V = iva->rounded(2);
+    const cImponibileIva doc = imponibileIvaDaRighe(*totale, *iva);
+    const Currency T = doc.totale;
+    const Currency V = doc.iva;
     e.totale = T;
     if (!esegui(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"),
-                {QVariant::fromValue(T - V), QVariant::fromValue(V), QVariant::fromValue(T), c.lRid}, src))
+                {QVariant::fromValue(doc.imponibile), QVariant::fromValue(V), QVariant::fromValue(T), c.lRid}, src))
         return false;
 
     const qint32 lPagamento = h.lPagamento > 0 ? h.lPagamento : c.lPagamento;

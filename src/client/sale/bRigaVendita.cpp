@@ -345,6 +345,7 @@ Currency totaleRighe(const QVector<cRigaVendita>& righe, const QString& sDistint
         c.quantita = r.dQuantita;
         c.prezzoListino = r.cPrezzoListino;
         c.totale = r.cImporto;
+        c.iva = r.cTotIvaProd;
         conto.append(c);
     }
     return calcolaTotali(conto, sDistintaBase).totale;
@@ -472,6 +473,45 @@ EsitoData controllaDataVendita(const QString& sData, const QDate& oggiServer, in
     if (bAvvisa)
         return EsitoData::Chiedi;
     return EsitoData::Continua;
+}
+
+// --- Values out of measure ---------------------------------------------------
+
+const char* const kMsgScontoOltreCento = "Lo sconto non pu\u00F2 superare il 100%.";
+const char* const kMsgImportoFuoriLimite =
+    "Importo troppo elevato: la riga o il totale della vendita supera il limite consentito.\r"
+    "Il valore non \u00E8 stato accettato.";
+
+bool quantitaDaConfermare(const Decimale& quantita)
+{
+    return (assoluto(quantita) - Decimale::fromInt(10000)).segno() >= 0;
+}
+
+QString msgQuantitaElevata(const Decimale& quantita)
+{
+    return QStringLiteral("Attenzione! La quantit\u00E0 [") + testoNumero(quantita, 2)
+        + QStringLiteral("] \u00E8 molto elevata.\rConfermare la quantit\u00E0?");
+}
+
+bool scontoOltreCento(const Decimale& sconto)
+{
+    return (sconto - kCento).segno() > 0;
+}
+
+bool rigaNeiLimiti(const cCampiRiga& c, Currency altreRighe)
+{
+    // Every price the row shows is an amount.
+    for (const QString* s : {&c.sListino, &c.sListinoLordo, &c.sNetto, &c.sFinito, &c.sRiga})
+        if (!numeroCampo(*s).toCurrencyChecked())
+            return false;
+    const Decimale q = numeroCampo(c.sQta);
+    // The line priced forward from its list price and from its net price.
+    if (!calcolaImportiVenditaControllati(importoDi(c.sListino), sconto(c, 0), sconto(c, 1), sconto(c, 2), c.aliquota, q))
+        return false;
+    const std::optional<cImportiVendita> i = calcolaImportiVenditaNettoControllati(nettoRiga(c), c.aliquota, q);
+    if (!i)
+        return false;
+    return altreRighe.checkedAdd(i->totaleRiga).has_value();
 }
 
 // --- VAT of the line -----------------------------------------------------------

@@ -160,6 +160,22 @@ cStatoPagato statoPagato(bool bPredefinito, bool bSalvata, bool bIncassata, int 
 enum class EsitoData { Continua, Blocca, Chiedi };
 
 extern const char* const kMsgDataDiversa;
+
+// --- Values out of measure ---------------------------------------------------
+
+// A quantity from this size on (either sign) is taken only after the
+// cashier confirms it, in a question whose default answer is No: a
+// barcode read into the quantity field, digits and Enter, is not a quantity.
+bool quantitaDaConfermare(const Decimale& quantita);
+QString msgQuantitaElevata(const Decimale& quantita);
+// A discount above 100 %: the line would be paid to the customer.
+bool scontoOltreCento(const Decimale& sconto);
+extern const char* const kMsgScontoOltreCento;
+// The row's prices and amounts fit the money type, and the sale's total
+// does with this line: altreRighe is the total of the sale's other lines
+// (those the totals count).
+bool rigaNeiLimiti(const cCampiRiga& c, Currency altreRighe);
+extern const char* const kMsgImportoFuoriLimite;
 // The sale's date (as typed) against the server's, as dates: "1/2/2013" is
 // the same day as "01/02/2013"; a text that is no date is another day.
 EsitoData controllaDataVendita(const QString& sData, const QDate& oggiServer, int iGiorniDiversi, bool bBlocca,

@@ -16,6 +16,7 @@
 #include "rules/bPesoColli.h"
 #include "rules/bPrimaNota.h"
 #include "rules/bScadenze.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QHash>
 #include <QMap>
@@ -501,11 +502,12 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
     const std::optional<Currency> iva = getTotIva(e.lRid);
     if (!totale || !iva)
         return false;
-    const Currency T = totale->rounded(2);
-    const Currency V = iva->rounded(2);
+    const cImponibileIva doc = imponibileIvaDaRighe(*totale, *iva);
+    const Currency T = doc.totale;
+    const Currency V = doc.iva;
     e.totale = T;
     if (!db.executeSQL(QStringLiteral("UPDATE Movimenti SET TOTIMPONIBILE = ?, TOTIMPOSTA = ?, TOTDOCUMENTO = ? WHERE RID = ?"),
-                       {soldi(T - V), soldi(V), soldi(T), e.lRid}, src))
+                       {soldi(doc.imponibile), soldi(V), soldi(T), e.lRid}, src))
         return false;
 
     const QString N = QStringLiteral("%1").arg(e.lNumero, 4, 10, QLatin1Char('0'));

@@ -351,6 +351,7 @@ QList<cRigaConto> cVendita::righeConto() const
         c.quantita = r.dQuantita;
         c.prezzoListino = r.cPrezzoListino;
         c.totale = r.cImporto;
+        c.iva = r.cTotIvaProd;
         righe.append(c);
     }
     return righe;

@@ -5,6 +5,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
+#include "rules/bTotaliDocumento.h"
 
 namespace client {
 
@@ -19,7 +20,8 @@ const QString kSelect = QStringLiteral(
     "P.FK_CATEGORIA, CR.CODICE AS CODCATEGORIA, CR.DESCRIZIONE AS DESCCATEGORIA, P.FK_MARCA, MC.CODICE AS CODMARCA, "
     "MC.DESCRIZIONE AS DESCMARCA, P.FK_GRUPPO, G.CODICE AS CODGRUPPO, G.DESCRIZIONE AS DESCGRUPPO, "
     "DM.RID AS RIDDETTAGLIO, DM.QUANTITA, DM.PREZZO, DM.SCONTO, DM.SCONTO2, DM.SCONTO3, DM.VALOREIVA, DM.TAGLIO, "
-    "P.CODICE AS CODPRODOTTO, DM.DESCPRODOTTO, DM.PREZZONETTO, DM.TOTALERIGA, DM.ORA, V.DESCRIZIONE AS DESCVENDITORE "
+    "P.CODICE AS CODPRODOTTO, DM.DESCPRODOTTO, DM.PREZZONETTO, DM.TOTALERIGA, DM.ORA, V.DESCRIZIONE AS DESCVENDITORE, "
+    "DM.TOTALEIVA "
     "FROM ((((((((((Movimenti M  INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID) "
     "LEFT JOIN Causali C ON TD.FK_CAUSALE = C.RID) "
     "LEFT JOIN Magazzini MO ON M.FK_ORIGINE = MO.RID) "
@@ -37,7 +39,7 @@ enum Campo {
     cRid = 0, cProgressivo = 1, cExtraProg = 2, cData = 3, cTipoDocumento = 6, cDescDocumento = 8,
     cDescCategoria = 20, cDescMarca = 23, cDescGruppo = 26, cRidDettaglio = 27, cQuantita = 28, cPrezzo = 29,
     cValoreIva = 33, cCodProdotto = 35, cDescProdotto = 36, cPrezzoNetto = 37, cTotaleRiga = 38, cOra = 39,
-    cDescVenditore = 40,
+    cDescVenditore = 40, cTotaleIva = 41,
 };
 
 } // namespace
@@ -96,6 +98,7 @@ bool leggiRiepilogoCliente(const RicercaRiepilogoVB& r, int iDecimali, QVector<R
     CursorePtr c = ado().apriCursore(r.sql, r.valori, sOrigine);
     if (!c)
         return false;
+    Currency iva;
     while (c->next()) {
         RigaRiepilogoCliente x;
         x.lMovimento = qint32(c->intero(cRid));
@@ -120,8 +123,8 @@ bool leggiRiepilogoCliente(const RicercaRiepilogoVB& r, int iDecimali, QVector<R
         x.totaleRiga = c->denaro(cTotaleRiga).rounded(2);
         x.iDecimali = qint8(iDecimali);
         totali.quantita += x.quantita;
-        totali.imponibile += netto * Currency::fromDouble(x.quantita);
         totali.totale += x.totaleRiga;
+        iva += c->denaro(cTotaleIva).rounded(2);
         righe << std::move(x);
     }
     if (!c->ok()) {
@@ -129,6 +132,9 @@ bool leggiRiepilogoCliente(const RicercaRiepilogoVB& r, int iDecimali, QVector<R
         totali = TotaliRiepilogoCliente();
         return false;
     }
+    // Taxable amount and VAT as the documents store them: the lines' own
+    // VAT, not a VAT worked out again from rounded net prices.
+    totali.imponibile = imponibileIvaDaRighe(totali.totale, iva).imponibile;
     return true;
 }
 

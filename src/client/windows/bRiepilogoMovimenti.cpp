@@ -6,6 +6,7 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
+#include "rules/bTotaliDocumento.h"
 
 #include <QDate>
 #include <QSet>
@@ -18,7 +19,8 @@ const QString kSelect = QStringLiteral(
     "SELECT M.RID, M.PROGRESSIVO, DM.EXTRAPROG, M.DATA, A.NUMERO AS NUMEROCONTROPARTITA, A.DENOMINAZIONE, "
     "TD.DESCRIZIONE AS DESCDOCUMENTO, P.CODICE AS CODPRODOTTO, DM.DESCPRODOTTO, CR.DESCRIZIONE AS DESCCATEGORIA, "
     "MC.DESCRIZIONE AS DESCMARCA, G.DESCRIZIONE AS DESCGRUPPO, DM.RID AS RIDDETTAGLIO, DM.QUANTITA, DM.PREZZO, "
-    "DM.VALOREIVA, DM.PREZZONETTO, DM.TOTALERIGA, DM.ORA, M.FK_PNPAGAMENTO, V.DESCRIZIONE AS DESCVENDITORE "
+    "DM.VALOREIVA, DM.PREZZONETTO, DM.TOTALERIGA, DM.ORA, M.FK_PNPAGAMENTO, V.DESCRIZIONE AS DESCVENDITORE, "
+    "DM.TOTALEIVA "
     "FROM (((((((Movimenti M INNER JOIN TipoDocumenti TD ON M.FK_TIPODOCUMENTO = TD.RID) "
     "LEFT JOIN Anagrafiche A ON M.FK_CONTROPARTITA = A.RID) "
     "INNER JOIN DettagliMovimento DM ON DM.FK_MOVIMENTO = M.RID) "
@@ -186,6 +188,7 @@ bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRi
         return false;
     QSet<QString> vendite;
     bool bBlu = false;
+    Currency iva;
     while (c->next()) {
         RigaRiepilogoVB x;
         x.lMovimento = qint32(c->intero(0));
@@ -225,8 +228,8 @@ bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRi
         if (bPagato)
             totali.pagato += totaleRiga;
         totali.quantita += qta;
-        totali.imponibile += netto * Currency::fromDouble(qta);
         totali.totale += totaleRiga;
+        iva += c->denaro(21).rounded(2);
         righe << std::move(x);
     }
     if (!c->ok()) {
@@ -234,6 +237,9 @@ bool leggiRiepilogoVB(const RicercaRiepilogoVB& r, int iDecimali, QVector<RigaRi
         totali = TotaliRiepilogoVB();
         return false;
     }
+    // Taxable amount and VAT as the documents store them: the lines' own
+    // VAT, not a VAT worked out again from rounded net prices.
+    totali.imponibile = imponibileIvaDaRighe(totali.totale, iva).imponibile;
     totali.vendite = int(vendite.size());
     return true;
 }

@@ -41,7 +41,9 @@ cRigaConto riga(const char* codice, const char* listino, const char* s1, const c
     r.aliquota = d(iva);
     r.quantita = d(quantita);
     r.prezzoListino = c(listino);
-    r.totale = calcolaImportiVendita(r.prezzoListino, d(s1), d(s2), d(s3), r.aliquota, r.quantita).totaleRiga;
+    const cImportiVendita i = calcolaImportiVendita(r.prezzoListino, d(s1), d(s2), d(s3), r.aliquota, r.quantita);
+    r.totale = i.totaleRiga;
+    r.iva = i.ivaRiga;
     return r;
 }
 
@@ -140,9 +142,10 @@ private Q_SLOTS:
                                    << "-24.4 -20 -24.4 0 1";
         QTest::newRow("due aliquote") << QList<cRigaConto>{a, riga("P4", "10", "0", "0", "0", "10", "1", 1, 2)}
                                       << "#" << "323.93 266.5 377 4 2";
-        // Two lines of 0,31 each hold 0,06 of VAT, the rate's 0,62 holds 0,11.
+        // Two lines of 0,31 each hold 0,06 of VAT, and the document stores
+        // their 0,12: the net total is 0,50, not the rate's 0,62 - 0,11.
         const cRigaConto m = riga("P5", "0.25", "0", "0", "0", "22", "1");
-        QTest::newRow("IVA per aliquota, non per riga") << QList<cRigaConto>{m, m} << "#" << "0.62 0.51 0.62 2 2";
+        QTest::newRow("IVA delle righe, come il documento") << QList<cRigaConto>{m, m} << "#" << "0.62 0.5 0.62 2 2";
         QTest::newRow("quantita frazionarie")
             << QList<cRigaConto>{riga("P6", "10", "0", "0", "0", "22", "0.125"),
                                  riga("P7", "1", "0", "0", "0", "0", "2.5", 1, 3)}

@@ -123,6 +123,11 @@ void tst_FrmRicercaClient::ricercaETastiera()
         dopoNessuna = colonna(f, 3);
         bPannello = f.pctNessuna->isVisible() && f.nessunaCorrispondenza()
             && f.txtRicerca->selectedText() == QStringLiteral("QQQ");
+        // The banner lies whole inside the dialog, its left edge included.
+        QVERIFY2(f.rect().contains(f.pctNessuna->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                .arg(f.pctNessuna->x()).arg(f.pctNessuna->y()).arg(f.pctNessuna->width())
+                                .arg(f.pctNessuna->height()).arg(f.width()).arg(f.height())));
         QTest::qWait(1500);
         bPannello = bPannello && f.pctNessuna->isVisible();
         QTRY_VERIFY_WITH_TIMEOUT(!f.pctNessuna->isVisible(), 1500);

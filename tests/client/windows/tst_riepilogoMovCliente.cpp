@@ -158,11 +158,12 @@ private:
                 const QDateTime& ora, qint32 venditore = 0, const QString& desc = QString())
     {
         return ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, "
-                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE) "
-                                  "VALUES (?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE, "
+                                  "TOTALEIVA) VALUES (?, ?, 'X', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {mov, prodotto > 0 ? QVariant(prodotto) : kNull,
                     desc.isEmpty() ? QStringLiteral("Riga %1").arg(prodotto) : desc, extra > 0 ? QVariant(extra) : kNull,
-                    qta, netto, netto, iva, totale, ora, venditore > 0 ? QVariant(venditore) : kNull});
+                    qta, netto, netto, iva, totale, ora, venditore > 0 ? QVariant(venditore) : kNull,
+                    ivaDelTotale(totale, iva)});
     }
     static qint32 tipo(cDatiTest& d, const QString& codice, const QString& descrizione)
     {
@@ -288,6 +289,10 @@ private Q_SLOTS:
         calcolo(3, 1, 20, 22, 24.4051);
         calcolo(4, 1, 1234.567, 0, 1234.567);
         calcolo(5, -1, 10, 22, -12.20);
+        // June: lines whose VAT the line holds differs from the VAT of the
+        // rounded net price times the quantity.
+        riga(documento(m_vb, il(1, 0, 0, 6), m_calcoli), m_vite, 1, 3, 8.1967, 22, 30, il(1, 9, 0, 6));
+        riga(documento(m_vb, il(2, 0, 0, 6), m_calcoli), m_vite, 1, 100, 0.082, 22, 10, il(2, 9, 0, 6));
         ado().disconnect();
         QCOMPARE(m_env->msg().texts(), QStringList());
     }
@@ -383,7 +388,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("totale");
         QTest::newRow("riga ordinaria") << 1 << "12,20" << "22,00" << "24,40" << "2,00" << "20,00" << "4,40" << "24,40";
         QTest::newRow("totale 24.4049") << 2 << "24,40" << "22,00" << "24,40" << "1,00" << "20,00" << "4,40" << "24,40";
-        QTest::newRow("totale 24.4051") << 3 << "24,40" << "22,00" << "24,41" << "1,00" << "20,00" << "4,41" << "24,41";
+        // The line holds 4,40 of VAT: its taxable amount is what is left.
+        QTest::newRow("totale 24.4051") << 3 << "24,40" << "22,00" << "24,41" << "1,00" << "20,01" << "4,40" << "24,41";
         QTest::newRow("prezzo 1234.567") << 4 << "1.234,57" << "0,00" << "1.234,57" << "1,00" << "1.234,57" << "0,00"
                                          << "1.234,57";
         QTest::newRow("reso") << 5 << "12,20" << "22,00" << "-12,20" << "-1,00" << "-10,00" << "-2,20" << "-12,20";
@@ -417,6 +423,47 @@ private Q_SLOTS:
             QCOMPARE(f->modello->data(f->modello->index(0, c), Qt::ForegroundRole).value<QColor>(), colore);
     }
 
+    // Taxable amount and VAT as the documents store them, on the screen and
+    // on paper: 3 x 10,00 at 22 % is 24,59 + 5,41 (not 3 x 8,20 = 24,60),
+    // 100 x 0,10 is 8,20 + 1,80 (not 100 x 0,08 = 8,00).
+    void imponibileRegistrato_data()
+    {
+        QTest::addColumn<int>("giorno");
+        QTest::addColumn<QString>("imponibile");
+        QTest::addColumn<QString>("iva");
+        QTest::addColumn<QString>("totale");
+        QTest::newRow("3 x 10,00") << 1 << "24,59" << "5,41" << "30,00";
+        QTest::newRow("100 x 0,10") << 2 << "8,20" << "1,80" << "10,00";
+    }
+    void imponibileRegistrato()
+    {
+        QFETCH(int, giorno);
+        QFETCH(QString, imponibile);
+        QFETCH(QString, iva);
+        QFETCH(QString, totale);
+        auto* stampanti = new cStampantiPdf;
+        stampanti->folder = m_env->dir();
+        auto salvate = setReportPrinters(std::unique_ptr<cReportPrinters>(stampanti));
+        setStampante(QStringLiteral("Ufficio"));
+        preparaReport();
+        auto f = std::make_unique<frmRiepilogoMovCliente>();
+        f->carica(m_calcoli, nullptr);
+        f->txtDataDa->setText(QStringLiteral("%1/06/2013").arg(giorno, 2, 10, QLatin1Char('0')));
+        f->txtDataA->setText(f->txtDataDa->text());
+        f->eseguiRicerca();
+        QCOMPARE(f->modello->rowCount(), 1);
+        QCOMPARE(f->lblTotImponibile->text(), imponibile);
+        QCOMPARE(f->lblTotIVA->text(), iva);
+        QCOMPARE(f->lblTOtale->text(), totale);
+        f->cmdAction[2]->click();
+        QCOMPARE(stampanti->pdfs.size(), 1);
+        const QString testo = testoPdf(stampanti->pdfs.first()).simplified();
+        const QString piede = QStringLiteral("Tot. Imponibile ") + imponibile + QStringLiteral(" Tot. I.V.A. ") + iva
+            + QStringLiteral(" Totale ") + totale;
+        QVERIFY2(testo.contains(piede), qPrintable(piede + QStringLiteral(" in ") + testo));
+        setReportPrinters(std::move(salvate));
+    }
+
     // The whole month of the arithmetic's lines: the totals add up exactly.
     void totaliDelMese()
     {
@@ -425,9 +472,9 @@ private Q_SLOTS:
         QVERIFY(leggiRiepilogoCliente(ricercaRiepilogoCliente(filtri(m_calcoli, 1, 31, 5)), 2, r, t, QStringLiteral("tst")));
         QCOMPARE(r.size(), 5);
         QCOMPARE(t.quantita, 4.0);
-        QCOMPARE(t.imponibile, Currency::fromString(QStringLiteral("1284.57")));
+        QCOMPARE(t.imponibile, Currency::fromString(QStringLiteral("1284.58")));
         QCOMPARE(t.totale, Currency::fromString(QStringLiteral("1295.58")));
-        QCOMPARE(t.iva(), Currency::fromString(QStringLiteral("11.01")));
+        QCOMPARE(t.iva(), Currency::fromString(QStringLiteral("11.00")));
     }
 
     // Opening for a customer: number and name, the current month, an empty

@@ -65,10 +65,10 @@ private:
                 const QDateTime& ora, qint32 venditore = 0)
     {
         return ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, "
-                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE) "
-                                  "VALUES (?, ?, 'X', ?, ?, ?, ?, ?, 22, ?, ?, ?)"),
+                                  "EXTRAPROG, QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA, ORA, FK_VENDITORE, "
+                                  "TOTALEIVA) VALUES (?, ?, 'X', ?, ?, ?, ?, ?, 22, ?, ?, ?, ?)"),
                    {mov, prodotto, QStringLiteral("Riga %1").arg(prodotto), extra > 0 ? QVariant(extra) : kNull, qta,
-                    prezzo, netto, totale, ora, venditore > 0 ? QVariant(venditore) : kNull});
+                    prezzo, netto, totale, ora, venditore > 0 ? QVariant(venditore) : kNull, ivaDelTotale(totale, 22)});
     }
     QDateTime il(int giorno, int ora = 0, int minuti = 0) const
     {
@@ -525,6 +525,72 @@ private Q_SLOTS:
         QCOMPARE(f.iExtraProgressivo, qint16(-1));
         QVERIFY(!f.isVisible());
         QCOMPARE(m_env->msg().texts(), QStringList());
+    }
+
+    // The totals' taxable amount and VAT are the ones the documents store:
+    // 3 x 10,00 at 22 % is 24,59 + 5,41, 100 x 0,10 is 8,20 + 1,80 (the
+    // rounded net price times the quantity would give 24,60 and 8,00).
+    void imponibileRegistrato_data()
+    {
+        QTest::addColumn<int>("giorno");
+        QTest::addColumn<double>("qta");
+        QTest::addColumn<double>("netto");
+        QTest::addColumn<double>("totale");
+        QTest::addColumn<QString>("imponibile");
+        QTest::addColumn<QString>("iva");
+        QTest::newRow("3 x 10,00") << 1 << 3.0 << 8.1967 << 30.0 << "24.59" << "5.41";
+        QTest::newRow("100 x 0,10") << 2 << 100.0 << 0.082 << 10.0 << "8.2" << "1.8";
+    }
+    void imponibileRegistrato()
+    {
+        QFETCH(int, giorno);
+        QFETCH(double, qta);
+        QFETCH(double, netto);
+        QFETCH(double, totale);
+        QFETCH(QString, imponibile);
+        QFETCH(QString, iva);
+        const QDateTime il(QDate(2013, 4, giorno), QTime(9, 0));
+        const qint32 d = documento(m_vb, il, m_rossi, 60 + giorno, false);
+        riga(d, m_vite, 1, qta, netto, netto, totale, il);
+        ado().disconnect();
+        FiltriRiepilogoVB f;
+        f.dataDa = f.dataA = il.date().toString(QStringLiteral("dd/MM/yyyy"));
+        QVector<RigaRiepilogoVB> righe;
+        TotaliRiepilogoVB t;
+        QVERIFY(leggiRiepilogoVB(ricercaRiepilogoVB(f), 2, righe, t, QStringLiteral("tst")));
+        QCOMPARE(righe.size(), 1);
+        QCOMPARE(t.imponibile.toString(), imponibile);
+        QCOMPARE(t.iva().toString(), iva);
+        QCOMPARE(t.totale, Currency::fromDouble(totale));
+    }
+
+    // The sale view opened and given the focus, as the bill opens it: the
+    // list makes its first line current by itself, which chooses nothing;
+    // an Enter straight away (the scanner's, the key that opened it) gives
+    // -1; Down then Enter chooses the first line.
+    void vistaVenditaInvioAllApertura()
+    {
+        const qint32 d = documento(m_vb, il(21), m_rossi, 51, false);
+        for (int extra : {4, 5})
+            ins(QStringLiteral("INSERT INTO DettagliMovimento (FK_MOVIMENTO, CODPRODOTTO, DESCPRODOTTO, EXTRAPROG, POS, "
+                               "QUANTITA, PREZZO, PREZZONETTO, VALOREIVA, TOTALERIGA) "
+                               "VALUES (?, 'A', 'A', ?, 1, 1, 1, 1, 22, 1.22)"),
+                {d, extra});
+        ado().disconnect();
+        for (bool bScelta : {false, true}) {
+            frmElencoProdottiMovimento f;
+            f.showVendita(d);
+            f.show();
+            f.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QTRY_VERIFY(f.flxVB->hasFocus());
+            QCOMPARE(f.iExtraProgressivo, qint16(-1));
+            if (bScelta)
+                QTest::keyClick(f.flxVB, Qt::Key_Down);
+            QTest::keyClick(f.flxVB, Qt::Key_Return);
+            QVERIFY(!f.isVisible());
+            QCOMPARE(f.iExtraProgressivo, qint16(bScelta ? 4 : -1));
+        }
     }
 };
 

@@ -400,7 +400,7 @@ void frmMain::costruisci()
     chkReso = new QCheckBox(QStringLiteral("RESO (SHF+F6)"), pctPrezzi);
     chkReso->setObjectName(QStringLiteral("chkReso"));
     costruisciReso();
-    chkCodiceProdotto = new QCheckBox(QStringLiteral("Cerca codice"), pctPrezzi);
+    chkCodiceProdotto = new QCheckBox(QStringLiteral("Cerca codice F4"), pctPrezzi);
     chkCodiceProdotto->setObjectName(QStringLiteral("chkCodiceProdotto"));
     chkCodiceProdotto->setFocusPolicy(Qt::NoFocus);
     cmdAddRow = new QPushButton(QStringLiteral("+"), pctPrezzi);
@@ -570,10 +570,10 @@ void frmMain::costruisci()
     piede->addWidget(new QLabel(QStringLiteral("Q.t\u00E0"), this));
     piede->addWidget(lblTotQta);
     piede->addSpacing(20);
-    piede->addWidget(new QLabel(QStringLiteral("Tot. netto"), this));
+    piede->addWidget(new QLabel(QStringLiteral("Totale Netto:"), this));
     piede->addWidget(lblTotNetto);
     piede->addSpacing(20);
-    piede->addWidget(new QLabel(QStringLiteral("Tot. lordo"), this));
+    piede->addWidget(new QLabel(QStringLiteral("Totale senza Sconto:"), this));
     piede->addWidget(lblTotLordo);
     piede->addStretch(1);
     piede->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this));
@@ -1328,7 +1328,7 @@ void frmMain::mostraRigaEditor(bool bKeepCode)
     txtQta->setText(testoDecimale(r.dQuantita, 2));
     txtPrezzoNetto->setText(importo(r.cPrezzoNetto, n));
     txtIVA->setText(r.sCodIva);
-    lblIVA->setText(r.lIDIva > 0 ? testoDecimale(r.dValoreIva, 2) : QString());
+    lblIVA->setText(r.lIDIva > 0 ? r.sDescIva : QString());
     txtSconto1->setText(testoDecimale(r.dSconto1, 2));
     txtSconto2->setText(testoDecimale(r.dSconto2, 2));
     txtSconto3->setText(testoDecimale(r.dSconto3, 2));
@@ -1807,9 +1807,10 @@ void frmMain::TimerKeys_Timer()
     // The next line shown in the direction held; none: the selection stays.
     for (i += passo; i >= 0 && i < m->rowCount(); i += passo) {
         if (m->riga(i).visibile()) {
-            flxVB->setCurrentIndex(m->index(i, colCodice));
-            flxVB->selectRow(i);
-            m_vendita.stato().idRigaEvidenziata = m->riga(i).idRiga;
+            // The line reached is highlighted, brought into sight and loaded
+            // as a line chosen in the grid: what the cashier sees highlighted
+            // is what the entry row changes and F9 deletes.
+            selFlexRow(i + 1);
             return;
         }
     }

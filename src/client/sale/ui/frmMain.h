@@ -334,6 +334,12 @@ private:
     void cercaCodiceProdotto();
     void fineRiga();
     void eseguiUscita(DopoUscita d);
+    // The total of the sale's counted lines other than the one the row edits.
+    Currency totaleAltreRighe() const;
+    // The row c would leave the money type (its line or the sale's total):
+    // the cashier is told and the field takes back its accepted text; true
+    // when refused.
+    bool rifiutaFuoriLimite(const cCampiRiga& c, QLineEdit* campo, const QString& sAccettato);
 
     CercaProdotto m_cercaProdotto;
     ScriviRiga m_scriviRiga;
@@ -355,8 +361,11 @@ public:
     qint32 addNewElement(qint32 iPosizione, bool& bPresente);
     // After a line was written: the totals and that line selected.
     void aggiornaDopoInserimento(qint32 iRiga);
-    // Makes grid line iRiga current and highlighted.
+    // Makes grid line iRiga current and highlighted, and loads it into the
+    // entry row unless the row already holds it.
     void selFlexRow(qint32 iRiga);
+    // Makes grid line iRiga current and highlighted only.
+    void evidenziaRiga(qint32 iRiga);
     // The line values of the entry row e written into the grid: over the
     // line the row edits, else a line of the same product found (nothing
     // written, bPresente true), else a new line inserted at grid line
@@ -461,6 +470,7 @@ private:
     bool getProdFigli(const QString& sCodice, qint32 idKit, const cRigaEditor& e);
 
     bool m_bSwapKit = false;          // components being shown or hidden
+    bool m_bScriveRiga = false;       // addElement is writing a line
     bool m_bPainting = false;         // the highlight being painted
     bool m_bSelezioneGestita = false; // the selection change loaded the line
     int m_iRigaPremuta = -1;          // the current row when the mouse went down

@@ -82,7 +82,9 @@ void frmMain::showVendita(qint32 lRid, qint32 lProg, qint32 lSottoProg, qint16 i
         txtData->setReadOnly(true);
         txtCodCliente->setReadOnly(true);
         if (m_vendita.modelloRighe()->rowCount() >= 1) {
-            selFlexRow(1);
+            // Highlighted only: a code scanned next is a new line, not one
+            // typed over line 1.
+            evidenziaRiga(1);
             const cRigaVendita& r = m_vendita.modelloRighe()->riga(0);
             lblOperatoreScreen->setText(r.sDescVenditore);
             const QString sOra = formattaOra(r.dtOra);

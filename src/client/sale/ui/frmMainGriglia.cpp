@@ -205,6 +205,10 @@ void frmMain::raiseSelChange()
         resetRiga(false);
         m_vendita.caricaRigaInEditor(r.idRiga);
         mostraRigaCaricata();
+        // A sale under cost refused on this line puts back this line's own
+        // prices and discounts, not those of the product looked up last.
+        const cRigaEditor& e = m_vendita.rigaEditor();
+        m_caricati = {e.cPrezzoListino, e.cPrezzoListinoLordo, e.dSconto1, e.dSconto2, e.dSconto3};
         // The loaded values are the fields' accepted ones; the operator and
         // time stay shown.
         accettaCampiRiga();
@@ -303,8 +307,12 @@ void frmMain::delRowToGrid(qint32 iRiga, bool& bChiedi)
 {
     try {
         auto* m = m_vendita.modelloRighe();
-        if (iRiga < 1)
-            iRiga = flxVB->currentIndex().isValid() ? flxVB->currentIndex().row() + 1 : 0;
+        if (iRiga < 1) {
+            // The line the cashier sees highlighted, which is the one the
+            // entry row holds; none after a deletion, until one is chosen.
+            const int i = m_vendita.posizione(m_vendita.stato().idRigaEvidenziata);
+            iRiga = i >= 0 ? i + 1 : 0;
+        }
         if (iRiga < 1 || iRiga > m->rowCount())
             return;
         const cRigaVendita r = m->riga(iRiga - 1);

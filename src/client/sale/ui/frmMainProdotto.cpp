@@ -21,6 +21,7 @@
 #include "rules/bPrezzi.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -158,10 +159,12 @@ bool frmMain::getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bo
                 bRes = true;
                 m_vendita.rigaEditor().bProdottoPosizionato = true;
                 Decimale q = m_vendita.modelloRighe()->riga(riga - 1).dQuantita;
+                // The line loaded over the row cleared the panel: the
+                // product's stock back, for the stock check of a quantity
+                // raised now or typed later.
+                lblGiacenza->setText(testoDecimale(p.dGiacenza, 2));
+                setTag(lblGiacenza, p.bSetGiacenza ? QStringLiteral("1") : QStringLiteral("0"));
                 if (!((gNoBarcode != 0 || !s.bBarcode) && gNuovaRiga != 1)) {
-                    lblGiacenza->setText(testoDecimale(p.dGiacenza, 2));
-                    if (p.bSetGiacenza)
-                        setTag(lblGiacenza, QStringLiteral("1"));
                     // A return line grows by one returned piece.
                     q = q + Decimale::fromInt(q.segno() > 0 ? 1 : -1);
                 }
@@ -364,15 +367,21 @@ void frmMain::mostraRigaCaricata()
 void frmMain::quantitaDopoRicerca(const Decimale& dQuantita)
 {
     cRigaEditor& e = m_vendita.rigaEditor();
+    const cRigaVendita* r = m_vendita.riga(e.idRigaInModifica);
+    if (r && !(r->dQuantita == dQuantita)) {
+        // A quantity the lookup changes (one more piece scanned) is taken
+        // as a typed one: the line's quantity is the accepted value, and
+        // the field's leave handler checks the new one (size, amount,
+        // stock), applies its band discounts and writes the line back; a
+        // refused quantity leaves the line as it was.
+        setTag(txtQta, testoDecimale(r->dQuantita, 2));
+        txtQta->setText(testoDecimale(dQuantita, 2));
+        txtQta_LostFocus();
+        return;
+    }
     e.dQuantita = dQuantita;
     txtQta->setText(testoDecimale(dQuantita, 2));
     ricalcolaRiga(false, false);
-    // A quantity that changed is written back over the row's line.
-    const cRigaVendita* r = m_vendita.riga(e.idRigaInModifica);
-    if (r && !(r->dQuantita == dQuantita)) {
-        bool bPresente = false;
-        addNewElement(0, bPresente);
-    }
 }
 
 void frmMain::controllaElemento(bool& ok)
@@ -417,6 +426,9 @@ qint32 frmMain::addNewElement(qint32 iPosizione, bool& bPresente)
 
 qint32 frmMain::addElement(const cRigaEditor& e, bool bComponente, qint32 idKit, qint32 iInserimento, bool& bPresente)
 {
+    // The lines this writes are made current without being loaded: the
+    // entry row is the line being written.
+    const QScopedValueRollback<bool> scrive(m_bScriveRiga, true);
     try {
         cRigaEditor& riga = m_vendita.rigaEditor();
         cStatoEditor& s = m_vendita.stato();
@@ -624,6 +636,24 @@ void frmMain::aggiornaDopoInserimento(qint32 iRiga)
 }
 
 void frmMain::selFlexRow(qint32 iRiga)
+{
+    auto* m = m_vendita.modelloRighe();
+    if (iRiga < 1 || iRiga > m->rowCount())
+        return;
+    evidenziaRiga(iRiga);
+    // A line other than the one the entry row holds is loaded into it, as
+    // a line the cashier chooses in the grid is: what is highlighted is what
+    // a typed quantity changes and F9 deletes. The line the row has just
+    // written (the lookup, a confirmation) is not loaded again, nor is
+    // anything while a line is being written.
+    const cRigaVendita& r = m->riga(iRiga - 1);
+    if (m_bScriveRiga || r.idDistinta > 0 || r.idRiga == m_vendita.rigaEditor().idRigaInModifica)
+        return;
+    TimerGrid->stop();
+    raiseSelChange();
+}
+
+void frmMain::evidenziaRiga(qint32 iRiga)
 {
     auto* m = m_vendita.modelloRighe();
     if (iRiga < 1 || iRiga > m->rowCount())

@@ -5,6 +5,7 @@
 #include "client/sale/ui/frmMain.h"
 
 #include "client/sale/bCalcoliVendita.h"
+#include "client/sale/bDistintaVendita.h"
 #include "client/startup/ui/CTextBox.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
@@ -246,6 +247,8 @@ void frmMain::txtPrezzoListino_LostFocus()
 {
     cCampiRiga c = campiRiga();
     const DopoUscita d = esceListino(c);
+    if (d != DopoUscita::Niente && rifiutaFuoriLimite(c, txtPrezzoListino, lblPrezzoListino->text()))
+        return;
     scriviCampiRiga(c);
     eseguiUscita(d);
 }
@@ -254,6 +257,8 @@ void frmMain::txtPrezzoListinoLordo_LostFocus()
 {
     cCampiRiga c = campiRiga();
     const DopoUscita d = esceListinoLordo(c);
+    if (d != DopoUscita::Niente && rifiutaFuoriLimite(c, txtPrezzoListinoLordo, lblPrezzoListinoLordo->text()))
+        return;
     scriviCampiRiga(c);
     eseguiUscita(d);
 }
@@ -262,6 +267,8 @@ void frmMain::txtPrezzoNetto_LostFocus()
 {
     cCampiRiga c = campiRiga();
     const DopoUscita d = esceNetto(c);
+    if (d != DopoUscita::Niente && rifiutaFuoriLimite(c, txtPrezzoNetto, lblPrezzoNetto->text()))
+        return;
     scriviCampiRiga(c);
     eseguiUscita(d);
 }
@@ -270,6 +277,8 @@ void frmMain::txtPrezzoFinito_LostFocus()
 {
     cCampiRiga c = campiRiga();
     const DopoUscita d = esceFinito(c);
+    if (d != DopoUscita::Niente && rifiutaFuoriLimite(c, txtPrezzoFinito, tag(txtPrezzoFinito)))
+        return;
     scriviCampiRiga(c);
     eseguiUscita(d);
 }
@@ -279,6 +288,8 @@ void frmMain::TxtPrezzoRiga_LostFocus()
     cCampiRiga c = campiRiga();
     const DopoUscita d = esceRiga(c);
     if (d == DopoUscita::Niente)
+        return;
+    if (rifiutaFuoriLimite(c, TxtPrezzoRiga, tag(TxtPrezzoRiga)))
         return;
     scriviCampiRiga(c);
     eseguiUscita(d);
@@ -302,6 +313,17 @@ void frmMain::txtQta_LostFocus()
     s = quantitaReso(s, chkReso->isChecked());
     txtQta->setText(s);
     q = numeroCampo(s);
+    // A quantity whose line or sale total the money type cannot hold is
+    // refused; a very large one is asked with No as the default, so that
+    // the Enter of a barcode read into this field cannot confirm it.
+    if (rifiutaFuoriLimite(campiRiga(), txtQta, tag(txtQta)))
+        return;
+    if (quantitaDaConfermare(q)
+        && MsgBox(msgQuantitaElevata(q), MsgButtons::YesNo, MsgIcon::Question, QString(), MsgResult::No)
+            != MsgResult::Yes) {
+        txtQta->setText(tag(txtQta));
+        return;
+    }
     const Decimale giacenza = numeroCampo(lblGiacenza->text());
     switch (controllaScorta(giacenza, q, tag(lblGiacenza) == QStringLiteral("1"), gSottoScorta, gBloccaSottoScorta,
                             gAvvisaSottoScorta)) {
@@ -333,8 +355,15 @@ void frmMain::txtSconto_LostFocus(int i)
     if (i < 0 || i > 2)
         return;
     QLineEdit* t = std::array<QLineEdit*, 3>{txtSconto1, txtSconto2, txtSconto3}[size_t(i)];
+    if (t->text() != tag(t) && scontoOltreCento(numeroCampo(t->text()))) {
+        MsgBox(QString::fromUtf8(kMsgScontoOltreCento), MsgButtons::Ok, MsgIcon::Exclamation);
+        t->setText(tag(t));
+        return;
+    }
     cCampiRiga c = campiRiga();
     if (esceSconto(c, i) == DopoUscita::Niente)
+        return;
+    if (rifiutaFuoriLimite(c, t, tag(t)))
         return;
     scriviCampiRiga(c);
     confermaRiga();
@@ -371,6 +400,31 @@ void frmMain::getIVA()
     }
 }
 
+// --- Values out of measure -----------------------------------------------------
+
+Currency frmMain::totaleAltreRighe() const
+{
+    const qint32 id = m_vendita.rigaEditor().idRigaInModifica;
+    Currency t;
+    for (const cRigaVendita& r : m_vendita.modelloRighe()->righe()) {
+        if (r.cancellata() || r.idRiga == id || (!gDistintaBase.isEmpty() && r.sCodice.startsWith(gDistintaBase.at(0))))
+            continue;
+        t += r.cImporto;
+    }
+    return t;
+}
+
+bool frmMain::rifiutaFuoriLimite(const cCampiRiga& c, QLineEdit* campo, const QString& sAccettato)
+{
+    // The number typed itself first: the row's recomputation reads it as
+    // money, where a value beyond the range would already be cut down.
+    if (numeroCampo(campo->text()).toCurrencyChecked() && rigaNeiLimiti(c, totaleAltreRighe()))
+        return false;
+    MsgBox(QString::fromUtf8(kMsgImportoFuoriLimite), MsgButtons::Ok, MsgIcon::Critical);
+    campo->setText(sAccettato);
+    return true;
+}
+
 // --- The sale ----------------------------------------------------------------------
 
 void frmMain::setVenditaModificata()
@@ -393,6 +447,14 @@ void frmMain::ricalcolaScontiAfterPag(const Decimale& percentuale, std::optional
         m_vendita.modelloRighe()->modificaTutte([&](QVector<cRigaVendita>& righe) {
             spalmaSconto(righe, percentuale, totaleConcordato, gDistintaBase);
         });
+        // A kit line's amounts are its components': the spread repriced
+        // the components, the kit line follows them.
+        QList<qint32> kit;
+        for (const cRigaVendita& r : m_vendita.modelloRighe()->righe())
+            if (!r.cancellata() && !gDistintaBase.isEmpty() && r.sCodice.startsWith(gDistintaBase.at(0)))
+                kit << r.idRiga;
+        for (qint32 id : kit)
+            ricalcolaDistinta(m_vendita, id);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("ricalcolaScontiAfterPag"));
     }

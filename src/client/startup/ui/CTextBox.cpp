@@ -288,6 +288,12 @@ bool CTextBox::eventFilter(QObject* watched, QEvent* event)
         static_cast<QObject*>(m_box.data())->event(event);
         if (!m_box)
             return true;
+        // One box at a time shows the focus colour: a box that lost the
+        // focus while its window was not active (a question on the screen,
+        // the focus moved meanwhile) got no leave of its own.
+        if (s_colorata && s_colorata != this && s_colorata->m_box)
+            impostaSfondo(s_colorata->m_box, coloreDa(s_colorata->m_coloreSfondo));
+        s_colorata = this;
         impostaSfondo(m_box, coloreDa(m_coloreFocus));
         if (client::gCTextBoxCorrente != this) {
             m_box->selectAll();
@@ -303,6 +309,8 @@ bool CTextBox::eventFilter(QObject* watched, QEvent* event)
             formatContent();
         if (m_box)
             impostaSfondo(m_box, coloreDa(m_coloreSfondo));
+        if (s_colorata == this)
+            s_colorata = nullptr;
         return false;
     case QEvent::KeyPress:
         return keyPress(static_cast<QKeyEvent*>(event));

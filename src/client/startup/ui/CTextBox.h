@@ -82,6 +82,8 @@ private:
     void staccaBox();
 
     QPointer<QLineEdit> m_box;
+    // The box showing the focus colour, in any window.
+    static inline QPointer<CTextBox> s_colorata;
     int m_tipo = 0;
     qint32 m_coloreSfondo = 0;
     qint32 m_coloreFocus = 0;

@@ -481,7 +481,16 @@ void frmRicerca::mostraNessuna()
         layout()->activate();
     const QRect g = flxRicerca->geometry();
     pctNessuna->adjustSize();
-    pctNessuna->move(g.center() - QPoint(pctNessuna->width() / 2, pctNessuna->height() / 2));
+    // Centred on the list, but whole inside the dialog: a list narrower
+    // than the banner would push it past the dialog's left edge.
+    if (pctNessuna->width() > width()) {
+        pctNessuna->setWordWrap(true);
+        pctNessuna->resize(width(), pctNessuna->heightForWidth(width()));
+    }
+    QPoint p = g.center() - QPoint(pctNessuna->width() / 2, pctNessuna->height() / 2);
+    p.setX(qBound(0, p.x(), width() - pctNessuna->width()));
+    p.setY(qBound(0, p.y(), qMax(0, height() - pctNessuna->height())));
+    pctNessuna->move(p);
     pctNessuna->show();
     pctNessuna->raise();
     tmrNessuna->start();

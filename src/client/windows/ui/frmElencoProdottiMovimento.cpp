@@ -206,8 +206,19 @@ void frmElencoProdottiMovimento::confermaSelezione()
 bool frmElencoProdottiMovimento::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == flxVB) {
-        if (event->type() == QEvent::FocusIn)
+        if (event->type() == QEvent::FocusIn) {
             gCTextBoxCorrente = nullptr;
+            if (!flxVB->currentIndex().isValid()) {
+                // The list given the focus makes its first line current by
+                // itself: that is no choice of the cashier's, and an Enter
+                // right after opening must not take the first line's sale.
+                m_bSelezione = true;
+                static_cast<QObject*>(flxVB)->event(event);
+                flxVB->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+                m_bSelezione = false;
+                return true;
+            }
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             const bool bCarattere = !k->text().isEmpty() && k->text().at(0).isPrint();
