@@ -179,6 +179,19 @@ QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QStri
                               "server di ripararla o di ripristinare l'ultima copia di sicurezza")
             + kRipeti;
 
+    // A row written with a reference to a record that is gone: the access
+    // object has put the sentence naming that record before the driver's
+    // text; the server's error reached without it gets the general one.
+    const QString kNonRiuscito = QStringLiteral("Il salvataggio non è riuscito: ");
+    const bool riferimento = (sqlite && (numero == 787 || contiene(descrizione, {"FOREIGN KEY constraint failed"})))
+        || ((mysql || odbc) && (numero == 1451 || numero == 1217 || numero == 1452));
+    if (riferimento && descrizione.startsWith(kNonRiuscito))
+        return QString();
+    if ((mysql || odbc) && numero == 1452)
+        return kNonRiuscito
+            + QStringLiteral("un record a cui si riferisce non esiste più: forse è stato eliminato da un altro "
+                             "programma. Controllare i dati e ripetere l'operazione.");
+
     // A record still used elsewhere.
     if ((sqlite && (numero == 787 || contiene(descrizione, {"FOREIGN KEY constraint failed"})))
         || ((mysql || odbc) && (numero == 1451 || numero == 1217)))
@@ -241,6 +254,20 @@ void logErrore(const QString& sModulo, const QString& sRoutine, const QString& s
     d.avanzate = sAdvanced;
     d.origine = e.origine;
     d.bCanContinue = bCanContinue;
+    // Inside a unit of work the window waits for its rollback: open, it
+    // would keep the transaction's locks while the user reads, and every
+    // other program's save would wait behind it. The log has it already.
+    if (cAdoSqlServer::transazioniAperte()) {
+        gErroreInCorso = false;
+        cAdoSqlServer::dopoLeTransazioni([d] { mostraFinestraErrore(d); });
+        return;
+    }
+    mostraFinestraErrore(d);
+}
+
+void mostraFinestraErrore(const ErrorWindowData& d)
+{
+    gErroreInCorso = true;
     const int lAction = messages().errorWindow(d);
     if (lAction == 0) {
         rilasciaOggettiGlobali();

@@ -65,8 +65,13 @@ void segnalaErrore(qint64 numero, const QString& descrizione, const QString& ori
 void segnalaEccezione(const QString& sModulo, const QString& sRoutine, const QString& sAdvanced = QString());
 
 // Appends the block to "Err.log", shows the error window, and ends the
-// program when the user leaves; returns when the user continues.
+// program when the user leaves; returns when the user continues. Inside a
+// transaction the window is shown once it has ended (see
+// cAdoSqlServer::dopoLeTransazioni).
 void logErrore(const QString& sModulo, const QString& sRoutine, const QString& sAdvanced, bool bCanContinue);
+// The error window of logErrore and what follows the user's answer.
+struct ErrorWindowData;
+void mostraFinestraErrore(const ErrorWindowData& d);
 // The block logErrore writes (lines ended by CR LF), at the given moment.
 QString bloccoErrLog(const QDateTime& when, const ErroreCorrente& e, const QString& sModulo,
                      const QString& sRoutine, const QString& sAdvanced);

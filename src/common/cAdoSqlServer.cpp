@@ -4,11 +4,13 @@
 #include "cCursore.h"
 #include "bFormattazione.h"
 #include "bGlobali.h"
+#include "cSchema.h"
 #include "cSqliteFunzioni.h"
 #include "platform/cConnectionString.h"
 #include "platform/cMessages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
@@ -665,6 +667,15 @@ qint64 codiceNativo(const QSqlError& e)
 // ---------------------------------------------------------------------------
 // Connections
 
+namespace {
+int gTransazioniAperte = 0;
+QList<std::function<void()>>& rinviati()
+{
+    static QList<std::function<void()>> l;
+    return l;
+}
+}
+
 cAdoSqlServer::cAdoSqlServer()
 {
     m_namePrefix = QStringLiteral("cAdo%1_").arg(++gObjectCounter);
@@ -674,6 +685,8 @@ cAdoSqlServer::~cAdoSqlServer()
 {
     // Dropping the object drops its connections; an open transaction is
     // rolled back by closing.
+    if (m_inTrans && gTransazioniAperte > 0)
+        --gTransazioniAperte;
     m_stack.clear();
     m_current.reset();
     for (auto& p : m_pool) {
@@ -1012,6 +1025,8 @@ void cAdoSqlServer::TerminateConnection()
             p->db().rollback();
         p->inTransaction = false;
     }
+    if (m_inTrans && gTransazioniAperte > 0)
+        --gTransazioniAperte;
     m_inTrans = false;
     m_transGuasta = false;
     m_guastoRitentabile = false;
@@ -1024,6 +1039,7 @@ void cAdoSqlServer::TerminateConnection()
             --m_depth;
         }
     }
+    mostraRinviati();
 }
 
 void cAdoSqlServer::setConnessione(const ConnessionePtr& m_nConn, const QString& sSource)
@@ -1069,11 +1085,37 @@ bool cAdoSqlServer::beginTrasaction(const QString& sSource)
     }
     p->inTransaction = true;
     m_inTrans = true;
+    ++gTransazioniAperte;
     return true;
+}
+
+void cAdoSqlServer::dopoLeTransazioni(std::function<void()> mostra)
+{
+    if (!mostra)
+        return;
+    if (gTransazioniAperte > 0)
+        rinviati() << std::move(mostra);
+    else
+        mostra();
+}
+
+bool cAdoSqlServer::transazioniAperte()
+{
+    return gTransazioniAperte > 0;
+}
+
+void cAdoSqlServer::mostraRinviati()
+{
+    while (gTransazioniAperte == 0 && !rinviati().isEmpty()) {
+        const std::function<void()> f = rinviati().takeFirst();
+        f();
+    }
 }
 
 void cAdoSqlServer::fineTransazione(const std::shared_ptr<cPhysicalConnection>& p)
 {
+    if (m_inTrans && gTransazioniAperte > 0)
+        --gTransazioniAperte;
     p->inTransaction = false;
     m_inTrans = false;
     m_transGuasta = false;
@@ -1115,9 +1157,9 @@ bool cAdoSqlServer::rollbackTrasaction(const QString& sSource)
     if (!ok) {
         recordError(err);
         reportLast(QStringLiteral("rollbackTrasaction -> ") + sSource, QString());
-        return false;
     }
-    return true;
+    mostraRinviati();
+    return ok;
 }
 
 bool cAdoSqlServer::commitTrasaction(const QString& sSource)
@@ -1127,10 +1169,9 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
     if (m_transGuasta) {
         // The server already ended it: nothing of it may be committed. The
         // statement that met the failure has reported it.
-        const bool ritenta = m_guastoRitentabile;
-        rollbackTrasaction(sSource);
-        if (ritenta && m_silenziaRitentabili)
+        if (m_guastoRitentabile && m_silenziaRitentabili)
             m_daRitentare = true;
+        rollbackTrasaction(sSource);
         return false;
     }
     auto p = m_current->m_phys;
@@ -1138,6 +1179,15 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
     QSqlError err;
     if (p->driver == Driver::Sqlite) {
         ok = eseguiControllo(*p, QStringLiteral("COMMIT"), &err);
+        // A commit refused because another program still reads the file
+        // leaves the transaction open: it is asked again within the wait.
+        const qint64 attesa = cSqliteFunzioni::attesaOccupatoMs();
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int volte = 0; !ok && cSqliteFunzioni::occupato(codiceNativo(err)) && tempo.elapsed() < attesa; ++volte) {
+            cSqliteFunzioni::attendiAncora(volte);
+            ok = eseguiControllo(*p, QStringLiteral("COMMIT"), &err);
+        }
         if (!ok) {
             // A commit that failed leaves nothing half-written behind.
             QSqlError ignora;
@@ -1157,11 +1207,10 @@ bool cAdoSqlServer::commitTrasaction(const QString& sSource)
             riapri(p);
     }
     disconnect();
-    if (!ok) {
+    if (!ok)
         reportLast(QStringLiteral("commitTrasaction -> ") + sSource, QString());
-        return false;
-    }
-    return true;
+    mostraRinviati();
+    return ok;
 }
 
 // ---------------------------------------------------------------------------
@@ -1219,12 +1268,17 @@ void cAdoSqlServer::recordError(qint64 number, const QString& description)
 namespace {
 // A transaction the server ended because of another one: deadlock or lock
 // wait timeout (MariaDB/MySQL 1213 and 1205, SQL Server 1205).
+// On the embedded file: another program holds it where SQLite would not
+// wait (a write asked by a connection that still reads, a read on an older
+// snapshot of the log).
 bool erroreRitentabile(const cProviderError& e, short kind)
 {
     if (kind == 2)
         return e.nativeError == 1213 || e.nativeError == 1205;
     if (kind == 0)
         return e.nativeError == 1205;
+    if (kind == 1)
+        return e.source == QLatin1String("QSQLITE") && cSqliteFunzioni::occupato(e.nativeError);
     return false;
 }
 }
@@ -1253,9 +1307,20 @@ void cAdoSqlServer::reportLast(const QString& routine, const QString& info)
     if (m_silenziaRitentabili
         && (erroreRitentabile(pe, m_tipoServer) || (m_transGuasta && m_guastoRitentabile))) {
         m_daRitentare = true;
+        // Kept: the run that gives up on the file's wait reports it.
+        m_silenziato = pe;
+        m_silenziatoRoutine = routine;
+        m_silenziatoInfo = info;
         return;
     }
     segnalaErrore(pe.number, pe.description, pe.source, kModulo, routine, info);
+}
+
+namespace {
+bool scriveRiferimento(const QString& sql);
+bool riferimentoViolato(const cProviderError& e, Driver d, short kind);
+void descriviRiferimentoMancante(const QString& sql, const QVariantList& params, cProviderError& e,
+                                 const std::function<std::optional<bool>(const QString&, const QString&, qlonglong)>& esiste);
 }
 
 bool cAdoSqlServer::isIntegrityViolation() const
@@ -1263,6 +1328,10 @@ bool cAdoSqlServer::isIntegrityViolation() const
     if (!m_current || m_current->m_errors.isEmpty() || !m_current->m_phys)
         return false;
     const cProviderError& e = m_current->m_errors.last();
+    // A row written with a reference to a record that is gone is an error
+    // that says which record (riferimentoViolato), not a refused delete.
+    if (scriveRiferimento(m_lastSql))
+        return false;
     switch (m_current->m_phys->driver) {
     case Driver::Sqlite:
         // A constraint failure (primary code 19 under any extended code:
@@ -1767,6 +1836,23 @@ const QString& cAdoSqlServer::preparato(const QString& sql) const
     return cache.insert(sql, prepareSQLFor(sql, m_tipoServer)).value();
 }
 
+namespace {
+// A statement of the connection still part-way through its rows: the
+// connection holds a read of the file.
+bool leggeAncora(const cPhysicalConnection& p)
+{
+    if (p.sqlite) {
+        for (sqlite3_stmt* st = sqlite3_next_stmt(p.sqlite, nullptr); st; st = sqlite3_next_stmt(p.sqlite, st))
+            if (sqlite3_stmt_busy(st))
+                return true;
+        return false;
+    }
+    // Through Qt's driver the statements are not seen: assume a read.
+    return true;
+}
+}
+
+
 cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVariantList& params, Lettura lettura)
 {
     ExecResult r;
@@ -1792,6 +1878,23 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     QSqlError err;
     if (runOnce(*p, prepared, params, lettura, r, &err))
         return r;
+    if (p->driver == Driver::Sqlite && !m_inTrans && !p->inTransaction && cSqliteFunzioni::occupato(codiceNativo(err))) {
+        // Outside a transaction the statement is the whole unit of work:
+        // refused where SQLite does not wait, it runs again within the same
+        // wait. A connection that still reads an older snapshot of the log
+        // (a cursor of its own open) can never write: that is said at once.
+        const qint64 attesa = cSqliteFunzioni::attesaOccupatoMs();
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int volte = 0; cSqliteFunzioni::occupato(codiceNativo(err)) && tempo.elapsed() < attesa; ++volte) {
+            if (codiceNativo(err) == SQLITE_BUSY_SNAPSHOT && leggeAncora(*p))
+                break;
+            cSqliteFunzioni::attendiAncora(volte);
+            r = ExecResult();
+            if (runOnce(*p, prepared, params, lettura, r, &err))
+                return r;
+        }
+    }
     bool persa = connessionePersa(err, p->driver, codiceNativo(err));
     if (persa && !m_inTrans && !p->inTransaction) {
         // Outside a transaction the statement is run once more on a
@@ -1809,6 +1912,18 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
         }
     }
     recordError(err);
+    if (scriveRiferimento(prepared) && riferimentoViolato(m_current->m_errors.last(), p->driver, p->kind)) {
+        descriviRiferimentoMancante(prepared, params, m_current->m_errors.last(),
+                                    [&](const QString& tabella, const QString& colonna, qlonglong chiave) -> std::optional<bool> {
+                                        ExecResult letto;
+                                        QSqlError ignora;
+                                        const QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + tabella
+                                            + QStringLiteral(" WHERE ") + colonna + QStringLiteral(" = ?");
+                                        if (!runOnce(*p, sql, {chiave}, Lettura::Valore, letto, &ignora))
+                                            return std::nullopt;
+                                        return letto.valore.toLongLong() != 0;
+                                    });
+    }
     if (m_inTrans) {
         if (persa)
             guastaTransazione(false);
@@ -1817,6 +1932,210 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
     }
     return r;
 }
+
+// ---------------------------------------------------------------------------
+// A row written with a reference to a record that is gone
+
+namespace {
+
+const QString kSalvataggioNonRiuscito = QStringLiteral("Il salvataggio non è riuscito: ");
+
+// The statement writes a row (its references are checked): an insert or an
+// update. A delete refused by a reference is the integrity message.
+bool scriveRiferimento(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+// The text split at its commas outside brackets and literals.
+QStringList dividiVirgole(const QString& t)
+{
+    QStringList out;
+    int livello = 0;
+    QChar apice;
+    QString cur;
+    for (const QChar c : t) {
+        if (!apice.isNull()) {
+            cur += c;
+            if (c == apice)
+                apice = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            apice = c;
+        } else if (c == u'(') {
+            ++livello;
+        } else if (c == u')') {
+            --livello;
+        } else if (c == u',' && livello == 0) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
+
+// The text between the bracket at apertura and its closing one.
+QString traParentesi(const QString& t, qsizetype apertura, qsizetype* fine)
+{
+    int livello = 0;
+    QChar apice;
+    for (qsizetype i = apertura; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (!apice.isNull()) {
+            if (c == apice)
+                apice = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            apice = c;
+        } else if (c == u'(') {
+            ++livello;
+        } else if (c == u')' && --livello == 0) {
+            if (fine)
+                *fine = i;
+            return t.mid(apertura + 1, i - apertura - 1);
+        }
+    }
+    return {};
+}
+
+QString nomeColonna(QString n)
+{
+    n = n.trimmed();
+    if (n.size() >= 2 && (n.front() == u'`' || n.front() == u'"' || n.front() == u'['))
+        n = n.mid(1, n.size() - 2);
+    return n;
+}
+
+// The value a statement writes into each column it names: the bound
+// parameter of a "?", the literal written in, or nothing for an expression.
+// Columns in upper case.
+QHash<QString, QVariant> valoriScritti(const QString& sql, const QVariantList& params, QString* tabella)
+{
+    QHash<QString, QVariant> out;
+    static const QRegularExpression ins(QStringLiteral("^\\s*INSERT\\s+INTO\\s+([`\"\\[]?\\w+[`\"\\]]?)\\s*\\("),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression upd(QStringLiteral("^\\s*UPDATE\\s+([`\"\\[]?\\w+[`\"\\]]?)\\s+SET\\s+"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int prossimo = 0;
+    auto valore = [&](const QString& espr) -> QVariant {
+        const QString e = espr.trimmed();
+        const qsizetype domande = e.count(u'?');
+        if (e == QLatin1String("?"))
+            return params.value(prossimo++);
+        prossimo += int(domande);
+        if (e.size() >= 2 && e.front() == u'\'' && e.back() == u'\'')
+            return e.mid(1, e.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        bool ok = false;
+        const qlonglong n = e.toLongLong(&ok);
+        if (ok)
+            return n;
+        return {};
+    };
+    QStringList colonne, valori;
+    if (auto m = ins.match(sql); m.hasMatch()) {
+        *tabella = nomeColonna(m.captured(1));
+        qsizetype fine = -1;
+        colonne = dividiVirgole(traParentesi(sql, m.capturedEnd(0) - 1, &fine));
+        const qsizetype v = sql.indexOf(QLatin1String("VALUES"), fine, Qt::CaseInsensitive);
+        const qsizetype aperta = v < 0 ? -1 : sql.indexOf(u'(', v);
+        if (aperta < 0)
+            return out;
+        valori = dividiVirgole(traParentesi(sql, aperta, nullptr));
+    } else if (auto u = upd.match(sql); u.hasMatch()) {
+        *tabella = nomeColonna(u.captured(1));
+        QString resto = sql.mid(u.capturedEnd(0));
+        static const QRegularExpression dove(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+        const auto w = dove.match(resto);
+        if (w.hasMatch())
+            resto = resto.left(w.capturedStart(0));
+        for (const QString& a : dividiVirgole(resto)) {
+            const qsizetype uguale = a.indexOf(u'=');
+            if (uguale < 0)
+                return out;
+            colonne << a.left(uguale);
+            valori << a.mid(uguale + 1);
+        }
+    }
+    if (colonne.size() != valori.size())
+        return out;
+    for (qsizetype i = 0; i < colonne.size(); ++i)
+        out.insert(nomeColonna(colonne[i]).toUpper(), valore(valori[i]));
+    return out;
+}
+
+bool riferimentoViolato(const cProviderError& e, Driver d, short kind)
+{
+    switch (d) {
+    case Driver::Sqlite:
+        return e.nativeError == 787
+            || ((e.nativeError & 0xff) == 19
+                && e.description.contains(QLatin1String("FOREIGN KEY constraint"), Qt::CaseInsensitive));
+    case Driver::MySql:
+        return e.nativeError == 1452;
+    case Driver::Odbc:
+        return kind == 0 ? e.nativeError == 547 : e.nativeError == 1452;
+    default:
+        return false;
+    }
+}
+
+// Puts before the driver's text of such an error the sentence that says
+// which record the row needed and that it no longer exists; esiste tells
+// whether a key is in a table (looked up on the statement's connection).
+void descriviRiferimentoMancante(const QString& sql, const QVariantList& params, cProviderError& e,
+                                 const std::function<std::optional<bool>(const QString&, const QString&, qlonglong)>& esiste)
+{
+    QString tabella;
+    const QHash<QString, QVariant> valori = valoriScritti(sql, params, &tabella);
+    // The server names the reference that failed; SQLite does not: each
+    // reference of the table that the row writes is looked up.
+    QList<QPair<QString, QPair<QString, QString>>> riferimenti; // column, (table, key column)
+    static const QRegularExpression mysql(
+        QStringLiteral("FOREIGN KEY \\(`?(\\w+)`?\\) REFERENCES `?(\\w+)`? \\(`?(\\w+)`?\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (auto m = mysql.match(e.description); m.hasMatch()) {
+        riferimenti << qMakePair(m.captured(1), qMakePair(m.captured(2), m.captured(3)));
+    } else if (const schema::Table* t = schema::principale().find(tabella)) {
+        for (const schema::Column& c : t->columns())
+            if (!c.refTable.isEmpty())
+                riferimenti << qMakePair(c.name, qMakePair(c.refTable, c.refColumn));
+    }
+    QString cosa;
+    for (const auto& r : riferimenti) {
+        const QVariant v = valori.value(r.first.toUpper());
+        bool ok = false;
+        const qlonglong chiave = v.toLongLong(&ok);
+        if (!ok || chiave <= 0)
+            continue;
+        if (esiste(r.second.first, r.second.second, chiave).value_or(true))
+            continue;
+        cosa = QStringLiteral("il record di \u00AB%1\u00BB con chiave %2").arg(r.second.first).arg(chiave);
+        // A document line carries the code and description of its product.
+        if (r.second.first.compare(QLatin1String("Prodotti"), Qt::CaseInsensitive) == 0) {
+            const QString cod = valori.value(QStringLiteral("CODPRODOTTO")).toString().trimmed();
+            const QString desc = valori.value(QStringLiteral("DESCPRODOTTO")).toString().trimmed();
+            if (!cod.isEmpty() || !desc.isEmpty())
+                cosa = QStringLiteral("il prodotto \u00AB%1\u00BB (chiave %2)")
+                           .arg(cod.isEmpty() || desc.isEmpty() ? QString(cod + desc) : QString(cod + QStringLiteral(" - ") + desc))
+                           .arg(chiave);
+        }
+        break;
+    }
+    if (cosa.isEmpty())
+        cosa = tabella.isEmpty() ? QStringLiteral("un record a cui si riferisce")
+                                 : QStringLiteral("un record a cui si riferisce la riga di \u00AB%1\u00BB").arg(tabella);
+    e.description = kSalvataggioNonRiuscito + cosa
+        + QStringLiteral(" non esiste più: forse è stato eliminato da un altro programma. Controllare i dati e "
+                         "ripetere l'operazione.\n\n")
+        + e.description;
+}
+
+} // namespace
 
 namespace {
 const QString kIntegrita = QStringLiteral("L'operazione non può essere completata nel rispetto dell'integrità dei dati.");
@@ -1842,8 +2161,10 @@ cAdoSqlServer::ExecResult cAdoSqlServer::esegui(const QString& m_sSql, const QVa
     // A recordset's connection stays open for its caller, who disconnects.
     if (!m_inTrans && lettura != Lettura::Righe)
         disconnect();
-    if (integrity)
-        MsgBox(kIntegrita + integrita + descr, MsgButtons::Ok, MsgIcon::Information);
+    if (integrity) {
+        const QString testo = kIntegrita + integrita + descr;
+        dopoLeTransazioni([testo] { MsgBox(testo, MsgButtons::Ok, MsgIcon::Information); });
+    }
     return r;
 }
 
@@ -2227,14 +2548,20 @@ void cTransazione::rollback()
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro)
 {
     // Runs after the first when the server ends the transaction because of
-    // another one (deadlock, lock wait timeout).
+    // another one (deadlock, lock wait timeout). On the embedded file a
+    // refusal because another program holds it runs the work again until
+    // the wait of any write has passed.
     constexpr int kRipetizioni = 3;
+    const bool sqlite = db.TipoServer() == cAdoSqlServer::Access;
+    const qint64 attesa = sqlite ? cSqliteFunzioni::attesaOccupatoMs() : 0;
+    QElapsedTimer tempo;
+    tempo.start();
     struct Silenzio {
         cAdoSqlServer& db;
         ~Silenzio() { db.m_silenziaRitentabili = false; }
     } silenzio{db};
     for (int tentativo = 0;; ++tentativo) {
-        const bool ultimo = tentativo >= kRipetizioni;
+        const bool ultimo = sqlite ? tempo.elapsed() >= attesa : tentativo >= kRipetizioni;
         db.m_silenziaRitentabili = !ultimo;
         db.m_daRitentare = false;
         bool fatto = false;
@@ -2251,9 +2578,18 @@ bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::fun
             return true;
         if (ultimo || !db.m_daRitentare)
             return false;
+        if (sqlite && tempo.elapsed() >= attesa) {
+            // The wait is over during this run: its refusal is the one told.
+            segnalaErrore(db.m_silenziato.number, db.m_silenziato.description, db.m_silenziato.source, kModulo,
+                          db.m_silenziatoRoutine, db.m_silenziatoInfo);
+            return false;
+        }
         // A short random pause, longer at each run, so that the two
         // transactions do not meet again at once.
-        QThread::msleep(20 + QRandomGenerator::global()->bounded(80 * (tentativo + 1)));
+        if (sqlite)
+            cSqliteFunzioni::attendiAncora(qMin(tentativo, 8) + QRandomGenerator::global()->bounded(3));
+        else
+            QThread::msleep(20 + QRandomGenerator::global()->bounded(80 * (tentativo + 1)));
     }
 }
 

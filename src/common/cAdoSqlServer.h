@@ -96,6 +96,13 @@ public:
     bool rollbackTrasaction(const QString& sSource = QStringLiteral("N/D"));
     bool commitTrasaction(const QString& sSource = QStringLiteral("N/D"));
     bool inTransaction() const { return m_inTrans; }
+    // What the user is shown about a failure inside a transaction waits
+    // for its end: while a window is open the transaction keeps its locks,
+    // and on the embedded file every other program's save waits behind it.
+    // Runs at once when no transaction of any access object is open,
+    // otherwise when the last one has been committed or rolled back.
+    static void dopoLeTransazioni(std::function<void()> mostra);
+    static bool transazioniAperte();
     // The connection text the object last connected with, password masked.
     QString getStrConnection() const;
 
@@ -239,6 +246,9 @@ private:
     bool riapri(const std::shared_ptr<cPhysicalConnection>& p);
     void guastaTransazione(bool ritentabile);
     void fineTransazione(const std::shared_ptr<cPhysicalConnection>& p);
+    // Shows what waited for the transactions to end. Called last: a choice
+    // to leave the program releases this object.
+    static void mostraRinviati();
     void recordError(const QSqlError& e);
     void recordError(qint64 number, const QString& description);
     void reportLast(const QString& routine, const QString& info);
@@ -268,6 +278,10 @@ private:
     // or lock wait timeout is not reported, only noted in m_daRitentare.
     bool m_silenziaRitentabili = false;
     bool m_daRitentare = false;
+    // The last error kept silent that way, with where it happened.
+    cProviderError m_silenziato;
+    QString m_silenziatoRoutine;
+    QString m_silenziatoInfo;
 };
 
 // A transaction that rolls back unless committed:
@@ -298,7 +312,10 @@ private:
 // reads what it needs inside the transaction), because a transaction the
 // server ends with a deadlock or a lock-wait timeout (MariaDB 1213/1205, SQL
 // Server 1205) is rolled back and run again whole, after a short random
-// pause, up to three more times; only the last failure is reported.
+// pause, up to three more times; on the embedded file one refused because
+// another program holds the file (where SQLite itself does not wait) runs
+// again until the wait of any write has passed. Only the last failure is
+// reported.
 // True when the work was committed.
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
 

@@ -383,9 +383,10 @@ bool creaFileSQLite(const QString& file, const Schema& s, QString* error)
             else
                 qy.exec(QStringLiteral("ROLLBACK"));
             qy.finish();
-            // A database handed out as a file keeps no WAL beside it.
-            qy.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-            qy.finish();
+            // The file stays in WAL mode (set by prepara), as every program
+            // uses it: programs started together on a new file find nothing
+            // to switch. Closing the last connection folds the log into the
+            // file and removes it.
         }
         db.close();
     }

@@ -25,6 +25,12 @@ int attesaOccupatoMs();
 // another program's write (at most once a statement): the windows show the
 // hourglass. Without one installed nothing is shown.
 void impostaAvvisoAttesa(std::function<void()> avviso);
+// One pause of a wait that the program runs itself, where SQLite does not
+// wait (volte: the pauses made so far; the first tells the windows).
+void attendiAncora(int volte);
+// A refusal because another connection holds the file (SQLITE_BUSY or
+// SQLITE_LOCKED under any extended code).
+inline bool occupato(qint64 codice) { return (codice & 0xff) == 5 || (codice & 0xff) == 6; }
 
 // Registers functions and collation on a raw handle; 0 on success.
 int registra(sqlite3* db);

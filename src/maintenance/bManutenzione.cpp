@@ -136,6 +136,25 @@ bool copiaOnline(sqlite3* dst, sqlite3* src, int attesaMs, QString* errore)
     return true;
 }
 
+// The live database itself, under whatever name (a link, a relative path),
+// or one of the files SQLite keeps beside it: a file that only SQLite may
+// open, because closing any other descriptor of it drops this program's
+// locks, and that a copy must never replace.
+bool fileDelDatabase(const QString& sFile, const QString& sDatabase)
+{
+    const QFileInfo scelto(sFile);
+    const QString vero = scelto.exists() ? scelto.canonicalFilePath() : scelto.absoluteFilePath();
+    const QFileInfo db(sDatabase);
+    const QString base = db.exists() ? db.canonicalFilePath() : db.absoluteFilePath();
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) {
+        const QString f = base + QLatin1String(s);
+        const QFileInfo fi(f);
+        if (vero == f || (fi.exists() && vero == fi.canonicalFilePath()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool verificaCopia(const QString& sFile, QString* sErrore)
@@ -186,7 +205,7 @@ bool eseguiBackup(const QString& sDatabase, const QString& sDestinazione, QStrin
         return false;
     }
     const QFileInfo dest(sDestinazione);
-    if (dest.absoluteFilePath() == QFileInfo(sDatabase).absoluteFilePath()) {
+    if (fileDelDatabase(sDestinazione, sDatabase)) {
         errore = QStringLiteral("La copia non può sostituire il DataBase stesso.");
         return false;
     }
@@ -231,7 +250,7 @@ bool ripristinaBackup(const QString& sDatabase, const QString& sBackup, QString*
 {
     QString tmp;
     QString& errore = sErrore ? *sErrore : tmp;
-    if (QFileInfo(sBackup).absoluteFilePath() == QFileInfo(sDatabase).absoluteFilePath()) {
+    if (fileDelDatabase(sBackup, sDatabase)) {
         errore = QStringLiteral("Il file scelto è il DataBase in uso.");
         return false;
     }

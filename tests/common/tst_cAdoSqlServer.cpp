@@ -244,9 +244,12 @@ private Q_SLOTS:
         QCOMPARE(ado().getConnectionCount(), 1);
         // A second begin fails at once instead of waiting on our own lock.
         QVERIFY(!ado().beginTrasaction(QStringLiteral("test")));
-        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        // Its window waits for the end of the transaction, which it would
+        // otherwise keep open while the user reads.
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(count(QStringLiteral("T_Figlio")), 1); // visible inside the transaction
         QVERIFY(ado().rollbackTrasaction());
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
         QCOMPARE(ado().getConnectionCount(), 0);
         // Rollback discards parent and child alike.
         QCOMPARE(count(QStringLiteral("T_Padre")), 0);
@@ -430,17 +433,18 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('E')"), QStringLiteral("test.caduta")));
-        QCOMPARE(finestreErrore(), 1);
         // A later statement of the same transaction does not run on its own
         // either, and its report still says what failed (over ODBC the
         // driver's own later errors have no number and no text).
         QVERIFY(!ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('F')"), QStringLiteral("test.caduta")));
+        // The windows wait for the end of the transaction.
+        QCOMPARE(finestreErrore(), 0);
+        QVERIFY(!ado().commitTrasaction(QStringLiteral("test")));
         QCOMPARE(finestreErrore(), 2);
         for (const cScriptedCall& c : m_env->msg().calls()) {
             QVERIFY2(!c.error.descrizione.trimmed().isEmpty(), "report without a description");
             QVERIFY2(c.error.numero != 0, qPrintable(c.error.descrizione));
         }
-        QVERIFY(!ado().commitTrasaction(QStringLiteral("test")));
         QVERIFY(!ado().inTransaction());
         QCOMPARE(ado().getConnectionCount(), 0);
         m_env->msg().clear();

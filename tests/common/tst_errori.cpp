@@ -235,6 +235,18 @@ private Q_SLOTS:
                                              << usato;
         QTest::newRow("sqlite record usato, restrict") << "QSQLITE" << qint64(1811) << "FOREIGN KEY constraint failed"
                                                        << "" << usato;
+        // An insert or update whose referenced record is gone: the access
+        // object has written the sentence already; the server's 1452 alone
+        // gets the general one, never the delete's.
+        const QString mancante = QStringLiteral("Il salvataggio non è riuscito: un record a cui si riferisce");
+        QTest::newRow("sqlite riferimento mancante, già detto")
+            << "QSQLITE" << qint64(787)
+            << "Il salvataggio non è riuscito: il prodotto \u00ABP1\u00BB (chiave 4) non esiste più.\n\nFOREIGN KEY "
+               "constraint failed"
+            << "" << "";
+        QTest::newRow("mariadb riferimento mancante")
+            << "QMYSQL" << qint64(1452) << "Cannot add or update a child row: a foreign key constraint fails" << ""
+            << mancante;
         QTest::newRow("sqlite altro") << "QSQLITE" << qint64(1) << "no such table: X" << "" << "";
         QTest::newRow("mariadb non raggiungibile") << "QMYSQL" << qint64(2003)
                                                    << "Can't connect to server on '127.0.0.1' (111)" << "" << server;

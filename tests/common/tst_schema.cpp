@@ -781,6 +781,27 @@ private Q_SLOTS:
         QVERIFY(env.msg().calls().isEmpty());
     }
 
+    // A new file is written in WAL mode (header bytes 18 and 19 are 2), with
+    // no log left beside it: programs started together on it have nothing
+    // to switch. So are the company file and the model file of the build.
+    void nuovoFileInWal()
+    {
+        cTestEnv env;
+        const QString nuovo = env.dir() + QStringLiteral("/nuovo.db");
+        QString e;
+        QVERIFY2(schema::creaFileSQLite(nuovo, schema::principale(), &e), qPrintable(e));
+        QVERIFY(!QFileInfo::exists(nuovo + QStringLiteral("-wal")));
+        const QString bin = qEnvironmentVariable("QUARNELO_BIN");
+        QStringList files{nuovo};
+        if (!bin.isEmpty())
+            files << bin + QStringLiteral("/Quarnelo.db") << bin + QStringLiteral("/QModel.db");
+        for (const QString& file : files) {
+            QFile f(file);
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+            QCOMPARE(f.read(20).mid(18, 2), QByteArray("\x02\x02", 2));
+        }
+    }
+
     // The print database: the template the document, sell-out and label
     // prints copy and fill.
     void databaseDiStampa()

@@ -126,6 +126,18 @@ private Q_SLOTS:
         const QString finto = m_env->dir() + QStringLiteral("/finto.db");
         { QFile f(finto); f.open(QIODevice::WriteOnly); f.write(QByteArray(8192, 'x')); }
         QVERIFY(!manutenzione::eseguiBackup(finto, copia, &errore));
+        // Nor may a copy take the place of the live file, under a link or as
+        // the index of its log, which the other programs have mapped.
+        const QString collegamento = m_env->dir() + QStringLiteral("/collegamento.qbf");
+        QVERIFY(QFile::link(m_db, collegamento));
+        for (const QString& bersaglio : QStringList{collegamento, m_db + QStringLiteral("-shm")}) {
+            const QDateTime modificato = QFileInfo(bersaglio).lastModified();
+            QVERIFY(!manutenzione::eseguiBackup(m_db, bersaglio, &errore));
+            QCOMPARE(errore, QStringLiteral("La copia non può sostituire il DataBase stesso."));
+            QCOMPARE(QFileInfo(bersaglio).lastModified(), modificato);
+        }
+        QVERIFY(QFileInfo(collegamento).isSymLink());
+        QCOMPARE(contaMarche(), 2);
         QFile f(copia);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), prima);
@@ -171,12 +183,22 @@ private Q_SLOTS:
         QTest::newRow("testo") << "testo";
         QTest::newRow("altro database") << "estraneo";
         QTest::newRow("danneggiato") << "danneggiato";
+        // The live file under another name: reading it to check it would
+        // drop this program's locks on it.
+        QTest::newRow("collegamento al database") << "collegamento";
+        QTest::newRow("indice del log") << "-shm";
+        QTest::newRow("log") << "-wal";
     }
     void ripristinoRifiutato()
     {
         QFETCH(QString, caso);
-        const QString file = m_env->dir() + QStringLiteral("/scelto.qbf");
-        if (caso == QLatin1String("testo")) {
+        QString file = m_env->dir() + QStringLiteral("/scelto.qbf");
+        if (caso == QLatin1String("collegamento")) {
+            QVERIFY(QFile::link(m_db, file));
+        } else if (caso.startsWith(u'-')) {
+            file = m_db + caso;
+            QVERIFY(QFileInfo::exists(file));
+        } else if (caso == QLatin1String("testo")) {
             QFile f(file);
             f.open(QIODevice::WriteOnly);
             f.write("non sono un database");
@@ -200,6 +222,8 @@ private Q_SLOTS:
         QString errore;
         QVERIFY(!manutenzione::ripristinaBackup(m_db, file, &errore));
         QVERIFY(!errore.isEmpty());
+        if (caso == QLatin1String("collegamento") || caso.startsWith(u'-'))
+            QCOMPARE(errore, QStringLiteral("Il file scelto è il DataBase in uso."));
         QCOMPARE(contaMarche(), 2);
         // No safety copy either: nothing was done.
         QCOMPARE(QDir(QFileInfo(m_db).absolutePath()).entryList({QStringLiteral("*_prima_del_ripristino_*")}).size(), 0);

@@ -364,12 +364,14 @@ private Q_SLOTS:
         cTransazione t(ado(), QStringLiteral("tst"));
         QVERIFY(!generaScadenzePagamento(m_entry, p, Currency(1000), QDate(2013, 1, 15), false));
         QVERIFY(ado().inTransaction());
-        // Reported through the error path under the routine's name.
-        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
-        QCOMPARE(m_env->msg().calls().first().error.routine, QStringLiteral("generaScadenzePagamento"));
         // Nothing was touched before the failure.
         QCOMPARE(scritte(m_entry), QStringLiteral("01/01/2012 999.0000"));
+        // Reported through the error path under the routine's name, once
+        // the transaction has ended.
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
         t.rollback();
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        QCOMPARE(m_env->msg().calls().first().error.routine, QStringLiteral("generaScadenzePagamento"));
     }
 };
 

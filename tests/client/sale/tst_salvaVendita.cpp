@@ -642,6 +642,27 @@ private Q_SLOTS:
         QCOMPARE(a.testata().lSottoProgressivo, 2);
     }
 
+    // A product deleted in the back office while it is in an unsaved sale:
+    // the save is rolled back, and the cashier reads which product is gone,
+    // not that a record cannot be deleted.
+    void prodottoEliminato()
+    {
+        cVendita v;
+        n.nuova(v, n.banco);
+        v.aggiungiRiga(n.riga(n.p1, QStringLiteral("A100"), "2", "10.00"));
+        v.stato().bVenditaModificata = true;
+        QVERIFY(esegui(QStringLiteral("DELETE FROM DettagliProdotto WHERE FK_PRODOTTO = %1").arg(n.p1)));
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Prodotti WHERE RID = %1").arg(n.p1)));
+        const QString prima = fotografia();
+        QVERIFY(!salvaVendita(v).ok());
+        QCOMPARE(fotografia(), prima);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        const QString testo = m_env->msg().calls().first().error.descrizione;
+        QVERIFY2(testo.startsWith(QStringLiteral("Il salvataggio non è riuscito: il prodotto \u00ABA100"))
+                     && testo.contains(QStringLiteral("(chiave %1) non esiste più").arg(n.p1)),
+                 qPrintable(testo));
+    }
+
     // A kit of two components: the kit line at zero moves no stock, the
     // components carry the amounts and point at the kit line; the receipt
     // lists the components only.
