@@ -457,13 +457,17 @@ void frmImportazioneProdotti::importa()
     pctBar->show();
     pgBar->repaint();
     cImportazioneProdotti imp(m_lista, chiavi(), kModulo);
-    // Repainted when the whole percentage changes; the run takes no input.
+    // The counter after every row, the bar when its whole percentage
+    // changes; the run takes no input.
     const EsitoImportazione e = imp.importa(
         [this](int i, int n) {
             lblMsg->setText(QStringLiteral("riga ") + formattaIntero(i) + QStringLiteral(" di ") + formattaIntero(n));
             lblMsg->repaint();
-            pgBar->setValue(int(std::lround(double(i) * 100.0 / n)));
-            pgBar->repaint();
+            const int p = int(std::lround(double(i) * 100.0 / n));
+            if (p != pgBar->value()) {
+                pgBar->setValue(p);
+                pgBar->repaint();
+            }
         },
         [] { QApplication::restoreOverrideCursor(); });
     if (e.stato == EsitoImportazione::Completata) {
