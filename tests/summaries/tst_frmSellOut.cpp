@@ -318,6 +318,15 @@ private Q_SLOTS:
         QCOMPARE(righeStampa(files.at(1)).size(), 3);
         QCOMPARE(m_stampe.at(0).formule,
                  QStringLiteral("INFO = 'Data Inizio: 01/02/2026 - Data Fine: 28/02/2026' + CHR(13) + ''\u00A4"));
+        // Other dates typed and not searched: the heading still names the
+        // period of the rows it prints.
+        a->txtDataInizio->selectAll();
+        QTest::keyClicks(a->txtDataInizio, QStringLiteral("01/03/2026"));
+        a->txtDataFine->selectAll();
+        QTest::keyClicks(a->txtDataFine, QStringLiteral("31/03/2026"));
+        a->printReport();
+        QCOMPARE(m_stampe.size(), 3);
+        QCOMPARE(m_stampe.at(2).formule, m_stampe.at(0).formule);
         for (const QString& f : files)
             rimuoviFileStampa(f);
         delete a;

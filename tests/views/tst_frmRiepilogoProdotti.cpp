@@ -129,6 +129,30 @@ class tst_frmRiepilogoProdotti : public QObject
         return r;
     }
     int col(const char* chiave) const { return m_f->modello->colonnaDaChiave(QString::fromLatin1(chiave)); }
+    // The product summary's report file in the program's report folder.
+    void copiaReport()
+    {
+        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        QFile::remove(reports + QStringLiteral("/RiepilogoProdotti.qrp"));
+        QVERIFY(QFile::copy(QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                            + QStringLiteral("/../../reports/RiepilogoProdotti.qrp")),
+                            reports + QStringLiteral("/RiepilogoProdotti.qrp")));
+    }
+    // The lines of a print's CSV export, the captions first.
+    QStringList righeStampate(const cStampaVista& s)
+    {
+        QString errore;
+        bool riferito = false;
+        cReportPreparato r = preparaReport(gReportPath + s.report, QString(), s.formule, false, s.sql,
+                                           connessioneReport(QString()), &errore, &riferito);
+        if (!r.run) {
+            qWarning("%s", qPrintable(errore));
+            return {};
+        }
+        return r.run->csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
     void clicColonna(int c) { emit m_f->lswElenco->horizontalHeader()->sectionClicked(c); }
 
 private Q_SLOTS:
@@ -273,14 +297,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("decimali");
         QTest::addColumn<QString>("listino");
-        QTest::newRow("0") << 0 << "1.235,";
-        QTest::newRow("2") << 2 << "1.234,50";
-        QTest::newRow("3") << 3 << "1.234,500";
+        QTest::addColumn<QString>("stampato");
+        QTest::newRow("0") << 0 << "1.235," << "1.235";
+        QTest::newRow("2") << 2 << "1.234,50" << "1.234,50";
+        QTest::newRow("3") << 3 << "1.234,500" << "1.234,500";
     }
     void colonneEFormati()
     {
         QFETCH(int, decimali);
         QFETCH(QString, listino);
+        QFETCH(QString, stampato);
         struct C {
             const char* caption;
             const char* chiave;
@@ -315,6 +341,15 @@ private Q_SLOTS:
         QCOMPARE(m_f->modello->testo(0, col("S")), listino);
         const QString zero = QStringLiteral("0,") + QString(decimali, u'0');
         QCOMPARE(m_f->modello->testo(0, col("T")), zero);            // Null list price
+        // The print rounds the list prices as the list does.
+        copiaReport();
+        m_f->cmdAction_Click(2);
+        const QStringList csv = righeStampate(m_stampe.value(0));
+        QVERIFY(csv.size() > 1);
+        const QStringList titoli = csv.first().split(u';');
+        QCOMPARE(csv.at(1).split(u';').value(titoli.indexOf(QStringLiteral("Listino1"))), stampato);
+        QCOMPARE(csv.at(1).split(u';').value(titoli.indexOf(QStringLiteral("Listino2"))),
+                 decimali ? zero : QStringLiteral("0"));
         QCOMPARE(m_f->modello->testo(2, col("N")), QStringLiteral("0,00")); // Null purchase price
         QCOMPARE(m_f->modello->testo(3, col("N")), QStringLiteral("100,50"));
         QCOMPARE(m_f->modello->testo(1, col("Z")), QStringLiteral("4,99"));
@@ -505,14 +540,15 @@ private Q_SLOTS:
         QCOMPARE(m_stampe.size(), 1);
         QCOMPARE(m_stampe.at(0).report, QStringLiteral("RiepilogoProdotti.rpt"));
         QCOMPARE(m_stampe.at(0).caption, QStringLiteral("Stampa Riepilogo Prodotti"));
-        QCOMPARE(m_stampe.at(0).formule, QStringLiteral("INFO = ''\u00A4"));
+        QCOMPARE(m_stampe.at(0).formule, QStringLiteral("INFO = ''\u00A4DecimaliDopo = 2\u00A4"));
 
         // The filters as they stand when "Stampa" is pressed.
         m_f->txtDescrizione->setText(QStringLiteral("vite"));
         m_f->campoCategoria->imposta(QStringLiteral("UT"), QStringLiteral("Utensili"), m_cat.utensili);
         m_f->cmdAction_Click(2);
         QCOMPARE(m_stampe.at(1).formule,
-                 QStringLiteral("INFO = 'Descrizione: vite' + CHR(13) + 'Categoria: Utensili' + CHR(13) + ''\u00A4"));
+                 QStringLiteral("INFO = 'Descrizione: vite' + CHR(13) + 'Categoria: Utensili' + CHR(13) + ''\u00A4"
+                                "DecimaliDopo = 2\u00A4"));
         QCOMPARE(m_stampe.at(1).sql, sqlRiepilogoProdotti(m_f->filtri()));
     }
 
@@ -520,12 +556,7 @@ private Q_SLOTS:
     // its own products; no print mark is written.
     void stampeContemporanee()
     {
-        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
-        QDir().mkpath(reports);
-        gReportPath = reports + u'/';
-        QVERIFY(QFile::copy(QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
-                                            + QStringLiteral("/../../reports/RiepilogoProdotti.qrp")),
-                            reports + QStringLiteral("/RiepilogoProdotti.qrp")));
+        copiaReport();
         frmRiepilogoProdotti* altra = nuova();
         m_f->txtDescrizione->setText(QStringLiteral("olio"));
         m_f->cmdAction_Click(0);
@@ -538,13 +569,7 @@ private Q_SLOTS:
         const QList<QStringList> attesi{{"B200", "C312"}, {"A100", "D400"}};
         // Both reports laid out after both prints were asked.
         for (int i = 0; i < 2; ++i) {
-            QString errore;
-            bool riferito = false;
-            cReportPreparato r = preparaReport(gReportPath + m_stampe.at(i).report, QString(), m_stampe.at(i).formule,
-                                               false, m_stampe.at(i).sql, connessioneReport(QString()), &errore,
-                                               &riferito);
-            QVERIFY2(r.run, qPrintable(errore));
-            QStringList righe = r.run->csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+            const QStringList righe = righeStampate(m_stampe.at(i)).mid(1);
             QStringList codici;
             for (const QString& riga : righe)
                 codici << riga.section(u';', 0, 0);
