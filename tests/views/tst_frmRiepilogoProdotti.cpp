@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QGroupBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -610,6 +611,59 @@ private Q_SLOTS:
     // F4 flips the box (ticked to unticked, any other state to ticked) and
     // is consumed; F5 searches; Esc closes; the box's state is written when
     // the window closes and read when the next one opens.
+    // 100,000 products: Ctrl+End and the scroll bar dragged to the bottom
+    // reach the last one, in the key's order and sorted by a column; the
+    // scroll bar spans the whole list before its rows are read.
+    void fineElenco()
+    {
+        QVERIFY(esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO Prodotti (CODICE, DESCRIZIONE, DISABILITATO) "
+            "SELECT printf('Z%06d', i), printf('massa %06d', 100000 - i), 0 FROM n")));
+        m_f->resize(1366, 698);
+        QTableView* lsw = m_f->lswElenco;
+        QScrollBar* sb = lsw->verticalScrollBar();
+        const int n = 100005;
+        m_f->cmdAction[0]->click();
+        QCOMPARE(m_f->modello->totale(), qint64(n));
+        QVERIFY(m_f->modello->rowCount() < n);
+        lsw->setFocus();
+        QTest::keyClick(lsw, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(lsw->currentIndex().row(), n - 1);
+        QCOMPARE(m_f->modello->testo(n - 1, 0), QStringLiteral("Z100000"));
+        QVERIFY(lsw->viewport()->rect().intersects(lsw->visualRect(lsw->currentIndex())));
+
+        // A new search starts at its first row; the scroll bar, taken to
+        // its bottom, shows the last product.
+        QTest::keyClicks(m_f->txtDescrizione, QStringLiteral("massa"));
+        m_f->cmdAction[0]->click();
+        const int m = 100000;
+        QVERIFY(m_f->modello->rowCount() < m);
+        QTRY_COMPARE(sb->maximum(), m - sb->pageStep());
+        QCOMPARE(sb->value(), 0);
+        sb->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(m_f->modello->rowCount(), m);
+        QCOMPARE(lsw->rowAt(lsw->viewport()->height() - 3), m - 1);
+        QCOMPARE(m_f->modello->testo(m - 1, 0), QStringLiteral("Z100000"));
+        m_f->txtDescrizione->clear();
+
+        // Sorted by description: the first page, then the last row.
+        m_f->cmdAction[0]->click();
+        clicColonna(col("D"));
+        QVERIFY(m_f->modello->rowCount() < n);
+        lsw->setFocus();
+        QTest::keyClick(lsw, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(lsw, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(m_f->modello->rowCount(), n);
+        QCOMPARE(lsw->currentIndex().row(), n - 1);
+        const QStringList descrizioni = colonna(col("D"));
+        QString massima = descrizioni.first();
+        for (const QString& d : descrizioni)
+            if (d.compare(massima, Qt::CaseInsensitive) > 0)
+                massima = d;
+        QCOMPARE(descrizioni.last(), massima);
+    }
+
     void tastiECasellaLike()
     {
         const QString chiave = QStringLiteral("ChkLike_Prova");

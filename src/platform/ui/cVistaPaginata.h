@@ -1,0 +1,44 @@
+#pragma once
+// A table view over a model that reads its rows a page at a time
+// (canFetchMore/fetchMore): Ctrl+End and the vertical scroll bar reach the
+// end of the whole list, not only the end of the rows read so far.
+//
+// Without a count the view behaves as QTableView, except that Ctrl+End
+// reads every page first. Told the list's size (setPaginazione), the
+// scroll bar spans every row of the list from the start, and moving it, or
+// Ctrl+End, makes the model read forward up to the rows shown.
+
+#include <QTableView>
+#include <functional>
+
+class cVistaPaginata : public QTableView
+{
+public:
+    explicit cVistaPaginata(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* modello) override;
+    // totale: the rows of the whole list (a count the model keeps; asked
+    // once the first page is on screen, again after a reset);
+    // leggiFino(r): makes the model hold row r, or its last row when there
+    // are fewer. Either empty: pages are read one at a time.
+    void setPaginazione(std::function<qint64()> totale, std::function<void(qint64)> leggiFino);
+
+protected:
+    QModelIndex moveCursor(CursorAction azione, Qt::KeyboardModifiers modificatori) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    bool haAltrePagine() const;
+    // The rows the list has beyond those the model holds (0 when it has
+    // read them all, or while the count is not known yet).
+    qint64 righeMancanti();
+    // Makes the model hold row r (an hourglass while it reads).
+    void leggiFino(qint64 r);
+
+    std::function<qint64()> m_totale;
+    std::function<void(qint64)> m_leggiFino;
+    qint64 m_righeTotali = -1; // -1: not asked since the last reset
+    bool m_bConteggioChiesto = false;
+    bool m_bLettura = false;
+};
