@@ -221,6 +221,30 @@ private Q_SLOTS:
         chiudi(f);
     }
 
+    // By keyboard alone: Enter takes each code box to the next one down,
+    // so what is typed next goes into that box.
+    void tastieraCodici()
+    {
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        QApplication::setActiveWindow(f);
+        f->txtIva->setFocus();
+        QTRY_VERIFY(f->txtIva->hasFocus());
+        QTest::keyClicks(f->txtIva, QStringLiteral("I22"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtMarca);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ACME"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtGruppo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("G1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtUnitaMisura);
+        QCOMPARE(f->chiavi().iva, m_iva);
+        QCOMPARE(f->chiavi().marca, m_marca);
+        QCOMPARE(f->chiavi().gruppo, m_gruppo);
+        QVERIFY(m_env->msg().texts().isEmpty());
+        chiudi(f);
+    }
+
     // The row counter moves with every row: when a short line stops the
     // run it shows that row, and the interruption names its line.
     void contatoreRiga()

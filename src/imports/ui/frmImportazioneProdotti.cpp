@@ -265,6 +265,18 @@ void frmImportazioneProdotti::costruisci()
     v->addWidget(fraTop);
     v->addWidget(fraMiddle);
     v->addWidget(fraBottom, 1);
+
+    // Enter and Tab go from code box to code box, top to bottom, then to
+    // the buttons and the list; the browse buttons come last (F3 opens the
+    // search from the box).
+    QList<QWidget*> ordine{cmdSfoglia[0]};
+    for (const Campo& c : campi())
+        ordine << campo[c.indice]->box();
+    ordine << cmdNew << cmdEsegui << lswMain;
+    for (const Campo& c : campi())
+        ordine << cmdSfoglia[c.indice];
+    for (qsizetype i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 void frmImportazioneProdotti::resizeEvent(QResizeEvent* event)
