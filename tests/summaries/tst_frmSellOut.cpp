@@ -26,6 +26,12 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -283,6 +289,41 @@ private Q_SLOTS:
         QCOMPARE(f->vbaElenco->rowCount(), 0);
         QCOMPARE(f->vbaElenco->columnCount(), 9);
         delete f;
+    }
+
+    // In the back office's main area (the screen less menu, tool and status
+    // bars) the window opens whole inside it, on the shop's screen and on a
+    // lower one.
+    void posizione_data()
+    {
+        QTest::addColumn<int>("altezza");
+        QTest::newRow("1366x768") << 768;
+        QTest::newRow("1366x600") << 600;
+    }
+    void posizione()
+    {
+        QFETCH(int, altezza);
+        mondo();
+        QMainWindow principale;
+        principale.resize(1366, altezza);
+        principale.menuBar()->addMenu(QStringLiteral("&File"));
+        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
+        principale.statusBar()->showMessage(QStringLiteral("pronto"));
+        auto* area = new QMdiArea;
+        principale.setCentralWidget(area);
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        frmSellOut* f = apriSellOut(area);
+        QVERIFY(f);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sub);
+        QVERIFY2(area->viewport()->rect().contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(sub->x())
+                                .arg(sub->y())
+                                .arg(sub->width())
+                                .arg(sub->height())));
+        sub->close();
     }
 
     // The print's checks and formula, and two windows whose prints each
