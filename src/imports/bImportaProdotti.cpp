@@ -114,16 +114,40 @@ ListaProdotti leggiListaProdotti(const QList<RigaFile>& righe)
 
 QString testoRiepilogo(const EsitoImportazione& e)
 {
-    return QStringLiteral("La procedura di importazione è stata completata.\n\n")
-           + QStringLiteral("Anagrafiche nuove: ") + formattaIntero(e.nuove) + u'\n'
-           + QStringLiteral("Anagrafiche esistenti: ") + formattaIntero(e.esistenti) + u'\n'
-           + QStringLiteral("Anagrafiche non valide: ") + formattaIntero(e.nonValide) + QStringLiteral("\n\n")
-           + QStringLiteral("Anagrafiche totali: ") + formattaIntero(e.totale());
+    QString s = QStringLiteral("La procedura di importazione è stata completata.\n\n")
+                + QStringLiteral("Anagrafiche nuove: ") + formattaIntero(e.nuove) + u'\n'
+                + QStringLiteral("Anagrafiche esistenti: ") + formattaIntero(e.esistenti) + u'\n'
+                + QStringLiteral("Anagrafiche non valide: ") + formattaIntero(e.nonValide) + QStringLiteral("\n\n")
+                + QStringLiteral("Anagrafiche totali: ") + formattaIntero(e.totale());
+    if (e.segnalate.isEmpty())
+        return s;
+    // Refused lines first: they are the ones missing from the catalogue.
+    for (const bool rifiutate : {true, false}) {
+        QStringList righe;
+        int n = 0;
+        for (const RigaSegnalata& r : e.segnalate) {
+            if (r.rifiutata != rifiutate)
+                continue;
+            if (++n <= kMaxRigheRiepilogo)
+                righe << QStringLiteral("Riga ") + formattaIntero(r.riga) + QStringLiteral(": ") + r.motivo;
+        }
+        if (n == 0)
+            continue;
+        s += rifiutate ? QStringLiteral("\n\nRighe non importate: ") : QStringLiteral("\n\nRighe importate da controllare: ");
+        s += formattaIntero(n) + u'\n' + righe.join(u'\n');
+        if (n > kMaxRigheRiepilogo)
+            s += QStringLiteral("\n... e altre ") + formattaIntero(n - kMaxRigheRiepilogo);
+    }
+    return s;
 }
 
-QString testoInterruzione()
+QString testoInterruzione(const EsitoImportazione& e)
 {
-    return QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore");
+    QString s = QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore");
+    if (e.rigaInterrotta > 0)
+        s += QStringLiteral("\n\nRiga ") + formattaIntero(e.rigaInterrotta) + QStringLiteral(": ")
+             + e.motivoInterruzione;
+    return s;
 }
 
 cImportazioneProdotti::cImportazioneProdotti(const ListaProdotti& lista, const ChiaviImportazione& chiavi,
@@ -332,44 +356,101 @@ qint32 cImportazioneProdotti::checkProdottoExists(const QString& sCodice) const
     return ok ? lRid : -1;
 }
 
+int cImportazioneProdotti::numeroRiga(int i) const
+{
+    return m_lista.numeri.value(i - 1, i + 1);
+}
+
+bool cImportazioneProdotti::segnalaDubbi(int i, bool bNuovo, qint32 lRid, EsitoImportazione& e) const
+{
+    const QStringList& r = m_lista.righe.at(i - 1);
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k) {
+        const QString& v = r.at(k);
+        const Tipo t = m_tipi.at(k);
+        if ((t == Tipo::PrezzoAcq || t == Tipo::PrezzoVen) && !vuoto(v) && !prezzo(v)) {
+            const QString nome = t == Tipo::PrezzoAcq ? QStringLiteral("prezzo di acquisto")
+                                                      : QStringLiteral("prezzo di vendita");
+            e.segnalate << RigaSegnalata{numeroRiga(i), false,
+                                         nome + QStringLiteral(" \"") + v + QStringLiteral("\" non leggibile, ")
+                                             + (bNuovo ? QStringLiteral("importato come 0")
+                                                       : QStringLiteral("lasciato com'era"))};
+        } else if (t == Tipo::Barcode && !vuoto(v)) {
+            // One code on two products is allowed (the till lets the cashier
+            // choose), but the shop should know.
+            QString sAltro;
+            bool bTrovato = false;
+            const bool ok = ado().leggiRighe(
+                QStringLiteral("SELECT CODICE FROM Prodotti WHERE BARCODE = ? AND RID <> ?"), {v, lRid},
+                [&](const cCursore& c) {
+                    sAltro = c.testo(0);
+                    bTrovato = true;
+                    return false;
+                },
+                origine("importa"));
+            if (!ok)
+                return false;
+            if (bTrovato)
+                e.segnalate << RigaSegnalata{numeroRiga(i), false,
+                                             QStringLiteral("il barcode ") + v
+                                                 + QStringLiteral(" è già del prodotto ") + sAltro};
+        }
+    }
+    return true;
+}
+
 bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::function<void(int, int)>& avanzamento)
 {
     cAdoSqlServer& db = ado();
     const QString sOrigine = origine("importa");
     const QString sInsert = QStringLiteral("INSERT INTO Prodotti (") + m_campi + QStringLiteral(") VALUES (");
     const int n = int(m_lista.righe.size());
-    int percentuale = 0;
+    // The fields a new product needs: up to the last column imported (the
+    // ignored ones after it may be missing).
+    qsizetype nColonne = 0;
+    for (qsizetype k = 0; k < m_tipi.size(); ++k)
+        if (m_tipi.at(k) != Tipo::Ignorata)
+            nColonne = k + 1;
     QVariantList valori;
     for (int i = 1; i <= n; ++i) {
-        const QString& sCodice = m_lista.righe.at(i - 1).value(0);
+        const QStringList& r = m_lista.righe.at(i - 1);
+        const QString& sCodice = r.value(0);
         const qint32 lRid = checkProdottoExists(sCodice);
         if (lRid < 0)
             return false;
+        if (avanzamento)
+            avanzamento(i, n);
+        auto interrompi = [&](QString motivo) {
+            e.rigaInterrotta = numeroRiga(i);
+            e.motivoInterruzione = std::move(motivo);
+            return false;
+        };
+        const QString sRifiutata = QStringLiteral("codice ") + sCodice.trimmed() + QStringLiteral(": ");
         bool ok = true;
         if (lRid == 0 && vuoto(sCodice)) {
             ++e.nonValide;
+            e.segnalate << RigaSegnalata{numeroRiga(i), true, QStringLiteral("codice vuoto")};
         } else if (lRid == 0) {
             ++e.nuove;
-            if (!getElencoValoriInsert(i, valori))
+            // A new product needs every column of the header: the statement
+            // would be short, and the database's own words name no line.
+            if (r.size() < nColonne)
+                return interrompi(sRifiutata + QStringLiteral("la riga ha ") + formattaIntero(int(r.size()))
+                                  + QStringLiteral(" campi, l'intestazione ne ha ")
+                                  + formattaIntero(int(m_lista.colonne.size())));
+            if (!segnalaDubbi(i, true, 0, e) || !getElencoValoriInsert(i, valori))
                 return false;
-            // As many places as values: a line shorter than the header
-            // leaves the statement short, and the database refuses it.
             ok = db.executeSQL(sInsert + segnaposti(int(valori.size())) + u')', valori, sOrigine);
         } else {
             ++e.esistenti;
+            if (!segnalaDubbi(i, false, lRid, e))
+                return false;
             const QString s = getElencoValoriUpdate(i, valori);
             valori << lRid;
             ok = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + s + QStringLiteral(" WHERE RID = ?"), valori,
                                sOrigine);
         }
         if (!ok)
-            return false;
-        const int p = int(std::lround(double(i) * 100.0 / n));
-        if (p != percentuale || i == n) {
-            percentuale = p;
-            if (avanzamento)
-                avanzamento(i, n);
-        }
+            return interrompi(sRifiutata + QStringLiteral("il database non ha accettato il prodotto"));
     }
     return true;
 }
@@ -395,7 +476,7 @@ EsitoImportazione cImportazioneProdotti::importa(const std::function<void(int, i
         msgInformazione(testoRiepilogo(e));
     } else {
         e.stato = EsitoImportazione::Interrotta;
-        msgInformazione(testoInterruzione());
+        msgInformazione(testoInterruzione(e));
     }
     return e;
 }

@@ -14,6 +14,12 @@
 //   description, barcode or price, or a price that is not a number, leaves
 //   that column as it was, and so does a reference left empty;
 // - a blank code that matches nothing is counted as not valid.
+// The run names the lines the shop should look at again by their number in
+// the file: a line refused (a blank code), and a line imported with a
+// doubt (a price that could not be read, a barcode another product holds,
+// which the till lets the cashier choose between). A line that stops the
+// run (too few fields for a new product, a statement the database refuses)
+// is named in the interruption, after the rollback.
 // A generated barcode is the date and time of the row (yyMMddHHmmss) with
 // its check digit, or the first free one after it: never one a product
 // already holds, one given earlier in the run or one the file gives.
@@ -71,6 +77,13 @@ struct ChiaviImportazione {
     qint32 catScoVen = -1;
 };
 
+// A line the run refused or imported with a doubt.
+struct RigaSegnalata {
+    int riga = 0;           // its number in the file
+    bool rifiutata = false; // not imported; else imported, to be checked
+    QString motivo;         // what is wrong, in the user's words
+};
+
 struct EsitoImportazione {
     enum Stato { Completata, Interrotta };
     Stato stato = Interrotta;
@@ -78,11 +91,20 @@ struct EsitoImportazione {
     int esistenti = 0;
     int nonValide = 0;
     int totale() const { return nuove + esistenti + nonValide; }
+    // In file order.
+    QList<RigaSegnalata> segnalate;
+    // The line that stopped the run (0: none, or the commit) and why.
+    int rigaInterrotta = 0;
+    QString motivoInterruzione;
 };
 
-// The summary shown at the end of a completed run, and the interruption.
+// The summary shown at the end of a completed run, with the lines refused
+// and imported with a doubt; and the interruption, with the line that
+// stopped the run when there is one.
 QString testoRiepilogo(const EsitoImportazione& e);
-QString testoInterruzione();
+QString testoInterruzione(const EsitoImportazione& e = {});
+// The most lines the summary names; the others are counted.
+constexpr int kMaxRigheRiepilogo = 40;
 
 class cImportazioneProdotti
 {
@@ -104,7 +126,8 @@ public:
     qint32 checkProdottoExists(const QString& sCodice) const;
 
     // The run: one transaction for all rows; avanzamento(i, n) is called
-    // after row i whenever the whole percentage of the rows done changes.
+    // for every row i, before its statement (so that a row that stops the
+    // run is the one shown).
     // Shows the summary after the commit, or the interruption after the
     // rollback (a failed statement, a failed commit). fine runs once the
     // transaction has ended, before the message.
@@ -116,6 +139,12 @@ private:
     QString origine(const char* routine) const;
     bool barcodeGenerato(QString& sBarcode);
     bool eseguiRighe(EsitoImportazione& e, const std::function<void(int, int)>& avanzamento);
+    // The doubts of row i (from 1) before its statement: unreadable
+    // prices (bNuovo: they become 0, else they leave the price), a file
+    // barcode another product holds (lRid: the row's own product, 0 new).
+    // False when a read failed (reported).
+    bool segnalaDubbi(int i, bool bNuovo, qint32 lRid, EsitoImportazione& e) const;
+    int numeroRiga(int i) const;
 
     const ListaProdotti& m_lista;
     ChiaviImportazione m_chiavi;

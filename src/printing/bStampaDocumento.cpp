@@ -3,6 +3,7 @@
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
+#include "common/bUtilita.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cSchema.h"
 #include "printing/cDatabaseFile.h"
@@ -21,6 +22,8 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <signal.h>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
 #endif
 
 namespace {
@@ -95,29 +98,41 @@ QString modelloStampa()
 }
 
 
-// The process with this id is running (on systems where that cannot be
-// told, every process counts as running).
+// The process with this id is running on this computer (on systems where
+// that cannot be told, every process counts as running).
 bool processoAttivo(qint64 pid)
 {
 #ifdef Q_OS_UNIX
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#elif defined(Q_OS_WIN)
+    HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!h)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD codice = 0;
+    const bool attivo = ::GetExitCodeProcess(h, &codice) && codice == STILL_ACTIVE;
+    ::CloseHandle(h);
+    return attivo;
 #else
     Q_UNUSED(pid);
     return true;
 #endif
 }
 
-// The print databases that programs stopped without removing (their
-// process is gone): "printdb-<process>-<n>.db" and the files beside them.
+// The print databases that programs of this computer stopped without
+// removing (their process is gone): "printdb-<computer>-<process>-<n>.db"
+// and the files beside them. A file of another computer sharing the folder
+// stays, whatever its process number: on this computer that number means
+// nothing, and its preview may still be reading it.
 void rimuoviStampeAbbandonate(const QString& cartella)
 {
-    static const QRegularExpression nome(QStringLiteral("^printdb-(\\d+)-\\d+\\.db$"));
+    static const QRegularExpression nome(QStringLiteral("^printdb-(.+)-(\\d+)-\\d+\\.db$"));
+    const QString computer = computerFileStampa();
     const QStringList files = QDir(cartella).entryList({QStringLiteral("printdb-*.db")}, QDir::Files);
     for (const QString& f : files) {
         const QRegularExpressionMatch m = nome.match(f);
-        if (!m.hasMatch())
+        if (!m.hasMatch() || m.captured(1).compare(computer, Qt::CaseInsensitive) != 0)
             continue;
-        const qint64 pid = m.captured(1).toLongLong();
+        const qint64 pid = m.captured(2).toLongLong();
         if (pid == QCoreApplication::applicationPid() || processoAttivo(pid))
             continue;
         rimuoviFileStampa(QDir(cartella).filePath(f));
@@ -166,6 +181,17 @@ cSelezione selezione(const QList<qint32>& chiavi, qint32 iSottoNumero = -1)
 
 } // namespace
 
+QString computerFileStampa()
+{
+    // Only what every file system takes in a name; a name with no such
+    // character at all still names this computer's files.
+    QString s = getNomeComputer();
+    for (QChar& c : s)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-')
+            c = u'_';
+    return s.isEmpty() ? QStringLiteral("_") : s;
+}
+
 void rimuoviFileStampa(const QString& sFileStampa)
 {
     if (sFileStampa.isEmpty())
@@ -183,7 +209,10 @@ QString creaFileStampa(bool bCartellaPadre)
     for (int prova = 0; prova < 1000; ++prova) {
         const QString file = cPaths::join(
             cartella,
-            QStringLiteral("printdb-%1-%2.db").arg(QCoreApplication::applicationPid()).arg(contatore.fetchAndAddRelaxed(1) + 1));
+            QStringLiteral("printdb-%1-%2-%3.db")
+                .arg(computerFileStampa())
+                .arg(QCoreApplication::applicationPid())
+                .arg(contatore.fetchAndAddRelaxed(1) + 1));
         if (QFileInfo::exists(file))
             continue;
         if (!modello.isEmpty()) {

@@ -56,11 +56,16 @@ bool scriviIntoDettMovimNewDB(cAdoSqlServer& stampa, const QString& sValori);
 bool scriviIntoScadenzeNewDB(cAdoSqlServer& stampa, const cRecordset& rs);
 
 // A new print database of its own (from the template beside the program,
-// else from the schema description), named "printdb-<process>-<n>.db" so
-// that no other print uses it; files left by programs that stopped are
-// removed first. bCartellaPadre: in the parent folder of the program
-// folder. Empty when the file cannot be made.
+// else from the schema description), named
+// "printdb-<computer>-<process>-<n>.db" so that no other print uses it, of
+// this computer or of another one running the program from the same
+// folder; files left by programs of this computer that stopped are removed
+// first. bCartellaPadre: in the parent folder of the program folder. Empty
+// when the file cannot be made.
 QString creaFileStampa(bool bCartellaPadre = false);
+// This computer's name as the print databases carry it (characters a file
+// name cannot hold as "_").
+QString computerFileStampa();
 
 // Removes a print database made by preparaDocumentoStampa (with the
 // journal files SQLite may leave beside it).

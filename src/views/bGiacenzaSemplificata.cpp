@@ -3,6 +3,7 @@
 #include "bFiltri.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bLookupSql.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
 #include "common/ui/bFinestre.h"
@@ -112,11 +113,13 @@ CondizioniGiacenza condizioniGiacenza(const FiltriGiacenza& f)
     }
     if (!f.descrizione.isEmpty()) {
         // The typed text between the quote markers (the access object makes
-        // it a literal); in the selection and the description as typed, its
-        // apostrophes doubled there.
-        const QString davanti = f.descrizioneContiene ? QStringLiteral("%") : QString();
+        // it a literal), "%" and "_" left as wildcards and the kind's own
+        // escape character matched as typed; in the selection and the
+        // description as typed, its apostrophes doubled there.
         const QString stella = f.descrizioneContiene ? QStringLiteral("*") : QString();
-        c.query << QStringLiteral("P.Descrizione LIKE ") + cAdoSqlServer::quoteText(davanti + f.descrizione + u'%');
+        c.query << QStringLiteral("P.Descrizione LIKE ")
+                       + cAdoSqlServer::quoteText(
+                           lookupSql::modelloLike(f.descrizione, f.descrizioneContiene, ado().TipoServer()));
         c.selezione << QStringLiteral("{Prodotti.Descrizione} LIKE '") + stella + raddoppia(f.descrizione)
                 + QStringLiteral("*'");
         c.righe << QStringLiteral("PRODOTTO: ") + stella + f.descrizione + u'*';

@@ -156,3 +156,9 @@ QString infoRiepilogoProdotti(const FiltriRiepilogoProdotti& f)
         r << QStringLiteral("Solo Prodotti Sotto Scorta Minima");
     return formulaFiltro(QStringLiteral("INFO"), r);
 }
+
+QString formuleRiepilogoProdotti(const FiltriRiepilogoProdotti& f, int iDecimaliListino)
+{
+    return infoRiepilogoProdotti(f) + QStringLiteral("\u00A4DecimaliDopo = ") + QString::number(iDecimaliListino)
+           + QStringLiteral("\u00A4");
+}

@@ -28,3 +28,6 @@ QString sqlRiepilogoProdotti(const FiltriRiepilogoProdotti& f);
 QVector<ColonnaElenco> colonneRiepilogoProdotti(int iDecimaliListino);
 // The print's INFO formula.
 QString infoRiepilogoProdotti(const FiltriRiepilogoProdotti& f);
+// The formula values of the print, each followed by the quote marker: INFO
+// and the decimals of the list prices (as the list shows them).
+QString formuleRiepilogoProdotti(const FiltriRiepilogoProdotti& f, int iDecimaliListino);

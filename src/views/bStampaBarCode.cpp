@@ -66,19 +66,22 @@ QString sqlStampaBarCode(const FiltriStampaBarCode& f)
         + condizioniStampaBarCode(f) + QStringLiteral(" ORDER BY P.DESCRIZIONE ");
 }
 
-bool cercaProdottiEtichette(const FiltriStampaBarCode& f, QList<RigaEtichette>* righe, const QString& sOrigine)
+bool cercaProdottiEtichette(const FiltriStampaBarCode& f, QList<RigaEtichette>* righe, const QString& sOrigine,
+                            const std::function<void(qsizetype)>& letti)
 {
     righe->clear();
     // Read forward, one row at a time, into the list's own rows.
     return ado().leggiRighe(
         sqlStampaBarCode(f), {},
-        [righe](const cCursore& c) {
+        [righe, &letti](const cCursore& c) {
             RigaEtichette r;
             r.rid = qint32(c.intero(0));
             r.codice = c.testo(1);
             r.descrizione = c.testo(2);
             r.marca = c.testo(3);
-            righe->append(r);
+            righe->append(std::move(r));
+            if (letti && righe->size() % kEtichetteAvanzamento == 0)
+                letti(righe->size());
             return true;
         },
         sOrigine);
@@ -86,11 +89,27 @@ bool cercaProdottiEtichette(const FiltriStampaBarCode& f, QList<RigaEtichette>* 
 
 double leggiQuantita(const QString& s)
 {
-    static const QRegularExpression numero(QStringLiteral("^\\s*[-+]?(\\d+(\\.\\d*)?|\\.\\d+)"));
-    const QRegularExpressionMatch m = numero.match(s);
-    if (!m.hasMatch())
+    // Blanks, a sign, digits, a point and digits, as far as they go: read
+    // by hand, as every row of a long print list is read at every count.
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    const qsizetype inizio = i;
+    if (i < n && (s.at(i) == u'-' || s.at(i) == u'+'))
+        ++i;
+    const auto cifra = [&s](qsizetype k) { return s.at(k) >= u'0' && s.at(k) <= u'9'; };
+    qsizetype cifre = 0;
+    while (i < n && cifra(i))
+        ++i, ++cifre;
+    if (i < n && s.at(i) == u'.') {
+        ++i;
+        while (i < n && cifra(i))
+            ++i, ++cifre;
+    }
+    if (cifre == 0)
         return 0;
-    return m.captured(0).trimmed().toDouble();
+    return QStringView(s).mid(inizio, i - inizio).toDouble();
 }
 
 qint64 etichetteDaQuantita(double q)
@@ -121,6 +140,34 @@ void aggiungiEtichetta(QList<RigaEtichette>& stampa, const RigaEtichette& trovat
     RigaEtichette r = trovato;
     r.quantita = QStringLiteral("1");
     stampa.append(r);
+}
+
+void aggiungiEtichette(QList<RigaEtichette>& stampa, const QList<RigaEtichette>& trovati,
+                       const std::function<void(qsizetype, qsizetype)>& fatti)
+{
+    // The place of each product already listed (its first row, as one
+    // product at a time would find it).
+    QHash<qint32, qsizetype> posto;
+    posto.reserve(stampa.size() + trovati.size());
+    for (qsizetype i = 0; i < stampa.size(); ++i)
+        if (!posto.contains(stampa.at(i).rid))
+            posto.insert(stampa.at(i).rid, i);
+    stampa.reserve(stampa.size() + trovati.size());
+    const qsizetype n = trovati.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const RigaEtichette& t = trovati.at(i);
+        const auto it = posto.constFind(t.rid);
+        if (it != posto.constEnd()) {
+            RigaEtichette& r = stampa[*it];
+            r.quantita = testoQuantita(leggiQuantita(r.quantita) + 1);
+        } else {
+            posto.insert(t.rid, stampa.size());
+            stampa.append(t);
+            stampa.last().quantita = QStringLiteral("1");
+        }
+        if (fatti && (i + 1) % kEtichetteAvanzamento == 0)
+            fatti(i + 1, n);
+    }
 }
 
 QString testoProdottiTrovati(qint64 n)

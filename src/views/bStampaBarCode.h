@@ -27,9 +27,14 @@ struct FiltriStampaBarCode {
 QString condizioniStampaBarCode(const FiltriStampaBarCode& f);
 // The search statement, by description.
 QString sqlStampaBarCode(const FiltriStampaBarCode& f);
-// Runs the search; false when the statement failed (reported).
+// Runs the search, read forward into the rows given; letti(n), when
+// given, hears every kEtichetteAvanzamento rows read. False when the
+// statement failed (reported).
 bool cercaProdottiEtichette(const FiltriStampaBarCode& f, QList<RigaEtichette>* righe,
-                            const QString& sOrigine = QStringLiteral("frmStampaBarCode.eseguiRicerca"));
+                            const QString& sOrigine = QStringLiteral("frmStampaBarCode.eseguiRicerca"),
+                            const std::function<void(qsizetype)>& letti = {});
+// How often the long label work reports its progress (rows).
+constexpr int kEtichetteAvanzamento = 10000;
 
 // A quantity text as a number: read from its start as far as it forms a
 // number, a point as decimal mark; empty or not a number: 0.
@@ -45,6 +50,11 @@ QString testoQuantita(double q);
 // Adds a found product to the print list: one more label when it is
 // already there, else a new row with quantity "1".
 void aggiungiEtichetta(QList<RigaEtichette>& stampa, const RigaEtichette& trovato);
+// The same for many found products, in one pass over each list (the
+// print list's rows found by their key); fatti(i, n), when given, hears
+// every kEtichetteAvanzamento products added.
+void aggiungiEtichette(QList<RigaEtichette>& stampa, const QList<RigaEtichette>& trovati,
+                       const std::function<void(qsizetype, qsizetype)>& fatti = {});
 
 // The counters: "1.234 Prodotti trovati" and "N Etichette per M Prodotti
 // selezionati" (the total rounded to whole after each row).

@@ -20,6 +20,9 @@ namespace {
 constexpr int kMaxCondivisi = 4096;
 // The first page of a search: a screenful and some.
 constexpr int kPrimaPagina = 200;
+// The keys of one read on a long way through a sorted list (below the
+// bound values SQLite takes in one statement).
+constexpr int kPaginaLunga = 16000;
 
 // A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
 // read without going through the local time zone: Julian day and the
@@ -823,6 +826,35 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
     // Read straight into the rows kept; the view hears of them after.
     bool fine = true;
     const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
+    m_bFine = !ok || fine;
+    const int n = m_valori->righe();
+    if (n <= m_righe)
+        return;
+    beginInsertRows({}, m_righe, n - 1);
+    m_righe = n;
+    endInsertRows();
+}
+
+void cElencoRicerca::leggiFino(qint64 riga)
+{
+    if (!m_bRicerca || m_bFine || !m_valori || riga < m_righe)
+        return;
+    if (!leggiChiaviSeServe()) {
+        m_bFine = true;
+        return;
+    }
+    bool fine = false;
+    bool ok = true;
+    while (ok && !fine && m_valori->righe() <= riga) {
+        // In the key's order a read is a plain forward read however long;
+        // sorted, a page's keys are bound one by one, so a long way goes in
+        // pages of as many keys as every kind binds in one statement.
+        const qint64 mancano = riga + 1 - m_valori->righe();
+        const int quante = !m_bOrdinato ? int(std::clamp<qint64>(mancano, m_iPagina, std::numeric_limits<int>::max() / 2))
+                           : mancano > m_iPagina ? std::max(m_iPagina, kPaginaLunga)
+                                                 : m_iPagina;
+        ok = leggiPagina(*m_valori, m_ultimaChiave, quante, &fine);
+    }
     m_bFine = !ok || fine;
     const int n = m_valori->righe();
     if (n <= m_righe)

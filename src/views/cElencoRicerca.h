@@ -162,6 +162,11 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads on until the list holds row riga, or every row when it has
+    // fewer (the end key, the scroll bar dragged down): in the key's order
+    // what is missing in one read, else page after page; the view hears of
+    // the rows once.
+    void leggiFino(qint64 riga);
     void sort(int column, Qt::SortOrder order) override;
 
     class Valori;

@@ -6,6 +6,7 @@
 #include "common/bUtilita.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cPaths.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QCoreApplication>
@@ -256,15 +257,18 @@ private Q_SLOTS:
     {
         cTestEnv env;
         env.useSqlite();
-        auto esegui = [](const QString& sql) { QVERIFY2(ado().executeSQL(sql), qPrintable(sql)); };
-        esegui(QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (1, \u00A4M1\u00A4, \u00A4Sede\u00A4)"));
-        esegui(QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (2, \u00A4M2\u00A4, \u00A4Negozio\u00A4)"));
-        esegui(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, GIACENZA) VALUES (100, \u00A4P100\u00A4, 12.5)"));
-        esegui(QStringLiteral("INSERT INTO Prodotti (RID, CODICE, GIACENZA) VALUES (101, \u00A4P101\u00A4, 0)"));
-        esegui(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 2, 10)"));
-        esegui(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 2.5, 4.5)"));
-        esegui(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 3, -2)"));
-        esegui(QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 2, 2, 7)"));
+        const QStringList righe{
+            QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (1, \u00A4M1\u00A4, \u00A4Sede\u00A4)"),
+            QStringLiteral("INSERT INTO Magazzini (RID, CODICE, DESCRIZIONE) VALUES (2, \u00A4M2\u00A4, \u00A4Negozio\u00A4)"),
+            QStringLiteral("INSERT INTO Prodotti (RID, CODICE, GIACENZA) VALUES (100, \u00A4P100\u00A4, 12.5)"),
+            QStringLiteral("INSERT INTO Prodotti (RID, CODICE, GIACENZA) VALUES (101, \u00A4P101\u00A4, 0)"),
+            QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 2, 10)"),
+            QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 2.5, 4.5)"),
+            QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 1, 3, -2)"),
+            QStringLiteral("INSERT INTO DettagliProdotto (FK_PRODOTTO, FK_MAGAZZINO, TAGLIO, QUANTITA) VALUES (100, 2, 2, 7)"),
+        };
+        for (const QString& sql : righe)
+            QVERIFY2(esegui(sql), qPrintable(sql));
 
         QCOMPARE(getGiacenzaProdotto(100), 12.5);
         QCOMPARE(getGiacenzaProdotto(999), 0.0);

@@ -267,6 +267,33 @@ private Q_SLOTS:
 
     // --- Type and number fields -----------------------------------------
 
+    // By keyboard: Tab or Enter out of the type of a new document goes to
+    // the side the type opens, the empty counterpart first, not past it.
+    void tabDopoTipo_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("tasto");
+        QTest::addColumn<QString>("campo");
+        QTest::newRow("fattura, Tab: il cliente") << "TVEN" << int(Qt::Key_Tab) << "txtDestinazione";
+        QTest::newRow("fattura, Invio: il cliente") << "TVEN" << int(Qt::Key_Return) << "txtDestinazione";
+        QTest::newRow("carico, Tab: il fornitore") << "FAC" << int(Qt::Key_Tab) << "txtOrigine";
+    }
+    void tabDopoTipo()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, tasto);
+        QFETCH(QString, campo);
+        Finestra f;
+        f->startMe();
+        QVERIFY(f.digita(f->txtTipoDocumento, tipo));
+        QTest::keyClick(f->txtTipoDocumento, Qt::Key(tasto));
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), campo);
+        QCOMPARE(f->lblTipoDocumento->text().isEmpty(), false);
+        // Typed next, the code goes into that field.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("17"));
+        QCOMPARE(f->findChild<QLineEdit*>(campo)->text(), QStringLiteral("17"));
+    }
+
     void campoTipo()
     {
         Finestra f;

@@ -72,6 +72,16 @@ class tst_frmImportazioni : public QObject
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_marca = 0, m_gruppo = 0, m_iva = 0;
 
+    // A file of the test's folder with these bytes; its path.
+    QString scrivi(const QString& nome, const QByteArray& dati)
+    {
+        const QString p = m_env->dir() + u'/' + nome;
+        QFile file(p);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dati) != dati.size())
+            return QString();
+        return p;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -175,11 +185,8 @@ private Q_SLOTS:
     // The status icons of a file, the brand required, the new import.
     void fileEMarca()
     {
-        const QString nome = m_env->dir() + QStringLiteral("/prodotti.txt");
-        QFile file(nome);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("CODICE\tDESCRIZIONE\tNOTE\r\nA1\tuno\tx\r\nA2\tdue\ty\r\n");
-        file.close();
+        const QString nome = scrivi(QStringLiteral("prodotti.txt"), "CODICE\tDESCRIZIONE\tNOTE\r\nA1\tuno\tx\r\nA2\tdue\ty\r\n");
+        QVERIFY(!nome.isEmpty());
         QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
         f->leggiFile(nome);
         QCOMPARE(f->lblFileName->text(), nome);
@@ -214,15 +221,89 @@ private Q_SLOTS:
         chiudi(f);
     }
 
+    // By keyboard alone: Enter takes each code box to the next one down,
+    // so what is typed next goes into that box.
+    void tastieraCodici()
+    {
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        QApplication::setActiveWindow(f);
+        f->txtIva->setFocus();
+        QTRY_VERIFY(f->txtIva->hasFocus());
+        QTest::keyClicks(f->txtIva, QStringLiteral("I22"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtMarca);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ACME"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtGruppo);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("G1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), f->txtUnitaMisura);
+        QCOMPARE(f->chiavi().iva, m_iva);
+        QCOMPARE(f->chiavi().marca, m_marca);
+        QCOMPARE(f->chiavi().gruppo, m_gruppo);
+        QVERIFY(m_env->msg().texts().isEmpty());
+        chiudi(f);
+    }
+
+    // The row counter moves with every row: when a short line stops the
+    // run it shows that row, and the interruption names its line.
+    void contatoreRiga()
+    {
+        QByteArray dati("CODICE\tDESCRIZIONE\tPREZZOACQ\r\n");
+        // Row 150 of 200 (line 151) leaves the percentage where row 149 put it.
+        for (int i = 1; i <= 200; ++i)
+            dati += i == 150 ? QByteArray("C150\tcorta\r\n") : QStringLiteral("C%1\tuno\t1\r\n").arg(i).toLatin1();
+        const QString nome = scrivi(QStringLiteral("lunga.txt"), dati);
+        QVERIFY(!nome.isEmpty());
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        f->leggiFile(nome);
+        QTest::keyClicks(f->txtMarca, QStringLiteral("ACME"));
+        f->campo[3]->esci();
+        QString contatore;
+        m_env->msg().onCall = [&](const cScriptedCall&) { contatore = f->lblMsg->text(); };
+        m_env->msg().clear();
+        f->cmdEsegui->click();
+        m_env->msg().onCall = {};
+        QCOMPARE(contatore, QStringLiteral("riga 150 di 200"));
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({"Importazione interrotta.\n\nLa procedura annullata da un errore\n\n"
+                              "Riga 151: codice C150: la riga ha 2 campi, l'intestazione ne ha 3"}));
+        QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE LIKE 'C%'"), kSrc)
+                     .toInt(),
+                 0);
+        ado().disconnect();
+        chiudi(f);
+    }
+
+    // "Totale Match" after a run that was rolled back: nothing changed.
+    void matchDopoAnnullamento()
+    {
+        const qint32 p = ado().getIDByInsert(
+            QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, FK_MARCA) VALUES ('M1', 'uno', ?)"), {m_marca},
+            kSrc, QStringLiteral("RID"), QStringLiteral("Prodotti"));
+        ado().disconnect();
+        QVERIFY(p > 0);
+        const QString nome = scrivi(QStringLiteral("prezzi_falliti.txt"), "ACME\tM1\t1\t2\t3\t4\t5\t6\t\r\nACME\tM1\t1\r\n");
+        QVERIFY(!nome.isEmpty());
+        QPointer<frmImportaListino> f = apriImportaListino(nullptr);
+        QTest::keyClicks(f->txtFile, nome);
+        f->cmdSfoglia[0]->click();
+        m_env->msg().answer(MsgResult::Yes);
+        // The first line is counted on the way, the second one fails.
+        f->cmdAction->click();
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 1);
+        QCOMPARE(f->lblTotMatch->text(), QStringLiteral("0"));
+        chiudi(f);
+    }
+
     // The preview shows at most the row limit and counts every line.
     void anteprimaListino()
     {
-        const QString nome = m_env->dir() + QStringLiteral("/prezzi.txt");
-        QFile file(nome);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray dati;
         for (int i = 1; i <= 250; ++i)
-            file.write(QStringLiteral("ACME\tP%1\t1\t2\t3\t4\t5\t6\t31/12/2012\r\n").arg(i).toLatin1());
-        file.close();
+            dati += QStringLiteral("ACME\tP%1\t1\t2\t3\t4\t5\t6\t31/12/2012\r\n").arg(i).toLatin1();
+        const QString nome = scrivi(QStringLiteral("prezzi.txt"), dati);
+        QVERIFY(!nome.isEmpty());
         QPointer<frmImportaListino> f = apriImportaListino(nullptr);
         QVERIFY(f->chkPN->isChecked());
         QCOMPARE(f->txtMaxRighe->text(), QStringLiteral("100"));

@@ -200,6 +200,23 @@ private Q_SLOTS:
                                 "DISTINTABASE, DATAULTIMAMODIFICA, DISABILITATO, EAN13CODE, SETGIACENZA, FK_ORDINE"));
     }
 
+    // The summary names at most kMaxRigheRiepilogo lines of each kind and
+    // counts the others.
+    void riepilogoLungo()
+    {
+        EsitoImportazione e;
+        e.stato = EsitoImportazione::Completata;
+        for (int r = 2; r < 2 + kMaxRigheRiepilogo + 5; ++r)
+            e.segnalate << RigaSegnalata{r, true, QStringLiteral("codice vuoto")};
+        e.nonValide = int(e.segnalate.size());
+        const QString t = testoRiepilogo(e);
+        QVERIFY2(t.contains(QStringLiteral("\n\nRighe non importate: 45\nRiga 2: codice vuoto\n")), qPrintable(t));
+        QVERIFY(t.contains(QStringLiteral("Riga %1: ").arg(kMaxRigheRiepilogo + 1)));
+        QVERIFY(!t.contains(QStringLiteral("Riga %1: ").arg(kMaxRigheRiepilogo + 2)));
+        QVERIFY(t.endsWith(QStringLiteral("\n... e altre 5")));
+        QVERIFY(!t.contains(QStringLiteral("da controllare")));
+    }
+
     // The statement of a price line: only filled and readable fields.
     void rigaListino()
     {
@@ -335,7 +352,10 @@ private Q_SLOTS:
         QCOMPARE(r.stato, EsitoImportazione::Completata);
         QCOMPARE(m_env->msg().texts(),
                  QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 2\n"
-                              "Anagrafiche esistenti: 2\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 4"}));
+                              "Anagrafiche esistenti: 2\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 4\n\n"
+                              "Righe importate da controllare: 2\n"
+                              "Riga 2: prezzo di vendita \"abc\" non leggibile, lasciato com'era\n"
+                              "Riga 5: prezzo di vendita \"abc\" non leggibile, importato come 0"}));
 
         const QVariantMap p1 = prodotto(QStringLiteral("E1"), m_acme);
         QCOMPARE(p1.value("RID").toInt(), e1);
@@ -450,9 +470,45 @@ private Q_SLOTS:
         QCOMPARE(prodotto(QStringLiteral(""), m_acme).value("DESCRIZIONE").toString(), QStringLiteral("vuoto"));
     }
 
-    // A short line of a new product: the insert fails, nothing is
-    // written, and the message comes after the rollback. A short line of an
-    // existing product keeps the missing columns.
+    // The lines to look at again, by their number in the file: a refused
+    // blank code, unreadable prices (0 on a new product, kept on an
+    // existing one), a barcode another product holds, also one written
+    // earlier in the run; those products are imported all the same.
+    void righeSegnalate()
+    {
+        esistente(QStringLiteral("E1"), m_acme, QStringLiteral("8000000000017"));
+        const EsitoImportazione r = importa(QStringLiteral("CODICE\tDESCRIZIONE\tBARCODE\tPREZZOACQ\tPREZZOVEN\r\n"
+                                                           "N1\tuno\t8000000000017\tabc\t2\r\n"
+                                                           "\tvuoto\t\t1\t1\r\n"
+                                                           "\r\n"
+                                                           "E1\tesiste\t\t1\tn.d.\r\n"
+                                                           "N2\tdue\t1234567890128\t1\t1\r\n"
+                                                           "N3\ttre\t1234567890128\t1\t1\r\n"
+                                                           "E1\tdi nuovo\t8000000000017\t1\t1\r\n"),
+                                            chiavi());
+        QCOMPARE(r.stato, EsitoImportazione::Completata);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 3\n"
+                              "Anagrafiche esistenti: 2\nAnagrafiche non valide: 1\n\nAnagrafiche totali: 6\n\n"
+                              "Righe non importate: 1\n"
+                              "Riga 3: codice vuoto\n\n"
+                              "Righe importate da controllare: 5\n"
+                              "Riga 2: il barcode 8000000000017 è già del prodotto E1\n"
+                              "Riga 2: prezzo di acquisto \"abc\" non leggibile, importato come 0\n"
+                              "Riga 5: prezzo di vendita \"n.d.\" non leggibile, lasciato com'era\n"
+                              "Riga 7: il barcode 1234567890128 è già del prodotto N2\n"
+                              "Riga 8: il barcode 8000000000017 è già del prodotto N1"}));
+        QCOMPARE(prodotto(QStringLiteral("N1"), m_acme).value("BARCODE").toString(), QStringLiteral("8000000000017"));
+        QCOMPARE(soldi(prodotto(QStringLiteral("N1"), m_acme).value("PREZZOACQUISTO")), Currency(0));
+        QCOMPARE(prodotto(QStringLiteral("N3"), m_acme).value("BARCODE").toString(), QStringLiteral("1234567890128"));
+        QCOMPARE(soldi(prodotto(QStringLiteral("E1"), m_acme).value("LISTINO1")), Currency(1));
+    }
+
+    // A short line of a new product stops the run before its statement:
+    // nothing is written, and the interruption, after the rollback, names
+    // the line in the file and what is wrong with it. A line the database
+    // refuses is named too. A short line of an existing product keeps the
+    // missing columns.
     void rigaCorta()
     {
         esistente(QStringLiteral("E1"), m_acme);
@@ -467,9 +523,28 @@ private Q_SLOTS:
         QCOMPARE(r.stato, EsitoImportazione::Interrotta);
         QVERIFY(!aperta);
         QCOMPARE(tuttiProdotti(), prima);
-        QVERIFY(m_env->msg().texts().contains(
-            QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore")));
-        QVERIFY(!m_env->msg().texts().join(u'\n').contains(QStringLiteral("completata")));
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({"Importazione interrotta.\n\nLa procedura annullata da un errore\n\n"
+                              "Riga 3: codice A2: la riga ha 2 campi, l'intestazione ne ha 3"}));
+        QCOMPARE(r.rigaInterrotta, 3);
+
+        // A row the database refuses (a trigger): its own error first, then
+        // the line.
+        QVERIFY(esegui(m_tipo == TipoDb::MySql
+                           ? QStringLiteral("CREATE TRIGGER T_NO BEFORE INSERT ON Prodotti FOR EACH ROW "
+                                            "BEGIN IF NEW.CODICE = 'NO' THEN SIGNAL SQLSTATE '45000'; END IF; END")
+                           : QStringLiteral("CREATE TRIGGER T_NO BEFORE INSERT ON Prodotti WHEN NEW.CODICE = 'NO' "
+                                            "BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        m_env->msg().clear();
+        const EsitoImportazione d = importa(QStringLiteral("CODICE\tDESCRIZIONE\tPREZZOACQ\nA1\tuno\t1\n\nNO\tx\t1\n"),
+                                            chiavi());
+        QVERIFY(esegui(QStringLiteral("DROP TRIGGER T_NO")));
+        QCOMPARE(d.stato, EsitoImportazione::Interrotta);
+        QCOMPARE(tuttiProdotti(), prima);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow) + m_env->msg().count(cScriptedCall::Message), 2);
+        QCOMPARE(m_env->msg().calls().last().text,
+                 QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore\n\n"
+                                "Riga 4: codice NO: il database non ha accettato il prodotto"));
 
         const EsitoImportazione e = importa(QStringLiteral("CODICE\tDESCRIZIONE\tPREZZOACQ\nE1\tcorta\n"), chiavi());
         QCOMPARE(e.stato, EsitoImportazione::Completata);

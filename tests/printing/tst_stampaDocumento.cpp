@@ -26,6 +26,7 @@
 #include <QSqlRecord>
 #include <QToolButton>
 #include <QUuid>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -400,6 +401,50 @@ private Q_SLOTS:
         QVERIFY(preparaDocumentoStampa({2}, false, -1, &file));
         QCOMPARE(righe(file, QStringLiteral("SELECT RID FROM Movimenti")), QStringList{"2"});
         rimuoviFileStampa(file);
+    }
+
+    // Two computers running the program from one folder: a print removes
+    // the files this computer's stopped programs left, never another
+    // computer's (its process numbers mean nothing here), nor one of a
+    // program still running, nor a name it cannot read.
+    void fileDiDueComputer()
+    {
+        // A process number that has ended, and one that runs.
+        QProcess finito;
+        finito.start(QStringLiteral("true"), {});
+        QVERIFY(finito.waitForStarted());
+        const qint64 pidMorto = finito.processId();
+        QVERIFY(finito.waitForFinished());
+        QVERIFY(pidMorto > 0);
+        QProcess vivo;
+        vivo.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(vivo.waitForStarted());
+        const QString qui = computerFileStampa();
+        QVERIFY(!qui.isEmpty() && !qui.contains(u'/'));
+        const QString cartella = m_env->programFolder();
+        const QStringList restano{
+            QStringLiteral("printdb-ALTRO-%1-1.db").arg(pidMorto),           // another computer's
+            QStringLiteral("printdb-%1-%2-1.db").arg(qui).arg(vivo.processId()), // still running here
+            QStringLiteral("printdb-%1-1.db").arg(pidMorto),                 // no computer in the name
+        };
+        const QString via = QStringLiteral("printdb-%1-%2-7.db").arg(qui).arg(pidMorto);
+        for (const QString& f : restano + QStringList{via, via + QStringLiteral("-wal")}) {
+            QFile file(cartella + u'/' + f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString nuovo = creaFileStampa();
+        vivo.kill();
+        vivo.waitForFinished();
+        QVERIFY(!nuovo.isEmpty());
+        QVERIFY2(QFileInfo(nuovo).fileName().startsWith(QStringLiteral("printdb-") + qui + u'-'), qPrintable(nuovo));
+        QStringList attesi = restano + QStringList{QFileInfo(nuovo).fileName()};
+        attesi.sort();
+        QStringList presenti = fileStampa(cartella);
+        presenti.sort();
+        QCOMPARE(presenti, attesi);
+        rimuoviFileStampa(nuovo);
+        for (const QString& f : restano)
+            QFile::remove(cartella + u'/' + f);
     }
 
     void fileNonCreato()

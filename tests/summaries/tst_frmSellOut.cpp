@@ -26,6 +26,12 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -291,6 +297,41 @@ private Q_SLOTS:
         delete f;
     }
 
+    // In the back office's main area (the screen less menu, tool and status
+    // bars) the window opens whole inside it, on the shop's screen and on a
+    // lower one.
+    void posizione_data()
+    {
+        QTest::addColumn<int>("altezza");
+        QTest::newRow("1366x768") << 768;
+        QTest::newRow("1366x600") << 600;
+    }
+    void posizione()
+    {
+        QFETCH(int, altezza);
+        mondo();
+        QMainWindow principale;
+        principale.resize(1366, altezza);
+        principale.menuBar()->addMenu(QStringLiteral("&File"));
+        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
+        principale.statusBar()->showMessage(QStringLiteral("pronto"));
+        auto* area = new QMdiArea;
+        principale.setCentralWidget(area);
+        principale.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        frmSellOut* f = apriSellOut(area);
+        QVERIFY(f);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sub);
+        QVERIFY2(area->viewport()->rect().contains(sub->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(sub->x())
+                                .arg(sub->y())
+                                .arg(sub->width())
+                                .arg(sub->height())));
+        sub->close();
+    }
+
     // The print's checks and formula, and two windows whose prints each
     // keep their own rows.
     void stampa()
@@ -326,6 +367,15 @@ private Q_SLOTS:
         QCOMPARE(righeStampa(files.at(1)).size(), 3);
         QCOMPARE(m_stampe.at(0).formule,
                  QStringLiteral("INFO = 'Data Inizio: 01/02/2026 - Data Fine: 28/02/2026' + CHR(13) + ''\u00A4"));
+        // Other dates typed and not searched: the heading still names the
+        // period of the rows it prints.
+        a->txtDataInizio->selectAll();
+        QTest::keyClicks(a->txtDataInizio, QStringLiteral("01/03/2026"));
+        a->txtDataFine->selectAll();
+        QTest::keyClicks(a->txtDataFine, QStringLiteral("31/03/2026"));
+        a->printReport();
+        QCOMPARE(m_stampe.size(), 3);
+        QCOMPARE(m_stampe.at(2).formule, m_stampe.at(0).formule);
         for (const QString& f : files)
             rimuoviFileStampa(f);
         delete a;

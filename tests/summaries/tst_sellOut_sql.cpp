@@ -457,9 +457,12 @@ private Q_SLOTS:
         righe << a << b;
         // A print database left by a program that stopped goes at the next
         // print; one of this program stays.
-        const QString abbandonata = QDir(cPaths::programFolder()).filePath(QStringLiteral("printdb-4194302-7.db"));
+        const QString abbandonata = QDir(cPaths::programFolder())
+                                        .filePath(QStringLiteral("printdb-%1-4194302-7.db").arg(computerFileStampa()));
         const QString nostra = QDir(cPaths::programFolder())
-                                   .filePath(QStringLiteral("printdb-%1-999.db").arg(QCoreApplication::applicationPid()));
+                                   .filePath(QStringLiteral("printdb-%1-%2-999.db")
+                                                 .arg(computerFileStampa())
+                                                 .arg(QCoreApplication::applicationPid()));
         for (const QString& f : {abbandonata, nostra}) {
             QFile x(f);
             QVERIFY(x.open(QIODevice::WriteOnly));

@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QtTest>
 
 namespace {
@@ -121,6 +123,42 @@ private Q_SLOTS:
         frmGiacenzaSemplificata::setApriStampa({});
         frmGiacenzaSemplificata::setApriProdotto({});
         m_env.reset();
+    }
+
+    // At 1366x768 with room to spare the columns grow to their headers and
+    // to the longest text on screen (a long warehouse name whole); narrowed,
+    // they go back to their own widths and a cut text keeps its start.
+    void larghezzeColonne()
+    {
+        QVERIFY(esegui(QStringLiteral("UPDATE Magazzini SET DESCRIZIONE = 'Magazzino Centrale di Via Roma' "
+                                      "WHERE RID = ?"),
+                       {m_g.centrale}));
+        auto* f = apriGiacenzaSemplificata(nullptr);
+        f->resize(1366, 698);
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->cmdAction_Click(1);
+        QVERIFY(f->modello->rowCount() > 0);
+        QTableView* lsw = f->lswElenco;
+        const int magazzino = 3;
+        const QFontMetrics fm(lsw->font());
+        QTRY_VERIFY(lsw->columnWidth(magazzino) > fm.horizontalAdvance(QStringLiteral("Magazzino Centrale di Via Roma")));
+        int totale = 0;
+        for (int c = 0; c < f->modello->columnCount(); ++c) {
+            if (lsw->isColumnHidden(c) || lsw->columnWidth(c) == 0)
+                continue;
+            totale += lsw->columnWidth(c);
+            const QString titolo = f->modello->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(lsw->columnWidth(c) >= QFontMetrics(lsw->horizontalHeader()->font()).horizontalAdvance(titolo),
+                     qPrintable(titolo));
+        }
+        QVERIFY(totale <= lsw->viewport()->width());
+        QCOMPARE(lsw->horizontalHeader()->textElideMode(), Qt::ElideRight);
+        QCOMPARE(lsw->textElideMode(), Qt::ElideRight);
+
+        // Narrow: no growth beyond the room there is.
+        f->resize(500, 698);
+        QTRY_VERIFY(lsw->columnWidth(magazzino) <= f->modello->larghezzaColonna(magazzino) + 1);
+        f->close();
     }
 
     // From the menu: caption, buttons, totals at zero, an empty list; the

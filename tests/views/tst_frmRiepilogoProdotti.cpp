@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QGroupBox>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -129,6 +130,30 @@ class tst_frmRiepilogoProdotti : public QObject
         return r;
     }
     int col(const char* chiave) const { return m_f->modello->colonnaDaChiave(QString::fromLatin1(chiave)); }
+    // The product summary's report file in the program's report folder.
+    void copiaReport()
+    {
+        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
+        QDir().mkpath(reports);
+        gReportPath = reports + u'/';
+        QFile::remove(reports + QStringLiteral("/RiepilogoProdotti.qrp"));
+        QVERIFY(QFile::copy(QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
+                                            + QStringLiteral("/../../reports/RiepilogoProdotti.qrp")),
+                            reports + QStringLiteral("/RiepilogoProdotti.qrp")));
+    }
+    // The lines of a print's CSV export, the captions first.
+    QStringList righeStampate(const cStampaVista& s)
+    {
+        QString errore;
+        bool riferito = false;
+        cReportPreparato r = preparaReport(gReportPath + s.report, QString(), s.formule, false, s.sql,
+                                           connessioneReport(QString()), &errore, &riferito);
+        if (!r.run) {
+            qWarning("%s", qPrintable(errore));
+            return {};
+        }
+        return r.run->csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
     void clicColonna(int c) { emit m_f->lswElenco->horizontalHeader()->sectionClicked(c); }
 
 private Q_SLOTS:
@@ -273,14 +298,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("decimali");
         QTest::addColumn<QString>("listino");
-        QTest::newRow("0") << 0 << "1.235,";
-        QTest::newRow("2") << 2 << "1.234,50";
-        QTest::newRow("3") << 3 << "1.234,500";
+        QTest::addColumn<QString>("stampato");
+        QTest::newRow("0") << 0 << "1.235," << "1.235";
+        QTest::newRow("2") << 2 << "1.234,50" << "1.234,50";
+        QTest::newRow("3") << 3 << "1.234,500" << "1.234,500";
     }
     void colonneEFormati()
     {
         QFETCH(int, decimali);
         QFETCH(QString, listino);
+        QFETCH(QString, stampato);
         struct C {
             const char* caption;
             const char* chiave;
@@ -315,6 +342,15 @@ private Q_SLOTS:
         QCOMPARE(m_f->modello->testo(0, col("S")), listino);
         const QString zero = QStringLiteral("0,") + QString(decimali, u'0');
         QCOMPARE(m_f->modello->testo(0, col("T")), zero);            // Null list price
+        // The print rounds the list prices as the list does.
+        copiaReport();
+        m_f->cmdAction_Click(2);
+        const QStringList csv = righeStampate(m_stampe.value(0));
+        QVERIFY(csv.size() > 1);
+        const QStringList titoli = csv.first().split(u';');
+        QCOMPARE(csv.at(1).split(u';').value(titoli.indexOf(QStringLiteral("Listino1"))), stampato);
+        QCOMPARE(csv.at(1).split(u';').value(titoli.indexOf(QStringLiteral("Listino2"))),
+                 decimali ? zero : QStringLiteral("0"));
         QCOMPARE(m_f->modello->testo(2, col("N")), QStringLiteral("0,00")); // Null purchase price
         QCOMPARE(m_f->modello->testo(3, col("N")), QStringLiteral("100,50"));
         QCOMPARE(m_f->modello->testo(1, col("Z")), QStringLiteral("4,99"));
@@ -505,14 +541,15 @@ private Q_SLOTS:
         QCOMPARE(m_stampe.size(), 1);
         QCOMPARE(m_stampe.at(0).report, QStringLiteral("RiepilogoProdotti.rpt"));
         QCOMPARE(m_stampe.at(0).caption, QStringLiteral("Stampa Riepilogo Prodotti"));
-        QCOMPARE(m_stampe.at(0).formule, QStringLiteral("INFO = ''\u00A4"));
+        QCOMPARE(m_stampe.at(0).formule, QStringLiteral("INFO = ''\u00A4DecimaliDopo = 2\u00A4"));
 
         // The filters as they stand when "Stampa" is pressed.
         m_f->txtDescrizione->setText(QStringLiteral("vite"));
         m_f->campoCategoria->imposta(QStringLiteral("UT"), QStringLiteral("Utensili"), m_cat.utensili);
         m_f->cmdAction_Click(2);
         QCOMPARE(m_stampe.at(1).formule,
-                 QStringLiteral("INFO = 'Descrizione: vite' + CHR(13) + 'Categoria: Utensili' + CHR(13) + ''\u00A4"));
+                 QStringLiteral("INFO = 'Descrizione: vite' + CHR(13) + 'Categoria: Utensili' + CHR(13) + ''\u00A4"
+                                "DecimaliDopo = 2\u00A4"));
         QCOMPARE(m_stampe.at(1).sql, sqlRiepilogoProdotti(m_f->filtri()));
     }
 
@@ -520,12 +557,7 @@ private Q_SLOTS:
     // its own products; no print mark is written.
     void stampeContemporanee()
     {
-        const QString reports = m_env->programFolder() + QStringLiteral("/Reports");
-        QDir().mkpath(reports);
-        gReportPath = reports + u'/';
-        QVERIFY(QFile::copy(QDir::cleanPath(qEnvironmentVariable("QUARNELO_TEST_DATA")
-                                            + QStringLiteral("/../../reports/RiepilogoProdotti.qrp")),
-                            reports + QStringLiteral("/RiepilogoProdotti.qrp")));
+        copiaReport();
         frmRiepilogoProdotti* altra = nuova();
         m_f->txtDescrizione->setText(QStringLiteral("olio"));
         m_f->cmdAction_Click(0);
@@ -538,13 +570,7 @@ private Q_SLOTS:
         const QList<QStringList> attesi{{"B200", "C312"}, {"A100", "D400"}};
         // Both reports laid out after both prints were asked.
         for (int i = 0; i < 2; ++i) {
-            QString errore;
-            bool riferito = false;
-            cReportPreparato r = preparaReport(gReportPath + m_stampe.at(i).report, QString(), m_stampe.at(i).formule,
-                                               false, m_stampe.at(i).sql, connessioneReport(QString()), &errore,
-                                               &riferito);
-            QVERIFY2(r.run, qPrintable(errore));
-            QStringList righe = r.run->csv().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+            const QStringList righe = righeStampate(m_stampe.at(i)).mid(1);
             QStringList codici;
             for (const QString& riga : righe)
                 codici << riga.section(u';', 0, 0);
@@ -585,6 +611,59 @@ private Q_SLOTS:
     // F4 flips the box (ticked to unticked, any other state to ticked) and
     // is consumed; F5 searches; Esc closes; the box's state is written when
     // the window closes and read when the next one opens.
+    // 100,000 products: Ctrl+End and the scroll bar dragged to the bottom
+    // reach the last one, in the key's order and sorted by a column; the
+    // scroll bar spans the whole list before its rows are read.
+    void fineElenco()
+    {
+        QVERIFY(esegui(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO Prodotti (CODICE, DESCRIZIONE, DISABILITATO) "
+            "SELECT printf('Z%06d', i), printf('massa %06d', 100000 - i), 0 FROM n")));
+        m_f->resize(1366, 698);
+        QTableView* lsw = m_f->lswElenco;
+        QScrollBar* sb = lsw->verticalScrollBar();
+        const int n = 100005;
+        m_f->cmdAction[0]->click();
+        QCOMPARE(m_f->modello->totale(), qint64(n));
+        QVERIFY(m_f->modello->rowCount() < n);
+        lsw->setFocus();
+        QTest::keyClick(lsw, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(lsw->currentIndex().row(), n - 1);
+        QCOMPARE(m_f->modello->testo(n - 1, 0), QStringLiteral("Z100000"));
+        QVERIFY(lsw->viewport()->rect().intersects(lsw->visualRect(lsw->currentIndex())));
+
+        // A new search starts at its first row; the scroll bar, taken to
+        // its bottom, shows the last product.
+        QTest::keyClicks(m_f->txtDescrizione, QStringLiteral("massa"));
+        m_f->cmdAction[0]->click();
+        const int m = 100000;
+        QVERIFY(m_f->modello->rowCount() < m);
+        QTRY_COMPARE(sb->maximum(), m - sb->pageStep());
+        QCOMPARE(sb->value(), 0);
+        sb->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(m_f->modello->rowCount(), m);
+        QCOMPARE(lsw->rowAt(lsw->viewport()->height() - 3), m - 1);
+        QCOMPARE(m_f->modello->testo(m - 1, 0), QStringLiteral("Z100000"));
+        m_f->txtDescrizione->clear();
+
+        // Sorted by description: the first page, then the last row.
+        m_f->cmdAction[0]->click();
+        clicColonna(col("D"));
+        QVERIFY(m_f->modello->rowCount() < n);
+        lsw->setFocus();
+        QTest::keyClick(lsw, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(lsw, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(m_f->modello->rowCount(), n);
+        QCOMPARE(lsw->currentIndex().row(), n - 1);
+        const QStringList descrizioni = colonna(col("D"));
+        QString massima = descrizioni.first();
+        for (const QString& d : descrizioni)
+            if (d.compare(massima, Qt::CaseInsensitive) > 0)
+                massima = d;
+        QCOMPARE(descrizioni.last(), massima);
+    }
+
     void tastiECasellaLike()
     {
         const QString chiave = QStringLiteral("ChkLike_Prova");

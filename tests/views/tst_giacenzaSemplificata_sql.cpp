@@ -237,6 +237,38 @@ class tst_giacenzaSemplificata_sql : public QObject
         }
     }
 
+    // A backslash in the description is matched as typed on each kind;
+    // "%" stays a wildcard.
+    void barraRovescia()
+    {
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET DESCRIZIONE = ? WHERE RID = ?"),
+                       {QStringLiteral("a\\bullone"), m_g.prodotti.value("B2")}));
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET DESCRIZIONE = ? WHERE RID = ?"),
+                       {QStringLiteral("abullone"), m_g.prodotti.value("C3")}));
+        const struct {
+            const char* testo;
+            bool contiene;
+            QStringList attesi;
+        } casi[] = {
+            {"a\\b", false, {"B2/Centrale", "B2/Negozio"}},
+            {"\\bu", true, {"B2/Centrale", "B2/Negozio"}},
+            {"a%b", false, {"B2/Centrale", "B2/Negozio", "C3/Centrale"}},
+        };
+        for (const auto& c : casi) {
+            FiltriGiacenza f;
+            f.descrizione = QString::fromUtf8(c.testo);
+            f.descrizioneContiene = c.contiene;
+            cElencoRicerca m;
+            QVERIFY(m.cerca(ricercaGiacenza(f, QStringLiteral("test")), colonneGiacenza()));
+            while (m.canFetchMore({}))
+                m.fetchMore({});
+            QStringList letti;
+            for (int i = 0; i < m.rowCount(); ++i)
+                letti << m.testo(i, 0) + u'/' + m.testo(i, 3);
+            QVERIFY2(letti == c.attesi, qPrintable(f.descrizione + QStringLiteral(": ") + letti.join(u',')));
+        }
+    }
+
     void tutto()
     {
         prepara();
@@ -244,6 +276,7 @@ class tst_giacenzaSemplificata_sql : public QObject
         righe();
         statementFallito();
         stampa();
+        barraRovescia();
     }
 
 private Q_SLOTS:

@@ -195,6 +195,11 @@ private Q_SLOTS:
         QTest::newRow("vuota") << "" << false << qint64(0);
         QTest::newRow("parola") << "tre" << false << qint64(0);
         QTest::newRow("virgola non decimale") << "2,5" << true << qint64(2);
+        QTest::newRow("spazi e segno") << "  +4.5 pezzi" << true << qint64(4);
+        QTest::newRow("punto senza cifre dopo") << "3." << true << qint64(3);
+        QTest::newRow("punto davanti") << ".6" << true << qint64(1);
+        QTest::newRow("solo un punto") << "." << false << qint64(0);
+        QTest::newRow("solo un segno") << "-" << false << qint64(0);
     }
     void quantita()
     {
@@ -233,6 +238,30 @@ private Q_SLOTS:
         stampa[0].quantita = QStringLiteral("3x");
         aggiungiEtichetta(stampa, a);
         QCOMPARE(stampa[0].quantita, QStringLiteral("4"));
+
+        // Many at once make the list one at a time makes, rows in order,
+        // the progress heard every so many products.
+        const RigaEtichette c = riga(9, QString(), "C", "rondella", QString());
+        QList<RigaEtichette> trovati{b, c, a, c};
+        for (int i = 0; i < kEtichetteAvanzamento; ++i)
+            trovati << riga(100 + i % 7, QString(), "X", "x", QString());
+        QList<RigaEtichette> uno = stampa, insieme = stampa;
+        for (const RigaEtichette& r : std::as_const(trovati))
+            aggiungiEtichetta(uno, r);
+        QList<qsizetype> sentiti;
+        aggiungiEtichette(insieme, trovati, [&](qsizetype i, qsizetype n) {
+            QCOMPARE(n, trovati.size());
+            sentiti << i;
+        });
+        const auto testi = [](const QList<RigaEtichette>& l) {
+            QStringList t;
+            for (const RigaEtichette& r : l)
+                t << QString::number(r.rid) + u'=' + r.quantita;
+            return t;
+        };
+        QCOMPARE(testi(insieme), testi(uno));
+        QCOMPARE(testi(insieme).mid(0, 3), QStringList({"7=5", "8=3", "9=2"}));
+        QCOMPARE(sentiti, QList<qsizetype>{kEtichetteAvanzamento});
     }
 
     void barre_data()

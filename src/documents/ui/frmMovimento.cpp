@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableView>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -937,9 +938,35 @@ bool frmMovimento::saveRecord()
 // ---------------------------------------------------------------------------
 // Header fields
 
+QLineEdit* frmMovimento::controparteSaltata(QWidget* dove) const
+{
+    // The chain from the type field to where the focus went: a side now
+    // enabled, then only fields that could not take the focus (the sides
+    // were disabled while Tab chose), then the field the focus is in.
+    QLineEdit* saltato = nullptr;
+    int passi = 0;
+    for (QWidget* w = txtTipoDocumento->nextInFocusChain(); w && w != txtTipoDocumento && passi < 1000;
+         w = w->nextInFocusChain(), ++passi) {
+        if (w == dove)
+            return saltato;
+        if (w == txtOrigine || w == txtDestinazione) {
+            auto* t = static_cast<QLineEdit*>(w);
+            // The empty side first: the one the user has to fill.
+            if (t->isEnabled() && (!saltato || (!saltato->text().trimmed().isEmpty() && t->text().trimmed().isEmpty())))
+                saltato = t;
+            continue;
+        }
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return nullptr; // the focus went elsewhere than the next stop (a click)
+    }
+    return nullptr;
+}
+
 void frmMovimento::txtTipoDocumento_LostFocus()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // Where the focus is going, chosen before the type enabled the sides.
+    QPointer<QWidget> dove = QApplication::focusWidget();
     try {
         leggiCampi();
         cCampoCodice& t = m_doc.intestazione.tipoDocumento;
@@ -955,8 +982,17 @@ void frmMovimento::txtTipoDocumento_LostFocus()
         impostaRDA();
         m_doc.calcolaTotali();
         mostraTotali();
-        if (!s.isEmpty() && t.lRid < 1)
+        if (!s.isEmpty() && t.lRid < 1) {
             QTimer::singleShot(0, this, [this] { setFocusSafe(txtTipoDocumento); });
+        } else if (dove && dove != txtTipoDocumento) {
+            // Tab left the type while its sides were disabled, and went past
+            // them: the focus goes to the side the type has opened.
+            if (QLineEdit* lato = controparteSaltata(dove))
+                QTimer::singleShot(0, this, [this, lato, dove] {
+                    if (!m_bChiuso && QApplication::focusWidget() == dove)
+                        setFocusSafe(lato);
+                });
+        }
         checkProgressivo();
     } catch (...) {
         segnalaEccezione(m_sNomeModulo, QStringLiteral("txtTipoDocumento_LostFocus"));

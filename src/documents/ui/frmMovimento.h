@@ -81,6 +81,10 @@ public:
     // The model into the fields and the grid.
     void mostraDocumento();
 
+    // The side (origin or destination box) the focus went past when Tab left
+    // the type field while the sides were disabled; none when it went
+    // elsewhere.
+    QLineEdit* controparteSaltata(QWidget* dove) const;
     void txtTipoDocumento_LostFocus();
     void txtProgressivo_LostFocus();
     void txtOrigine_LostFocus();

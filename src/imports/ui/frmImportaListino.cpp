@@ -306,8 +306,8 @@ bool frmImportaListino::execUpdateListini()
             pctBar->hide();
             QApplication::restoreOverrideCursor();
         });
-    if (e.ok())
-        lblTotMatch->setText(formattaIntero(e.aggiornati));
+    // A run rolled back changed nothing, whatever it counted on the way.
+    lblTotMatch->setText(formattaIntero(e.ok() ? e.aggiornati : 0));
     return e.ok();
 }
 

@@ -265,6 +265,18 @@ void frmImportazioneProdotti::costruisci()
     v->addWidget(fraTop);
     v->addWidget(fraMiddle);
     v->addWidget(fraBottom, 1);
+
+    // Enter and Tab go from code box to code box, top to bottom, then to
+    // the buttons and the list; the browse buttons come last (F3 opens the
+    // search from the box).
+    QList<QWidget*> ordine{cmdSfoglia[0]};
+    for (const Campo& c : campi())
+        ordine << campo[c.indice]->box();
+    ordine << cmdNew << cmdEsegui << lswMain;
+    for (const Campo& c : campi())
+        ordine << cmdSfoglia[c.indice];
+    for (qsizetype i = 1; i < ordine.size(); ++i)
+        setTabOrder(ordine.at(i - 1), ordine.at(i));
 }
 
 void frmImportazioneProdotti::resizeEvent(QResizeEvent* event)
@@ -457,13 +469,17 @@ void frmImportazioneProdotti::importa()
     pctBar->show();
     pgBar->repaint();
     cImportazioneProdotti imp(m_lista, chiavi(), kModulo);
-    // Repainted when the whole percentage changes; the run takes no input.
+    // The counter after every row, the bar when its whole percentage
+    // changes; the run takes no input.
     const EsitoImportazione e = imp.importa(
         [this](int i, int n) {
             lblMsg->setText(QStringLiteral("riga ") + formattaIntero(i) + QStringLiteral(" di ") + formattaIntero(n));
             lblMsg->repaint();
-            pgBar->setValue(int(std::lround(double(i) * 100.0 / n)));
-            pgBar->repaint();
+            const int p = int(std::lround(double(i) * 100.0 / n));
+            if (p != pgBar->value()) {
+                pgBar->setValue(p);
+                pgBar->repaint();
+            }
         },
         [] { QApplication::restoreOverrideCursor(); });
     if (e.stato == EsitoImportazione::Completata) {

@@ -408,6 +408,7 @@ void frmSellOut::eseguiRicerca()
         cListeSellOut liste;
         getInSelectDocumenti(liste, kModulo);
         const FiltriSellOut f = filtri();
+        m_filtriRighe = f;
         pgBar->setValue(0);
         lblProgress->clear();
         centraProgresso();
@@ -530,7 +531,7 @@ void frmSellOut::printReport()
             MsgBox(QStringLiteral("Scegliere un tipo di Report per la stampa"), MsgButtons::Ok, MsgIcon::Information);
             return;
         }
-        printReport2(infoSellOut(filtri()));
+        printReport2(infoSellOut(m_filtriRighe));
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("printReport"));
     }

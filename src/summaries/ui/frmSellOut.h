@@ -108,6 +108,9 @@ private:
     QVector<cTextBox*> m_testi;
     cComboBox* m_combo = nullptr;
     QVector<cRigaGrigliaSellOut> m_righe;
+    // The filters the rows were found with: the print's heading names
+    // them, whatever the boxes hold when it is printed.
+    FiltriSellOut m_filtriRighe;
 };
 
 // The menu's "Sell &Out": a new window each time; none when the user

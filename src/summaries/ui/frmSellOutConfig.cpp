@@ -5,6 +5,7 @@
 #include "common/bValida.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/frmRicerca.h"
+#include "doctypes/bTipoDocumento.h"
 #include "platform/cMessages.h"
 #include "views/ui/bElencoFiltri.h"
 
@@ -174,9 +175,7 @@ void frmSellOutConfig::addDocumento(QTableView* lsw)
         qint32 t = 0;
         {
             frmRicerca f(this);
-            f.startMe(QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE (HIDERICERCA IS NULL OR "
-                                     "HIDERICERCA = 0) ORDER BY DESCRIZIONE"),
-                      0, false, false, 2, QString(), QString(), false);
+            f.startMe(sqlTipiDocumentoVisibili(), 0, false, false, 2, QString(), QString(), false);
             t = f.RID();
         }
         if (t <= 0)

@@ -7,6 +7,7 @@
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cFiltroTasti.h"
 #include "platform/cSettings.h"
+#include "platform/ui/cVistaPaginata.h"
 #include "views/cElencoRicerca.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ QVector<QToolButton*> creaPulsantiAzione(QWidget* parent, const QList<PulsanteAz
 
 QTableView* creaElenco(QWidget* parent, const QString& sNome)
 {
-    auto* t = new QTableView(parent);
+    auto* t = new cVistaPaginata(parent);
     t->setObjectName(sNome);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -210,6 +211,9 @@ void legaElenco(QTableView* lsw, cElencoRicerca* modello)
     if (!lsw || !modello)
         return;
     lsw->setModel(modello);
+    // Ctrl+End and the scroll bar reach the end of the whole result.
+    if (auto* v = dynamic_cast<cVistaPaginata*>(lsw))
+        v->setPaginazione([modello] { return modello->totale(); }, [modello](qint64 r) { modello->leggiFino(r); });
     applicaLarghezze(lsw, modello);
     QHeaderView* h = lsw->horizontalHeader();
     h->setSectionsClickable(true);

@@ -68,7 +68,8 @@ QVector<QToolButton*> creaPulsantiAzione(QWidget* parent, const QList<PulsanteAz
 
 // --- The result list ------------------------------------------------------------
 // The list view of the frame: whole rows, one selected at a time, no
-// editing, bold when the option UsaGrassetto is set.
+// editing, bold when the option UsaGrassetto is set; Ctrl+End and the
+// scroll bar reach the end of the whole result (legaElenco).
 QTableView* creaElenco(QWidget* parent, const QString& sNome = QStringLiteral("lswElenco"));
 // Puts the model in the view: each column at its width (0: a column of no
 // width, which the user can still widen), a header click sorting by that

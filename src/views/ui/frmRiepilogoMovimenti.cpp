@@ -549,8 +549,7 @@ void frmRiepilogoMovimenti::cmdSfoglia_Click(int index)
         };
         switch (index) {
         case 0:
-            sql = QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM TipoDocumenti WHERE (HIDERICERCA IS NULL OR "
-                                 "HIDERICERCA = 0) ORDER BY DESCRIZIONE");
+            sql = sqlTipiDocumentoVisibili();
             t = txtTipoDocumento, l = m_tipoDocumento;
             break;
         case 1:

@@ -311,7 +311,7 @@ void frmRiepilogoProdotti::printReport()
         // The report reads its own rows: the products the filters select
         // as they stand now, whoever else prints at the same time.
         const FiltriRiepilogoProdotti f = filtri();
-        const QString sFormule = infoRiepilogoProdotti(f) + QStringLiteral("\u00A4");
+        const QString sFormule = formuleRiepilogoProdotti(f, gDecimaliDopo);
         const ApriStampa& apri = apriStampaCorrente() ? apriStampaCorrente() : ApriStampa(&apriStampaPredefinita);
         apri(m_mdi, cmbReport->currentText(), QStringLiteral("Stampa Riepilogo Prodotti"), sFormule,
              sqlRiepilogoProdotti(f));

@@ -2,6 +2,7 @@
 
 #include "bElencoFiltri.h"
 #include "cCampoRicerca.h"
+#include "common/bFormattazione.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bValida.h"
@@ -349,19 +350,26 @@ void frmStampaBarCode::formattaListe()
 void frmStampaBarCode::eseguiRicerca()
 {
     try {
-        QList<RigaEtichette> righe;
+        qsizetype n = 0;
         {
             cClessidraElenco clessidra;
             modelloDisponibile->setColonne(colonneDisponibili());
             modelloDisponibile->svuota();
             impostaColonne(lswElencoDisponibile, modelloDisponibile);
-            cercaProdottiEtichette(filtri(), &righe, kModulo + QStringLiteral(".eseguiRicerca"));
-            modelloDisponibile->imposta(QVector<RigaEtichette>(righe.begin(), righe.end()));
+            // The rows go to the list as they were read, without a copy;
+            // the count moves while a long search reads.
+            QList<RigaEtichette> righe;
+            cercaProdottiEtichette(filtri(), &righe, kModulo + QStringLiteral(".eseguiRicerca"), [this](qsizetype letti) {
+                lblMsg->setText(testoProdottiTrovati(letti));
+                lblMsg->repaint();
+            });
+            n = righe.size();
+            modelloDisponibile->imposta(std::move(righe));
         }
-        if (righe.isEmpty())
+        if (n == 0)
             MsgBox(QStringLiteral("Nessun prodotto tovato per i criteri selezonati!"), MsgButtons::Ok,
                    MsgIcon::Exclamation);
-        lblMsg->setText(testoEsitoRicerca(righe.size()));
+        lblMsg->setText(testoEsitoRicerca(n));
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("eseguiRicerca"));
     }
@@ -370,11 +378,10 @@ void frmStampaBarCode::eseguiRicerca()
 void frmStampaBarCode::addProdotto()
 {
     try {
-        QList<RigaEtichette> stampa(modelloStampa->righe().begin(), modelloStampa->righe().end());
+        QList<RigaEtichette> scelte;
         for (int r : righeSelezionate(lswElencoDisponibile))
-            aggiungiEtichetta(stampa, modelloDisponibile->riga(r));
-        modelloStampa->imposta(QVector<RigaEtichette>(stampa.begin(), stampa.end()));
-        checkTickets();
+            scelte << modelloDisponibile->riga(r);
+        aggiungiAllaStampa(scelte);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("addProdotto"));
     }
@@ -383,14 +390,23 @@ void frmStampaBarCode::addProdotto()
 void frmStampaBarCode::addAllProdotti()
 {
     try {
-        QList<RigaEtichette> stampa(modelloStampa->righe().begin(), modelloStampa->righe().end());
-        for (const RigaEtichette& r : modelloDisponibile->righe())
-            aggiungiEtichetta(stampa, r);
-        modelloStampa->imposta(QVector<RigaEtichette>(stampa.begin(), stampa.end()));
-        checkTickets();
+        aggiungiAllaStampa(modelloDisponibile->righe());
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("addAllProdotti"));
     }
+}
+
+void frmStampaBarCode::aggiungiAllaStampa(const QList<RigaEtichette>& trovati)
+{
+    cClessidraElenco clessidra;
+    QList<RigaEtichette> stampa = modelloStampa->righe();
+    aggiungiEtichette(stampa, trovati, [this](qsizetype fatti, qsizetype di) {
+        lblStampa->setText(QStringLiteral("Aggiunta prodotti: ") + formattaIntero(fatti) + QStringLiteral(" di ")
+                           + formattaIntero(di));
+        lblStampa->repaint();
+    });
+    modelloStampa->imposta(std::move(stampa));
+    checkTickets();
 }
 
 void frmStampaBarCode::remProdotto()
@@ -419,7 +435,7 @@ void frmStampaBarCode::checkTickets()
 {
     try {
         lblMsg->setText(testoProdottiTrovati(modelloDisponibile->rowCount()));
-        lblStampa->setText(testoEtichette(QList<RigaEtichette>(modelloStampa->righe().begin(), modelloStampa->righe().end())));
+        lblStampa->setText(testoEtichette(modelloStampa->righe()));
         lblMsg->repaint();
         lblStampa->repaint();
     } catch (...) {

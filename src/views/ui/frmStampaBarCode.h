@@ -60,6 +60,9 @@ public:
     void eseguiRicerca();
     void addProdotto();
     void addAllProdotti();
+    // Adds found products to the print list in one pass, the count shown
+    // while a long addition runs.
+    void aggiungiAllaStampa(const QList<RigaEtichette>& trovati);
     void remProdotto();
     void remAllProdotti();
     void checkTickets();
