@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -50,6 +51,13 @@ qint64 riga(int q, qint64 listino, int sconto = 0)
     return q * prezzoIvato(listino, sconto);
 }
 
+// A weighed line: the quantity in thousandths of the unit, the line rounded
+// to the cent, halves up.
+qint64 rigaPesata(qint64 millesimi, qint64 listino, int sconto = 0)
+{
+    return (millesimi * prezzoIvato(listino, sconto) + 500) / 1000;
+}
+
 // Cents as the database's amount.
 Currency centesimi(qint64 c)
 {
@@ -60,6 +68,7 @@ Currency centesimi(qint64 c)
 // barcodes the scanner reads.
 struct Negozio : NegozioBanco {
     qint32 p3 = 0;
+    qint32 formaggio = 0;
 
     bool crea()
     {
@@ -73,7 +82,14 @@ struct Negozio : NegozioBanco {
         p.listino1 = 2.5;
         p3 = t.prodotto(p);
         t.strato(p3, mag, 1, 20);
-        for (const auto& [prodotto, codice] : {std::pair{p1, "8001"}, std::pair{p2, "8002"}, std::pair{p3, "8003"}})
+        // Sold by the kilo, at 12,90 the kilo.
+        p.codice = QStringLiteral("C400");
+        p.descrizione = QStringLiteral("FORMAGGIO");
+        p.listino1 = 12.9;
+        formaggio = t.prodotto(p);
+        t.strato(formaggio, mag, 8, 10);
+        for (const auto& [prodotto, codice] : {std::pair{p1, "8001"}, std::pair{p2, "8002"}, std::pair{p3, "8003"},
+                                               std::pair{formaggio, "8004"}})
             if (!esegui(QStringLiteral("UPDATE Prodotti SET BARCODE = ? WHERE RID = ?"),
                         {QString::fromLatin1(codice), prodotto}))
                 return false;
@@ -234,6 +250,20 @@ private Q_SLOTS:
         tasto(Qt::Key_F5);
         vendite << riga(1, 1000);
 
+        // 7. Cheese weighed at 0,36 kg, the quantity typed with the comma,
+        // and a pen at 10 % off, the discount typed after the SC button.
+        tasto(Qt::Key_F2);
+        digita(QStringLiteral("$8004"));
+        QCOMPARE(QApplication::focusWidget(), b1->txtQta);
+        digita(QStringLiteral("0,36"));
+        digita(QStringLiteral("$8001"));
+        QTest::mouseClick(b1->cmdConto[11], Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), b1->txtSconto1);
+        digita(QStringLiteral("10"));
+        QCOMPARE(b1->vendita().modelloRighe()->rowCount(), 2);
+        tasto(Qt::Key_F5);
+        vendite << rigaPesata(360, 1290) + riga(1, 1000, 10);
+
         // The day's document: the four sales as its sub-numbers.
         const qint32 giorno = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND DATA >= ?"),
                                      {n.banco, QDate::currentDate()});
@@ -269,12 +299,19 @@ private Q_SLOTS:
         QCOMPARE(denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti WHERE RID = ?"), {docIeri}),
                  centesimi(ieriTotale));
 
-        // Stock: 100 pens less 1 + 2 + 1; 100 notebooks less 1 and 4; 20
-        // erasers less 3, plus 1 back, less 2.
-        QCOMPARE(giacenza(n.p1), 96.0);
+        // The weighed line keeps its three decimals of quantity.
+        QCOMPARE(valore(QStringLiteral("SELECT QUANTITA FROM DettagliMovimento WHERE FK_PRODOTTO = ?"), {n.formaggio})
+                     .toDouble(),
+                 0.36);
+
+        // Stock: 100 pens less 1 + 2 + 1 + 1; 100 notebooks less 1 and 4;
+        // 20 erasers less 3, plus 1 back, less 2; 10 kg of cheese less 0,36.
+        QCOMPARE(giacenza(n.p1), 95.0);
         QCOMPARE(giacenza(n.p2), 95.0);
         QCOMPARE(giacenza(n.p3), 16.0);
         QCOMPARE(strati(n.p3), 16.0);
+        QCOMPARE(giacenza(n.formaggio), 9.64);
+        QCOMPARE(strati(n.formaggio), 9.64);
 
         // One receipt per sale, each the register's own total.
         QTRY_COMPARE_WITH_TIMEOUT(reg.scontrini().size(), vendite.size() + 2, 5000);
