@@ -3,7 +3,7 @@
 // with the simulated register on the link. What the documents, the lines,
 // the stock, the journal and the receipts hold is checked against a plain
 // oracle: whole cents, the unit price with VAT rounded to the cent (halves
-// up), times the quantity.
+// up), times the quantity (a weighed one rounded to the cent, halves up).
 
 #include "bNegozioDati.h"
 #include "cContoFinto.h"
@@ -16,6 +16,8 @@
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
+#include "client/startup/ui/frmRicerca.h"
+#include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cRegistratoreSimulato.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -264,6 +267,37 @@ private Q_SLOTS:
         tasto(Qt::Key_F5);
         vendite << rigaPesata(360, 1290) + riga(1, 1000, 10);
 
+        // 8. Rossi is back for an eraser: F11 lists his sale, left without
+        // a print; Enter loads it into a free bill, the eraser is scanned
+        // onto it and F5 completes it.
+        int liste = 0;
+        QStringList sospese;
+        sulProssimoModale(
+            [&sospese](QWidget* w) {
+                auto* r = qobject_cast<frmRicerca*>(w);
+                QVERIFY2(r, w->metaObject()->className());
+                for (int i = 0; i < r->righe(); ++i)
+                    sospese << r->testoCella(i, 3);
+                // The cashier's arrow on the first line, then Enter.
+                r->flxRicerca->setFocus();
+                r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+                QTest::keyClick(r->flxRicerca, Qt::Key_Return);
+            },
+            &liste);
+        tasto(Qt::Key_F11);
+        QTRY_COMPARE_WITH_TIMEOUT(liste, 1, 5000);
+        QCOMPARE(sospese, QStringList{QStringLiteral("Rossi")});
+        frmMain* b4 = conto(1);
+        QVERIFY(b4);
+        QVERIFY(QTest::qWaitForWindowActive(b4));
+        QCOMPARE(b4->vendita().testata().lIDCliente, n.rossi);
+        QCOMPARE(b4->vendita().modelloRighe()->rowCount(), 1);
+        digita(QStringLiteral("$8003"));
+        QCOMPARE(b4->vendita().modelloRighe()->rowCount(), 2);
+        tasto(Qt::Key_F5);
+        QVERIFY(!conto(1));
+        const qint64 rossiCompletata = rossi + riga(1, 250);
+
         // The day's document: the four sales as its sub-numbers.
         const qint32 giorno = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND DATA >= ?"),
                                      {n.banco, QDate::currentDate()});
@@ -283,13 +317,18 @@ private Q_SLOTS:
         QCOMPARE(dareAvere(pn).first, centesimi(giornata));
         QCOMPARE(dareAvere(inc).first, centesimi(giornata));
 
-        // Rossi: a document of his own, not collected, due in 30 days.
+        // Rossi: a document of his own, one sale of notebooks and eraser,
+        // not collected, due in 30 days.
         const qint32 docRossi = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ?"), {n.rossi});
-        QCOMPARE(denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti WHERE RID = ?"), {docRossi}), centesimi(rossi));
+        QCOMPARE(denaro(QStringLiteral("SELECT TOTDOCUMENTO FROM Movimenti WHERE RID = ?"), {docRossi}),
+                 centesimi(rossiCompletata));
+        QCOMPARE(intero(QStringLiteral("SELECT COUNT(DISTINCT EXTRAPROG) FROM DettagliMovimento WHERE FK_MOVIMENTO = ?"),
+                        {docRossi}),
+                 1);
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE RID = ? AND FK_PNPAGAMENTO IS NULL"),
                         {docRossi}),
                  1);
-        QCOMPARE(denaro(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze")), centesimi(rossi));
+        QCOMPARE(denaro(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze")), centesimi(rossiCompletata));
 
         // Yesterday's sale: a document dated yesterday.
         const qint32 docIeri = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND DATA < ?"),
@@ -305,19 +344,23 @@ private Q_SLOTS:
                  0.36);
 
         // Stock: 100 pens less 1 + 2 + 1 + 1; 100 notebooks less 1 and 4;
-        // 20 erasers less 3, plus 1 back, less 2; 10 kg of cheese less 0,36.
+        // 20 erasers less 3, plus 1 back, less 2 and 1; 10 kg of cheese less
+        // 0,36.
         QCOMPARE(giacenza(n.p1), 95.0);
         QCOMPARE(giacenza(n.p2), 95.0);
-        QCOMPARE(giacenza(n.p3), 16.0);
-        QCOMPARE(strati(n.p3), 16.0);
+        QCOMPARE(giacenza(n.p3), 15.0);
+        QCOMPARE(strati(n.p3), 15.0);
         QCOMPARE(giacenza(n.formaggio), 9.64);
         QCOMPARE(strati(n.formaggio), 9.64);
 
         // One receipt per sale, each the register's own total.
-        QTRY_COMPARE_WITH_TIMEOUT(reg.scontrini().size(), vendite.size() + 2, 5000);
+        // Rossi's completed sale rings up only the eraser added: his
+        // notebooks are on his first receipt already.
+        QTRY_COMPARE_WITH_TIMEOUT(reg.scontrini().size(), vendite.size() + 3, 5000);
         QList<qint64> attesi = vendite;
         attesi.insert(3, rossi);
         attesi.insert(4, ieriTotale);
+        attesi.append(rossiCompletata - rossi);
         for (int i = 0; i < attesi.size(); ++i)
             QCOMPARE(reg.scontrini().at(i).cTotaleRegistratore, centesimi(attesi.at(i)));
         QCOMPARE(m_env->msg().texts(),
