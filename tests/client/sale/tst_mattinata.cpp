@@ -1,8 +1,9 @@
 // A morning at the counter, on both database kinds: sales made only with
 // the keyboard and the scanner in the bill windows at the till's screen,
-// with the simulated register on the link. What the documents, the lines,
-// the stock, the journal and the receipts hold is checked against a plain
-// oracle: whole cents, the unit price with VAT rounded to the cent (halves
+// with the simulated register on the link: returns, a line discount, a
+// weighed product, a kit, a suspended sale completed, a sale of yesterday.
+// What the documents, the lines, the stock, the journal and the receipts
+// hold is checked against a plain oracle: whole cents, the unit price with VAT rounded to the cent (halves
 // up), times the quantity (a weighed one rounded to the cent, halves up).
 
 #include "bNegozioDati.h"
@@ -72,6 +73,7 @@ Currency centesimi(qint64 c)
 struct Negozio : NegozioBanco {
     qint32 p3 = 0;
     qint32 formaggio = 0;
+    qint32 kit = 0;
 
     bool crea()
     {
@@ -91,6 +93,24 @@ struct Negozio : NegozioBanco {
         p.listino1 = 12.9;
         formaggio = t.prodotto(p);
         t.strato(formaggio, mag, 8, 10);
+        // The school kit: a pen and two erasers at their own list prices.
+        cDatiTest::Distinta k;
+        k.codice = QStringLiteral("#KIT");
+        k.descrizione = QStringLiteral("KIT SCUOLA");
+        k.setGiacenza = false;
+        for (const auto& [prodotto, codice, q] : {std::tuple{p1, "A100", 1.0}, std::tuple{p3, "C300", 2.0}}) {
+            cDatiTest::Componente c;
+            c.prodotto = prodotto;
+            c.codice = QString::fromLatin1(codice);
+            c.quantita = q;
+            c.iva = iva;
+            c.valoreIva = 22;
+            k.righe << c;
+        }
+        qint32 prodottoKit = 0;
+        kit = t.distinta(k, &prodottoKit);
+        if (!esegui(QStringLiteral("UPDATE Prodotti SET FK_IVA = ? WHERE RID = ?"), {iva, prodottoKit}))
+            return false;
         for (const auto& [prodotto, codice] : {std::pair{p1, "8001"}, std::pair{p2, "8002"}, std::pair{p3, "8003"},
                                                std::pair{formaggio, "8004"}})
             if (!esegui(QStringLiteral("UPDATE Prodotti SET BARCODE = ? WHERE RID = ?"),
@@ -298,6 +318,15 @@ private Q_SLOTS:
         QVERIFY(!conto(1));
         const qint64 rossiCompletata = rossi + riga(1, 250);
 
+        // 9. The school kit typed by its code on bill 1: priced as its
+        // components, whose stock it takes.
+        b1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(b1));
+        tasto(Qt::Key_F2);
+        digita(QStringLiteral("#KIT"));
+        tasto(Qt::Key_F5);
+        vendite << riga(1, 1000) + riga(2, 250);
+
         // The day's document: the four sales as its sub-numbers.
         const qint32 giorno = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND DATA >= ?"),
                                      {n.banco, QDate::currentDate()});
@@ -343,13 +372,14 @@ private Q_SLOTS:
                      .toDouble(),
                  0.36);
 
-        // Stock: 100 pens less 1 + 2 + 1 + 1; 100 notebooks less 1 and 4;
-        // 20 erasers less 3, plus 1 back, less 2 and 1; 10 kg of cheese less
-        // 0,36.
-        QCOMPARE(giacenza(n.p1), 95.0);
+        // Stock: 100 pens less 1 + 2 + 1 + 1 and the kit's; 100 notebooks
+        // less 1 and 4; 20 erasers less 3, plus 1 back, less 2, 1 and the
+        // kit's 2; 10 kg of cheese less 0,36.
+        QCOMPARE(giacenza(n.p1), 94.0);
+        QCOMPARE(strati(n.p1), 94.0);
         QCOMPARE(giacenza(n.p2), 95.0);
-        QCOMPARE(giacenza(n.p3), 15.0);
-        QCOMPARE(strati(n.p3), 15.0);
+        QCOMPARE(giacenza(n.p3), 13.0);
+        QCOMPARE(strati(n.p3), 13.0);
         QCOMPARE(giacenza(n.formaggio), 9.64);
         QCOMPARE(strati(n.formaggio), 9.64);
 
@@ -360,7 +390,7 @@ private Q_SLOTS:
         QList<qint64> attesi = vendite;
         attesi.insert(3, rossi);
         attesi.insert(4, ieriTotale);
-        attesi.append(rossiCompletata - rossi);
+        attesi.insert(7, rossiCompletata - rossi);
         for (int i = 0; i < attesi.size(); ++i)
             QCOMPARE(reg.scontrini().at(i).cTotaleRegistratore, centesimi(attesi.at(i)));
         QCOMPARE(m_env->msg().texts(),
