@@ -3,8 +3,9 @@
 // with the simulated register on the link: returns, a line discount, a
 // weighed product, a kit, a suspended sale completed, a sale of yesterday.
 // What the documents, the lines, the stock, the journal and the receipts
-// hold is checked against a plain oracle: whole cents, the unit price with VAT rounded to the cent (halves
-// up), times the quantity (a weighed one rounded to the cent, halves up).
+// hold is checked against a plain oracle: whole cents, the unit price with
+// VAT rounded to the cent (halves up), times the quantity (a weighed one
+// rounded to the cent, halves up).
 
 #include "bNegozioDati.h"
 #include "cContoFinto.h"
@@ -358,6 +359,8 @@ private Q_SLOTS:
                         {docRossi}),
                  1);
         QCOMPARE(denaro(QStringLiteral("SELECT SUM(IMPORTO) FROM Scadenze")), centesimi(rossiCompletata));
+        QCOMPARE(dareAvere(intero(QStringLiteral("SELECT FK_PRIMANOTA FROM Movimenti WHERE RID = ?"), {docRossi})).first,
+                 centesimi(rossiCompletata));
 
         // Yesterday's sale: a document dated yesterday.
         const qint32 docIeri = intero(QStringLiteral("SELECT RID FROM Movimenti WHERE FK_CONTROPARTITA = ? AND DATA < ?"),
