@@ -156,6 +156,18 @@ private Q_SLOTS:
         m_env = std::make_unique<cTestEnv>();
         QUARNELO_APRI_DB(*m_env, m_tipo);
     }
+    // Also after a failure, so that the other database kind starts from a
+    // till with no bill open.
+    void cleanup()
+    {
+        chiudiRegCassa();
+        rilasciaAvvioClient();
+        setMostraOpzioni({});
+        client::gLaserChar.clear();
+        gVenditeGiorniDiversi = 0;
+        gAvvisaVenditeGiorniDiversi = false;
+        gRegCassa.clear();
+    }
     void cleanupTestCase()
     {
         ado().TerminateConnection();
@@ -401,13 +413,6 @@ private Q_SLOTS:
                                                 "predefinito.\rAprire un nuovo conto?"),
                               QString::fromUtf8("Attenzione, la Data della Vendita corrente è diversa dalla Data "
                                                 "attuale.\rSi desidera continuare?")}));
-        chiudiRegCassa();
-        rilasciaAvvioClient();
-        setMostraOpzioni({});
-        client::gLaserChar.clear();
-        gVenditeGiorniDiversi = 0;
-        gAvvisaVenditeGiorniDiversi = false;
-        gRegCassa.clear();
     }
 };
 
