@@ -311,9 +311,12 @@ private Q_SLOTS:
                 QVERIFY2(r, w->metaObject()->className());
                 for (int i = 0; i < r->righe(); ++i)
                     sospese << r->testoCella(i, 3);
-                // The cashier's arrow on the first line, then Enter.
-                r->flxRicerca->setFocus();
-                r->flxRicerca->setCurrentIndex(r->flxRicerca->model()->index(0, 2));
+                // The cashier's arrow from the search box onto the only
+                // line, then Enter.
+                QTRY_VERIFY_WITH_TIMEOUT(r->txtRicerca->hasFocus(), 3000);
+                QTest::keyClick(r->txtRicerca, Qt::Key_Down);
+                QVERIFY(r->flxRicerca->hasFocus());
+                QCOMPARE(r->flxRicerca->currentIndex().row(), 0);
                 QTest::keyClick(r->flxRicerca, Qt::Key_Return);
             },
             &liste);
