@@ -309,14 +309,11 @@ QString cImportazioneProdotti::getElencoValoriUpdate(int i, QVariantList& valori
         const QString& v = r.at(k);
         switch (m_tipi.at(k)) {
         case Tipo::Ignorata: break;
-        case Tipo::PrezzoAcq:
-            if (const auto p = prezzo(v))
-                assegna("PREZZOACQUISTO", QVariant::fromValue(*p));
-            break;
-        case Tipo::PrezzoVen:
-            if (const auto p = prezzo(v))
-                assegna("LISTINO1", QVariant::fromValue(*p));
-            break;
+        // The file's prices are the catalogue's: a blank or unreadable one
+        // is 0, as on a new product (the unreadable ones are listed at the
+        // end of the run).
+        case Tipo::PrezzoAcq: assegna("PREZZOACQUISTO", QVariant::fromValue(prezzo(v).value_or(Currency()))); break;
+        case Tipo::PrezzoVen: assegna("LISTINO1", QVariant::fromValue(prezzo(v).value_or(Currency()))); break;
         case Tipo::Barcode:
             if (!vuoto(v)) {
                 assegna("BARCODE", v);
@@ -335,9 +332,10 @@ QString cImportazioneProdotti::getElencoValoriUpdate(int i, QVariantList& valori
         {"FK_MARCA", m_chiavi.marca},     {"FK_IVA", m_chiavi.iva},
         {"FK_UNITAMISURA", m_chiavi.unitaMisura}, {"FK_CATSCOACQ", m_chiavi.catScoAcq},
         {"FK_CATSCOVEN", m_chiavi.catScoVen}};
+    // The window's choices hold for every product of the file: a field
+    // left empty clears that reference.
     for (const auto& [colonna, k] : chiavi)
-        if (k > 0)
-            assegna(colonna, k);
+        assegna(colonna, chiaveONull(k));
     if (!barcode.isEmpty())
         assegna("EAN13CODE", EncodeEAN13(barcode));
     return s;
@@ -361,7 +359,7 @@ int cImportazioneProdotti::numeroRiga(int i) const
     return m_lista.numeri.value(i - 1, i + 1);
 }
 
-bool cImportazioneProdotti::segnalaDubbi(int i, bool bNuovo, qint32 lRid, EsitoImportazione& e) const
+bool cImportazioneProdotti::segnalaDubbi(int i, qint32 lRid, EsitoImportazione& e) const
 {
     const QStringList& r = m_lista.righe.at(i - 1);
     for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k) {
@@ -371,9 +369,8 @@ bool cImportazioneProdotti::segnalaDubbi(int i, bool bNuovo, qint32 lRid, EsitoI
             const QString nome = t == Tipo::PrezzoAcq ? QStringLiteral("prezzo di acquisto")
                                                       : QStringLiteral("prezzo di vendita");
             e.segnalate << RigaSegnalata{numeroRiga(i), false,
-                                         nome + QStringLiteral(" \"") + v + QStringLiteral("\" non leggibile, ")
-                                             + (bNuovo ? QStringLiteral("importato come 0")
-                                                       : QStringLiteral("lasciato com'era"))};
+                                         nome + QStringLiteral(" \"") + v
+                                             + QStringLiteral("\" non leggibile, importato come 0")};
         } else if (t == Tipo::Barcode && !vuoto(v)) {
             // One code on two products is allowed (the till lets the cashier
             // choose), but the shop should know.
@@ -437,12 +434,12 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
                 return interrompi(sRifiutata + QStringLiteral("la riga ha ") + formattaIntero(int(r.size()))
                                   + QStringLiteral(" campi, l'intestazione ne ha ")
                                   + formattaIntero(int(m_lista.colonne.size())));
-            if (!segnalaDubbi(i, true, 0, e) || !getElencoValoriInsert(i, valori))
+            if (!segnalaDubbi(i, 0, e) || !getElencoValoriInsert(i, valori))
                 return false;
             ok = db.executeSQL(sInsert + segnaposti(int(valori.size())) + u')', valori, sOrigine);
         } else {
             ++e.esistenti;
-            if (!segnalaDubbi(i, false, lRid, e))
+            if (!segnalaDubbi(i, lRid, e))
                 return false;
             const QString s = getElencoValoriUpdate(i, valori);
             valori << lRid;

@@ -140,10 +140,9 @@ private:
     bool barcodeGenerato(QString& sBarcode);
     bool eseguiRighe(EsitoImportazione& e, const std::function<void(int, int)>& avanzamento);
     // The doubts of row i (from 1) before its statement: unreadable
-    // prices (bNuovo: they become 0, else they leave the price), a file
-    // barcode another product holds (lRid: the row's own product, 0 new).
-    // False when a read failed (reported).
-    bool segnalaDubbi(int i, bool bNuovo, qint32 lRid, EsitoImportazione& e) const;
+    // prices (they become 0), a file barcode another product holds (lRid:
+    // the row's own product, 0 new). False when a read failed (reported).
+    bool segnalaDubbi(int i, qint32 lRid, EsitoImportazione& e) const;
     int numeroRiga(int i) const;
 
     const ListaProdotti& m_lista;

@@ -27,7 +27,6 @@
 #include <QThread>
 #include <QtTest>
 
-#include <sqlite3.h>
 
 namespace {
 
@@ -165,17 +164,6 @@ void perTipo()
     QTest::addColumn<TipoDb>("tipo");
     QTest::newRow("sqlite") << TipoDb::Sqlite;
     QTest::newRow("mariadb") << TipoDb::MySql;
-}
-
-// Sets a file's journal mode as an older version left it.
-bool cambiaModo(const QString& file, const char* modo)
-{
-    sqlite3* h = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_exec(h, QByteArray(QByteArray("PRAGMA journal_mode = ") + modo).constData(), nullptr, nullptr, nullptr)
-            == SQLITE_OK;
-    sqlite3_close(h);
-    return ok;
 }
 
 // The journal mode written in a database file's header (bytes 18 and 19:
@@ -338,7 +326,7 @@ private Q_SLOTS:
             cTestEnv env;
             const QString file = env.useSqlite(QStringLiteral("insieme.db"));
             if (vecchio) {
-                QVERIFY(cambiaModo(file, "DELETE"));
+                QVERIFY(eseguiSulFile(file, QStringLiteral("PRAGMA journal_mode = DELETE")));
                 QCOMPARE(modoNelFile(file), QByteArray("\x01\x01", 2));
             } else {
                 QCOMPARE(modoNelFile(file), QByteArray("\x02\x02", 2));

@@ -334,8 +334,10 @@ private Q_SLOTS:
         m_env->msg().onCall = {};
     }
 
-    // New and existing products against every column; blanks, unreadable
-    // prices and empty fields never wipe an existing value.
+    // New and existing products against every column: a blank description
+    // or barcode keeps an existing one; a blank or unreadable price is 0 on
+    // both (the file is the catalogue), and a field left empty in the
+    // window clears that reference of every product of the file.
     void colonne()
     {
         const qint32 e1 = esistente(QStringLiteral("E1"), m_acme, QStringLiteral("8000000000017"));
@@ -354,7 +356,7 @@ private Q_SLOTS:
                  QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 2\n"
                               "Anagrafiche esistenti: 2\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 4\n\n"
                               "Righe importate da controllare: 2\n"
-                              "Riga 2: prezzo di vendita \"abc\" non leggibile, lasciato com'era\n"
+                              "Riga 2: prezzo di vendita \"abc\" non leggibile, importato come 0\n"
                               "Riga 5: prezzo di vendita \"abc\" non leggibile, importato come 0"}));
 
         const QVariantMap p1 = prodotto(QStringLiteral("E1"), m_acme);
@@ -363,10 +365,10 @@ private Q_SLOTS:
         QCOMPARE(p1.value("DESCRIZIONE").toString(), QStringLiteral("Vecchia E1"));
         QCOMPARE(p1.value("BARCODE").toString(), QStringLiteral("8000000000017"));
         QCOMPARE(p1.value("EAN13CODE").toString(), EncodeEAN13(QStringLiteral("8000000000017")));
-        QCOMPARE(soldi(p1.value("PREZZOACQUISTO")), Currency(5));
-        QCOMPARE(soldi(p1.value("LISTINO1")), Currency(9));
-        QCOMPARE(p1.value("FK_IVA").toInt(), m_iva);       // empty field: kept
-        QCOMPARE(p1.value("FK_CATEGORIA").toInt(), m_cat); // empty field: kept
+        QCOMPARE(soldi(p1.value("PREZZOACQUISTO")), Currency(0)); // blank
+        QCOMPARE(soldi(p1.value("LISTINO1")), Currency(0));       // unreadable
+        QVERIFY(p1.value("FK_IVA").isNull());       // empty field in the window
+        QVERIFY(p1.value("FK_CATEGORIA").isNull()); // empty field in the window
         QCOMPARE(p1.value("FK_GRUPPO").toInt(), m_gruppo);
         QCOMPARE(p1.value("FK_CATSCOVEN").toInt(), m_sc);
         QCOMPARE(p1.value("GIACENZA").toDouble(), 7.0);
@@ -471,8 +473,7 @@ private Q_SLOTS:
     }
 
     // The lines to look at again, by their number in the file: a refused
-    // blank code, unreadable prices (0 on a new product, kept on an
-    // existing one), a barcode another product holds, also one written
+    // blank code, unreadable prices (imported as 0), a barcode another product holds, also one written
     // earlier in the run; those products are imported all the same.
     void righeSegnalate()
     {
@@ -495,7 +496,7 @@ private Q_SLOTS:
                               "Righe importate da controllare: 5\n"
                               "Riga 2: il barcode 8000000000017 è già del prodotto E1\n"
                               "Riga 2: prezzo di acquisto \"abc\" non leggibile, importato come 0\n"
-                              "Riga 5: prezzo di vendita \"n.d.\" non leggibile, lasciato com'era\n"
+                              "Riga 5: prezzo di vendita \"n.d.\" non leggibile, importato come 0\n"
                               "Riga 7: il barcode 1234567890128 è già del prodotto N2\n"
                               "Riga 8: il barcode 8000000000017 è già del prodotto N1"}));
         QCOMPARE(prodotto(QStringLiteral("N1"), m_acme).value("BARCODE").toString(), QStringLiteral("8000000000017"));

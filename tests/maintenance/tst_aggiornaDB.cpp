@@ -5,33 +5,18 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
-#include "common/cSqliteFunzioni.h"
 #include "maintenance/bAggiornaDB.h"
 #include "maintenance/ui/bComandiManutenzione.h"
 #include "platform/cPaths.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QFile>
 #include <QtTest>
-#include <sqlite3.h>
 
 namespace {
 
 const QString CR = QStringLiteral("\r");
-
-bool esegui(const QString& file, const QString& sql)
-{
-    sqlite3* h = nullptr;
-    sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-    cSqliteFunzioni::registra(h);
-    char* err = nullptr;
-    const bool ok = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
-    if (!ok)
-        qWarning("%s", err);
-    sqlite3_free(err);
-    sqlite3_close(h);
-    return ok;
-}
 
 QString leggi(const QString& file)
 {
@@ -64,7 +49,7 @@ private Q_SLOTS:
     {
         m_env = std::make_unique<cTestEnv>();
         m_db = m_env->useSqlite();
-        QVERIFY(esegui(m_db, QStringLiteral(
+        QVERIFY(eseguiSulFile(m_db, QStringLiteral(
             "DROP INDEX UX_PrimaNota_ANNO_Progressivo; ALTER TABLE PrimaNota DROP COLUMN ANNO; "
             "DROP TABLE AnniPrimaNota; DROP INDEX IX_Movimenti_DATA; DROP TABLE Informativa; "
             "INSERT INTO PrimaNota (RID, Progressivo, Data) VALUES (1, 1, '2023-01-10 00:00:00'), "
@@ -96,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("PrimaNota RID 6: il numero 2 dell'anno 2023")));
         QVERIFY(log.contains(QStringLiteral("Colonna aggiunta: PrimaNota.ANNO")));
         // The new unique key now guards the journal numbers.
-        QVERIFY(!esegui(m_db, QStringLiteral("UPDATE PrimaNota SET ANNO = 2023 WHERE RID = 4")));
+        QVERIFY(!eseguiSulFile(m_db, QStringLiteral("UPDATE PrimaNota SET ANNO = 2023 WHERE RID = 4")));
 
         // Again: nothing to do, nothing changed.
         QVERIFY(aggiornaDB::UpdateAccessDataBase(ado()));
@@ -109,7 +94,7 @@ private Q_SLOTS:
     // before it is gone again, the message names the error log.
     void fallimentoAnnullaTutto()
     {
-        QVERIFY(esegui(m_db, QStringLiteral(
+        QVERIFY(eseguiSulFile(m_db, QStringLiteral(
             "DROP INDEX UX_Movimenti_FK_TIPODOCUMENTO_ANNO_PROGRESSIVO; "
             "INSERT INTO TipoDocumenti (RID, CODICE) VALUES (50, 'T'); "
             "INSERT INTO Movimenti (PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES (1, 2024, '2024-01-01 00:00:00', 50), "
@@ -141,7 +126,7 @@ private Q_SLOTS:
         m_env->msg().answer(MsgResult::Yes);
         mnuUpdateDB_Click(nullptr);
         QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
-        QVERIFY(esegui(m_db, QStringLiteral(
+        QVERIFY(eseguiSulFile(m_db, QStringLiteral(
             "INSERT INTO TipoDocumenti (RID, CODICE) VALUES (50, 'T'); "
             "INSERT INTO Movimenti (RID, PROGRESSIVO, ANNO, DATA, FK_TIPODOCUMENTO) VALUES "
             "(1, 1, 2024, '2024-01-01 00:00:00', 50), (2, 2, 2024, '2024-01-02 00:00:00', 50); "

@@ -2,6 +2,10 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cSqliteFunzioni.h"
+
+#include <QFile>
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -10,6 +14,24 @@ bool esegui(const QString& sql, const QVariantList& parametri)
     const bool ok = parametri.isEmpty() ? ado().executeSQL(sql, QStringLiteral("test"))
                                         : ado().executeSQL(sql, parametri, QStringLiteral("test"));
     ado().disconnect();
+    return ok;
+}
+
+bool eseguiSulFile(const QString& file, const QString& sql)
+{
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        qWarning("%s", sqlite3_errmsg(h));
+        sqlite3_close(h);
+        return false;
+    }
+    cSqliteFunzioni::registra(h);
+    char* err = nullptr;
+    const bool ok = sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
+    if (!ok)
+        qWarning("%s", err);
+    sqlite3_free(err);
+    sqlite3_close(h);
     return ok;
 }
 

@@ -17,6 +17,12 @@
 // Runs one statement on the open database and releases the connection.
 bool esegui(const QString& sql, const QVariantList& parametri = {});
 
+// Runs statements on an SQLite company file through a connection of its
+// own, with the program's SQL functions: what another program or the
+// sqlite3 shell does to the file. False when it fails (the library's text
+// as a warning).
+bool eseguiSulFile(const QString& file, const QString& sql);
+
 // Empty when the numbers, in any order, are exactly 1..n, each once;
 // otherwise what is wrong (the first number missing, repeated or out of
 // range), for QVERIFY2.

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -314,32 +315,76 @@ private Q_SLOTS:
         QCOMPARE(righe(), QStringLiteral("8001x3 8002x1 8003x1"));
     }
 
-    // A product already in the sale shows its stock, typed or scanned.
+    // A product already in the sale shows its stock, typed, scanned, or
+    // typed over another line loaded by the arrows (that line gives way).
     void giacenzaProdottoPresente_data()
     {
-        QTest::addColumn<bool>("scansione");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("attese");
         QTest::addColumn<QString>("qta");
-        QTest::newRow("digitato") << false << "1,00";
-        QTest::newRow("scansionato") << true << "2,00";
+        QTest::newRow("digitato") << "digitato" << "8004x1 8001x1 8002x1" << "1,00";
+        QTest::newRow("scansionato") << "scansionato" << "8004x2 8001x1 8002x1" << "2,00";
+        QTest::newRow("sopra una riga") << "sopra" << "8004x1 8002x1" << "1,00";
     }
     void giacenzaProdottoPresente()
     {
-        QFETCH(bool, scansione);
+        QFETCH(QString, modo);
+        QFETCH(QString, attese);
         QFETCH(QString, qta);
         apri();
-        scansiona(QStringLiteral("8004"));
-        scansiona(QStringLiteral("8001"));
-        if (scansione) {
+        for (const char* c : {"8004", "8001", "8002"})
+            scansiona(QString::fromLatin1(c));
+        if (modo == QLatin1String("scansionato")) {
             scansiona(QStringLiteral("8004"));
+        } else if (modo == QLatin1String("sopra")) {
+            freccia(Qt::Key_Up);
+            QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("8001"));
+            QTRY_COMPARE(etichetta("lblGiacenza")->text(), QStringLiteral("100,00"));
+            scrivi(m_f->txtCodProdotto, QStringLiteral("8004"));
         } else {
             // A new line (F6), then the code typed.
             tasto(Qt::Key_F6);
             QCOMPARE(QApplication::focusWidget(), m_f->txtCodProdotto);
             digita(QStringLiteral("8004"));
         }
-        QCOMPARE(righe(), QStringLiteral("8004x%1 8001x1").arg(scansione ? 2 : 1));
+        QCOMPARE(righe(), attese);
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("8004"));
         QCOMPARE(m_f->txtQta->text(), qta);
         QCOMPARE(etichetta("lblGiacenza")->text(), QStringLiteral("2,00"));
+    }
+
+    // A quantity typed on a line chosen by the arrows, before the panel's
+    // delay has shown that product's stock, is checked against that stock:
+    // 2 of a product with stock 2 passes the block, 3 does not.
+    void quantitaSubitoDopoLaFreccia_data()
+    {
+        QTest::addColumn<QString>("qta");
+        QTest::addColumn<QString>("attese");
+        QTest::addColumn<bool>("rifiutata");
+        QTest::newRow("entro la scorta") << "2" << "8004x2 8001x1" << false;
+        QTest::newRow("oltre la scorta") << "3" << "8004x1 8001x1" << true;
+    }
+    void quantitaSubitoDopoLaFreccia()
+    {
+        QFETCH(QString, qta);
+        QFETCH(QString, attese);
+        QFETCH(bool, rifiutata);
+        gSottoScorta = 1;
+        gBloccaSottoScorta = true;
+        const QScopedValueRollback<qint32> ritardo(gRitardoGriglia, 5000);
+        apri();
+        scansiona(QStringLiteral("8004"));
+        scansiona(QStringLiteral("8001"));
+        freccia(Qt::Key_Up);
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("8004"));
+        QVERIFY(m_f->TimerGrid->isActive());
+        scrivi(m_f->txtQta, qta);
+        QCOMPARE(righe(), attese);
+        QCOMPARE(messaggi(), rifiutata ? QStringList{QStringLiteral(
+                                             "Impossibile scaricare la quantit\u00E0 desiderata per il prodotto "
+                                             "[SCARSO].\rLa scorta di [2,00] \u00E8 inferiore alla quantit\u00E0 "
+                                             "[3,00] scelta!")}
+                                       : QStringList());
     }
 
     // Scanned again, a product gets one more piece through the checks of a

@@ -155,15 +155,17 @@ bool frmMain::getProdotto(qint32 lRID, const QString& sCodice, qint32& iRiga, bo
             iRiga = riga;
             bPresenteOut = bTrovata;
             const cStatoEditor& s = m_vendita.stato();
-            if (bTrovata && iInserimento == 0 && riga >= 1) {
-                bRes = true;
-                m_vendita.rigaEditor().bProdottoPosizionato = true;
-                Decimale q = m_vendita.modelloRighe()->riga(riga - 1).dQuantita;
+            if (bTrovata && riga >= 1) {
                 // The line loaded over the row cleared the panel: the
                 // product's stock back, for the stock check of a quantity
                 // raised now or typed later.
                 lblGiacenza->setText(testoDecimale(p.dGiacenza, 2));
                 setTag(lblGiacenza, p.bSetGiacenza ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            if (bTrovata && iInserimento == 0 && riga >= 1) {
+                bRes = true;
+                m_vendita.rigaEditor().bProdottoPosizionato = true;
+                Decimale q = m_vendita.modelloRighe()->riga(riga - 1).dQuantita;
                 if (!((gNoBarcode != 0 || !s.bBarcode) && gNuovaRiga != 1)) {
                     // A return line grows by one returned piece.
                     q = q + Decimale::fromInt(q.segno() > 0 ? 1 : -1);

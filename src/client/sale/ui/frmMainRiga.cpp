@@ -324,6 +324,11 @@ void frmMain::txtQta_LostFocus()
         txtQta->setText(tag(txtQta));
         return;
     }
+    // A line just chosen in the grid shows its product's panel only after
+    // the grid's delay; a quantity typed before that is checked against
+    // that product's stock, not against the emptied panel.
+    if (TimerGrid->isActive())
+        TimerGrid_Timer();
     const Decimale giacenza = numeroCampo(lblGiacenza->text());
     switch (controllaScorta(giacenza, q, tag(lblGiacenza) == QStringLiteral("1"), gSottoScorta, gBloccaSottoScorta,
                             gAvvisaSottoScorta)) {
