@@ -15,6 +15,8 @@
 #include "support/cPerTipo.h"
 #include "common/ui/frmRicerca.h"
 #include "platform/ui/cListView.h"
+#include "support/bBarraTest.h"
+#include "support/cDatiTest.h"
 #include "support/cStampantiPdf.h"
 
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTimer>
@@ -457,6 +460,59 @@ private Q_SLOTS:
             delete p;
         QCOMPARE(righeBuffer(), 0);
         setReportPrinters(std::move(salvate));
+    }
+
+    // 100,000 lines on one account in the month: Ctrl+End from the first
+    // line, and the scroll bar's handle dragged to the bottom, reach the
+    // last one (by value date, then entry), although the grid reads a page
+    // at a time and does not know the statement's length.
+    void fineEstratto()
+    {
+        const qint32 banca = ins(QStringLiteral("INSERT INTO PianoConti (CODICE, DESCRIZIONE) VALUES ('30', 'Banca')"), {});
+        const QDate inizio(m_oggi.year(), m_oggi.month(), 1);
+        const int n = 100000;
+        cDatiTest dati(QStringLiteral("tst"));
+        // Numbered after the entries of the other cases.
+        QVERIFY2(dati.registrazioni(n, banca, inizio, 28, 0, 10001), qPrintable(dati.errori()));
+        auto* f = apriEstrattoConto(nullptr, banca, -1);
+        QTableView* g = f->flxConto;
+        QScrollBar* sb = g->verticalScrollBar();
+        const int righe = 1 + n; // the opening row first
+        const auto ultimaInVista = [&] {
+            QCOMPARE(f->modello->rowCount(), righe);
+            QStringList testi;
+            for (int c : {0, 3, 9, 10})
+                testi << f->modello->data(f->modello->index(righe - 1, c), Qt::DisplayRole).toString();
+            QCOMPARE(testi, (QStringList{QStringLiteral("110000"), inizio.addDays(27).toString(QStringLiteral("dd/MM/yyyy")),
+                                         QStringLiteral("1,00"), QStringLiteral("Movimento 110000")}));
+            // On screen from top to bottom (Ctrl+End goes to the last column
+            // as well).
+            const QRect r = g->visualRect(f->modello->index(righe - 1, 2));
+            QVERIFY(r.top() >= 0 && r.bottom() < g->viewport()->height());
+            QCOMPARE(f->lblSaldoPeriodo->text(), QStringLiteral("100.000,00"));
+        };
+        QVERIFY(f->modello->rowCount() < righe);
+        QCOMPARE(g->currentIndex().row(), 0);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->currentIndex().row(), righe - 1);
+        ultimaInVista();
+        if (QTest::currentTestFailed())
+            return;
+
+        // Computed again: the first page; a few pages down read a page at
+        // a time; the handle dragged to the bottom shows the last line.
+        f->cmdAction[0]->click();
+        QCOMPARE(f->modello->rowCount(), 1 + cModelloEstratto::kPagina);
+        QCOMPARE(sb->value(), 0);
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(g, Qt::Key_PageDown);
+        QVERIFY(g->currentIndex().row() > cModelloEstratto::kPagina);
+        QVERIFY(f->modello->rowCount() <= g->currentIndex().row() + 3 * cModelloEstratto::kPagina);
+        trascinaInFondo(sb);
+        QCOMPARE(sb->value(), sb->maximum());
+        ultimaInVista();
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
     }
 };
 

@@ -12,6 +12,8 @@
 #include "platform/ui/cReportRenderer.h"
 #include "support/cTestEnv.h"
 
+#include "support/bBarraTest.h"
+#include "support/cDatiTest.h"
 #include "support/cStampantiPdf.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest>
@@ -196,6 +199,84 @@ private Q_SLOTS:
         QCOMPARE(f->modello->riga(449).sDescrizione, QStringLiteral("Art 0450"));
         QCOMPARE(f->modello->riga(450).sDescrizione, QStringLiteral("Bullone"));
         Q_UNUSED(d);
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void fineListino_data()
+    {
+        QTest::addColumn<bool>("mysql");
+        QTest::newRow("SQLite") << false;
+        QTest::newRow("MariaDB") << true;
+    }
+
+    // 100,000 screws after the two products: End and Ctrl+End from the
+    // first row, and the scroll bar's handle dragged to the bottom, reach
+    // the last one (with its own price, from the join), although the list
+    // reads a block at a time and does not know its length; the keys that
+    // move a page at a time still read a block at a time.
+    void fineListino()
+    {
+        QFETCH(bool, mysql);
+        cTestEnv env;
+        if (!env.usaDatabase(mysql))
+            return;
+        gDecimaliDopo = 2;
+        const Dati d = prepara();
+        const int viti = 100000;
+        QVERIFY(esegui(mysql ? QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, LISTINO1, LISTINO2, DISTINTABASE) "
+                                              "SELECT CONCAT('V', LPAD(seq, 6, '0')), CONCAT('Vite ', LPAD(seq, 6, '0')), "
+                                              "1.5, 1.5, 0 FROM seq_1_to_%1").arg(viti)
+                             : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                              "INSERT INTO Prodotti (CODICE, DESCRIZIONE, LISTINO1, LISTINO2, DISTINTABASE) "
+                                              "SELECT printf('V%06d', i), printf('Vite %06d', i), 1.5, 1.5, 0 FROM n").arg(viti)));
+        QVERIFY(esegui(QStringLiteral("INSERT INTO Listini (FK_ANAGRAFE, FK_PRODOTTO, PREZZO) "
+                                      "SELECT ?, RID, 7.25 FROM Prodotti WHERE CODICE = 'V100000'"),
+                       {d.clienteA}));
+        const int n = viti + 2;
+        auto* f = apriListini();
+        f->resize(f->width(), 520);
+        QTreeView* lsw = f->lswListini;
+        QScrollBar* sb = lsw->verticalScrollBar();
+        const auto ultimaInVista = [&] {
+            const QModelIndex ultima = f->modello->index(n - 1, 0);
+            QCOMPARE(f->modello->rowCount(), n);
+            QCOMPARE(righe(f).last(), QStringLiteral("V100000 Vite 100000 7,25 nero"));
+            QVERIFY(lsw->viewport()->rect().contains(lsw->visualRect(ultima)));
+        };
+        // The customer chosen again: the list from its first block.
+        const auto daCapo = [&] {
+            f->cmbClienti->setCurrentIndex(f->cmbClienti->findData(d.clienteZero));
+            f->cmbClienti->setCurrentIndex(f->cmbClienti->findData(d.clienteA));
+            QVERIFY(f->modello->rowCount() <= 2 * cModelloListino::kBlocco);
+            QCOMPARE(sb->value(), 0);
+            lsw->setFocus();
+        };
+        for (const Qt::KeyboardModifier m : {Qt::ControlModifier, Qt::NoModifier}) {
+            daCapo();
+            QCOMPARE(f->rigaSelezionata(), 0);
+            QTest::keyClick(lsw, Qt::Key_End, m);
+            QCOMPARE(f->rigaSelezionata(), n - 1);
+            ultimaInVista();
+            if (QTest::currentTestFailed())
+                return;
+            // The selected product in the boxes below the list.
+            QCOMPARE(f->lblProdotto->text(), QStringLiteral("Vite 100000"));
+            QCOMPARE(f->txtPrezzo->text(), QStringLiteral("7,25"));
+        }
+
+        daCapo();
+        const int prime = f->modello->rowCount();
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(lsw, Qt::Key_PageDown);
+        QVERIFY(f->rigaSelezionata() >= prime);
+        QVERIFY(f->modello->rowCount() <= f->rigaSelezionata() + 3 * cModelloListino::kBlocco);
+
+        daCapo();
+        trascinaInFondo(sb);
+        QCOMPARE(sb->value(), sb->maximum());
+        ultimaInVista();
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 0);
         f->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

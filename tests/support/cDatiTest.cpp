@@ -274,3 +274,29 @@ qint32 cDatiTest::distinta(Distinta d, qint32* prodotto)
     }
     return k;
 }
+
+bool cDatiTest::registrazioni(int n, qint32 conto, const QDate& inizio, int giorni, qint32 anagrafica, int da)
+{
+    const qint32 prima = ado().getValueBySQL(QStringLiteral("SELECT COALESCE(MAX(RID), 0) FROM PrimaNota"), m_sorgente).toInt();
+    ado().disconnect();
+    // The numbers 1..n: MariaDB's sequence table, SQLite's recursive query.
+    const QString sql = ado().TipoServer() == 2
+        ? QStringLiteral("INSERT INTO PrimaNota (Progressivo, ANNO, Data, DataValuta, FK_Anagrafe, Descrizione) "
+                         "SELECT ? - 1 + seq, ?, g, g, ?, CONCAT('Movimento ', ? - 1 + seq) FROM "
+                         "(SELECT seq, DATE_ADD(?, INTERVAL (seq - 1) * ? DIV ? DAY) AS g FROM seq_1_to_%1) s")
+              .arg(n)
+        : QStringLiteral("WITH RECURSIVE s(seq) AS (SELECT 1 UNION ALL SELECT seq + 1 FROM s WHERE seq < %1) "
+                         "INSERT INTO PrimaNota (Progressivo, ANNO, Data, DataValuta, FK_Anagrafe, Descrizione) "
+                         "SELECT ? - 1 + seq, ?, g, g, ?, 'Movimento ' || (? - 1 + seq) FROM "
+                         "(SELECT seq, date(?, '+' || ((seq - 1) * ? / ?) || ' days') || ' 00:00:00' AS g FROM s)")
+              .arg(n);
+    const QVariant ana = anagrafica > 0 ? QVariant(anagrafica) : QVariant(QMetaType(QMetaType::Int));
+    if (!esegui(sql, {da, inizio.year(), ana, da, inizio.toString(QStringLiteral("yyyy-MM-dd")), giorni, n})
+        || !esegui(QStringLiteral("INSERT INTO PrimaNotaDettagli (FK_PrimaNota, FK_Conto, Dare, Avere) "
+                                  "SELECT RID, ?, 1, 0 FROM PrimaNota WHERE RID > ?"),
+                   {conto, prima})) {
+        m_errori << QStringLiteral("PrimaNota: %1 registrazioni").arg(n);
+        return false;
+    }
+    return true;
+}

@@ -8,6 +8,7 @@
 // A key left at 0 is chosen by the database; a test that asserts on fixed
 // keys passes its own.
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -140,6 +141,12 @@ public:
     // A bill of materials with its product record (same code, DISTINTABASE
     // 1) and its component lines in order; *prodotto gets the record's key.
     qint32 distinta(Distinta d, qint32* prodotto = nullptr);
+    // n journal entries of one line each on the account, debit 1, in one
+    // statement per table (a long statement's lines): numbered da, da + 1,
+    // … (PROGRESSIVO, and the description "Movimento <number>"), in key
+    // order, their value dates spread in the same order over giorni days
+    // from inizio; the counterpart when given. False when an insert failed.
+    bool registrazioni(int n, qint32 conto, const QDate& inizio, int giorni, qint32 anagrafica = 0, int da = 1);
 
     bool ok() const { return m_errori.isEmpty(); }
     QString errori() const { return m_errori.join(QStringLiteral(" | ")); }

@@ -19,6 +19,7 @@
 #include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "platform/cSettings.h"
+#include "platform/ui/cVistaPaginata.h"
 #include "rules/bStampaEstratto.h"
 #include "startup/bImpostazioniServer.h"
 
@@ -39,6 +40,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -128,18 +132,28 @@ void cModelloEstratto::fetchMore(const QModelIndex& parent)
         aggiungiPagina(kPagina);
 }
 
+void cModelloEstratto::leggiFino(qint64 r)
+{
+    const qint64 mancano = r + 1 - rowCount();
+    if (!m_bAltre || mancano <= 0)
+        return;
+    // The end of the statement (the end key, the scroll bar dragged to the
+    // bottom): every line left in one read; a few rows on: a page.
+    aggiungiPagina(mancano > std::numeric_limits<int>::max() ? 0 : int(std::max<qint64>(mancano, kPagina)));
+}
+
 void cModelloEstratto::aggiungiPagina(int n)
 {
     if (!m_bAltre || righe().isEmpty())
         return;
     const RigaEstratto ultima = righe().last();
-    const auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
+    auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
     if (!pagina || pagina->isEmpty()) {
         m_bAltre = false;
         return;
     }
-    m_bAltre = pagina->size() >= n;
-    aggiungiRighe(*pagina);
+    m_bAltre = n > 0 && pagina->size() >= n;
+    aggiungiRighe(std::move(*pagina));
 }
 
 QVariant cModelloEstratto::data(const QModelIndex& index, int role) const
@@ -286,9 +300,12 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
     });
 
     modello = new cModelloEstratto(this);
-    flxConto = new QTableView;
+    auto* griglia = new cTabellaPaginata;
+    flxConto = griglia;
     flxConto->setObjectName(QStringLiteral("flxConto"));
     flxConto->setModel(modello);
+    // Ctrl+End and the scroll bar dragged to the bottom reach the last line.
+    griglia->setPaginazione({}, [this](qint64 r) { modello->leggiFino(r); });
     flxConto->setSelectionBehavior(QAbstractItemView::SelectRows);
     flxConto->setSelectionMode(QAbstractItemView::SingleSelection);
     flxConto->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -30,7 +30,8 @@ class QToolButton;
 
 // The statement's lines, fetched a page at a time as the grid scrolls: a
 // statement of every line of a large journal shows its first screen at
-// once. The opening row, when there is one, comes first.
+// once, and Ctrl+End or the scroll bar dragged to the bottom reads on to
+// the last line. The opening row, when there is one, comes first.
 class cModelloEstratto : public cModelloTabella<RigaEstratto>
 {
 public:
@@ -41,6 +42,9 @@ public:
     void svuota();
     // Reads every remaining page.
     void caricaTutto();
+    // Reads on until the grid holds row r, or every line when there are
+    // fewer (the end of the statement in one read).
+    void leggiFino(qint64 r);
     void setGrassetto(bool b) { m_bGrassetto = b; }
 
     QVariant data(const QModelIndex& index, int role) const override;
@@ -52,6 +56,7 @@ public:
     static constexpr int kPagina = 100;
 
 private:
+    // The next n lines; every line left when n is 0.
     void aggiungiPagina(int n);
     FiltroEstratto m_filtro;
     bool m_bAltre = false;

@@ -4,10 +4,12 @@
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cCursore.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cTextBox.h"
+#include "platform/ui/cVistaPaginata.h"
 #include "printing/ui/frmPreview.h"
 #include "rules/bPrezzi.h"
 
@@ -24,6 +26,9 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -92,11 +97,27 @@ bool cModelloListino::canFetchMore(const QModelIndex& parent) const
 
 void cModelloListino::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || m_bFine)
+    if (!parent.isValid())
+        leggi(kBlocco);
+}
+
+void cModelloListino::leggiFino(qint64 r)
+{
+    // What is missing in one read, however long: the end key and the scroll
+    // bar dragged to the bottom wait for one statement, not for a block at a
+    // time.
+    const qint64 mancano = r + 1 - righe().size();
+    if (mancano > 0)
+        leggi(int(std::clamp<qint64>(mancano, kBlocco, std::numeric_limits<int>::max())));
+}
+
+void cModelloListino::leggi(int quante)
+{
+    if (m_bFine)
         return;
     try {
         const QString sOrigine = QStringLiteral("frmListini.fillListino");
-        // The rows a block at a time, in the order of the descriptions (the
+        // The rows after those read, in the order of the descriptions (the
         // key breaks ties, so that no block repeats or skips a row).
         const QString sLimite = ado().TipoServer() == 0
             ? QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY")
@@ -108,25 +129,23 @@ void cModelloListino::fetchMore(const QModelIndex& parent)
                                  "WHERE P.DISTINTABASE = 0 AND P.CODICE NOT LIKE '/%' "
                                  "ORDER BY P.DESCRIZIONE, P.RID")
                                  .arg(m_iListino)
-            + sLimite.arg(righe().size()).arg(kBlocco);
-        RecordsetPtr rs = ado().getNewRecordset(sSql, QVariantList{m_lCliente}, sOrigine);
+            + sLimite.arg(righe().size()).arg(quante);
+        // Read forward into the rows themselves: a long read is not held
+        // twice, once as a recordset and once as rows.
+        CursorePtr c = ado().apriCursore(sSql, QVariantList{m_lCliente}, sOrigine);
+        enum { cRid, cCodice, cDescrizione, cBase, cProprio };
         QVector<Riga> nuove;
-        if (rs) {
-            while (!rs->isEOF()) {
-                Riga r;
-                r.lRid = rs->value(QStringLiteral("RID")).toInt();
-                r.sCodice = rs->value(QStringLiteral("CODPRODOTTO")).toString();
-                r.sDescrizione = rs->value(QStringLiteral("DESCPRODOTTO")).toString();
-                const QVariant proprio = rs->value(QStringLiteral("PREZZOLISTINO"));
-                r.bProprio = !proprio.isNull();
-                r.sPrezzo = formattaImporto(r.bProprio ? proprio : rs->value(QStringLiteral("PREZZOBASE")), gDecimaliDopo);
-                nuove << r;
-                rs->MoveNext();
-            }
+        while (c && c->next()) {
+            Riga& r = nuove.emplace_back();
+            r.lRid = qint32(c->intero(cRid));
+            r.sCodice = c->testo(cCodice);
+            r.sDescrizione = c->testo(cDescrizione);
+            r.bProprio = !c->isNull(cProprio);
+            r.sPrezzo = formattaImporto(QVariant::fromValue(c->denaro(r.bProprio ? cProprio : cBase)), gDecimaliDopo);
         }
-        chiudiRecordset(rs);
-        ado().disconnect();
-        m_bFine = nuove.size() < kBlocco;
+        const bool ok = c && c->ok();
+        c.reset();
+        m_bFine = !ok || nuove.size() < quante;
         aggiungiRighe(std::move(nuove));
     } catch (...) {
         m_bFine = true;
@@ -152,7 +171,8 @@ frmListini::frmListini(QMdiArea* mdi)
     setWindowTitle(QStringLiteral("Listino Cliente"));
     cmbClienti = new QComboBox;
     cmbClienti->setObjectName(QStringLiteral("cmbClienti"));
-    lswListini = new QTreeView;
+    auto* albero = new cAlberoPaginato;
+    lswListini = albero;
     lswListini->setObjectName(QStringLiteral("lswListini"));
     lswListini->setRootIsDecorated(false);
     lswListini->setUniformRowHeights(true);
@@ -162,6 +182,8 @@ frmListini::frmListini(QMdiArea* mdi)
     modello = new cModelloListino(this);
     modello->setGrassetto(gUsaGrassetto != 0);
     lswListini->setModel(modello);
+    // End and the scroll bar dragged to the bottom reach the last product.
+    albero->setPaginazione({}, [this](qint64 r) { modello->leggiFino(r); });
     lswListini->setColumnWidth(0, twips(1300));
     lswListini->setColumnWidth(1, twips(3500));
     lswListini->setColumnWidth(2, twips(1300));

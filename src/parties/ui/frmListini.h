@@ -8,7 +8,8 @@
 // list price comes back, in red); cmdStampa prints ListinoCliente.
 //
 // The product list is a model that fetches its rows a screenful at a time,
-// so that a customer opens at once over a large catalogue.
+// so that a customer opens at once over a large catalogue; End and the
+// scroll bar dragged to the bottom read on to the last product.
 
 #include "platform/Currency.h"
 
@@ -45,6 +46,9 @@ public:
     void carica(qint32 lCliente, int iListino);
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads on until the list holds row r, or every product when there are
+    // fewer, in one read.
+    void leggiFino(qint64 r);
 
     // The row's key, "P_" followed by the product's RID.
     QString chiave(int r) const { return QStringLiteral("P_") + QString::number(riga(r).lRid); }
@@ -54,6 +58,9 @@ public:
     static constexpr int kBlocco = 200;
 
 private:
+    // The next quante rows after those read.
+    void leggi(int quante);
+
     qint32 m_lCliente = 0;
     int m_iListino = 1;
     bool m_bFine = true;

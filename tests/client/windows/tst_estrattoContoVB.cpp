@@ -12,6 +12,7 @@
 #include "platform/cSettings.h"
 #include "printing/ui/bStampa.h"
 #include "rules/bStampaEstratto.h"
+#include "support/bBarraTest.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -283,6 +285,58 @@ private Q_SLOTS:
         }
         QVERIFY(ado().executeSQL(
             QStringLiteral("INSERT INTO FunzionalitaReport (Funzionalita, Report) VALUES (3, 'EstrattoConto.rpt')")));
+    }
+
+    // A customer at the counter every day for years: 20,000 lines with
+    // "&Tutti". Ctrl+End from the first line, and the scroll bar's handle
+    // dragged to the bottom, reach the last one, although the grid reads a
+    // page at a time and does not know the statement's length.
+    void fineEstratto()
+    {
+        cDatiTest dati;
+        cDatiTest::Parte p;
+        p.denominazione = QStringLiteral("Rossi");
+        p.numero = 30;
+        const qint32 rossi = dati.cliente(p);
+        const int n = 20000;
+        // The last of them on the first day of the month; numbered after
+        // the entries of the other cases.
+        QVERIFY(dati.registrazioni(n, m_clienti, m_inizio.addDays(-1825), 1826, rossi, 10001));
+        QVERIFY2(dati.ok(), qPrintable(dati.errori()));
+        frmEstrattoContoVB f;
+        f.prepara(nullptr, m_clienti, rossi);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.chkNoDate, Qt::LeftButton);
+        QTableView* g = f.flxConto;
+        QScrollBar* sb = g->verticalScrollBar();
+        const auto ultimaInVista = [&] {
+            QCOMPARE(f.modello->rowCount(), n);
+            QStringList testi;
+            for (int c : {0, 3, 9, 10})
+                testi << f.modello->data(f.modello->index(n - 1, c), Qt::DisplayRole).toString();
+            QCOMPARE(testi, (QStringList{QStringLiteral("30000"), m_inizio.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("1,00"),
+                                         QStringLiteral("Movimento 30000")}));
+            const QRect r = g->visualRect(f.modello->index(n - 1, 2));
+            QVERIFY(r.top() >= 0 && r.bottom() < g->viewport()->height());
+            QCOMPARE(f.lblSaldoPeriodo->text(), QStringLiteral("20.000,00"));
+        };
+        QCOMPARE(f.modello->rowCount(), cModelloEstrattoVB::kPagina);
+        QCOMPARE(g->currentIndex().row(), 0);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->currentIndex().row(), n - 1);
+        ultimaInVista();
+        if (QTest::currentTestFailed())
+            return;
+
+        QTest::keyClick(g, Qt::Key_F5);
+        QCOMPARE(f.modello->rowCount(), cModelloEstrattoVB::kPagina);
+        QCOMPARE(sb->value(), 0);
+        trascinaInFondo(sb);
+        QCOMPARE(sb->value(), sb->maximum());
+        ultimaInVista();
+        QCOMPARE(m_env->msg().texts(), QStringList());
     }
 };
 

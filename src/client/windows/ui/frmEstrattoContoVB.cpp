@@ -11,6 +11,7 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/cFiltroTasti.h"
 #include "platform/cSettings.h"
+#include "platform/ui/cVistaPaginata.h"
 #include "printing/ui/bStampa.h"
 #include "rules/bStampaEstratto.h"
 
@@ -26,6 +27,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace client {
 
@@ -95,17 +99,33 @@ bool cModelloEstrattoVB::canFetchMore(const QModelIndex& parent) const
 
 void cModelloEstrattoVB::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !m_bAltre || m_righe.isEmpty())
+    if (!parent.isValid())
+        aggiungi(kPagina);
+}
+
+void cModelloEstrattoVB::leggiFino(qint64 r)
+{
+    const qint64 mancano = r + 1 - m_righe.size();
+    if (!m_bAltre || mancano <= 0)
+        return;
+    // The end of the statement (the end key, the scroll bar dragged to the
+    // bottom): every line left in one read; a few rows on: a page.
+    aggiungi(mancano > std::numeric_limits<int>::max() ? 0 : int(std::max<qint64>(mancano, kPagina)));
+}
+
+void cModelloEstrattoVB::aggiungi(int n)
+{
+    if (!m_bAltre || m_righe.isEmpty())
         return;
     const RigaEstratto ultima = m_righe.last();
-    const auto pagina = righeEstratto(m_filtro, kPagina, ultima.bApertura ? nullptr : &ultima);
+    const auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
     if (!pagina || pagina->isEmpty()) {
         m_bAltre = false;
         return;
     }
     beginInsertRows({}, int(m_righe.size()), int(m_righe.size() + pagina->size() - 1));
     m_righe += *pagina;
-    m_bAltre = pagina->size() >= kPagina;
+    m_bAltre = n > 0 && pagina->size() >= n;
     endInsertRows();
 }
 
@@ -243,9 +263,12 @@ frmEstrattoContoVB::frmEstrattoContoVB(QWidget* parent) : QDialog(parent)
     connect(cmbReport, &QComboBox::currentTextChanged, this, [this] { abilitaStampa(); });
 
     modello = new cModelloEstrattoVB(this);
-    flxConto = new QTableView;
+    auto* griglia = new cTabellaPaginata;
+    flxConto = griglia;
     flxConto->setObjectName(QStringLiteral("flxConto"));
     flxConto->setModel(modello);
+    // Ctrl+End and the scroll bar dragged to the bottom reach the last line.
+    griglia->setPaginazione({}, [this](qint64 r) { modello->leggiFino(r); });
     flxConto->setFont(grassetto);
     flxConto->setSelectionBehavior(QAbstractItemView::SelectRows);
     flxConto->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -27,8 +27,9 @@ class QTableView;
 
 namespace client {
 
-// The statement's lines, fetched a page at a time as the grid scrolls; the
-// opening row, when there is one, first.
+// The statement's lines, fetched a page at a time as the grid scrolls
+// (Ctrl+End or the scroll bar dragged to the bottom reads on to the last
+// line); the opening row, when there is one, first.
 class cModelloEstrattoVB : public QAbstractTableModel
 {
     Q_OBJECT
@@ -45,10 +46,16 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads on until the grid holds row r, or every line when there are
+    // fewer (the end of the statement in one read).
+    void leggiFino(qint64 r);
 
     static constexpr int kPagina = 100;
 
 private:
+    // The next n lines; every line left when n is 0.
+    void aggiungi(int n);
+
     FiltroEstratto m_filtro;
     QVector<RigaEstratto> m_righe;
     bool m_bAltre = false;
