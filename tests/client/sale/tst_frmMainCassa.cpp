@@ -24,6 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopedValueRollback>
@@ -94,6 +96,9 @@ struct Cassa : NegozioBase {
         sotto1 = prodotto(t, "8010", "SOTTO UNO", 10, 100, 50);
         sotto2 = prodotto(t, "8011", "SOTTO DUE", 20, 100, 50);
         prodotto(t, "8012", "COSTOSO", 200);
+        // Sold out: its layer is there, with nothing left in it.
+        prodotto(t, "8013", "ESAURITO", 10, 0);
+        prodotto(t, "8014", "QUADERNO A4 RIGHE CON COPERTINA RIGIDA E ANELLI", 4);
         // A kit of two pens and an eraser.
         cDatiTest::Distinta k;
         k.codice = QStringLiteral("#KIT");
@@ -222,6 +227,26 @@ private:
         ado().disconnect();
         return s.join(QStringLiteral(" | "));
     }
+
+    // A question as the platform shows it: a modal window over the bill
+    // that takes the activation while it is open. Once it is closed the
+    // window manager gives the activation back to the bill later, when the
+    // code that asked has gone on and placed the focus.
+    void domandaInUnaFinestra()
+    {
+        QDialog d(m_f);
+        d.setWindowModality(Qt::ApplicationModal);
+        d.show();
+        d.activateWindow();
+        if (!QTest::qWaitForWindowActive(&d))
+            qWarning("la domanda non si e' attivata");
+        d.hide();
+        QTimer::singleShot(20, m_f.data(), [f = m_f] {
+            if (f)
+                f->activateWindow();
+        });
+    }
+    int rigaCorrente() const { return m_f->flxVB->currentIndex().row(); }
 
     QStringList messaggi() const { return m_env->msg().texts(); }
     QLabel* etichetta(const char* nome) const { return m_f->findChild<QLabel*>(QString::fromLatin1(nome)); }
@@ -731,6 +756,128 @@ private Q_SLOTS:
         const QString desc = negozio::valore(QStringLiteral("SELECT DESCRIZIONE FROM Iva WHERE RID = ?"), {n.iva}).toString();
         QVERIFY(!desc.isEmpty());
         QCOMPARE(etichetta("lblIVA")->text(), desc);
+    }
+
+    // After a question asked by the lookup of a code (a product sold out)
+    // the focus is where the lookup sent it, on the quantity, also once the
+    // bill is active again: the activation that comes back from the closed
+    // question must not take the focus to the code, where the quantity the
+    // cashier types next would become a code.
+    void fuocoDopoUnaDomanda()
+    {
+        gSottoScorta = 1;
+        gAvvisaSottoScorta = true;
+        apri();
+        m_env->msg().onCall = [this](const cScriptedCall&) { domandaInUnaFinestra(); };
+        m_env->msg().answer(MsgResult::Yes);
+        scansiona(QStringLiteral("8013"));
+        m_env->msg().onCall = {};
+        QCOMPARE(messaggi().size(), 1);
+        QVERIFY(messaggi().at(0).contains(QStringLiteral("ESAURITO")));
+        QTRY_VERIFY(m_f->isActiveWindow());
+        QTest::qWait(50);
+        QCOMPARE(QApplication::focusWidget(), m_f->txtQta);
+        digita(QStringLiteral("3"));
+        QCOMPARE(righe(), QStringLiteral("8013x3"));
+        // Another window of the till and back: the bill puts the focus on
+        // the code, ready for the next scan.
+        QWidget altra;
+        altra.show();
+        altra.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&altra));
+        m_f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_f));
+        QTRY_COMPARE(QApplication::focusWidget(), m_f->txtCodProdotto);
+    }
+
+    // An arrow tapped, as a cashier taps it, shorter than the repeat's
+    // interval: one line a tap. Held past a tick, the tick's line and no
+    // other at the release.
+    void frecciaToccata()
+    {
+        apri();
+        for (const char* c : {"8001", "8002", "8003"})
+            scansiona(QString::fromLatin1(c));
+        QCOMPARE(rigaCorrente(), 2);
+        for (const auto& [k, attesa] : {std::pair{Qt::Key_Up, 1}, std::pair{Qt::Key_Up, 0}, std::pair{Qt::Key_Down, 1}}) {
+            QTest::keyClick(QApplication::focusWidget(), k);
+            QCOMPARE(rigaCorrente(), attesa);
+            QCOMPARE(evidenziata(), riga(attesa).idRiga);
+        }
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("8002"));
+        freccia(Qt::Key_Down);
+        QCOMPARE(rigaCorrente(), 2);
+        QCOMPARE(m_f->txtCodProdotto->text(), QStringLiteral("8003"));
+    }
+
+    // Shift+F6 makes the line scanned a return, whichever key the cashier
+    // lets go first; F6 alone starts a new line.
+    void resoShiftF6_data()
+    {
+        QTest::addColumn<QString>("tasti");
+        QTest::addColumn<bool>("reso");
+        QTest::newRow("F6 let go first") << "S+ F6+ F6- S-" << true;
+        QTest::newRow("Shift let go first") << "S+ F6+ S- F6-" << true;
+        QTest::newRow("F6 alone") << "F6+ F6-" << false;
+    }
+    void resoShiftF6()
+    {
+        QFETCH(QString, tasti);
+        QFETCH(bool, reso);
+        apri();
+        scansiona(QStringLiteral("8001"));
+        Qt::KeyboardModifiers m;
+        for (const QString& t : tasti.split(u' ')) {
+            QWidget* w = QApplication::focusWidget();
+            const bool giu = t.endsWith(u'+');
+            if (t.startsWith(u'S')) {
+                if (giu) {
+                    QKeyEvent e(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+                    QApplication::sendEvent(w, &e);
+                    m = Qt::ShiftModifier;
+                } else {
+                    QKeyEvent e(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+                    QApplication::sendEvent(w, &e);
+                    m = Qt::NoModifier;
+                }
+            } else {
+                QKeyEvent e(giu ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_F6, m);
+                QApplication::sendEvent(w, &e);
+            }
+        }
+        QCOMPARE(m_f->chkReso->isChecked(), reso);
+        QCOMPARE(righe(), reso ? QStringLiteral("8001x-1") : QStringLiteral("8001x1"));
+    }
+
+    // A large sale on the till's screen: the window stays within it, the
+    // display shows the whole total, the bill buttons stay in sight, and
+    // nothing on the screen moves as the amounts grow.
+    void venditaGrandeNelloSchermo()
+    {
+        apri();
+        QApplication::processEvents();
+        const QPoint display = m_f->lblMainDisplay->mapTo(m_f, QPoint());
+        const QPoint conto4 = m_f->cmdConto[3]->mapTo(m_f, QPoint());
+        scansiona(QStringLiteral("8012"));
+        digita(QStringLiteral("9999"));
+        QCOMPARE(m_f->lblMainDisplay->text(), QStringLiteral("2.439.756,00"));
+        QApplication::processEvents();
+        QVERIFY2(m_f->width() <= 1024, qPrintable(QString::number(m_f->width())));
+        QCOMPARE(m_f->lblMainDisplay->mapTo(m_f, QPoint()), display);
+        QCOMPARE(m_f->cmdConto[3]->mapTo(m_f, QPoint()), conto4);
+        QVERIFY(m_f->lblMainDisplay->fontMetrics().horizontalAdvance(m_f->lblMainDisplay->text())
+                <= m_f->lblMainDisplay->contentsRect().width());
+        QVERIFY(m_f->cmdConto[3]->mapTo(m_f, QPoint(m_f->cmdConto[3]->width(), 0)).x() <= m_f->width());
+    }
+
+    // A description longer than its field is shown from its first word.
+    void descrizioneLunga()
+    {
+        apri();
+        scansiona(QStringLiteral("8014"));
+        QLineEdit* d = m_f->txtDescProdotto;
+        QVERIFY(d->fontMetrics().horizontalAdvance(d->text()) > d->width());
+        QCOMPARE(d->cursorPosition(), 0);
     }
 
     // Only the field with the focus shows the focus colour, also when the

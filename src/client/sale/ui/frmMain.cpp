@@ -86,6 +86,21 @@ QLabel* etichetta(QWidget* parent, const char* nome, const QString& testo = QStr
     return l;
 }
 
+// A row of captions and amounts (the balance, the totals under the grid)
+// that never widens the window: the amounts grow with the sale, and a row
+// asking for more than the till's screen has would push the display and the
+// bill buttons beyond its edge. The row takes the width its column has;
+// its gaps give way first.
+QWidget* rigaImporti(QWidget* parent, QHBoxLayout* riga)
+{
+    auto* w = new QWidget(parent);
+    riga->setContentsMargins(0, 0, 0, 0);
+    w->setLayout(riga);
+    w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    w->setMinimumWidth(0);
+    return w;
+}
+
 QLineEdit* casella(QWidget* parent, const char* nome)
 {
     auto* t = new QLineEdit(parent);
@@ -316,7 +331,7 @@ void frmMain::costruisci()
     testata->setSpacing(4);
     testata->addLayout(riga0);
     testata->addLayout(riga1);
-    testata->addLayout(riga2);
+    testata->addWidget(rigaImporti(this, riga2));
 
     // --- Totals ----------------------------------------------------------------
     QFont display = font();
@@ -326,8 +341,10 @@ void frmMain::costruisci()
     lblMainDisplay->setFont(display);
     lblMainDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblMainDisplay->setStyleSheet(QStringLiteral("background: black; color: #00ff00; padding: 4px;"));
-    // As wide as the button panels below it, which fix the column.
+    // As wide as the button panels below it, which fix the column: a
+    // larger total must not widen the column and move the screen.
     lblMainDisplay->setMinimumWidth(200);
+    lblMainDisplay->setSizePolicy(QSizePolicy::Ignored, lblMainDisplay->sizePolicy().verticalPolicy());
     lblLastMainDisplay = etichetta(this, "lblLastMainDisplay");
     lblLastMainDisplay->hide();
     lblUltimaVendita = etichetta(this, "lblUltimaVendita");
@@ -566,19 +583,19 @@ void frmMain::costruisci()
     auto* piede = new QHBoxLayout;
     piede->addWidget(new QLabel(QStringLiteral("Righe"), this));
     piede->addWidget(lblTotRighe);
-    piede->addSpacing(20);
+    piede->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Preferred));
     piede->addWidget(new QLabel(QStringLiteral("Q.t\u00E0"), this));
     piede->addWidget(lblTotQta);
-    piede->addSpacing(20);
+    piede->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Preferred));
     piede->addWidget(new QLabel(QStringLiteral("Totale Netto:"), this));
     piede->addWidget(lblTotNetto);
-    piede->addSpacing(20);
+    piede->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Preferred));
     piede->addWidget(new QLabel(QStringLiteral("Totale senza Sconto:"), this));
     piede->addWidget(lblTotLordo);
     piede->addStretch(1);
     piede->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this));
     piede->addWidget(lblUltimaVendita);
-    piede->addSpacing(20);
+    piede->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Preferred));
     piede->addWidget(new QLabel(QStringLiteral("Tot. conto:"), this));
     piede->addWidget(lblTotConto);
 
@@ -624,7 +641,7 @@ void frmMain::costruisci()
     sinistra->addWidget(pctPrezzi);
     // The grid takes whatever the screen has beyond the other rows.
     sinistra->addWidget(flxVB, 1);
-    sinistra->addLayout(piede);
+    sinistra->addWidget(rigaImporti(this, piede));
     sinistra->addWidget(info);
 
     auto* centro = new QHBoxLayout;
@@ -1164,12 +1181,23 @@ const QIcon& frmMain::iconaReso(bool bPremuto) const
 
 bool frmMain::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         Form_Activate();
-    // The release of a held arrow goes to another window: the repeat must
-    // not run on without it.
-    if (e->type() == QEvent::WindowDeactivate)
+        m_bFuocoAllAttivazione = true;
+    }
+    if (e->type() == QEvent::WindowDeactivate) {
+        // The release of a held arrow goes to another window: the repeat
+        // must not run on without it.
         TimerKeys->stop();
+        // The window that takes the activation is already the active one.
+        // A modal dialog over the bill gives the activation back when it
+        // closes, after the code that opened it has placed the focus; and a
+        // bill left for another program is no bill left for another till
+        // window. Only a window of the till switched to moves the focus on
+        // the way back.
+        QWidget* nuova = QApplication::activeWindow();
+        m_bFuocoAllAttivazione = nuova && nuova != this && !QApplication::activeModalWidget();
+    }
     return cFinestraConto::event(e);
 }
 
@@ -1183,7 +1211,7 @@ void frmMain::Form_Activate()
             dipingi(cmdConto[size_t(m_iThisConto)], coloreBgr(0x0080FF));
     } catch (...) {
     }
-    if (gFlagVenditeSospese)
+    if (gFlagVenditeSospese || !m_bFuocoAllAttivazione)
         return;
     cStatoEditor& s = m_vendita.stato();
     // A nested activation (caused by the focus change itself) moves no focus.
@@ -1325,6 +1353,8 @@ void frmMain::mostraRigaEditor(bool bKeepCode)
     if (!bKeepCode)
         txtCodProdotto->setText(r.sCodProdotto);
     txtDescProdotto->setText(r.sDescrizione);
+    // A description longer than its field is read from its first word.
+    txtDescProdotto->setCursorPosition(0);
     txtQta->setText(testoDecimale(r.dQuantita, 2));
     txtPrezzoNetto->setText(importo(r.cPrezzoNetto, n));
     txtIVA->setText(r.sCodIva);
@@ -1721,9 +1751,14 @@ bool frmMain::Form_KeyDown(QKeyEvent* k)
         // itself repeats while the key is held.
         if (!k->isAutoRepeat()) {
             s.iDirezioneFreccia = k->key() == Qt::Key_Up ? 1 : 2;
+            m_bFrecciaScattata = false;
             TimerKeys->start(100);
         }
         return true;
+    }
+    if (!k->isAutoRepeat() && k->key() != Qt::Key_Shift && k->key() != Qt::Key_Control && k->key() != Qt::Key_Alt) {
+        m_iTastoPremuto = k->key();
+        m_iShiftPremuto = statoShift(k);
     }
     return false;
 }
@@ -1745,14 +1780,26 @@ bool frmMain::Form_KeyUp(QKeyEvent* k)
     const int key = k->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         // The release of an auto-repeat is no release: the key is still held.
-        if (!k->isAutoRepeat())
+        if (!k->isAutoRepeat()) {
+            // A tap shorter than the repeat's interval (a cashier's usual
+            // press) still moves one line.
+            const bool bTocco = TimerKeys->isActive() && !m_bFrecciaScattata;
             TimerKeys->stop();
+            if (bTocco)
+                TimerKeys_Timer();
+        }
         return true;
     }
     if (k->isAutoRepeat())
         return false;
     try {
-        const int shift = statoShift(k);
+        int shift = statoShift(k);
+        // The chord as it was pressed: Shift let go a moment before F6 is
+        // still Shift+F6, not F6.
+        if (key == m_iTastoPremuto) {
+            shift = m_iShiftPremuto;
+            m_iTastoPremuto = 0;
+        }
         cStatoEditor& s = m_vendita.stato();
         if (shift != 2) {
             if (key == Qt::Key_Shift)
@@ -1801,6 +1848,7 @@ bool frmMain::Form_KeyUp(QKeyEvent* k)
 
 void frmMain::TimerKeys_Timer()
 {
+    m_bFrecciaScattata = true;
     const auto* m = m_vendita.modelloRighe();
     const int passo = m_vendita.stato().iDirezioneFreccia == 1 ? -1 : 1;
     int i = flxVB->currentIndex().isValid() ? flxVB->currentIndex().row() : (passo > 0 ? -1 : m->rowCount());

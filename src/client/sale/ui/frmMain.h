@@ -817,6 +817,21 @@ private:
     QLabel* lblDataListinoPanel = nullptr;
     QLabel* lblOperatoreScreen = nullptr;
     QLabel* lblOra = nullptr;
+    // The next activation puts the focus on the customer or product field:
+    // false when the window gave the activation to a dialog opened over it
+    // (a question, a search) or to another program. Coming back from a
+    // dialog, the code that opened it decides where the focus goes; the
+    // activation that arrives afterwards from the window manager must not
+    // take it back to the product field.
+    bool m_bFuocoAllAttivazione = true;
+    // A tick of TimerKeys came while the arrow is held: a release before
+    // the first tick is a tap, which moves one line.
+    bool m_bFrecciaScattata = false;
+    // The function key pressed last and the Shift/Ctrl state it was
+    // pressed with: its release presses the command of that chord, also
+    // when the cashier lets go of Shift a moment before the key.
+    int m_iTastoPremuto = 0;
+    int m_iShiftPremuto = 0;
 };
 
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -112,6 +113,14 @@ void svuotaFiltriVB(std::initializer_list<std::pair<QLineEdit*, QLabel*>> filtri
         setTag(t, QStringLiteral("-1"));
         l->clear();
     }
+}
+
+int larghezzaListaVB(int larghezzaTwips)
+{
+    QFont f = QApplication::font("QTableView");
+    f.setBold(true);
+    const double cifra = QFontMetricsF(f).horizontalAdvance(QStringLiteral("0123456789")) / 10.0;
+    return qRound(twips(larghezzaTwips) * std::max(1.0, cifra / 6.0));
 }
 
 QTableView* listaRiepilogoVB(QAbstractItemModel* modello)

@@ -79,6 +79,12 @@ struct ColonnaRiepilogoVB {
     Qt::Alignment allineamento;
 };
 
+// A column width of the lists' drawing, in twips, as pixels of the lists'
+// bold type: the drawing was measured against a type whose digits are 6
+// pixels wide; a wider type widens the columns with it, so that a sale
+// number, a date or an amount still fits its column.
+int larghezzaListaVB(int larghezzaTwips);
+
 // The list's columns over a row type whose testo(i) gives the i-th column's
 // text.
 template <class Riga>
@@ -87,7 +93,7 @@ QVector<ColonnaTabella<Riga>> colonneRiepilogoVB(std::initializer_list<ColonnaRi
     QVector<ColonnaTabella<Riga>> colonne;
     int i = 0;
     for (const ColonnaRiepilogoVB& d : defs) {
-        colonne << ColonnaTabella<Riga>{QString::fromUtf8(d.titolo), twips(d.larghezzaTwips),
+        colonne << ColonnaTabella<Riga>{QString::fromUtf8(d.titolo), larghezzaListaVB(d.larghezzaTwips),
                                         d.allineamento, [i](const Riga& r) { return r.testo(i); }, {}};
         ++i;
     }
