@@ -157,6 +157,20 @@ class tst_frmSellOut : public QObject
         return r;
     }
 
+    // The back office's main window as the shop sees it: menu, tool and
+    // status bars around the main area.
+    static QMdiArea* finestraPrincipale(QMainWindow& principale, int altezza = 768)
+    {
+        principale.resize(1366, altezza);
+        principale.menuBar()->addMenu(QStringLiteral("&File"));
+        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
+        principale.statusBar()->showMessage(QStringLiteral("pronto"));
+        auto* area = new QMdiArea;
+        principale.setCentralWidget(area);
+        principale.show();
+        return area;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -207,6 +221,20 @@ private Q_SLOTS:
         QCOMPARE(f->vbaElenco->columnCount(), 9);
         QCOMPARE(f->vbaElenco->horizontalHeaderItem(6)->text(), QStringLiteral("Sell out %"));
         delete f;
+    }
+
+    // No to the question in the main area: the window goes with its frame,
+    // no empty "Sell Out" frame is left in the area.
+    void rinunciaNellAreaPrincipale()
+    {
+        QMainWindow principale;
+        QMdiArea* area = finestraPrincipale(principale);
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        m_env->msg().answer(MsgResult::No);
+        QVERIFY(apriSellOut(area) == nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(area->subWindowList().size(), 0);
+        QCOMPARE(m_configurazioni, 0);
     }
 
     // A run: rows by brand description and key, a total per brand, the
@@ -311,13 +339,7 @@ private Q_SLOTS:
         QFETCH(int, altezza);
         mondo();
         QMainWindow principale;
-        principale.resize(1366, altezza);
-        principale.menuBar()->addMenu(QStringLiteral("&File"));
-        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
-        principale.statusBar()->showMessage(QStringLiteral("pronto"));
-        auto* area = new QMdiArea;
-        principale.setCentralWidget(area);
-        principale.show();
+        QMdiArea* area = finestraPrincipale(principale, altezza);
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
         frmSellOut* f = apriSellOut(area);
         QVERIFY(f);
