@@ -5,6 +5,7 @@
 
 #include "cSellOutTest.h"
 #include "common/bOpzioni.h"
+#include "common/ui/bFinestre.h"
 #include "common/ui/frmRicerca.h"
 #include "platform/ui/cGrid.h"
 #include "platform/ui/cListView.h"
@@ -352,6 +353,35 @@ private Q_SLOTS:
                                 .arg(sub->width())
                                 .arg(sub->height())));
         sub->close();
+    }
+
+    // Over a maximised window the new one opens maximised too and fills
+    // the main area. The window gives itself the focus while it is built,
+    // so the area activated and maximised its frame as it was added; the
+    // size and place set after that left it "maximised" at its own size,
+    // and the centring that followed moved it off the area's corner.
+    void posizioneSopraMassimizzata()
+    {
+        mondo();
+        QMainWindow principale;
+        QMdiArea* area = finestraPrincipale(principale);
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        QMdiSubWindow* prima = mostraInMdi(new QWidget, QSize(1000, 600), area);
+        QVERIFY(prima);
+        prima->showMaximized();
+        QTRY_VERIFY(prima->isMaximized());
+        frmSellOut* f = apriSellOut(area);
+        QVERIFY(f);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sub);
+        QCoreApplication::processEvents();
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(sub->geometry(), area->viewport()->rect());
+        // Restored: its own size in its frame, whole inside the area.
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(f->size(), QSize(twips(8970), twips(6690)));
+        QVERIFY(area->viewport()->rect().contains(sub->geometry()));
     }
 
     // The print's checks and formula, and two windows whose prints each
