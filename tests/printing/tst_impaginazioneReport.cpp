@@ -30,10 +30,19 @@ QString M() { return QStringLiteral("\u00A4"); }
 // Free text (names, descriptions, notes) longer than its column is cut at
 // the column's edge, as it always was on paper: it must stay inside its box
 // (texts are clipped there) but need not fit it. Every free text of the
-// data starts with this word, so that its cut pieces are known.
-const QString kTestoLibero = QStringLiteral("Descrizione");
+// data starts with this word (no heading has it) and goes on with words
+// of its own, so that the text and the lines it wraps into are known.
+const QString kTestoLibero = QStringLiteral("Zibaldone");
 
-QString testoLibero(int lunghezza, int riga);
+QString testoLibero(int lunghezza, int riga)
+{
+    QString s = kTestoLibero + QStringLiteral(" %1 dell'articolo con nome molto lungo, variante grande "
+                                              "confezione famiglia, colore verde bottiglia e nero opaco")
+                                   .arg(riga);
+    while (s.size() < lunghezza)
+        s += QStringLiteral(" e altro ancora");
+    return s.left(lunghezza);
+}
 
 // True for a text that shows free text of the data, whole or a piece (a
 // line of a growing text).
@@ -46,16 +55,6 @@ bool eLibero(const QString& testo)
         if (t.size() >= 8 && testoLibero(300, riga).contains(t))
             return true;
     return false;
-}
-
-QString testoLibero(int lunghezza, int riga)
-{
-    QString s = kTestoLibero + QStringLiteral(" %1 dell'articolo con nome molto lungo, variante grande "
-                                              "confezione famiglia, colore verde bottiglia e nero opaco")
-                                   .arg(riga);
-    while (s.size() < lunghezza)
-        s += QStringLiteral(" e altro ancora");
-    return s.left(lunghezza);
 }
 
 // A short text as long as real ones get: 13-digit barcodes, fiscal codes,
