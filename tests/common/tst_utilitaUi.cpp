@@ -447,6 +447,34 @@ private Q_SLOTS:
         subE->show();
         QCOMPARE(e->size(), QSize(320, 240));
         QVERIFY(centrata(subE));
+
+        // A window that took the focus while it was built: the area
+        // activates it (and, over a maximised one, maximises it) as it is
+        // added. It fills the area all the same, a centring after it leaves
+        // it there, and restored it has its own size, centred.
+        subE->close();
+        subB->showMaximized();
+        QCoreApplication::processEvents();
+        for (bool mostra : {true, false}) {
+            auto* g = new QWidget;
+            auto* casella = new QLineEdit(g);
+            casella->setFocus();
+            QMdiSubWindow* subG = ::mostraInMdi(g, QSize(500, 250), mdi, mostra);
+            if (!mostra)
+                subG->show();
+            int offset = -1;
+            CenterForm(g, offset);
+            QCoreApplication::processEvents();
+            QVERIFY(subG->isMaximized());
+            QCOMPARE(subG->geometry(), QRect(QPoint(0, 0), spazio));
+            subG->showNormal();
+            QCoreApplication::processEvents();
+            QCOMPARE(g->size(), QSize(500, 250));
+            QVERIFY(centrata(subG));
+            subG->close();
+            subB->showMaximized();
+            QCoreApplication::processEvents();
+        }
     }
 
     // A save that waits for another program's write on the embedded file

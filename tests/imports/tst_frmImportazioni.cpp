@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -243,6 +244,23 @@ private Q_SLOTS:
         QCOMPARE(f->chiavi().gruppo, m_gruppo);
         QVERIFY(m_env->msg().texts().isEmpty());
         chiudi(f);
+    }
+
+    // Esc closes the window in the main area with its frame: without it a
+    // user at the keyboard could not leave the window.
+    void escChiude()
+    {
+        QMdiArea area;
+        area.resize(1366, 669);
+        area.show();
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(&area);
+        QVERIFY(f);
+        QApplication::setActiveWindow(&area);
+        f->txtIva->setFocus();
+        QTRY_VERIFY(f->txtIva->hasFocus());
+        QTest::keyClick(f->txtIva, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        QCOMPARE(area.subWindowList().size(), 0);
     }
 
     // The row counter moves with every row: when a short line stops the

@@ -5,6 +5,7 @@
 
 #include "cSellOutTest.h"
 #include "common/bOpzioni.h"
+#include "common/ui/bFinestre.h"
 #include "common/ui/frmRicerca.h"
 #include "platform/ui/cGrid.h"
 #include "platform/ui/cListView.h"
@@ -157,6 +158,20 @@ class tst_frmSellOut : public QObject
         return r;
     }
 
+    // The back office's main window as the shop sees it: menu, tool and
+    // status bars around the main area.
+    static QMdiArea* finestraPrincipale(QMainWindow& principale, int altezza = 768)
+    {
+        principale.resize(1366, altezza);
+        principale.menuBar()->addMenu(QStringLiteral("&File"));
+        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
+        principale.statusBar()->showMessage(QStringLiteral("pronto"));
+        auto* area = new QMdiArea;
+        principale.setCentralWidget(area);
+        principale.show();
+        return area;
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -207,6 +222,20 @@ private Q_SLOTS:
         QCOMPARE(f->vbaElenco->columnCount(), 9);
         QCOMPARE(f->vbaElenco->horizontalHeaderItem(6)->text(), QStringLiteral("Sell out %"));
         delete f;
+    }
+
+    // No to the question in the main area: the window goes with its frame,
+    // no empty "Sell Out" frame is left in the area.
+    void rinunciaNellAreaPrincipale()
+    {
+        QMainWindow principale;
+        QMdiArea* area = finestraPrincipale(principale);
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        m_env->msg().answer(MsgResult::No);
+        QVERIFY(apriSellOut(area) == nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(area->subWindowList().size(), 0);
+        QCOMPARE(m_configurazioni, 0);
     }
 
     // A run: rows by brand description and key, a total per brand, the
@@ -311,13 +340,7 @@ private Q_SLOTS:
         QFETCH(int, altezza);
         mondo();
         QMainWindow principale;
-        principale.resize(1366, altezza);
-        principale.menuBar()->addMenu(QStringLiteral("&File"));
-        principale.addToolBar(QStringLiteral("tlbMain"))->setObjectName(QStringLiteral("tlbMain"));
-        principale.statusBar()->showMessage(QStringLiteral("pronto"));
-        auto* area = new QMdiArea;
-        principale.setCentralWidget(area);
-        principale.show();
+        QMdiArea* area = finestraPrincipale(principale, altezza);
         QVERIFY(QTest::qWaitForWindowExposed(&principale));
         frmSellOut* f = apriSellOut(area);
         QVERIFY(f);
@@ -330,6 +353,35 @@ private Q_SLOTS:
                                 .arg(sub->width())
                                 .arg(sub->height())));
         sub->close();
+    }
+
+    // Over a maximised window the new one opens maximised too and fills
+    // the main area. The window gives itself the focus while it is built,
+    // so the area activated and maximised its frame as it was added; the
+    // size and place set after that left it "maximised" at its own size,
+    // and the centring that followed moved it off the area's corner.
+    void posizioneSopraMassimizzata()
+    {
+        mondo();
+        QMainWindow principale;
+        QMdiArea* area = finestraPrincipale(principale);
+        QVERIFY(QTest::qWaitForWindowExposed(&principale));
+        QMdiSubWindow* prima = mostraInMdi(new QWidget, QSize(1000, 600), area);
+        QVERIFY(prima);
+        prima->showMaximized();
+        QTRY_VERIFY(prima->isMaximized());
+        frmSellOut* f = apriSellOut(area);
+        QVERIFY(f);
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
+        QVERIFY(sub);
+        QCoreApplication::processEvents();
+        QVERIFY(sub->isMaximized());
+        QCOMPARE(sub->geometry(), area->viewport()->rect());
+        // Restored: its own size in its frame, whole inside the area.
+        sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(f->size(), QSize(twips(8970), twips(6690)));
+        QVERIFY(area->viewport()->rect().contains(sub->geometry()));
     }
 
     // The print's checks and formula, and two windows whose prints each

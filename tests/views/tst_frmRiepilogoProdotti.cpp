@@ -607,6 +607,26 @@ private Q_SLOTS:
         QCOMPARE(area.subWindowList().size(), 2);
     }
 
+    // The window's own keys, in the main area: F5 searches from a filter
+    // box, Esc closes the window with its frame (before, neither did
+    // anything and the window could not be closed from the keyboard).
+    void tastiFinestra()
+    {
+        QMdiArea area;
+        area.resize(1366, 669);
+        area.show();
+        QPointer<frmRiepilogoProdotti> f = apriRiepilogoProdotti(&area);
+        QVERIFY(f);
+        QApplication::setActiveWindow(&area);
+        f->txtDescrizione->setFocus();
+        QTRY_VERIFY(f->txtDescrizione->hasFocus());
+        QTest::keyClick(f->txtDescrizione, Qt::Key_F5);
+        QVERIFY(f->modello->rowCount() > 0);
+        QTest::keyClick(f->txtDescrizione, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        QCOMPARE(area.subWindowList().size(), 0);
+    }
+
     // The frame's window keys and like box on a small window of its pieces:
     // F4 flips the box (ticked to unticked, any other state to ticked) and
     // is consumed; F5 searches; Esc closes; the box's state is written when

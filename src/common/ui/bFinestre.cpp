@@ -68,6 +68,15 @@ QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta, QMdiArea* area, bool bMostr
     }
     QMdiSubWindow* sub = area->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window that gave itself the focus while it was built is activated
+    // as it is added: over a maximised window it comes in already shown and
+    // maximised, without its frame. Its size and place below are those it
+    // restores to, so they are set on the normal frame and the frame is
+    // maximised again; set on the maximised frame they left it "maximised"
+    // at the content's size, where any later move put it half outside.
+    const bool massimizzata = sub->isMaximized();
+    if (massimizzata)
+        sub->showNormal();
     // The frame (borders and title bar) as the frame's margins around its
     // content; the whole within the area, centred in it.
     const QMargins m = sub->contentsMargins();
@@ -78,6 +87,8 @@ QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta, QMdiArea* area, bool bMostr
         tutta = tutta.boundedTo(spazio);
     const QPoint angolo(qMax(0, (spazio.width() - tutta.width()) / 2), qMax(0, (spazio.height() - tutta.height()) / 2));
     sub->setGeometry(QRect(angolo, tutta));
+    if (massimizzata)
+        sub->showMaximized();
     if (bMostra) {
         // An area whose active window is maximised maximises this one as it
         // becomes active.

@@ -281,8 +281,14 @@ void CenterForm(QWidget* frm, int& lOffset, QWidget* mainWindow)
             altezze += tb->height();
         lOffset = altezze - twips(300);
     }
-    // The window moved is the MDI frame around a child window.
+    // The window moved is the MDI frame around a child window. A maximised
+    // or minimised frame has the place the area gives it: moved, it would
+    // leave the area's corner for half outside it.
     auto* sub = qobject_cast<QMdiSubWindow*>(frm->parentWidget());
+    if (!sub)
+        sub = qobject_cast<QMdiSubWindow*>(frm);
+    if (sub && (sub->isMaximized() || sub->isMinimized()))
+        return;
     QWidget* mobile = sub ? static_cast<QWidget*>(sub) : frm;
     const QSize fuori = principale->frameGeometry().size();
     const QSize dentro = sub ? sub->size() : frm->frameGeometry().size();

@@ -16,6 +16,7 @@
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
 #include "pricing/ui/frmCategoriaSconti.h"
+#include "views/ui/bElencoFiltri.h"
 #include "views/ui/cCampoRicerca.h"
 
 #include <QApplication>
@@ -142,6 +143,8 @@ frmImportazioneProdotti::frmImportazioneProdotti(QMdiArea* mdi) : m_mdi(mdi)
     resize(twips(7920), twips(7920));
     costruisci();
     pulisciLista();
+    // Esc closes the window with its frame, as every window of the main area.
+    legaTastiElenco(this);
 }
 
 frmImportazioneProdotti::~frmImportazioneProdotti() = default;

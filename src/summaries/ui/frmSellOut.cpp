@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
@@ -602,12 +603,17 @@ void frmSellOut::cmdAction_Click(int index)
 frmSellOut* apriSellOut(QMdiArea* mdi)
 {
     auto* f = new frmSellOut(mdi);
-    mostraInMdi(f, QSize(twips(8970), twips(6690)), mdi);
+    QMdiSubWindow* sub = mostraInMdi(f, QSize(twips(8970), twips(6690)), mdi);
     int lOffset = -1;
     CenterForm(f, lOffset);
     setFocusSafe(f->txtDataInizio);
     if (!f->checkConfig()) {
-        f->close();
+        // In the main area the window closes with its frame: closing only
+        // the window would leave an empty "Sell Out" frame behind.
+        if (sub)
+            sub->close();
+        else
+            f->close();
         return nullptr;
     }
     return f;

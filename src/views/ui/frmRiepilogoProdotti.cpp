@@ -102,6 +102,9 @@ frmRiepilogoProdotti::frmRiepilogoProdotti(QMdiArea* mdi) : m_mdi(mdi)
     initReport();
     clearFields();
     formattaLista();
+    // The list windows' keys: F5 searches, Esc closes the window with its
+    // frame (without them the window could not be closed from the keyboard).
+    legaTastiElenco(this, [this] { cmdAction_Click(0); });
     txtDescrizione->setFocus();
 }
 
