@@ -652,6 +652,9 @@ private Q_SLOTS:
         QCOMPARE(lsw->currentIndex().row(), n - 1);
         QCOMPARE(m_f->modello->testo(n - 1, 0), QStringLiteral("Z100000"));
         QVERIFY(lsw->viewport()->rect().intersects(lsw->visualRect(lsw->currentIndex())));
+        // The row changes, not the column in view: the code stays on screen.
+        QCOMPARE(lsw->currentIndex().column(), 0);
+        QCOMPARE(lsw->horizontalScrollBar()->value(), 0);
 
         // A new search starts at its first row; the scroll bar, taken to
         // its bottom, shows the last product.

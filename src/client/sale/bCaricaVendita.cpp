@@ -189,13 +189,20 @@ bool caricaRigheVendita(cVendita& v, qint32 lRid, qint32 lSottoProg)
         ok = c->ok();
         c.reset();
         // A kit line is stored without amounts: it shows its components'.
+        // Its total is the sum of their stored totals, what the receipt and
+        // the document hold (each line's unit price with VAT was rounded to
+        // the cent before its quantity), not their net amounts with VAT.
         for (qint32 id : std::as_const(kit)) {
             Currency listino, netto, nettoIva;
             getTotaliFigli(v.riga(id)->lRid, listino, netto, nettoIva);
+            Currency importo;
+            for (const cRigaVendita& c : v.modelloRighe()->righe())
+                if (c.idDistinta == id)
+                    importo += c.cImporto;
             v.modificaRiga(id, [&](cRigaVendita& r) {
                 r.cPrezzoListino = listino;
                 r.cPrezzoNetto = netto;
-                r.cImporto = nettoIva;
+                r.cImporto = importo;
             });
         }
         // A kit stored at quantity 0: its components' quantity in one kit

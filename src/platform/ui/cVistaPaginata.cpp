@@ -162,7 +162,19 @@ QModelIndex cPaginazioneVista<Vista>::moveCursor(QAbstractItemView::CursorAction
         const qint64 ultima = m_totale ? m_totale() - 1 : std::numeric_limits<qint64>::max();
         leggiFino(ultima);
     }
-    return Vista::moveCursor(azione, modificatori);
+    const QModelIndex i = Vista::moveCursor(azione, modificatori);
+    if constexpr (!bAlbero) {
+        // A list that selects whole rows: Ctrl+End and Ctrl+Home change the
+        // row, not the column in view, so the row's first columns (its code)
+        // stay on screen.
+        const QModelIndex corrente = this->currentIndex();
+        const int colonna = corrente.isValid() ? corrente.column() : this->columnAt(0);
+        if ((azione == QAbstractItemView::MoveEnd || azione == QAbstractItemView::MoveHome)
+            && (modificatori & Qt::ControlModifier) && this->selectionBehavior() == QAbstractItemView::SelectRows
+            && i.isValid() && colonna >= 0)
+            return i.sibling(i.row(), colonna);
+    }
+    return i;
 }
 
 template <class Vista>

@@ -294,6 +294,18 @@ private Q_SLOTS:
             QCOMPARE(c.cPrezzoListino, Currency::fromDouble(prezzi[i]));
             QCOMPARE(v.testo(4 + i, colIDDistinta), QString::number(kit));
         }
+        // A kit whose component was sold at a unit price with VAT rounded
+        // to the cent (1,2331 net at 22 % is 1,50, x 10 = 15,00): the kit
+        // shows what is stored, not 15,04 from the net amounts.
+        const qint32 doc2 = documento(m_vb, 13, QDate(kAnno, 5, 5));
+        const qint32 kit2 = riga(doc2, 1, {.prodotto = m_p2, .codice = QStringLiteral("#KIT"), .quantita = 1, .pos = 1});
+        riga(doc2, 1, {.prodotto = m_c[0], .codice = QStringLiteral("C1"), .quantita = 10, .prezzo = 1.2331,
+                       .netto = 1.2331, .iva = 0.2669, .totale = 15, .kit = kit2, .pos = 2});
+        cVendita arrotondata;
+        QVERIFY(caricaRigheVendita(arrotondata, doc2, 1));
+        QCOMPARE(arrotondata.testo(0, colImporto), QStringLiteral("15,00"));
+        QCOMPARE(arrotondata.testo(0, colPrezzoNetto), QStringLiteral("12,33"));
+
         // Sub-number 2 alone.
         cVendita due;
         QVERIFY(caricaRigheVendita(due, doc, 2));
