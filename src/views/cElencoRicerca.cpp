@@ -244,31 +244,45 @@ public:
         std::vector<int> posti(static_cast<size_t>(quante));
         for (int i = 0; i < quante; ++i)
             posti[size_t(i)] = v.fisica(da + i);
+        const size_t primo = size_t(m_righe);
+        const size_t fine = primo + size_t(quante);
         for (int f = 0; f < m_campi.size(); ++f) {
             Colonna& k = m_campi[f];
             const Colonna& o = v.m_campi.at(f);
-            for (int p : posti)
-                k.nulli.push_back(o.nulli[size_t(p)]);
+            k.nulli.resize(fine);
+            for (size_t i = 0; i < posti.size(); ++i)
+                k.nulli[primo + i] = o.nulli[size_t(posti[i])];
             switch (k.tipo) {
             case TipoCampo::Testo:
-                for (int p : posti) {
-                    const quint32 n = o.lunghezza[size_t(p)];
-                    k.inizio.push_back(n ? quint64(k.caratteri.size()) : 0);
-                    k.lunghezza.push_back(n);
+                k.inizio.resize(fine);
+                k.lunghezza.resize(fine);
+                for (size_t i = 0; i < posti.size(); ++i) {
+                    const size_t p = size_t(posti[i]);
+                    const quint32 n = o.lunghezza[p];
+                    k.inizio[primo + i] = n ? quint64(k.caratteri.size()) : 0;
+                    k.lunghezza[primo + i] = n;
                     if (n) {
-                        const char16_t* c = o.caratteri.data() + o.inizio[size_t(p)];
+                        const char16_t* c = o.caratteri.data() + o.inizio[p];
                         k.caratteri.insert(k.caratteri.end(), c, c + n);
                     }
                 }
                 break;
-            case TipoCampo::Numero:
-                for (int p : posti)
-                    k.numeri.append(o.numeri.at(p));
+            case TipoCampo::Numero: {
+                k.numeri.resize(qsizetype(fine));
+                double* d = k.numeri.data();
+                const double* od = o.numeri.constData();
+                for (size_t i = 0; i < posti.size(); ++i)
+                    d[primo + i] = od[posti[i]];
                 break;
-            default:
-                for (int p : posti)
-                    k.interi.append(o.interi.at(p));
+            }
+            default: {
+                k.interi.resize(qsizetype(fine));
+                qint64* d = k.interi.data();
+                const qint64* od = o.interi.constData();
+                for (size_t i = 0; i < posti.size(); ++i)
+                    d[primo + i] = od[posti[i]];
                 break;
+            }
             }
         }
         m_righe += quante;
