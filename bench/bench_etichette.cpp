@@ -5,7 +5,14 @@
 // the print list built with a hash of the products listed. At 10,000 and
 // at 100,000 products; the growth figure is how much faster the window's
 // time grows than its floor's from the small to the large catalogue (1: in
-// step with the rows).
+// step with the rows). Beside it, how much the floor itself and the bare
+// steps of the search's statement (no value read) grow: the statement
+// walks the description's index and looks each product up in its table
+// by key, in the descriptions' order: at the larger catalogue those
+// look-ups fall outside the connection's page cache and the processor's,
+// so the steps grow much faster than the rows, and they weigh more in the
+// window's time than in the floor's, which spends more of its own on
+// each row.
 //
 //   build/bench/bench_etichette
 
@@ -88,8 +95,25 @@ qint64 pavimentoAggiungi(QList<RigaEtichette>& stampa, const QList<RigaEtichette
     return etichette;
 }
 
+// The search statement's steps alone, on the same connection: what the
+// window and its floor both wait for.
+bool passiRicerca(int* righe)
+{
+    const QVariant h = ado().currentDatabase().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = ado().prepareSQL(sqlStampaBarCode({})).toUtf8();
+    if (sqlite3_prepare_v2(*static_cast<sqlite3* const*>(h.constData()), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    *righe = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++*righe;
+    return sqlite3_finalize(st) == SQLITE_OK;
+}
+
 struct Misure {
-    banco::Lato ricerca, ricercaP, aggiungi, aggiungiP;
+    banco::Lato ricerca, ricercaP, aggiungi, aggiungiP, passi;
 };
 
 bool misura(int prodotti, Misure& m)
@@ -109,6 +133,8 @@ bool misura(int prodotti, Misure& m)
         });
         QList<RigaEtichette> righe;
         banco::misura(m.ricercaP, nullptr, [&] { return pavimentoRicerca(righe) && righe.size() == prodotti; });
+        int passi = 0;
+        banco::misura(m.passi, nullptr, [&] { return passiRicerca(&passi) && passi == prodotti; });
         f->cmdAction_Click(6);
         banco::misura(m.aggiungi, nullptr, [&] {
             f->cmdAction_Click(4);
@@ -157,6 +183,11 @@ int main(int argc, char** argv)
     const double cr = crescita(piccolo, grande, &Misure::ricerca, &Misure::ricercaP);
     const double ca = crescita(piccolo, grande, &Misure::aggiungi, &Misure::aggiungiP);
     std::printf("  growth from 10,000 to 100,000 products against the floor's: search %.2f, add all %.2f\n", cr, ca);
+    const auto volte = [&](banco::Lato Misure::*l) { return (grande.*l).mediana() / std::max(1.0, (piccolo.*l).mediana()); };
+    std::printf("  for 10 times the products the search took %.1f times as long, its floor %.1f, the statement's "
+                "steps alone %.1f (%.2f ms and %.2f ms)\n",
+                volte(&Misure::ricerca), volte(&Misure::ricercaP), volte(&Misure::passi), piccolo.passi.mediana() / 1000,
+                grande.passi.mediana() / 1000);
     banco::ratio("etichette_crescita_ricerca", cr, 1.1);
     banco::ratio("etichette_crescita_aggiungi", ca, 1.1);
     banco::stampaRatio();

@@ -23,6 +23,9 @@ constexpr int kPrimaPagina = 200;
 // The keys of one read on a long way through a sorted list (below the
 // bound values SQLite takes in one statement).
 constexpr int kPaginaLunga = 16000;
+// The rows of a sorted list copied together before an export writes them:
+// a block of some hundred kilobytes, which stays in the processor's cache.
+constexpr int kBloccoEsporta = 2048;
 
 // A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
 // read without going through the local time zone: Julian day and the
@@ -210,6 +213,79 @@ public:
             }
         }
         aggiunta();
+    }
+
+    // Whether the rows were put in another order where they lie.
+    bool riordinata() const { return !m_ordine.empty(); }
+
+    // Empties the block; its memory stays for the next rows.
+    void svuota()
+    {
+        for (Colonna& k : m_campi) {
+            k.caratteri.clear();
+            k.inizio.clear();
+            k.lunghezza.clear();
+            k.interi.resize(0);
+            k.numeri.resize(0);
+            k.nulli.clear();
+            k.condivisi.clear();
+        }
+        m_ordine.clear();
+        m_righe = 0;
+    }
+
+    // Appends rows da .. da + quante - 1 of another block, in that block's
+    // order, one field after the other: the reads of one field's values do
+    // not wait for each other, where a row at a time would wait on every
+    // field of a row lying elsewhere in memory. For a block without an order
+    // of its own.
+    void copia(const Valori& v, int da, int quante)
+    {
+        std::vector<int> posti(static_cast<size_t>(quante));
+        for (int i = 0; i < quante; ++i)
+            posti[size_t(i)] = v.fisica(da + i);
+        const size_t primo = size_t(m_righe);
+        const size_t fine = primo + size_t(quante);
+        for (int f = 0; f < m_campi.size(); ++f) {
+            Colonna& k = m_campi[f];
+            const Colonna& o = v.m_campi.at(f);
+            k.nulli.resize(fine);
+            for (size_t i = 0; i < posti.size(); ++i)
+                k.nulli[primo + i] = o.nulli[size_t(posti[i])];
+            switch (k.tipo) {
+            case TipoCampo::Testo:
+                k.inizio.resize(fine);
+                k.lunghezza.resize(fine);
+                for (size_t i = 0; i < posti.size(); ++i) {
+                    const size_t p = size_t(posti[i]);
+                    const quint32 n = o.lunghezza[p];
+                    k.inizio[primo + i] = n ? quint64(k.caratteri.size()) : 0;
+                    k.lunghezza[primo + i] = n;
+                    if (n) {
+                        const char16_t* c = o.caratteri.data() + o.inizio[p];
+                        k.caratteri.insert(k.caratteri.end(), c, c + n);
+                    }
+                }
+                break;
+            case TipoCampo::Numero: {
+                k.numeri.resize(qsizetype(fine));
+                double* d = k.numeri.data();
+                const double* od = o.numeri.constData();
+                for (size_t i = 0; i < posti.size(); ++i)
+                    d[primo + i] = od[posti[i]];
+                break;
+            }
+            default: {
+                k.interi.resize(qsizetype(fine));
+                qint64* d = k.interi.data();
+                const qint64* od = o.interi.constData();
+                for (size_t i = 0; i < posti.size(); ++i)
+                    d[primo + i] = od[posti[i]];
+                break;
+            }
+            }
+        }
+        m_righe += quante;
     }
 
     // Appends row r of another block.
@@ -880,9 +956,24 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
     if (tutteLette()) {
         // The rows the list holds, in its order, without reading them again.
         const Valori& v = *m_valori;
-        for (int r = 0; r < v.righe(); ++r)
-            if (!scrivi(v, r))
-                return true;
+        if (!v.riordinata()) {
+            for (int r = 0; r < v.righe(); ++r)
+                if (!scrivi(v, r))
+                    return true;
+            return true;
+        }
+        // Sorted where they lie, consecutive rows are far apart in memory:
+        // a block of them is copied next to each other first, field by
+        // field, and written from there.
+        Valori blocco(m_ricerca.campi, false);
+        for (int da = 0; da < v.righe(); da += kBloccoEsporta) {
+            const int quante = std::min(kBloccoEsporta, v.righe() - da);
+            blocco.svuota();
+            blocco.copia(v, da, quante);
+            for (int r = 0; r < quante; ++r)
+                if (!scrivi(blocco, r))
+                    return true;
+        }
         return true;
     }
     const RicercaElenco& ric = m_ricerca;

@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -369,6 +371,92 @@ private Q_SLOTS:
         QCOMPARE(qsizetype(m.rowCount()), attesi.size());
         for (int i = 0; i < m.rowCount(); ++i)
             QCOMPARE(m.valore(i, 1).value<Currency>().raw(), attesi.value(m.chiave(i)));
+    }
+
+    // A list read to its end and sorted where its rows lie exports them a
+    // block at a time, each block copied field by field: across several
+    // blocks every field of every row, Null and empty texts, repeated and
+    // distinct ones, whole numbers, amounts, reals and dates, is written
+    // as the list shows it, in its order. A block's text taken from the
+    // wrong place, or a block boundary that drops or repeats a row, shows
+    // here.
+    void esportaOrdinatoABlocchi()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        m_env->useSqlite();
+        const int kProdotti = 5000;
+        {
+            cTransazione tr(ado(), QStringLiteral("test"));
+            QSqlQuery q(ado().currentDatabase());
+            q.prepare(QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, UBICAZIONE, PREZZOACQUISTO, GIACENZA, "
+                                     "DATALISTINO) VALUES (?, ?, ?, ?, ?, ?)"));
+            for (int i = 1; i <= kProdotti; ++i) {
+                q.addBindValue(QStringLiteral("K%1").arg(i));
+                q.addBindValue(i % 11 == 0 ? QVariant(QMetaType(QMetaType::QString))
+                               : i % 13 == 0 ? QVariant(QString())
+                                             : QVariant(QStringLiteral("articolo %1 è zincato").arg(i * 7919 % kProdotti)));
+                q.addBindValue(i % 5 == 0 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("S%1").arg(i % 7)));
+                q.addBindValue(i % 17 == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(double(i % 300) / 4));
+                q.addBindValue(double(i % 23) - 5.5);
+                q.addBindValue(i % 3 == 0 ? QVariant(QMetaType(QMetaType::QString))
+                                          : QVariant(QStringLiteral("2024-%1-%2 00:00:00")
+                                                         .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                                         .arg(1 + i % 28, 2, 10, QLatin1Char('0'))));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
+            QVERIFY(tr.commit());
+        }
+        RicercaElenco r;
+        r.campi = {{QStringLiteral("P.RID"), {}, TipoCampo::Intero},
+                   {QStringLiteral("P.CODICE"), {}, TipoCampo::Testo},
+                   {QStringLiteral("P.DESCRIZIONE"), {}, TipoCampo::Testo},
+                   {QStringLiteral("P.UBICAZIONE"), {}, TipoCampo::Testo},
+                   {QStringLiteral("P.PREZZOACQUISTO"), {}, TipoCampo::Importo},
+                   {QStringLiteral("P.GIACENZA"), {}, TipoCampo::Numero},
+                   {QStringLiteral("P.DATALISTINO"), {}, TipoCampo::Data}};
+        r.from = QStringLiteral("FROM Prodotti P");
+        r.origine = QStringLiteral("test");
+        const auto valore = [](const QVariant& v) {
+            return v.isValid() ? v.toString() : QStringLiteral("<null>");
+        };
+        QVector<ColonnaElenco> colonne;
+        for (int f = 0; f < r.campi.size(); ++f)
+            colonne << ColonnaElenco{QStringLiteral("C%1").arg(f), QStringLiteral("C%1").arg(f), 10, Qt::AlignLeft, f,
+                                     valore};
+        colonne[4].formato = [](const QVariant& v) { return formattaImportoElenco(v, 2); };
+        cElencoRicerca m;
+        m.setColonne(colonne);
+        QVERIFY(m.cerca(r));
+        while (m.canFetchMore({}))
+            m.fetchMore({});
+        QVERIFY(m.rowCount() >= kProdotti);
+        const QList<int> tutte{0, 1, 2, 3, 4, 5, 6};
+        // By the amount (repeated values and Nulls, the key's order between
+        // them), then by the description descending.
+        for (const auto& [colonna, ordine] : {std::pair{4, Qt::AscendingOrder}, std::pair{2, Qt::DescendingOrder}}) {
+            QCOMPARE(m.ordina(colonna), ordine);
+            QVERIFY(!m.canFetchMore({}));
+            bool inOrdineDiChiave = true;
+            for (int i = 1; i < m.rowCount(); ++i)
+                inOrdineDiChiave = inOrdineDiChiave && m.chiave(i) > m.chiave(i - 1);
+            QVERIFY(!inOrdineDiChiave);
+            QStringList attesi;
+            for (int i = 0; i < m.rowCount(); ++i) {
+                QStringList t;
+                for (int c : tutte)
+                    t << m.testo(i, c);
+                attesi << t.join(u'|');
+            }
+            QStringList esportati;
+            QVERIFY(m.perOgniRiga(tutte, [&](const QStringList& t) {
+                esportati << t.join(u'|');
+                return true;
+            }));
+            QCOMPARE(esportati.size(), attesi.size());
+            for (int i = 0; i < attesi.size(); ++i)
+                QVERIFY2(esportati.at(i) == attesi.at(i),
+                         qPrintable(QStringLiteral("riga %1: %2 / %3").arg(i).arg(esportati.at(i), attesi.at(i))));
+        }
     }
 
     void sqlite()
