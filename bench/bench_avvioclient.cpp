@@ -198,6 +198,7 @@ int main(int argc, char** argv)
     const double mp = mediana(tp);
     std::printf("avvio, ditta piccola (1.000 prodotti)    %8.2f ms\n", mp);
     std::printf("avvio, ditta grande (200.000 prodotti)   %8.2f ms\n", mg);
-    std::printf("RATIO avvio_client %.2f 1.2\n", mg / mp);
+    // The closing line with a point, whatever the locale.
+    std::printf("RATIO avvio_client %s 1.2\n", QByteArray::number(mg / mp, 'f', 2).constData());
     return 0;
 }

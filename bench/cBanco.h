@@ -6,6 +6,7 @@
 //
 //   RATIO <name> <value> <goal>
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
@@ -48,11 +49,19 @@ inline void ratio(const QByteArray& nome, double valore, double obiettivo)
     figure().push_back({nome, valore, obiettivo});
 }
 
+// A figure's number as a script reads it, with a point whatever the
+// locale the benchmark runs in (Qt takes the user's for printf).
+inline QByteArray numeroRatio(double v)
+{
+    return QByteArray::number(v, 'f', 2);
+}
+
 // The closing lines, one per figure, after the readable ones.
 inline void stampaRatio()
 {
     for (const Figura& f : figure())
-        std::printf("RATIO %s %.2f %.2f\n", f.nome.constData(), f.valore, f.obiettivo);
+        std::printf("RATIO %s %s %s\n", f.nome.constData(), numeroRatio(f.valore).constData(),
+                    numeroRatio(f.obiettivo).constData());
     std::fflush(stdout);
 }
 
