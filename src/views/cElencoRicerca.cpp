@@ -903,6 +903,11 @@ void cElencoRicerca::fetchMore(const QModelIndex& parent)
     bool fine = true;
     const bool ok = leggiPagina(*m_valori, m_ultimaChiave, m_iPagina, &fine);
     m_bFine = !ok || fine;
+    mostraRigheNuove();
+}
+
+void cElencoRicerca::mostraRigheNuove()
+{
     const int n = m_valori->righe();
     if (n <= m_righe)
         return;
@@ -932,12 +937,7 @@ void cElencoRicerca::leggiFino(qint64 riga)
         ok = leggiPagina(*m_valori, m_ultimaChiave, quante, &fine);
     }
     m_bFine = !ok || fine;
-    const int n = m_valori->righe();
-    if (n <= m_righe)
-        return;
-    beginInsertRows({}, m_righe, n - 1);
-    m_righe = n;
-    endInsertRows();
+    mostraRigheNuove();
 }
 
 bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const

@@ -172,6 +172,8 @@ public:
     class Valori;
 
 private:
+    // The rows read into the values since the view last heard, inserted.
+    void mostraRigheNuove();
     // Reads the next page into a block of values; false on a failed read.
     // In key order ultimaChiave is the last key read, sorted the place in the
     // sorted keys to go on from; both move on with the page.
