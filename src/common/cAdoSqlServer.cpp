@@ -760,7 +760,7 @@ QString messaggioFileNonAzienda(const QString& file, bool vuoto)
 {
     return (vuoto ? QStringLiteral("Il file del database è vuoto: ")
                   : QStringLiteral("Il file non contiene un database di Quarnelo: "))
-        + file + QStringLiteral("\nScegliere il file dell'azienda in «Opzioni Server»; il file non è stato modificato.");
+        + file + QStringLiteral("\nScegliere in «Opzioni Server» il file dell'azienda.");
 }
 
 }
