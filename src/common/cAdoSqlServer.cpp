@@ -759,7 +759,7 @@ bool tabelleAzienda(const QSqlDatabase& db)
 QString messaggioFileNonAzienda(const QString& file, bool vuoto)
 {
     return (vuoto ? QStringLiteral("Il file del database è vuoto: ")
-                  : QStringLiteral("Il file non contiene un database di Quarnelo: "))
+                  : QStringLiteral("Il file non è un database di Quarnelo: "))
         + file + QStringLiteral("\nScegliere in «Opzioni Server» il file dell'azienda.");
 }
 

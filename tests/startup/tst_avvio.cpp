@@ -154,7 +154,7 @@ private Q_SLOTS:
         QTest::newRow("0 byte") << "" << "Il file del database è vuoto: ";
         QTest::newRow("altro programma") << "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT); "
                                             "INSERT INTO moz_places (url) VALUES ('https://esempio.it');"
-                                         << "Il file non contiene un database di Quarnelo: ";
+                                         << "Il file non è un database di Quarnelo: ";
     }
 
     void fileNonAziendaRifiutato()

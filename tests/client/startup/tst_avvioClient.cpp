@@ -351,7 +351,7 @@ private Q_SLOTS:
         QTest::newRow("file di 0 byte") << "1" << "vuoto.db" << "-" << "Il file del database è vuoto: ";
         QTest::newRow("file di un altro programma")
             << "1" << "altro.db" << "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
-            << "Il file non contiene un database di Quarnelo: ";
+            << "Il file non è un database di Quarnelo: ";
     }
     void senzaDatabase()
     {
