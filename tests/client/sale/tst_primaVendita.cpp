@@ -1,16 +1,18 @@
 // The first sale of a new shop, as the README's steps tell it: on the
-// empty company file the build writes, every table and option the steps
-// name is filled in its back-office window, in the steps' order, and saved
-// through the window's own save with nothing refused; then the till starts
-// on the same file and bill 1 saves a sale, entered in the journal on the
-// till's cash. A window that asks for a field the steps do not name, or a
-// step that comes before what it needs, fails here.
+// empty company file the build writes, and on an empty MariaDB database,
+// every table and option the steps name is filled in its back-office
+// window, in the steps' order, and saved through the window's own save with
+// nothing refused; then the till starts on the same database and bill 1
+// saves a sale, entered in the journal on the till's cash. A window that
+// asks for a field the steps do not name, or a step that comes before what
+// it needs, fails here.
 
 #include "client/sale/ui/frmMain.h"
 #include "client/startup/bQuarneloClientVB.h"
 #include "client/startup/ui/bAvvioClient.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
+#include "common/bServer.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/frmIva.h"
 #include "common/ui/frmSimpleForm.h"
@@ -133,13 +135,6 @@ class tst_primaVendita : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_env = std::make_unique<cTestEnv>();
-        m_env->useSqlite();
-        caricaOpzioni();
-        m_env->msg().clear();
-    }
     void cleanup()
     {
         client::rilasciaAvvioClient();
@@ -148,8 +143,22 @@ private Q_SLOTS:
         m_env.reset();
     }
 
+    void passiDelReadme_data()
+    {
+        QTest::addColumn<bool>("mysql");
+        QTest::newRow("sqlite") << false;
+        QTest::newRow("mariadb") << true;
+    }
+
     void passiDelReadme()
     {
+        QFETCH(bool, mysql);
+        m_env = std::make_unique<cTestEnv>();
+        if (!m_env->usaDatabase(mysql))
+            return;
+        caricaOpzioni();
+        m_env->msg().clear();
+
         // 1. Warehouse, unit, VAT rate, counters.
         const qint32 magazzino = tabella(QStringLiteral("Magazzino"), QStringLiteral("Magazzino"),
                                          QStringLiteral("Magazzini"), QStringLiteral("NEG"), QStringLiteral("NEGOZIO"));
@@ -350,8 +359,12 @@ private Q_SLOTS:
         QVERIFY(nienteDetto("carico"));
         QCOMPARE(valore(QStringLiteral("SELECT GIACENZA FROM Prodotti WHERE CODICE = '8001'")).toDouble(), 10.0);
 
-        // The till, on the same file: its number and its cash account, then
-        // bill 1 sells the product to the counter-sale customer.
+        // The till, on the same database: its number and its cash account,
+        // then bill 1 sells the product to the counter-sale customer.
+        if (mysql) {
+            QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("DBType"), QStringLiteral("2")));
+            QVERIFY(cSettings::SaveSetting(kAppBackOffice, kSezioneServer, QStringLiteral("MySql"), gStrConnection));
+        }
         const QString cartella = m_env->programFolder() + QStringLiteral("/prgQuarneloClientVB");
         QVERIFY(QDir().mkpath(cartella));
         cPaths::setProgramFolder(cartella);
