@@ -21,6 +21,8 @@
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "documents/cSalvaDocumento.h"
 #include "documents/ui/frmMovimento.h"
+#include "orders/ui/cRigheDistintaBase.h"
+#include "orders/ui/frmDistintaBase.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "platform/cPaths.h"
 #include "platform/cSettings.h"
@@ -312,6 +314,27 @@ private Q_SLOTS:
             QVERIFY(f.saveRecord());
         }
         QVERIFY(nienteDetto("prodotto"));
+        // A kit of that product: its barcode is made by passing through
+        // the field left empty.
+        {
+            frmDistintaBase f;
+            f.startMe(-1, false);
+            QVERIFY(attiva(&f));
+            digita(f.txtCodice, QStringLiteral("K1"));
+            f.txtBarCode->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(f.txtBarCode, Qt::Key_Tab);
+            QVERIFY(!f.txtBarCode->text().isEmpty());
+            digita(f.txtDescrizione, QStringLiteral("KIT QUADERNI"));
+            f.chkLike->setChecked(false);
+            f.righe->txtProdotto->setFocus(Qt::MouseFocusReason);
+            QTest::keyClicks(f.righe->txtProdotto, QStringLiteral("8001"));
+            QTest::keyClick(f.righe->txtProdotto, Qt::Key_Tab);
+            f.righe->cmdAction[0]->click();
+            QCOMPARE(f.righe->lswElenco->rowCount(), 1);
+            QVERIFY(f.saveRecord());
+        }
+        QVERIFY(nienteDetto("kit"));
+        QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM DistintaBase")).toInt(), 1);
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE CODICE = '8001' AND FK_UNITAMISURA > 0")).toInt(),
                  1);
 
