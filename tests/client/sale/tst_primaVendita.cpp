@@ -409,6 +409,12 @@ private Q_SLOTS:
         QCOMPARE(f->vendita().modelloRighe()->rowCount(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         QVERIFY(nienteDetto("vendita"));
+        // The day's document exists: bill 1's date box takes no typing.
+        const QString oggi = f->txtData->text();
+        f->txtData->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(f->txtData, QStringLiteral("01/01/2020"));
+        QCOMPARE(f->txtData->text(), oggi);
+        QVERIFY(nienteDetto("data"));
 
         QCOMPARE(valore(QStringLiteral("SELECT COUNT(*) FROM Movimenti WHERE FK_TIPODOCUMENTO = ? AND FK_CONTROPARTITA = ?"),
                         {tipoVB, banco})
