@@ -241,7 +241,7 @@ void caricaOpzioni()
     caricaNumero(gContoClienti, t("ContoClienti"));
     caricaNumero(gContoFornitori, t("ContoFornitori"));
     caricaNumero(gDecimaliDopo, t("DecimaliDopo"));
-    gLaserChar = impostazione(kSezioneOpzioni, "LaserChar", QString());
+    gLaserChar = carattereLettore(impostazione(kSezioneOpzioni, "LaserChar", QString()));
     gClienteChar = impostazione(kSezioneOpzioni, "ClienteChar", QString());
     gVenditoreChar = t("VenditoreChar");
     if (gVenditoreChar.isEmpty())
@@ -287,4 +287,9 @@ void caricaOpzioni()
     caricaNumero(gVenditoriBlocco, t("VenditoriBlocco"));
     caricaNumero(gPagatoAltriClienti, t("PagatoAltriClienti"));
     caricaNumero(gPrezzoListino, t("PrezzoListino"));
+}
+
+QString carattereLettore(const QString& sValore)
+{
+    return sValore.trimmed().isEmpty() ? QStringLiteral("$") : sValore;
 }

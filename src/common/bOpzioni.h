@@ -104,6 +104,9 @@ std::optional<qint64> numeroOpzione(const QString& sValore, qint64 minimo, qint6
 std::optional<QString> numeroTestoOpzione(const QString& sValore);
 // True when the whole number of the text is not 0.
 bool switchOpzione(const QString& sValore);
+// The barcode reader's header character of the setting LaserChar, read
+// alike by both programs of a shop: "$" when absent or left blank.
+QString carattereLettore(const QString& sValore);
 
 // Settings store keys of the per-user options.
 inline const QString kAppOpzioni = QStringLiteral("prgQuarnelo");

@@ -729,6 +729,42 @@ short cAdoSqlServer::ConnectionState() const
     return short(m_current->m_state);
 }
 
+namespace {
+
+bool stessoFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(QDir::fromNativeSeparators(b)).canonicalFilePath();
+}
+
+// True when the open file holds a table of the company database, or when
+// its tables cannot be read (a damaged file is told by its own error at
+// the first statement).
+bool tabelleAzienda(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        return true;
+    QSet<QString> nomi;
+    for (const schema::Table& t : schema::principale().tables())
+        nomi.insert(t.name().toLower());
+    while (q.next())
+        if (nomi.contains(q.value(0).toString().toLower()))
+            return true;
+    return false;
+}
+
+QString messaggioFileNonAzienda(const QString& file, bool vuoto)
+{
+    return (vuoto ? QStringLiteral("Il file del database è vuoto: ")
+                  : QStringLiteral("Il file non è un database di Quarnelo: "))
+        + file + QStringLiteral("\nScegliere in «Opzioni Server» il file dell'azienda.");
+}
+
+}
+
 std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& connText, short timeout,
                                                                 QString* error, cProviderError* perr)
 {
@@ -762,6 +798,12 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
         file = QDir::fromNativeSeparators(file);
         if (!QFileInfo(file).isFile())
             return fail(QStringLiteral("File del database inesistente: ") + file, QStringLiteral("QSQLITE"), -1);
+        // An empty file is no database: SQLite would take it for a new one
+        // and write its header into it. Told from the size alone, without
+        // opening the file (a descriptor closed here would drop the locks
+        // this program holds on it).
+        if (QFileInfo(file).size() == 0)
+            return fail(messaggioFileNonAzienda(file, true), QStringLiteral("QSQLITE"), -1);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), p->name);
             // mode=rw: the driver must never create a missing file.
@@ -773,6 +815,15 @@ std::shared_ptr<cPhysicalConnection> cAdoSqlServer::physicalFor(const QString& c
                 const QSqlError e = db.lastError();
                 db = QSqlDatabase();
                 return fail(e.text(), QStringLiteral("QSQLITE"), e.nativeErrorCode().toLongLong());
+            }
+            // The company file must be one: a file of another program would
+            // be switched to the write-ahead log below, and every window
+            // would then fail on a missing table. Read before anything is
+            // written.
+            if (gDBType == 1 && stessoFile(file, gPath) && !tabelleAzienda(db)) {
+                db.close();
+                db = QSqlDatabase();
+                return fail(messaggioFileNonAzienda(file, false), QStringLiteral("QSQLITE"), -1);
             }
             if (gSqliteDiretto)
                 p->sqlite = cSqliteFunzioni::handle(db);

@@ -16,7 +16,9 @@ namespace {
 
 const QString kSorgente = QStringLiteral("bQuarnelo.UpdateAccessDataBase");
 
-// Appends stamped lines to one of the logs.
+// Appends stamped lines to one of the logs. Inside the unit of work the
+// lines are held back: a run rolled back, or run again after another
+// program's lock, must leave no line for a change that was not kept.
 class cLog
 {
 public:
@@ -26,15 +28,42 @@ public:
     }
     void scrivi(const QString& riga)
     {
-        if (!m_ok)
-            return;
-        QTextStream ts(&m_file);
-        ts << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) << "  " << riga << "\n";
+        const QString r =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("  ") + riga;
+        if (m_trattieni)
+            m_attesa << r;
+        else
+            scriviRiga(r);
+    }
+    // From here the lines wait; those of an earlier run are forgotten.
+    void trattieni()
+    {
+        m_trattieni = true;
+        m_attesa.clear();
+    }
+    // The lines held back are written (conferma) or forgotten.
+    void rilascia(bool conferma)
+    {
+        if (conferma)
+            for (const QString& r : std::as_const(m_attesa))
+                scriviRiga(r);
+        m_attesa.clear();
+        m_trattieni = false;
     }
 
 private:
+    void scriviRiga(const QString& r)
+    {
+        if (!m_ok)
+            return;
+        QTextStream ts(&m_file);
+        ts << r << "\n";
+    }
+
     QFile m_file;
     bool m_ok = false;
+    bool m_trattieni = false;
+    QStringList m_attesa;
 };
 
 QString nome(const QString& n)
@@ -270,6 +299,8 @@ bool UpdateAccessDataBase(cAdoSqlServer& db)
     int modifiche = 0;
     const bool ok = eseguiTransazione(db, kSorgente, [&] {
         modifiche = 0;
+        log.trattieni();
+        err.trattieni();
         const Struttura s = leggiStruttura(db);
         if (s.colonne.isEmpty()) {
             err.scrivi(QStringLiteral("Il DataBase non contiene tabelle leggibili: ") + ultimoErrore(db));
@@ -359,6 +390,10 @@ bool UpdateAccessDataBase(cAdoSqlServer& db)
         }
         return true;
     });
+    // The changes are in the file only once the unit has committed; the
+    // errors told are those of the run that gave up.
+    log.rilascia(ok);
+    err.rilascia(!ok);
     if (!ok) {
         err.scrivi(QStringLiteral("Aggiornamento annullato: nessuna modifica è stata salvata."));
         log.scrivi(QStringLiteral("Aggiornamento non riuscito: vedere DBUpdateErr.log"));

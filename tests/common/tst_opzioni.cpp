@@ -131,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(gAnnoCorrente, QStringLiteral("0"));
         QCOMPARE(gVenditoreChar, QStringLiteral("%"));
         QCOMPARE(gPiePagina, QString());
-        QCOMPARE(gLaserChar, QString());
+        // The barcode reader's header as the till reads it.
+        QCOMPARE(gLaserChar, QStringLiteral("$"));
         QCOMPARE(gUsaGrassetto, qint16(0));
         QCOMPARE(gBloccaSottoScorta, false);
         QCOMPARE(ado().getConnectionCount(), 0);

@@ -5,6 +5,7 @@
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
+#include "common/cSqliteFunzioni.h"
 #include "maintenance/bAggiornaDB.h"
 #include "maintenance/ui/bComandiManutenzione.h"
 #include "platform/cPaths.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -106,8 +108,57 @@ private Q_SLOTS:
                                                   + QStringLiteral("Per dettagli vedere il file [") + errLog + u']');
         QCOMPARE(m_env->msg().calls().last().icon, MsgIcon::Critical);
         QVERIFY(leggi(errLog).contains(QStringLiteral("UX_Movimenti_FK_TIPODOCUMENTO_ANNO_PROGRESSIVO")));
+        // The log names no change of the run that was rolled back.
+        const QString log = leggi(aggiornaDB::fileLog());
+        QVERIFY2(!log.contains(QStringLiteral("Tabella creata")) && !log.contains(QStringLiteral("Colonna aggiunta"))
+                     && !log.contains(QStringLiteral("Indice creato")) && !log.contains(QStringLiteral("PrimaNota")),
+                 qPrintable(log));
+        QVERIFY(log.contains(QStringLiteral("Aggiornamento non riuscito: vedere DBUpdateErr.log")));
         QVERIFY(aggiornaDB::differenze(ado()).contains(QStringLiteral("Colonna PrimaNota.ANNO")));
         QVERIFY(aggiornaDB::differenze(ado()).contains(QStringLiteral("Tabella AnniPrimaNota")));
+    }
+
+    // Another program's lock met halfway (the journal year's write is
+    // refused as busy once): the run is rolled back and run again whole.
+    // The log holds the changes once, those of the run that was kept, and
+    // the error log nothing of the refusal that was overcome.
+    void rieseguitoUnaVolta()
+    {
+        QVERIFY(ado().Connect());
+        sqlite3* h = cSqliteFunzioni::handle(ado().currentDatabase());
+        QVERIFY(h);
+        static int chiamate = 0;
+        chiamate = 0;
+        auto occupato = [](sqlite3_context* ctx, int, sqlite3_value**) {
+            if (chiamate++ == 0) {
+                sqlite3_result_error(ctx, "database is locked", -1);
+                sqlite3_result_error_code(ctx, SQLITE_BUSY);
+            } else {
+                sqlite3_result_null(ctx);
+            }
+        };
+        QCOMPARE(sqlite3_create_function_v2(h, "t_occupato", 0, SQLITE_UTF8, nullptr, occupato, nullptr, nullptr,
+                                            nullptr),
+                 SQLITE_OK);
+        ado().disconnect();
+        QVERIFY(eseguiSulFile(m_db, QStringLiteral(
+            "CREATE TRIGGER T_Occupato BEFORE UPDATE ON PrimaNota BEGIN SELECT t_occupato(); END;")));
+        QVERIFY(aggiornaDB::UpdateAccessDataBase(ado()));
+        QVERIFY(chiamate > 1);
+        QCOMPARE(aggiornaDB::differenze(ado()), QStringList());
+        QCOMPARE(anni(), QStringLiteral("1=2023 2=2023 3=2024 4=- 5=- 6=-"));
+        const QString log = leggi(aggiornaDB::fileLog());
+        for (const QString& riga : {QStringLiteral("Tabella creata: Informativa"),
+                                    QStringLiteral("Tabella creata: AnniPrimaNota"),
+                                    QStringLiteral("Colonna aggiunta: PrimaNota.ANNO"),
+                                    QStringLiteral("Indice creato: IX_Movimenti_DATA"),
+                                    QStringLiteral("PrimaNota RID 4: il numero 1 dell'anno 2023"),
+                                    QStringLiteral("Riga iniziale scritta in Informativa"),
+                                    QStringLiteral("Aggiornamento completato")})
+            QVERIFY2(log.count(riga) == 1, qPrintable(riga + QStringLiteral("\n") + log));
+        QVERIFY2(!leggi(aggiornaDB::fileLogErrori()).contains(QStringLiteral("locked")),
+                 qPrintable(leggi(aggiornaDB::fileLogErrori())));
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
     }
 
     void rispostaNo()

@@ -175,6 +175,67 @@ private Q_SLOTS:
         QVERIFY(manutenzione::verificaCopia(copia, nullptr));
     }
 
+    // A name typed without extension: the backup is written with the
+    // backups' extension, so that the restore's dialog, which lists only
+    // those, shows it; a name with an extension is kept as typed.
+    void backupNomeSenzaEstensione_data()
+    {
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("scritto");
+        QTest::newRow("senza estensione") << "prova" << "prova.qbf";
+        QTest::newRow("con estensione") << "prova.qbf" << "prova.qbf";
+        QTest::newRow("punto nella cartella") << "v1.2/prova" << "v1.2/prova.qbf";
+        QTest::newRow("altra estensione") << "prova.bak" << "prova.bak";
+    }
+
+    void backupNomeSenzaEstensione()
+    {
+        QFETCH(QString, digitato);
+        QFETCH(QString, scritto);
+        QVERIFY(QDir(m_env->dir()).mkpath(QStringLiteral("v1.2")));
+        auto& m = m_env->msg();
+        m.answer(MsgResult::Yes);
+        m.answerFiles({m_env->dir() + u'/' + digitato});
+        m.answer(MsgResult::Ok);
+        mnuDBBackup_Click(nullptr);
+        QCOMPARE(m.texts().last(), QStringLiteral("Backup eseguito."));
+        const QString file = m_env->dir() + u'/' + scritto;
+        QVERIFY2(manutenzione::verificaCopia(file, nullptr), qPrintable(file));
+        if (digitato != scritto)
+            QVERIFY(!QFileInfo::exists(m_env->dir() + u'/' + digitato));
+        if (!scritto.endsWith(QLatin1String(".qbf")))
+            return;
+        // The restore's dialog lists it, and it restores.
+        const QString filtro = manutenzione::kFiltroBackup.section(u'|', 1);
+        const QFileInfo f(file);
+        QCOMPARE(QDir(f.absolutePath()).entryList({filtro}, QDir::Files), QStringList{f.fileName()});
+        QVERIFY(marca(QStringLiteral("M3")));
+        m.clear();
+        m.answer(MsgResult::Yes);
+        m.answerFiles({file});
+        m.answer(MsgResult::Ok);
+        mnuRpristinaBackup_Click(nullptr);
+        QCOMPARE(m.texts().last(), QStringLiteral("Ripristino Backup eseguito."));
+        QCOMPARE(contaMarche(), 2);
+    }
+
+    // A name typed without extension over an existing backup of that name:
+    // the question names the file that would be replaced.
+    void backupSenzaEstensioneEsistente()
+    {
+        const QString copia = m_env->dir() + QStringLiteral("/c.qbf");
+        { QFile f(copia); f.open(QIODevice::WriteOnly); f.write("vecchio"); }
+        auto& m = m_env->msg();
+        m.answer(MsgResult::Yes);
+        m.answerFiles({m_env->dir() + QStringLiteral("/c")});
+        m.answer(MsgResult::No);
+        mnuDBBackup_Click(nullptr);
+        QCOMPARE(m.texts().last(), QStringLiteral("file: ") + copia + QStringLiteral(" esistente.") + CR
+                                       + QStringLiteral("Sovrascrivere?"));
+        { QFile f(copia); f.open(QIODevice::ReadOnly); QCOMPARE(f.readAll(), QByteArray("vecchio")); }
+        QVERIFY(!QFileInfo::exists(m_env->dir() + QStringLiteral("/c")));
+    }
+
     // A damaged or foreign file is refused before anything is touched.
     void ripristinoRifiutato_data()
     {

@@ -21,6 +21,7 @@
 #include "startup/bPassword.h"
 #include "startup/ui/bQuarnelo.h"
 #include "startup/ui/frmSplash.h"
+#include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -140,6 +141,53 @@ private Q_SLOTS:
         QVERIFY(!gFrmMain);
         // "ver" and "path" are written also by a start that ends early.
         QCOMPARE(cSettings::GetSetting(kAppBackOffice, QString(), QStringLiteral("ver")), getVersion());
+    }
+
+    // A company file of 0 bytes, or one of another program's tables, is
+    // refused as a missing one: the dialog says why, naming the file, the
+    // second try reports it once, and nothing is written into the file (no
+    // header, no write-ahead log).
+    void fileNonAziendaRifiutato_data()
+    {
+        QTest::addColumn<QString>("tabelle");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("0 byte") << "" << "Il file del database è vuoto: ";
+        QTest::newRow("altro programma") << "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT); "
+                                            "INSERT INTO moz_places (url) VALUES ('https://esempio.it');"
+                                         << "Il file non è un database di Quarnelo: ";
+    }
+
+    void fileNonAziendaRifiutato()
+    {
+        QFETCH(QString, tabelle);
+        QFETCH(QString, motivo);
+        cTestEnv env;
+        const QString file = env.programFolder() + QStringLiteral("/Quarnelo.db");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        if (!tabelle.isEmpty())
+            QVERIFY(eseguiSulFile(file, tabelle));
+        const QByteArray prima = [&] { QFile f(file); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QString atteso = motivo + file;
+        cModali modali;
+        modali.poi([&](QWidget* w) {
+            QCOMPARE_EQ(env.msg().calls().size(), 0);
+            auto* l = w->findChild<QLabel*>(QStringLiteral("lblErrore"));
+            QVERIFY(l && l->isVisible());
+            QVERIFY2(l->text().contains(atteso), qPrintable(l->text()));
+            static_cast<QDialog*>(w)->reject();
+        });
+        QCOMPARE(Main(avvio(env)), EsitoAvvio::ConnessioneFallita);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
+        const QString testo = env.msg().calls().first().error.descrizione;
+        QVERIFY2(testo.contains(atteso) && testo.contains(QStringLiteral("«Opzioni Server»")), qPrintable(testo));
+        QCOMPARE(env.msg().calls().last().text, kNoDb);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), prima);
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        QVERIFY(!gFrmMain);
     }
 
     // The first connection fails, the user points the dialog at an existing

@@ -316,6 +316,46 @@ private Q_SLOTS:
         QCOMPARE(valori(), prima);
     }
 
+    // The barcode reader's header on a new file: the window shows the "$"
+    // the till reads, OK writes it, and a field left empty is "$" again:
+    // the back office and the till take the same character.
+    void carattereLettore_data()
+    {
+        QTest::addColumn<bool>("svuota");
+        QTest::addColumn<QString>("digitato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("invariato") << false << "" << "$";
+        QTest::newRow("svuotato") << true << "" << "$";
+        QTest::newRow("spazio") << true << " " << "$";
+        QTest::newRow("altro carattere") << true << "#" << "#";
+    }
+
+    void carattereLettore()
+    {
+        QFETCH(bool, svuota);
+        QFETCH(QString, digitato);
+        QFETCH(QString, atteso);
+        QCOMPARE(impostazione(kSezioneOpzioni, QStringLiteral("LaserChar")), QStringLiteral("(assente)"));
+        resetOpzioni();
+        caricaOpzioni();
+        Finestra w;
+        QLineEdit* box = w.t("txtLaserChar");
+        QCOMPARE(box->text(), QStringLiteral("$"));
+        if (svuota) {
+            box->setFocus(Qt::MouseFocusReason);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, digitato);
+        }
+        w.ok();
+        QCOMPARE(m_env->msg().texts(), QStringList{kSalvate});
+        QCOMPARE(impostazione(kSezioneOpzioni, QStringLiteral("LaserChar")), atteso);
+        QCOMPARE(gLaserChar, atteso);
+        resetOpzioni();
+        caricaOpzioni();
+        QCOMPARE(gLaserChar, atteso);
+    }
+
     // Changes made in the window reach the table, the settings and the
     // program-wide values.
     void modificheDallaFinestra()

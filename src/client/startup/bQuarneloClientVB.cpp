@@ -221,9 +221,7 @@ void getImpostazioniClient()
     // Money carries four decimals: more cannot be shown, fewer than none
     // cannot be formatted.
     gDecimaliDopo = numeroPrefisso<qint16>("DecimaliDopo", 2, 0, 4);
-    gLaserChar = cSettings::GetSetting(kAppOpzioni, kSezioneOpzioni, QStringLiteral("LaserChar"), QStringLiteral("$"));
-    if (gLaserChar.trimmed().isEmpty())
-        gLaserChar = QStringLiteral("$");
+    gLaserChar = carattereLettore(cSettings::GetSetting(kAppOpzioni, kSezioneOpzioni, QStringLiteral("LaserChar")));
     gClienteChar = cSettings::GetSetting(kAppOpzioni, kSezioneOpzioni, QStringLiteral("ClienteChar"), QStringLiteral("A"));
     gRegCassa = leggiClient("RegCassa", QString());
     gTCPPort = numeroPrefisso<qint32>("TCPPort", 4310, 1, 65535);

@@ -58,9 +58,13 @@ void mnuDBBackup_Click(QWidget*)
     if (MsgBox(QStringLiteral("Eseguire il Backup del DataBase?"), MsgButtons::YesNo, MsgIcon::Question, titolo)
         != MsgResult::Yes)
         return;
-    const QString file = showFileDialog(false, manutenzione::kFiltroBackup, true);
+    QString file = showFileDialog(false, manutenzione::kFiltroBackup, true);
     if (file.isEmpty())
         return;
+    // A name typed without extension gets the backups' own: the restore
+    // lists only those.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".qbf");
     // An existing file is replaced only by a complete, checked copy.
     if (QFileInfo::exists(file)
         && MsgBox(QStringLiteral("file: ") + file + QStringLiteral(" esistente.") + CR + QStringLiteral("Sovrascrivere?"),

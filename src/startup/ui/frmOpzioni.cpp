@@ -944,7 +944,7 @@ void frmOpzioni::salvaOpzioni()
     }
 
     // The user's own settings, written after the table.
-    const QString laser = txtLaserChar->text();
+    const QString laser = carattereLettore(txtLaserChar->text());
     const QString cliente = txtClienteChar->text();
     const qint16 grassetto = chkUsaGrassetto->isChecked() ? -1 : 0;
     const qint16 mostraCVB = chkMostraCVB->isChecked() ? -1 : 0;

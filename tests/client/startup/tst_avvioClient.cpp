@@ -343,18 +343,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("dbType");
         QTest::addColumn<QString>("path");
-        QTest::newRow("DBType 3") << "3" << "";
-        QTest::newRow("file mancante") << "1" << "manca.db";
+        // The file made before the start: none, 0 bytes, another program's.
+        QTest::addColumn<QString>("tabelle");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("DBType 3") << "3" << "" << "" << "";
+        QTest::newRow("file mancante") << "1" << "manca.db" << "" << "File del database inesistente: ";
+        QTest::newRow("file di 0 byte") << "1" << "vuoto.db" << "-" << "Il file del database è vuoto: ";
+        QTest::newRow("file di un altro programma")
+            << "1" << "altro.db" << "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+            << "Il file non è un database di Quarnelo: ";
     }
     void senzaDatabase()
     {
         QFETCH(QString, dbType);
         QFETCH(QString, path);
+        QFETCH(QString, tabelle);
+        QFETCH(QString, motivo);
         cTestEnv env;
         installaClient(env);
         serverBackOffice("DBType", dbType);
+        const QString file = env.dir() + u'/' + path;
         if (!path.isEmpty())
-            serverBackOffice("Path", env.dir() + u'/' + path);
+            serverBackOffice("Path", file);
+        if (!tabelle.isEmpty()) {
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            if (tabelle != QLatin1String("-"))
+                QVERIFY(eseguiSulFile(file, tabelle));
+        }
+        const qint64 dimensione = QFileInfo(file).size();
         if (QTest::currentTestFailed())
             return;
         int opzioni = 0;
@@ -371,6 +387,14 @@ private Q_SLOTS:
         QCOMPARE(env.msg().calls().size(), 1);
         QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 1);
         QCOMPARE(env.msg().calls().first().error.routine, QStringLiteral("Connect -> N/D"));
+        if (!motivo.isEmpty())
+            QVERIFY2(env.msg().calls().first().error.descrizione.contains(motivo + file),
+                     qPrintable(env.msg().calls().first().error.descrizione));
+        // Nothing was written into the file, nor beside it.
+        if (!tabelle.isEmpty()) {
+            QCOMPARE(QFileInfo(file).size(), dimensione);
+            QVERIFY(!QFileInfo::exists(file + QStringLiteral("-wal")));
+        }
         QCOMPARE(contiAperti(), 0);
         QVERIFY(!infoAvvio());
     }
