@@ -76,16 +76,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messaggio");
         QTest::newRow("denominazione 300")
             << "DENOMINAZIONE" << 300
-            << rifiuto(QStringLiteral("il campo «Denominazione» accetta al massimo 255 caratteri, il "
-                              "testo ne ha 300"));
+            << rifiuto(
+                   QStringLiteral("il campo «Denominazione» accetta al massimo 255 caratteri, il testo ne ha 300"));
         QTest::newRow("e-mail 151")
             << "EMAIL" << 151
-            << rifiuto(QStringLiteral("il campo «E-mail» accetta al massimo 150 caratteri, il testo ne "
-                              "ha 151"));
+            << rifiuto(
+                   QStringLiteral("il campo «E-mail» accetta al massimo 150 caratteri, il testo ne ha 151"));
         QTest::newRow("provincia 3")
             << "PROVINCIA" << 3
-            << rifiuto(QStringLiteral("il campo «Provincia» accetta al massimo 2 caratteri, il testo ne "
-                              "ha 3"));
+            << rifiuto(
+                   QStringLiteral("il campo «Provincia» accetta al massimo 2 caratteri, il testo ne ha 3"));
         QTest::newRow("denominazione 255") << "DENOMINAZIONE" << 255 << QString();
     }
     void salvaConTestoLungo()

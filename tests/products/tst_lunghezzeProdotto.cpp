@@ -86,19 +86,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messaggio");
         QTest::newRow("codice 60")
             << "codice" << 60
-            << rifiuto(QStringLiteral("il campo «Codice» accetta al massimo 50 caratteri, il testo ne ha 60"));
+            << rifiuto(
+                   QStringLiteral("il campo «Codice» accetta al massimo 50 caratteri, il testo ne ha 60"));
         QTest::newRow("descrizione 300")
             << "descrizione" << 300
-            << rifiuto(QStringLiteral("il campo «Descrizione» accetta al massimo 255 caratteri, il testo "
-                              "ne ha 300"));
+            << rifiuto(
+                   QStringLiteral("il campo «Descrizione» accetta al massimo 255 caratteri, il testo ne ha 300"));
         QTest::newRow("codice a barre 51")
             << "barcode" << 51
-            << rifiuto(QStringLiteral("il campo «Codice a Barre» accetta al massimo 50 caratteri, il testo "
-                              "ne ha 51"));
+            << rifiuto(
+                   QStringLiteral("il campo «Codice a Barre» accetta al massimo 50 caratteri, il testo ne ha 51"));
         QTest::newRow("ubicazione 21")
             << "ubicazione" << 21
-            << rifiuto(QStringLiteral("il campo «Ubicazione» accetta al massimo 20 caratteri, il testo ne "
-                              "ha 21"));
+            << rifiuto(
+                   QStringLiteral("il campo «Ubicazione» accetta al massimo 20 caratteri, il testo ne ha 21"));
         QTest::newRow("codice 50") << "codice" << 50 << QString();
         QTest::newRow("descrizione 255") << "descrizione" << 255 << QString();
     }

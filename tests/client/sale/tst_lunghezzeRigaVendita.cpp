@@ -113,12 +113,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messaggio");
         QTest::newRow("descrizione 300")
             << 4 << 300
-            << testiLunghi::rifiuto(QStringLiteral("il campo «Descrizione» della riga 2 accetta al massimo 255 "
-                              "caratteri, il testo ne ha 300"));
+            << testiLunghi::rifiuto(
+                   QStringLiteral("il campo «Descrizione» della riga 2 accetta al massimo 255 caratteri, il testo ne ha 300"));
         QTest::newRow("codice 51")
             << 51 << 10
-            << testiLunghi::rifiuto(QStringLiteral("il campo «Codice» della riga 2 accetta al massimo 50 caratteri, il "
-                              "testo ne ha 51"));
+            << testiLunghi::rifiuto(
+                   QStringLiteral("il campo «Codice» della riga 2 accetta al massimo 50 caratteri, il testo ne ha 51"));
         QTest::newRow("al limite") << 50 << 255 << QString();
     }
     void salvaConRigaLunga()
