@@ -30,8 +30,14 @@ int lunghezzaColonna(const QString& sTabella, const QString& sColonna)
 int lunghezzaCampo(const QString& sTabella, const QString& sColonna)
 {
     const schema::Column* c = colonnaTesto(sTabella, sColonna);
-    if (!c)
+    if (!c) {
+        // A reference is shown by the code of the row it names.
+        const schema::Table* t = schema::principale().find(sTabella);
+        const schema::Column* r = t ? t->column(sColonna) : nullptr;
+        if (r && !r->refTable.isEmpty())
+            return lunghezzaCampo(r->refTable, QStringLiteral("CODICE"));
         return 0;
+    }
     return c->fieldLength > 0 && c->fieldLength < c->length ? c->fieldLength : c->length;
 }
 

@@ -19,7 +19,8 @@ namespace lunghezze {
 int lunghezzaColonna(const QString& sTabella, const QString& sColonna);
 // The characters a window's field takes for the column: the field length of
 // the description when it gives a shorter one (the product card's codes),
-// else what the column holds; 0 as above.
+// else what the column holds; for a reference, what the code (CODICE) of
+// the table it names takes (the field shows that code); 0 as above.
 int lunghezzaCampo(const QString& sTabella, const QString& sColonna);
 // The characters of a text as the fields count them (UTF-16 units: never
 // fewer than the databases count).

@@ -66,6 +66,30 @@ private Q_SLOTS:
                      QStringLiteral("Anagrafiche"), colonna, digitati, tenuti, *m_env);
     }
 
+    // A reference's field shows the code of the row it names: it takes what
+    // that code takes (payment terms 10 characters, the bank 20), not the
+    // card's own 20.
+    void campoDiRiferimento_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("tenuti");
+        QTest::newRow("pagamento") << "txtPagamento" << 10;
+        QTest::newRow("banca") << "txtBanca" << 20;
+    }
+    void campoDiRiferimento()
+    {
+        QFETCH(QString, campo);
+        QFETCH(int, tenuti);
+        frmAnagrafica f;
+        f.startMe(-1, true);
+        QApplication::setActiveWindow(&f);
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto* box = f.findChild<QLineEdit*>(campo);
+        QVERIFY(box);
+        digita(box, QString(30, u'P'));
+        QCOMPARE(box->text(), QString(tenuti, u'P'));
+    }
+
     // The party's save called with a text longer than its column (the till's
     // card saves through it too): one message with the field and its limit,
     // nothing written. A name of exactly 255 characters is stored whole.
