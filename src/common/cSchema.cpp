@@ -59,6 +59,7 @@ Table& Table::notNull() { last().notNull = true; return *this; }
 Table& Table::defaultValue(const QVariant& v) { last().defaultValue = v; return *this; }
 Table& Table::caseSensitive() { last().caseSensitive = true; return *this; }
 Table& Table::note(const QString& text) { last().note = text; return *this; }
+Table& Table::fieldLength(int length) { last().fieldLength = length; return *this; }
 
 Table& Table::references(const QString& table, const QString& reason, OnDelete onDelete, const QString& column)
 {

@@ -44,6 +44,9 @@ struct Column {
     QString name;
     Type type = Type::Integer;
     int length = 0;
+    // The characters the windows' fields take for the column when they take
+    // fewer than it holds (the product card's codes); 0: as many as it holds.
+    int fieldLength = 0;
     bool notNull = false;
     QVariant defaultValue;      // invalid: none
     bool caseSensitive = false; // texts compare ignoring case unless set
@@ -101,6 +104,7 @@ public:
     Table& index();
     Table& unique();
     Table& note(const QString& text);
+    Table& fieldLength(int length);
 
     // Table-level
     Table& indexOn(const QStringList& columns, const QString& name = QString());

@@ -3,6 +3,7 @@
 #include "common/bCodiciFiscali.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bLunghezze.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
 #include "platform/Currency.h"
@@ -354,6 +355,26 @@ qint32 cImportazioneProdotti::checkProdottoExists(const QString& sCodice) const
     return ok ? lRid : -1;
 }
 
+QList<lunghezze::cTestoDaScrivere> cImportazioneProdotti::testiDaScrivere(const QStringList& r) const
+{
+    // The texts the row's statement takes from the file as they are, named
+    // by the header's captions; a blank description or barcode is not
+    // written as it is.
+    QList<lunghezze::cTestoDaScrivere> testi;
+    for (qsizetype k = 0; k < r.size() && k < m_tipi.size(); ++k) {
+        const char* colonna = nullptr;
+        switch (m_tipi.at(k)) {
+        case Tipo::Codice: colonna = "CODICE"; break;
+        case Tipo::Descrizione: colonna = vuoto(r.at(k)) ? nullptr : "DESCRIZIONE"; break;
+        case Tipo::Barcode: colonna = vuoto(r.at(k)) ? nullptr : "BARCODE"; break;
+        default: break;
+        }
+        if (colonna)
+            testi.append({QLatin1String(colonna), m_lista.colonne.at(k), r.at(k)});
+    }
+    return testi;
+}
+
 int cImportazioneProdotti::numeroRiga(int i) const
 {
     return m_lista.numeri.value(i - 1, i + 1);
@@ -421,6 +442,12 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
             e.motivoInterruzione = std::move(motivo);
             return false;
         };
+        // A text longer than its column stops the run at its line, named
+        // with its field, before the line's statement: the database's own
+        // refusal would name neither.
+        const QString sEccedenza = lunghezze::eccedenza(QStringLiteral("Prodotti"), testiDaScrivere(r));
+        if (!sEccedenza.isEmpty())
+            return interrompi(sEccedenza + QStringLiteral("; correggere la riga nel file e ripetere l'importazione"));
         const QString sRifiutata = QStringLiteral("codice ") + sCodice.trimmed() + QStringLiteral(": ");
         bool ok = true;
         if (lRid == 0 && vuoto(sCodice)) {

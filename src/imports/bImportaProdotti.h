@@ -18,12 +18,14 @@
 // the file: a line refused (a blank code), and a line imported with a
 // doubt (a price that could not be read, a barcode another product holds,
 // which the till lets the cashier choose between). A line that stops the
-// run (too few fields for a new product, a statement the database refuses)
-// is named in the interruption, after the rollback.
+// run (too few fields for a new product, a text longer than its column, a
+// statement the database refuses) is named in the interruption, after the
+// rollback.
 // A generated barcode is the date and time of the row (yyMMddHHmmss) with
 // its check digit, or the first free one after it: never one a product
 // already holds, one given earlier in the run or one the file gives.
 
+#include "common/bLunghezze.h"
 #include "imports/bFileTab.h"
 
 #include <QList>
@@ -144,6 +146,8 @@ private:
     // the row's own product, 0 new). False when a read failed (reported).
     bool segnalaDubbi(int i, qint32 lRid, EsitoImportazione& e) const;
     int numeroRiga(int i) const;
+    // The texts of a row the statement writes from the file as they are.
+    QList<lunghezze::cTestoDaScrivere> testiDaScrivere(const QStringList& r) const;
 
     const ListaProdotti& m_lista;
     ChiaviImportazione m_chiavi;

@@ -3,6 +3,7 @@
 #include "common/bEditori.h"
 #include "common/bErrori.h"
 #include "common/bGlobali.h"
+#include "common/bLunghezze.h"
 #include "common/cAdoSqlServer.h"
 
 #include <QVariantList>
@@ -291,6 +292,38 @@ std::optional<QString> Anagrafiche::altraConCodici(const QString& sCodiceFiscale
 cEsitoAnagrafica Anagrafiche::salva(const cAnagrafica& a, const QString& sOrigine)
 {
     cEsitoAnagrafica esito;
+    // A text longer than its column is named with its field before anything
+    // is written, not left to the database's own words.
+    const QList<lunghezze::cTestoDaScrivere> testi = {
+        {QStringLiteral("TIPO"), QStringLiteral("Tipo"), a.sTipo},
+        {QStringLiteral("DENOMINAZIONE"), QStringLiteral("Denominazione"), a.sDenominazione},
+        {QStringLiteral("INDIRIZZO"), QStringLiteral("Indirizzo"), a.sIndirizzo},
+        {QStringLiteral("CIVICO"), QStringLiteral("Civico"), a.sCivico},
+        {QStringLiteral("CAP"), QStringLiteral("C.A.P."), a.sCap},
+        {QStringLiteral("CITTA"), QStringLiteral("Città"), a.sCitta},
+        {QStringLiteral("PROVINCIA"), QStringLiteral("Provincia"), a.sProvincia},
+        {QStringLiteral("INDIRIZZODEST"), QStringLiteral("Indirizzo di destinazione"), a.sIndirizzoDest},
+        {QStringLiteral("CIVICODEST"), QStringLiteral("Civico di destinazione"), a.sCivicoDest},
+        {QStringLiteral("CAPDEST"), QStringLiteral("C.A.P. di destinazione"), a.sCapDest},
+        {QStringLiteral("CITTADEST"), QStringLiteral("Città di destinazione"), a.sCittaDest},
+        {QStringLiteral("PROVINCIADEST"), QStringLiteral("Provincia di destinazione"), a.sProvinciaDest},
+        {QStringLiteral("CFISCALE"), QStringLiteral("Codice Fiscale"), a.sCodiceFiscale},
+        {QStringLiteral("PIVA"), QStringLiteral("Partita IVA"), a.sPartitaIva},
+        {QStringLiteral("TELUFFICIO"), QStringLiteral("Telefono"), a.sTelUfficio},
+        {QStringLiteral("TELABITAZIONE"), QStringLiteral("Telefono 2"), a.sTelAbitazione},
+        {QStringLiteral("TELUFFICIO3"), QStringLiteral("Telefono 3"), a.sTelUfficio3},
+        {QStringLiteral("EMAIL"), QStringLiteral("E-mail"), a.sEmail},
+        {QStringLiteral("REFERENTE"), QStringLiteral("Nome Referente"), a.sReferente},
+        {QStringLiteral("IBAN"), QStringLiteral("IBAN"), a.sIban},
+        {QStringLiteral("FAX"), QStringLiteral("FAX"), a.sFax},
+        {QStringLiteral("CELL"), QStringLiteral("Cellulare"), a.sCell},
+        {QStringLiteral("DATIAUTORIZZAZIONE"), QStringLiteral("Autorizzazione"), a.sDatiAutorizzazione},
+        {QStringLiteral("DOCUMENTORICONOSCIMENTO"), QStringLiteral("Documento di riconoscimento"),
+         a.sDocumentoRiconoscimento},
+        {QStringLiteral("CODICEEXTRA"), QStringLiteral("Codice Scheda"), a.sCodiceExtra},
+    };
+    if (!lunghezze::controllaLunghezze(QStringLiteral("Anagrafiche"), testi))
+        return esito;
     const QString srcCheck = kModulo + QStringLiteral(".checkCodFiscPIVA");
     cAdoSqlServer& db = ado();
     // The unit runs again whole after a deadlock: everything it hands out

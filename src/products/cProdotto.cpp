@@ -7,6 +7,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/bLookupSql.h"
+#include "common/bLunghezze.h"
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cRecordset.h"
@@ -33,6 +34,17 @@ QVariant valore(const std::optional<qint64>& v) { return v ? QVariant(qlonglong(
 QVariant valore(const std::optional<QDateTime>& v) { return v && v->isValid() ? QVariant(*v) : nulloData(); }
 QVariant chiave(const cRiferimento& r) { return r.rid > 0 ? QVariant(r.rid) : nulloIntero(); }
 QVariant interruttore(bool b) { return b ? 1 : 0; }
+
+// The texts the card writes, named by the captions of their fields.
+QList<lunghezze::cTestoDaScrivere> testiDaScrivere(const cProdotto& p)
+{
+    return {{QStringLiteral("CODICE"), QStringLiteral("Codice"), p.codice},
+            {QStringLiteral("BARCODE"), QStringLiteral("Codice a Barre"), p.barcode},
+            {QStringLiteral("EXTRACODICE"), QStringLiteral("Codice extra"), p.extraCodice},
+            {QStringLiteral("DESCRIZIONE"), QStringLiteral("Descrizione"), p.descrizione},
+            {QStringLiteral("UBICAZIONE"), QStringLiteral("Ubicazione"), p.ubicazione},
+            {QStringLiteral("NUMREGISTRAZIONE"), QStringLiteral("Nr. Reg."), p.numRegistrazione}};
+}
 
 std::optional<Currency> importo(const cRecordset& rs, const QString& c)
 {
@@ -352,6 +364,10 @@ QList<cAlternativo> leggiAlternativi(qint32 lRid, const QString& sOrigine)
 
 bool salva(cProdotto& p, const QDateTime& adesso, const QString& sOrigine)
 {
+    // A text longer than its column would be refused by the database in its
+    // own words; it is named here, with its field, before anything is written.
+    if (!lunghezze::controllaLunghezze(QStringLiteral("Prodotti"), testiDaScrivere(p)))
+        return false;
     const bool bNuovo = p.rid <= 0;
     const QDateTime momento = adesso.isValid() ? adesso : QDateTime::currentDateTime();
     // Seconds are what every kind stores.

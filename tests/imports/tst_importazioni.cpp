@@ -554,6 +554,53 @@ private Q_SLOTS:
         QCOMPARE(soldi(p.value("PREZZOACQUISTO")), Currency(5));
     }
 
+    // A text longer than its column on line 30 stops the run at that line,
+    // before its statement: the interruption alone names the line, the
+    // field and its limit (no window with the database's words, which name
+    // neither), and the 28 lines before it are rolled back with it. A new
+    // product's code, an existing one's description and barcode.
+    void testoTroppoLungo_data()
+    {
+        QTest::addColumn<QString>("codice");
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("eccedenza");
+        QTest::newRow("codice di un nuovo prodotto")
+            << QString(60, u'C') << QStringLiteral("nuovo") << QString()
+            << QStringLiteral("il campo «CODICE» accetta al massimo 50 caratteri, il testo ne ha 60");
+        QTest::newRow("descrizione di un prodotto esistente")
+            << QStringLiteral("E1") << QString(300, u'd') << QString()
+            << QStringLiteral("il campo «Descrizione» accetta al massimo 255 caratteri, il testo ne ha 300");
+        QTest::newRow("barcode di un prodotto esistente")
+            << QStringLiteral("E1") << QStringLiteral("ok") << QString(51, u'8')
+            << QStringLiteral("il campo «BarCode» accetta al massimo 50 caratteri, il testo ne ha 51");
+    }
+    void testoTroppoLungo()
+    {
+        QFETCH(QString, codice);
+        QFETCH(QString, descrizione);
+        QFETCH(QString, barcode);
+        QFETCH(QString, eccedenza);
+        esistente(QStringLiteral("E1"), m_acme);
+        const QStringList prima = tuttiProdotti();
+        QString testo = QStringLiteral("CODICE\tDescrizione\tBarCode\n");
+        for (int riga = 2; riga < 30; ++riga)
+            testo += QStringLiteral("L%1\triga %1\t\n").arg(riga);
+        testo += codice + u'\t' + descrizione + u'\t' + barcode + QStringLiteral("\nL31\tdopo\t\n");
+        bool aperta = false;
+        guardaTransazione(&aperta);
+        const EsitoImportazione r = importa(testo, chiavi());
+        QCOMPARE(r.stato, EsitoImportazione::Interrotta);
+        QCOMPARE(r.rigaInterrotta, 30);
+        QVERIFY(!aperta);
+        QCOMPARE(tuttiProdotti(), prima);
+        QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({QStringLiteral("Importazione interrotta.\n\nLa procedura annullata da un errore\n\n"
+                                             "Riga 30: ")
+                              + eccedenza + QStringLiteral("; correggere la riga nel file e ripetere l'importazione")}));
+    }
+
     // A commit that fails is a failed run of either import (no success
     // message, nothing written). MariaDB checks every key at once, so only
     // the SQLite file can fail the commit alone.

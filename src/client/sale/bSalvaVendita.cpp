@@ -7,6 +7,7 @@
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bLunghezze.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "platform/cMessages.h"
@@ -104,6 +105,27 @@ void riprezza(cRigaVendita& r, Currency c)
     r.cIvaProd = alCent((costo * r.dValoreIva).diviso10(2));
     r.cTotIvaProd = alCent(Decimale::fromCurrency(r.cIvaProd) * r.dQuantita);
     r.cImporto = r.cTotPrezzoNetto + r.cTotIvaProd;
+}
+
+// A line whose code or description is longer than the sale line keeps (a
+// description typed or pasted on a free line, a routine that fills the
+// lines itself) is named, with its number in the grid, before the
+// transaction begins: the database's refusal would name neither.
+bool controllaLunghezzeRighe(const cVendita& v)
+{
+    int iRiga = 0;
+    for (const cRigaVendita& r : v.modelloRighe()->righe()) {
+        if (r.cancellata())
+            continue;
+        ++iRiga;
+        const QString sRiga = QStringLiteral(" della riga ") + formattaIntero(iRiga);
+        if (!lunghezze::controllaLunghezze(
+                QStringLiteral("DettagliMovimento"),
+                {{QStringLiteral("CodProdotto"), QStringLiteral("Codice"), r.sCodice, sRiga},
+                 {QStringLiteral("DescProdotto"), QStringLiteral("Descrizione"), r.sDescrizione, sRiga}}))
+            return false;
+    }
+    return true;
 }
 
 const QString kColonneRiga = QStringLiteral(
@@ -748,6 +770,8 @@ bool cSalvataggioVendita::prepara()
     if (!p.bConversione && !d.bPredefinito && t.bPagato)
         d.lPagamento = gPagamentoVB;
     if (!controllaInserimento(v) || !controllaDataStampa(v))
+        return false;
+    if (!controllaLunghezzeRighe(v))
         return false;
     const QString sGiaInviate = messaggioRigheGiaInviate(v);
     if (!p.bConversione && p.bScontrino && !gRegCassa.isEmpty() && !sGiaInviate.isEmpty())

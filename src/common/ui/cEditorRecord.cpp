@@ -2,6 +2,7 @@
 
 #include "bCampi.h"
 #include "bFinestre.h"
+#include "bLunghezzeCampi.h"
 #include "bUtilitaUi.h"
 #include "cTextBox.h"
 #include "frmRicerca.h"
@@ -95,6 +96,9 @@ cEditorRecord::cEditorRecord(cImpostazioniEditor impostazioni, QMdiArea* mdi)
     // Code with the browse button, then the description.
     txtCodice = new QLineEdit;
     txtCodice->setObjectName(QStringLiteral("txtCodice"));
+    m_imp.lunghezzaCodice = lunghezzaLimitata(m_imp.lunghezzaCodice, m_imp.sTabella, QStringLiteral("CODICE"));
+    m_imp.lunghezzaDescrizione =
+        lunghezzaLimitata(m_imp.lunghezzaDescrizione, m_imp.sTabella, QStringLiteral("DESCRIZIONE"));
     txtCodice->setMaxLength(m_imp.lunghezzaCodice);
     txtCodice->setFixedWidth(fontMetrics().averageCharWidth() * (qMin(m_imp.lunghezzaCodice, 20) + 4));
     cmdSfoglia = new QPushButton;
@@ -230,6 +234,7 @@ static void larghezzaCampo(QLineEdit* box, int maxLen)
 
 cTextBox* cEditorRecord::legaTesto(const QString& sColonna, QLineEdit* box, int maxLen, int caseState, int tipo)
 {
+    maxLen = lunghezzaLimitata(maxLen, m_imp.sTabella, sColonna);
     box->setMaxLength(maxLen);
     if (maxLen <= 10 && box != txtCodice)
         larghezzaCampo(box, maxLen);

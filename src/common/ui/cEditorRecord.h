@@ -107,6 +107,9 @@ struct cImpostazioniEditor {
     QString sTitolo;       // the window title
     QString sRiquadro;     // caption of the fields' frame (none when empty)
     int larghezzaTwips = 8970; // the window's width; its height is what the fields need
+    // The characters the code and description fields take: never more than
+    // the table's CODICE and DESCRIZIONE columns hold (bLunghezzeCampi);
+    // 0 takes what the column holds.
     int lunghezzaCodice = 20;
     int lunghezzaDescrizione = 255;
     // The description typed in capitals (false: as typed).
@@ -243,9 +246,11 @@ protected:
     // in view however tall the fields are.
     QHBoxLayout* rigaPulsanti() const { return m_rigaPulsanti; }
     // Binds a text box to a text column: the frame loads it (Null as empty
-    // text), clears it, writes it as a text literal. caseState as cTextBox;
-    // tipo a cTextBox kind. A box of at most 10 characters gets a width to
-    // match. No wrapper (nullptr) when the settings leave the fields bare.
+    // text), clears it, writes it as a text literal. The box takes at most
+    // maxLen characters and never more than the column of the table holds
+    // (0: what the column holds). caseState as cTextBox; tipo a cTextBox
+    // kind. A box of at most 10 characters gets a width to match. No wrapper
+    // (nullptr) when the settings leave the fields bare.
     cTextBox* legaTesto(const QString& sColonna, QLineEdit* box, int maxLen, int caseState = 0, int tipo = 0);
     // Binds a text box to a number column: loaded through formattaImporto
     // with the decimals, cleared to sVuoto, written through getSqlNumber (an

@@ -8,6 +8,7 @@
 #include "common/bValida.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cEditorRecord.h"
@@ -199,10 +200,13 @@ void frmMovimento::costruisci()
     txtRiferimenti->setMaximumWidth(200);
     txtCodPartita = linea(QStringLiteral("txtCodPartita"));
     txtCodPartita->setMaximumWidth(120);
+    limitaAColonna(txtRiferimenti, QStringLiteral("Movimenti"), QStringLiteral("RIFERIMENTI"));
+    limitaAColonna(txtCodPartita, QStringLiteral("Movimenti"), QStringLiteral("CODPARTITA"));
     chkPrezziIva = new QCheckBox(QStringLiteral("Usa prezzi con I.V.A."));
     chkPrezziIva->setObjectName(QStringLiteral("chkPrezziIva"));
     txtNumeroOriginale = linea(QStringLiteral("txtNumeroOriginale"));
     txtNumeroOriginale->setMaximumWidth(100);
+    limitaAColonna(txtNumeroOriginale, QStringLiteral("Movimenti"), QStringLiteral("NUMEROORIGINALE"));
     txtDataOriginale = linea(QStringLiteral("txtDataOriginale"));
     txtDataOriginale->setMaximumWidth(100);
     lblRID = new QLabel(QStringLiteral("-1"));
@@ -303,6 +307,9 @@ void frmMovimento::costruisci()
     txtProdotto = linea(QStringLiteral("txtProdotto"));
     txtProdotto->setMaximumWidth(140);
     txtDescProdotto = linea(QStringLiteral("txtDescProdotto"));
+    // The line's code and description take no more than the line keeps.
+    limitaAColonna(txtProdotto, QStringLiteral("DettagliMovimento"), QStringLiteral("CodProdotto"));
+    limitaAColonna(txtDescProdotto, QStringLiteral("DettagliMovimento"), QStringLiteral("DescProdotto"));
     lblMarca = new QLabel;
     lblMarca->setObjectName(QStringLiteral("lblMarca"));
     chkLike = new QCheckBox(QStringLiteral("..."));

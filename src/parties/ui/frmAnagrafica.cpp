@@ -11,6 +11,7 @@
 #include "common/bValida.h"
 #include "common/ui/cLegameCodice.h"
 #include "common/ui/bCampi.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cComboBox.h"
 #include "common/ui/cTextBox.h"
@@ -129,6 +130,8 @@ frmAnagrafica::frmAnagrafica(QMdiArea* mdi) : cEditorRecord(impostazioniAnagrafi
     txtNumero->setObjectName(QStringLiteral("txtNumero"));
     txtDenominazione = txtDescrizione;
     txtDenominazione->setObjectName(QStringLiteral("txtDenominazione"));
+    // The frame's description field holds the party's name.
+    limitaAColonna(txtDenominazione, QStringLiteral("Anagrafiche"), QStringLiteral("DENOMINAZIONE"));
     cmdSfogliaCampo[0] = cmdSfoglia;
     // The frame's print button is the card print; the statement and the
     // due dates are buttons 4 and 5.

@@ -6,6 +6,7 @@
 #include "common/bUtilita.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bFinestre.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cEditorRecord.h"
 #include "common/ui/cTextBox.h"
@@ -68,7 +69,9 @@ QString numero(const QVariant& v, int cifre)
 frmRubrica::frmRubrica(QMdiArea* mdi)
 {
     setObjectName(kModulo);
-    auto testo = [this](const char* nome, int maxLen, int tipo = 0, int caseState = 0) {
+    // A field of a column of Rubrica takes what the column holds; iMassimo
+    // limits the others (the number, the filter).
+    auto testo = [this](const char* nome, const char* colonna, int tipo = 0, int caseState = 0, int iMassimo = 0) {
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(nome));
         auto* w = new cTextBox(this);
@@ -76,22 +79,22 @@ frmRubrica::frmRubrica(QMdiArea* mdi)
         w->setTypeFormat(tipo);
         if (caseState)
             w->setCaseState(caseState);
-        e->setMaxLength(maxLen);
+        e->setMaxLength(lunghezzaLimitata(iMassimo, QStringLiteral("Rubrica"), QLatin1String(colonna)));
         e->installEventFilter(this);
         return e;
     };
-    txtNumero = testo("txtNumero", 10, 0, 1);
-    txtDenominazione = testo("txtDenominazione", 255);
-    txtTelefono = testo("txtTelefono", 50, cTextBox::Telefono);
-    txtFax = testo("txtFax", 50);
-    txtCellulare = testo("txtCellulare", 50, cTextBox::Telefono);
-    txtEmail = testo("txtEmail", 150);
-    txtIndirizzo = testo("txtIndirizzo", 255);
-    txtCivico = testo("txtCivico", 10, 0, 1);
-    txtCAP = testo("txtCAP", 5, cTextBox::Codice);
-    txtCitta = testo("txtCitta", 255);
-    txtProvincia = testo("txtProvincia", 2, 0, 1);
-    txtFiltro = testo("txtFiltro", 255);
+    txtNumero = testo("txtNumero", "NUMERO", 0, 1, 10);
+    txtDenominazione = testo("txtDenominazione", "DENOMINAZIONE");
+    txtTelefono = testo("txtTelefono", "TELEFONO", cTextBox::Telefono);
+    txtFax = testo("txtFax", "FAX");
+    txtCellulare = testo("txtCellulare", "CELL", cTextBox::Telefono);
+    txtEmail = testo("txtEmail", "EMAIL");
+    txtIndirizzo = testo("txtIndirizzo", "INDIRIZZO");
+    txtCivico = testo("txtCivico", "CIVICO", 0, 1);
+    txtCAP = testo("txtCAP", "CAP", cTextBox::Codice);
+    txtCitta = testo("txtCitta", "CITTA");
+    txtProvincia = testo("txtProvincia", "PROVINCIA", 0, 1);
+    txtFiltro = testo("txtFiltro", "DENOMINAZIONE");
     chkLike = new QCheckBox(QStringLiteral("..."));
     chkLike->setObjectName(QStringLiteral("chkLike"));
     chkLike->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include "common/bValida.h"
 #include "common/cAdoSqlServer.h"
 #include "common/ui/bCampi.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmIva.h"
@@ -59,8 +60,9 @@ cImpostazioniEditor impostazioniProdotto()
     i.sTitolo = QStringLiteral("Prodotto");
     // Wide enough for two look-ups a row: the card fits a 768-pixel screen.
     i.larghezzaTwips = 14400;
-    i.lunghezzaCodice = 20;
-    i.lunghezzaDescrizione = 255;
+    // Code and description take what the database's description gives.
+    i.lunghezzaCodice = 0;
+    i.lunghezzaDescrizione = 0;
     i.bDescrizioneMaiuscola = false;
     i.apertura = cImpostazioniEditor::Apertura::PerChiave;
     // Brand and code make a product; the card checks them itself.
@@ -226,11 +228,11 @@ void frmProdotto::costruisci()
 
     txtCodice2 = new QLineEdit;
     txtCodice2->setObjectName(QStringLiteral("txtCodice2"));
-    txtCodice2->setMaxLength(20);
+    limitaAColonna(txtCodice2, QStringLiteral("Prodotti"), QStringLiteral("BARCODE"));
     txtCodice2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     txtCodice3 = new QLineEdit;
     txtCodice3->setObjectName(QStringLiteral("txtCodice3"));
-    txtCodice3->setMaxLength(20);
+    limitaAColonna(txtCodice3, QStringLiteral("Prodotti"), QStringLiteral("EXTRACODICE"));
     {
         auto* w2 = new cTextBox(this);
         w2->setTextBoxRef(txtCodice2);
@@ -242,11 +244,13 @@ void frmProdotto::costruisci()
 
     // The description row of the frame comes before the look-ups in the
     // tab order because the frame made it first.
+    // A look-up field takes the code of the table it looks up.
     auto lookup = [this](const QString& nome, const QString& etichetta, QLineEdit*& txt, QLabel*& lbl, int indice,
-                         const QString& sql, std::function<void(QString&, QString&, qint32&)> valida) {
+                         const QString& sTabella, const QString& sql,
+                         std::function<void(QString&, QString&, qint32&)> valida) {
         txt = new QLineEdit;
         txt->setObjectName(QStringLiteral("txt") + nome);
-        txt->setMaxLength(20);
+        limitaAColonna(txt, sTabella, QStringLiteral("CODICE"));
         txt->setFixedWidth(txt->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
         impostaChiave(txt, -1);
         auto* w = new cTextBox(this);
@@ -281,25 +285,29 @@ void frmProdotto::costruisci()
     };
     {
         auto categoria = lookup(QStringLiteral("Categoria"), QStringLiteral("Categoria"), txtCategoria, lblCategoria,
-                                1, tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria);
+                                1, QStringLiteral("CategorieMerceologiche"),
+                                tabella(QStringLiteral("CategorieMerceologiche")), validaCategoria);
         affianca(categoria, lookup(QStringLiteral("Marca"), QStringLiteral("Marca"), txtMarca, lblMarca, 3,
-                                   tabella(QStringLiteral("Marche")), validaMarca));
+                                   QStringLiteral("Marche"), tabella(QStringLiteral("Marche")), validaMarca));
     }
     {
         auto collezione = lookup(QStringLiteral("Collezione"), QStringLiteral("Collezione"), txtCollezione,
-                                 lblCollezione, 11, tabella(QStringLiteral("Collezioni")), validaCollezione);
+                                 lblCollezione, 11, QStringLiteral("Collezioni"), tabella(QStringLiteral("Collezioni")),
+                                 validaCollezione);
         affianca(collezione, lookup(QStringLiteral("Gruppo"), QStringLiteral("Gruppo"), txtGruppo, lblGruppo, 4,
-                                    tabella(QStringLiteral("Gruppi")), validaGruppo));
+                                    QStringLiteral("Gruppi"), tabella(QStringLiteral("Gruppi")), validaGruppo));
     }
     {
         auto acquisto = lookup(QStringLiteral("CatScontoAcq"), QStringLiteral("Cat. Sconto Acq."), txtCatScontoAcq,
-                               lblCatScontoAcq, 7, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+                               lblCatScontoAcq, 7, QStringLiteral("CategorieSconti"),
+                               tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[9] = pulsanteSfoglia(9);
         cmdSfogliaN[9]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[9]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
         acquisto.append(qMakePair(QString(), static_cast<QWidget*>(cmdSfogliaN[9])));
         auto vendita = lookup(QStringLiteral("CatScontoVen"), QStringLiteral("Cat. Sconto Ven."), txtCatScontoVen,
-                              lblCatScontoVen, 8, tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
+                              lblCatScontoVen, 8, QStringLiteral("CategorieSconti"),
+                              tabella(QStringLiteral("CategorieSconti")), validaCategoriaSconto);
         cmdSfogliaN[10] = pulsanteSfoglia(10);
         cmdSfogliaN[10]->setToolTip(QStringLiteral("Configura Categoria di Sconto"));
         cmdSfogliaN[10]->setIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView));
@@ -313,18 +321,19 @@ void frmProdotto::costruisci()
     connect(cmdSfogliaN[10], &QPushButton::clicked, this, [this] { openConfigForm(chiaveCampo(txtCatScontoVen)); });
     cmdSfogliaN[10]->setEnabled(false);
     {
-        auto iva = lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2,
+        auto iva = lookup(QStringLiteral("Iva"), QStringLiteral("Iva"), txtIva, lblIva, 2, QStringLiteral("Iva"),
                           QStringLiteral("SELECT RID, CODICE, DESCRIZIONE, VALORE FROM Iva ORDER BY DESCRIZIONE "),
                           [](QString& c, QString& d, qint32& r) {
                               float v = 0;
                               validaIva(c, d, r, v);
                           });
         affianca(iva, lookup(QStringLiteral("UnitaMisura"), QStringLiteral("Unità di Misura"), txtUnitaMisura,
-                             lblUnitaMisura, 5, tabella(QStringLiteral("UnitaMisura")), validaUnitaMisura));
+                             lblUnitaMisura, 5, QStringLiteral("UnitaMisura"), tabella(QStringLiteral("UnitaMisura")),
+                             validaUnitaMisura));
     }
     lblIva->setProperty("Tag", QStringLiteral("0,00"));
     aggiungiRiga(lookup(QStringLiteral("ProdSost"), QStringLiteral("Prodotto Sostitutivo"), txtProdSost, lblProdSost, 6,
-                        sqlProdotti, validaProdotto));
+                        QStringLiteral("Prodotti"), sqlProdotti, validaProdotto));
 
     aggiungiIntestazione(QStringLiteral("Prezzi"));
     txtPrezzoAcquisto = campoNumero(D, cTextBox::Importo);
@@ -371,11 +380,11 @@ void frmProdotto::costruisci()
     aggiungiIntestazione(QStringLiteral("Magazzino"));
     txtUbicazione = new QLineEdit;
     txtUbicazione->setObjectName(QStringLiteral("txtUbicazione"));
-    txtUbicazione->setMaxLength(20);
+    limitaAColonna(txtUbicazione, QStringLiteral("Prodotti"), QStringLiteral("UBICAZIONE"));
     txtUbicazione->setFixedWidth(txtUbicazione->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 22);
     txtNumRegistrazione = new QLineEdit;
     txtNumRegistrazione->setObjectName(QStringLiteral("txtNumRegistrazione"));
-    txtNumRegistrazione->setMaxLength(10);
+    limitaAColonna(txtNumRegistrazione, QStringLiteral("Prodotti"), QStringLiteral("NUMREGISTRAZIONE"));
     txtNumRegistrazione->setFixedWidth(txtNumRegistrazione->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13);
     for (QLineEdit* box : {txtUbicazione, txtNumRegistrazione}) {
         auto* w = new cTextBox(this);

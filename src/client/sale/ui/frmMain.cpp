@@ -14,6 +14,7 @@
 #include "common/bOpzioni.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
@@ -403,6 +404,9 @@ void frmMain::costruisci()
     pctPrezzi->setObjectName(QStringLiteral("pctPrezzi"));
     txtCodProdotto = casella(pctPrezzi, "txtCodProdotto");
     txtDescProdotto = casella(pctPrezzi, "txtDescProdotto");
+    // The line's code and description take no more than the sale line keeps.
+    limitaAColonna(txtCodProdotto, QStringLiteral("DettagliMovimento"), QStringLiteral("CodProdotto"));
+    limitaAColonna(txtDescProdotto, QStringLiteral("DettagliMovimento"), QStringLiteral("DescProdotto"));
     txtQta = casella(pctPrezzi, "txtQta");
     txtIVA = casella(pctPrezzi, "txtIVA");
     lblIVA = etichetta(pctPrezzi, "lblIVA");

@@ -6,6 +6,7 @@
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/ui/bCampi.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "frmRicerca.h"
 #include "platform/cMessages.h"
 
@@ -92,18 +93,22 @@ frmAddInfoFattura::frmAddInfoFattura(QWidget* parent) : QDialog(parent)
     setModal(true);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
-    auto box = [this](const QString& nome, int lunghezza) {
+    // A field of a delivery column of the document takes no more than the
+    // column holds (nor than the limit of its own, when it has one); the
+    // others keep theirs.
+    auto box = [this](const QString& nome, int lunghezza, const char* colonna = "") {
         auto* t = new QLineEdit(this);
         t->setObjectName(nome);
-        if (lunghezza > 0)
-            t->setMaxLength(lunghezza);
+        const int n = lunghezzaLimitata(lunghezza, QStringLiteral("Movimenti"), QLatin1String(colonna));
+        if (n > 0)
+            t->setMaxLength(n);
         return t;
     };
-    txtIndDest = box(QStringLiteral("txtIndDest"), 0);
-    txtCivicoDest = box(QStringLiteral("txtCivicoDest"), 5);
-    txtCapDest = box(QStringLiteral("txtCapDest"), 5);
-    txtCittaDest = box(QStringLiteral("txtCittaDest"), 50);
-    txtProvDest = box(QStringLiteral("txtProvDest"), 2);
+    txtIndDest = box(QStringLiteral("txtIndDest"), 0, "VIACONS");
+    txtCivicoDest = box(QStringLiteral("txtCivicoDest"), 5, "CIVICOCONS");
+    txtCapDest = box(QStringLiteral("txtCapDest"), 5, "CAPCONS");
+    txtCittaDest = box(QStringLiteral("txtCittaDest"), 50, "CITTACONS");
+    txtProvDest = box(QStringLiteral("txtProvDest"), 2, "PROVINCIACONS");
     txtColli = box(QStringLiteral("txtColli"), 0);
     txtPeso = box(QStringLiteral("txtPeso"), 0);
     txtAspetto = box(QStringLiteral("txtAspetto"), 0);
@@ -111,10 +116,10 @@ frmAddInfoFattura::frmAddInfoFattura(QWidget* parent) : QDialog(parent)
     txtSpedizione = box(QStringLiteral("txtSpedizione"), 0);
     txtPagamento = box(QStringLiteral("txtPagamento"), 0);
     txtData = box(QStringLiteral("txtData"), 0);
-    txtOra = box(QStringLiteral("txtOra"), 0);
-    txtAutElencoSpeciale = box(QStringLiteral("txtAutElencoSpeciale"), 50);
-    txtDocumElencoSpeciale = box(QStringLiteral("txtDocumElencoSpeciale"), 50);
-    txtDestElencoSpeciale = box(QStringLiteral("txtDestElencoSpeciale"), 50);
+    txtOra = box(QStringLiteral("txtOra"), 0, "ORACONS");
+    txtAutElencoSpeciale = box(QStringLiteral("txtAutElencoSpeciale"), 50, "AUTELENCOSPECIALE");
+    txtDocumElencoSpeciale = box(QStringLiteral("txtDocumElencoSpeciale"), 50, "DOCUMELENCOSPECIALE");
+    txtDestElencoSpeciale = box(QStringLiteral("txtDestElencoSpeciale"), 50, "DESTELENCOSPECIALE");
 
     // The leaving checks of the coded fields, installed before their
     // wrappers (see cUscitaCampo).

@@ -12,6 +12,7 @@
 #include "common/bValida.h"
 #include "common/ui/bCampi.h"
 #include "common/ui/bFinestre.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "platform/cMessages.h"
 #include "printing/ui/bStampa.h"
 
@@ -41,10 +42,15 @@ cImpostazioniEditor impostazioniAnagraficaVB()
     return impostazioniSchedaVB(kModulo, QStringLiteral("Anagrafiche"), QStringLiteral("Anagrafica"), QStringLiteral("NOMINATIVO"));
 }
 
-QLineEdit* campo(const char* nome, int maxLen)
+// A field of a column of Anagrafiche: it takes no more than the column
+// holds, and no more than iMassimo where the card keeps a shorter limit (the
+// card code) or shows something else than the column's text (the number,
+// the payment terms' code, the date).
+QLineEdit* campo(const char* nome, const char* colonna, int iMassimo = 0)
 {
     auto* t = new QLineEdit;
     t->setObjectName(QString::fromLatin1(nome));
+    const int maxLen = lunghezzaLimitata(iMassimo, QStringLiteral("Anagrafiche"), QString::fromLatin1(colonna));
     t->setMaxLength(maxLen);
     if (maxLen <= 10)
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * (maxLen + 4));
@@ -96,16 +102,17 @@ frmAnagrafica::frmAnagrafica(QWidget* parent) : cEditorRecord(impostazioniAnagra
         cmdCommand[i]->setToolTip(QString());
     }
 
-    txtCodiceScheda = campo("txtCodiceScheda", 10);
-    txtIndirizzo = campo("txtIndirizzo", 255);
-    txtCivico = campo("txtCivico", 10);
-    txtCAP = campo("txtCAP", 255);
-    txtCitta = campo("txtCitta", 255);
-    txtPagamento = campo("txtPagamento", 10);
-    txtTelefono = campo("txtTelefono", 50);
-    txtPartitaIVA = campo("txtPartitaIVA", 50);
-    txtCellulare = campo("txtCellulare", 50);
-    txtDataNascita = campo("txtDataNascita", 10);
+    limitaAColonna(txtDenominazione, QStringLiteral("Anagrafiche"), QStringLiteral("DENOMINAZIONE"));
+    txtCodiceScheda = campo("txtCodiceScheda", "CODICEEXTRA", 10);
+    txtIndirizzo = campo("txtIndirizzo", "INDIRIZZO");
+    txtCivico = campo("txtCivico", "CIVICO");
+    txtCAP = campo("txtCAP", "CAP");
+    txtCitta = campo("txtCitta", "CITTA");
+    txtPagamento = campo("txtPagamento", "FK_PAGAMENTO", 10);
+    txtTelefono = campo("txtTelefono", "TELUFFICIO");
+    txtPartitaIVA = campo("txtPartitaIVA", "PIVA");
+    txtCellulare = campo("txtCellulare", "CELL");
+    txtDataNascita = campo("txtDataNascita", "DATANASCITA", 10);
     lblPagamento = new QLabel;
     lblPagamento->setObjectName(QStringLiteral("lblPagamento"));
     lblPagamento->setFrameShape(QFrame::Panel);
