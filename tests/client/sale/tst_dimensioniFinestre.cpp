@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(a.finestra);
         QVERIFY(QTest::qWaitForWindowExposed(a.finestra));
         const QRect area = a.finestra->screen()->availableGeometry();
-        const QStringList d = schermiTest::difetti(a.finestra, area, a.scorrevoli);
+        const QStringList d = schermiTest::difetti(a.finestra, area, a.scorrevoli) + schermiTest::testiTagliati(a.finestra);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
     }
 
