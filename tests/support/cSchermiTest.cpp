@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 #include <QWidget>
 
@@ -148,6 +151,67 @@ QStringList difetti(QWidget* w, const QRect& area, const QList<const QWidget*>& 
                      .arg(b->height())
                      .arg(serve.width())
                      .arg(serve.height());
+    }
+    return r;
+}
+
+QStringList testiTagliati(QWidget* w)
+{
+    QStringList r;
+    if (w->layout())
+        w->layout()->activate();
+    QApplication::processEvents();
+
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(w) || l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
+            continue;
+        QString t = l->text();
+        if (l->buddy())
+            t.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        const int serve = l->fontMetrics().horizontalAdvance(t);
+        const int spazio = l->contentsRect().width() - 2 * l->margin();
+        if (serve > spazio)
+            r << QStringLiteral("%1 \"%2\" in %3 px (serve %4)").arg(nome(l), t).arg(spazio).arg(serve);
+        for (const QWidget* p = l->parentWidget(); p; p = p->parentWidget()) {
+            const QRect dentro(l->mapTo(p, QPoint(0, 0)), l->size());
+            if (!p->rect().contains(dentro)) {
+                r << QStringLiteral("%1 \"%2\" in %3 tagliata da %4 (%5)")
+                         .arg(nome(l), t, testo(dentro), nome(p), testo(p->rect()));
+                break;
+            }
+            if (p == w)
+                break;
+        }
+    }
+
+    for (QTableView* v : w->findChildren<QTableView*>()) {
+        if (!v->isVisibleTo(w) || !v->model())
+            continue;
+        const QHeaderView* h = v->horizontalHeader();
+        const QAbstractItemModel* m = v->model();
+        const int ultima = h->logicalIndex(h->count() - 1);
+        for (int c = 0; c < h->count(); ++c) {
+            if (v->isColumnHidden(c) || h->sectionSize(c) <= 0)
+                continue;
+            const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+            if (h->isVisible() && !titolo.trimmed().isEmpty() && h->sectionSizeHint(c) > h->sectionSize(c))
+                r << QStringLiteral("%1: titolo \"%2\" in %3 px (serve %4)")
+                         .arg(nome(v), titolo)
+                         .arg(h->sectionSize(c))
+                         .arg(h->sectionSizeHint(c));
+            if (h->sectionResizeMode(c) == QHeaderView::Stretch || (c == ultima && h->stretchLastSection()))
+                continue;
+            for (int riga = 0; riga < std::min(m->rowCount(), 200); ++riga) {
+                const QModelIndex i = m->index(riga, c);
+                const QString t = i.data().toString();
+                const int serve = v->sizeHintForIndex(i).width();
+                if (!t.isEmpty() && serve > h->sectionSize(c))
+                    r << QStringLiteral("%1: \"%2\" (colonna \"%3\") in %4 px (serve %5)")
+                             .arg(nome(v), t, titolo)
+                             .arg(h->sectionSize(c))
+                             .arg(serve);
+            }
+        }
     }
     return r;
 }

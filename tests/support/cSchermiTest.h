@@ -37,6 +37,17 @@ void impostaSchermo(QSize schermo);
 // first; it must be shown.
 QStringList difetti(QWidget* w, const QRect& area, const QList<const QWidget*>& scorrevoli = {});
 
+// The texts of the window w that cannot be read whole, one text per fault:
+// a label's text wider than its room, measured in the label's own font, or
+// the label cut by the edge of one of its parents; a list's or a grid's
+// caption narrower than its column as the header draws it (text, margins,
+// sort mark), and a row's text wider than its column (at most the first
+// 200 rows). A stretched column, which takes the room the others leave and
+// shows descriptions, is not looked at for its rows. Word-wrapped and rich
+// text labels are not looked at. The window is laid out first; it must be
+// shown.
+QStringList testiTagliati(QWidget* w);
+
 // The smallest size the window's layout lets it take.
 QSize minimo(const QWidget* w);
 

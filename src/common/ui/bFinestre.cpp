@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QTableView>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QWidget>
 
 void setTopMost(QWidget* w, bool topMost)
@@ -98,6 +99,71 @@ QMdiSubWindow* mostraInMdi(QWidget* w, QSize voluta, QMdiArea* area, bool bMostr
     return sub;
 }
 
+namespace {
+
+const QString kColonneLeggibili = QStringLiteral("colonneLeggibili");
+
+// Attached to a view: widens its columns as its rows change.
+class cColonneLeggibili : public QObject
+{
+public:
+    explicit cColonneLeggibili(QTableView* vista) : QObject(vista), m_vista(vista) { setObjectName(kColonneLeggibili); }
+
+    void segui(QAbstractItemModel* m)
+    {
+        if (m == m_modello)
+            return;
+        if (m_modello)
+            disconnect(m_modello, nullptr, this, nullptr);
+        m_modello = m;
+        if (!m)
+            return;
+        connect(m, &QAbstractItemModel::modelReset, this, [this] { allarga(); });
+        connect(m, &QAbstractItemModel::layoutChanged, this, [this] { allarga(); });
+        connect(m, &QAbstractItemModel::rowsInserted, this, [this] { allarga(); });
+        connect(m, &QAbstractItemModel::columnsInserted, this, [this] { allarga(); });
+        connect(m, &QAbstractItemModel::dataChanged, this, [this] { allarga(); });
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this] { allarga(); });
+    }
+
+    void allarga()
+    {
+        QHeaderView* h = m_vista->horizontalHeader();
+        const int ultima = h->logicalIndex(h->count() - 1);
+        for (int c = 0; c < h->count(); ++c) {
+            if (m_vista->isColumnHidden(c) || h->sectionResizeMode(c) == QHeaderView::Stretch
+                || (c == ultima && h->stretchLastSection()))
+                continue;
+            const int serve =
+                std::max(h->sectionSizeHint(c), static_cast<QAbstractItemView*>(m_vista)->sizeHintForColumn(c));
+            if (m_vista->columnWidth(c) < serve)
+                m_vista->setColumnWidth(c, serve);
+        }
+    }
+
+private:
+    QTableView* m_vista;
+    QPointer<QAbstractItemModel> m_modello;
+};
+
+cColonneLeggibili* leggibili(QTableView* vista)
+{
+    return static_cast<cColonneLeggibili*>(vista->findChild<QObject*>(kColonneLeggibili, Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
+void colonneLeggibili(QTableView* vista)
+{
+    if (!vista)
+        return;
+    cColonneLeggibili* c = leggibili(vista);
+    if (!c)
+        c = new cColonneLeggibili(vista);
+    c->segui(vista->model());
+    c->allarga();
+}
+
 void impostaColonne(QTableView* vista, cModelloTabellaBase* modello)
 {
     if (!vista || !modello)
@@ -118,5 +184,11 @@ void impostaColonne(QTableView* vista, cModelloTabellaBase* modello)
             const Qt::SortOrder o = modello->ordina(c);
             vista->horizontalHeader()->setSortIndicator(c, o);
         });
+    }
+    // The widths just set are those of the drawing: a view that keeps its
+    // texts whole widens them again.
+    if (cColonneLeggibili* c = leggibili(vista)) {
+        c->segui(modello);
+        c->allarga();
     }
 }

@@ -40,3 +40,12 @@ class cModelloTabellaBase;
 // column at its width, the columns of width 0 hidden, sorting by header
 // clicks when the model sorts.
 void impostaColonne(QTableView* vista, cModelloTabellaBase* modello);
+
+// Keeps each shown column of the view as wide as its caption needs, as the
+// header draws it, and as the texts of its rows need, each measured in its
+// own font: whatever width was set for it (impostaColonne's included) and
+// however the rows change, a column only widens. A stretched column (and a
+// stretched last one) takes the room the others leave and is not looked at.
+// The widths of the drawings were measured for other fonts, so a number, a
+// date or a caption never ends in "..." on the screen it is read on.
+void colonneLeggibili(QTableView* vista);

@@ -36,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QVERIFY(a.finestra);
         QVERIFY(QTest::qWaitForWindowExposed(a.finestra));
         const QRect area = a.finestra->screen()->availableGeometry();
-        const QStringList d = schermiTest::difetti(a.finestra, area, a.scorrevoli);
+        const QStringList d = schermiTest::difetti(a.finestra, area, a.scorrevoli) + schermiTest::testiTagliati(a.finestra);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QStringLiteral("\n"))));
     }
 
@@ -192,6 +193,33 @@ private Q_SLOTS:
         QVERIFY(visibile);
         QVERIFY2(finestra.contains(pannello),
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(pannello.x()).arg(pannello.y()).arg(pannello.width()).arg(pannello.height())));
+    }
+
+    // The change of a large sale, typed as the cashier does: the total,
+    // the amount paid and the change read whole in the window's large type.
+    void restoGrande()
+    {
+        frmPagamento f;
+        QStringList d;
+        QString resto;
+        QTimer::singleShot(0, &f, [&] {
+            if (!QTest::qWaitForWindowExposed(&f))
+                qWarning("finestra non mostrata");
+            QTest::keyClicks(f.txtPagato, QStringLiteral("2500000"));
+            QTest::keyClick(f.txtPagato, Qt::Key_Return);
+            resto = f.lblResto->text();
+            d = schermiTest::testiTagliati(&f);
+            for (QLineEdit* t : {f.txtTotale, f.txtPagato}) {
+                const QRect r = t->contentsRect().marginsRemoved(t->textMargins());
+                if (t->fontMetrics().horizontalAdvance(t->text()) + 4 > r.width())
+                    d << t->objectName() + QStringLiteral(" \"") + t->text() + QStringLiteral("\" in ")
+                            + QString::number(r.width()) + QStringLiteral(" px");
+            }
+            f.cmdEsci->click();
+        });
+        f.startMe(Currency::fromString(QStringLiteral("2439756")));
+        QCOMPARE(resto, QStringLiteral("60.244,00"));
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     }
 
     // The cashier reads the sale from a step away: the grid keeps eight

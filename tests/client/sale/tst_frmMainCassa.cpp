@@ -20,6 +20,7 @@
 #include "platform/cRecordset.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
+#include "support/cSchermiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -851,10 +852,18 @@ private Q_SLOTS:
 
     // A large sale on the till's screen: the window stays within it, the
     // display shows the whole total, the bill buttons stay in sight, and
-    // nothing on the screen moves as the amounts grow.
+    // nothing on the screen moves as the amounts grow; every caption and
+    // value (the totals under the grid, the last sale, the payment named in
+    // words, the grid's quantity and amount, the line's fields) reads whole
+    // in its own font.
     void venditaGrandeNelloSchermo()
     {
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Causali SET DESCRIZIONE = ? WHERE RID = ?"),
+                                 {QStringLiteral("PAGAMENTO BANCOMAT"), n.incassoContanti}));
         apri();
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE Causali SET DESCRIZIONE = CODICE WHERE RID = ?"),
+                                 {n.incassoContanti}));
+        QCOMPARE(etichetta("lblDescPagamento")->text(), QStringLiteral("PAGAMENTO BANCOMAT"));
         QApplication::processEvents();
         const QPoint display = m_f->lblMainDisplay->mapTo(m_f, QPoint());
         const QPoint conto4 = m_f->cmdConto[3]->mapTo(m_f, QPoint());
@@ -865,9 +874,20 @@ private Q_SLOTS:
         QVERIFY2(m_f->width() <= 1024, qPrintable(QString::number(m_f->width())));
         QCOMPARE(m_f->lblMainDisplay->mapTo(m_f, QPoint()), display);
         QCOMPARE(m_f->cmdConto[3]->mapTo(m_f, QPoint()), conto4);
-        QVERIFY(m_f->lblMainDisplay->fontMetrics().horizontalAdvance(m_f->lblMainDisplay->text())
-                <= m_f->lblMainDisplay->contentsRect().width());
         QVERIFY(m_f->cmdConto[3]->mapTo(m_f, QPoint(m_f->cmdConto[3]->width(), 0)).x() <= m_f->width());
+        QCOMPARE(m_f->lblTotLordo->text(), QStringLiteral("2.439.756,00"));
+        QCOMPARE(m_f->lblTotQta->text(), QStringLiteral("9.999,00"));
+        // The last sale and the bill's total as large as the sale, as after
+        // a save.
+        etichetta("lblUltimaVendita")->setText(m_f->lblMainDisplay->text());
+        etichetta("lblTotConto")->setText(m_f->lblMainDisplay->text());
+        const QStringList d = schermiTest::testiTagliati(m_f);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+        for (QLineEdit* t : {m_f->txtQta, m_f->txtPrezzoListino, m_f->txtPrezzoNetto}) {
+            const QRect r = t->contentsRect().marginsRemoved(t->textMargins());
+            QVERIFY2(t->fontMetrics().horizontalAdvance(t->text()) + 4 <= r.width(),
+                     qPrintable(t->objectName() + u' ' + t->text()));
+        }
     }
 
     // A description longer than its field is shown from its first word.

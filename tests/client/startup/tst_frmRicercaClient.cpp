@@ -6,6 +6,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "support/cDatiTest.h"
+#include "support/cSchermiTest.h"
 #include "support/cTestEnv.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void colonnaDiRicerca();
     void scorrimentoOrizzontale();
     void prodottiConPrezzi();
+    void testiLeggibili();
 };
 
 void tst_FrmRicercaClient::ricercaETastiera()
@@ -404,6 +406,31 @@ void tst_FrmRicercaClient::prodottiConPrezzi()
               QStringLiteral("<CODICE¤1200|<DESCRIZIONE¤3000|>GIAC.¤900|>PREZZO¤1000|>IVATO¤1000"), 1, cliente);
     QCOMPARE(f.colonne(), 7);
     QCOMPARE(righe, (QStringList{"P2|DADO|0,00|0,33|0,41", "P1|VITE|5,00|10,00|12,20"}));
+}
+
+// The customers' search as the bill opens it: every caption ("CODICE" in
+// the list's large type) and every number and name read whole.
+void tst_FrmRicercaClient::testiLeggibili()
+{
+    cTestEnv env;
+    env.useSqlite();
+    cDatiTest d;
+    d.cliente({.denominazione = QStringLiteral("Rossi"), .numero = 12345});
+    d.cliente({.denominazione = QStringLiteral("Bianchi"), .numero = 7});
+    QVERIFY2(d.ok(), qPrintable(d.errori()));
+    frmRicerca f;
+    QStringList difetti;
+    int righe = 0;
+    quandoAperta(&f, [&] {
+        righe = f.righe();
+        difetti = schermiTest::testiTagliati(&f);
+    });
+    f.startMe(QStringLiteral("SELECT TOP 8 RID, NUMERO, DENOMINAZIONE, INDIRIZZO, CIVICO, CITTA FROM Anagrafiche "
+                             "WHERE TIPO = \u00A4C\u00A4"),
+              QStringLiteral("DENOMINAZIONE"), QStringLiteral("DENOMINAZIONE"), false, true, 0, false,
+              QStringLiteral("<CODICE\u00A4950|<NOMINATIVO\u00A43700|<INDIRIZZO\u00A43200|>N.\u00A4600|<CITTA'\u00A43500"));
+    QVERIFY(righe >= 2);
+    QVERIFY2(difetti.isEmpty(), qPrintable(difetti.join(u'\n')));
 }
 
 QTEST_MAIN(tst_FrmRicercaClient)

@@ -20,6 +20,7 @@
 #include "support/bProssimoModale.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
+#include "support/cSchermiTest.h"
 #include "support/cStampantiPdf.h"
 
 #include <QApplication>
@@ -500,6 +501,21 @@ private Q_SLOTS:
         QVERIFY(f.lswElenco->font().bold());
         QCOMPARE(tag(f.txtProdotto), QStringLiteral("-1"));
         QCOMPARE(m_env->msg().texts(), QStringList());
+    }
+
+    // Every caption and value of the window is read whole in its own font,
+    // before and after a search: the list's captions as its header draws
+    // them, the rows' texts in the list's bold type, the totals.
+    void testiLeggibili()
+    {
+        auto f = finestra(m_rossi);
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QStringList d = schermiTest::testiTagliati(f.get());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
+        QTest::keyClick(f->txtDataDa, Qt::Key_F5);
+        QCOMPARE(f->modello->rowCount(), 4);
+        d = schermiTest::testiTagliati(f.get());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     }
 
     // F5, F12 and Esc act from every field and never reach it.

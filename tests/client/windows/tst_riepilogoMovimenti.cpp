@@ -19,6 +19,7 @@
 #include "printing/ui/bStampa.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
+#include "support/cSchermiTest.h"
 #include "support/cStampantiPdf.h"
 
 #include <QApplication>
@@ -351,12 +352,17 @@ private Q_SLOTS:
         setReportPrinters(std::move(salvate));
     }
 
-    // The sale numbers, dates, times and amounts of the list are read whole
-    // in the list's bold type: each fits its column, none ends in "...".
+    // Every caption and value of the window is read whole in its own font:
+    // the list's captions as its header draws them ("Tipo Doc."), the sale
+    // numbers, dates, times, amounts and names of the rows in the list's
+    // bold type, none ending in "...", the totals under it.
     void colonneLeggibili()
     {
         auto f = std::make_unique<frmRiepilogoMovimenti>();
         f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QStringList d = schermiTest::testiTagliati(f.get());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
         for (auto [campo, data] : {std::pair{f->txtDataDa, "01/03/2013"}, std::pair{f->txtDataA, "31/03/2013"}}) {
             campo->setFocus();
             campo->selectAll();
@@ -364,15 +370,8 @@ private Q_SLOTS:
         }
         QTest::keyClick(f->txtDataDa, Qt::Key_F5);
         QVERIFY(f->modello->rowCount() > 0);
-        const QFontMetrics fm(f->lswElenco->font());
-        // Prog., S/Pr., Data, Data/Ora Oper., Cod., Q.tà, Prezzo,
-        // Imponibile, I.V.A., Tot. Riga, Pag., Reso.
-        for (int c : {0, 1, 2, 3, 4, 12, 13, 14, 15, 16, 17, 18})
-            for (int r = 0; r < f->modello->rowCount(); ++r) {
-                const QString t = f->modello->index(r, c).data().toString();
-                QVERIFY2(fm.horizontalAdvance(t) + 8 <= f->lswElenco->columnWidth(c),
-                         qPrintable(QStringLiteral("%1 in %2 px").arg(t).arg(f->lswElenco->columnWidth(c))));
-            }
+        d = schermiTest::testiTagliati(f.get());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(u'\n')));
     }
 
     // F12 before any search prints the filters on screen, searched first

@@ -87,12 +87,14 @@ QLabel* etichetta(QWidget* parent, const char* nome, const QString& testo = QStr
     return l;
 }
 
-// A row of captions and amounts (the balance, the totals under the grid)
-// that never widens the window: the amounts grow with the sale, and a row
-// asking for more than the till's screen has would push the display and the
-// bill buttons beyond its edge. The row takes the width its column has;
-// its gaps give way first.
-QWidget* rigaImporti(QWidget* parent, QHBoxLayout* riga)
+// A row of captions and amounts (the balance, the totals under the grid,
+// the last sale beside the display) that never widens the window: the
+// amounts grow with the sale, and a row asking for more than the till's
+// screen has would push the display and the bill buttons beyond its edge.
+// The row takes the width its column has; its gaps give way first. Each
+// row is laid out with room for the amounts of a large sale beside its
+// captions.
+QWidget* rigaImporti(QWidget* parent, QLayout* riga)
 {
     auto* w = new QWidget(parent);
     riga->setContentsMargins(0, 0, 0, 0);
@@ -317,9 +319,6 @@ void frmMain::costruisci()
     lblDescPagamento = etichetta(this, "lblDescPagamento");
     lblDescPagamento->setFrameShape(QFrame::Panel);
     lblDescPagamento->setFrameShadow(QFrame::Sunken);
-    lblDescPagamento->setMinimumWidth(80);
-    riga2->addWidget(new QLabel(QStringLiteral("Pagamento"), this));
-    riga2->addWidget(lblDescPagamento, 1);
     lblFasciaScoCli = etichetta(this, "lblFasciaScoCli");
     lblCatSconto = etichetta(this, "lblCatSconto");
     riga1->addWidget(lblFasciaScoCli);
@@ -368,7 +367,7 @@ void frmMain::costruisci()
     tmrFido->setInterval(500);
     connect(tmrFido, &QTimer::timeout, this, [this] { pctFido->setVisible(!pctFido->isVisible()); });
     // The big display above the bill buttons; the last sale and the
-    // bill's total in the totals row under the grid.
+    // bill's total under them.
     auto* totali = new QVBoxLayout;
     totali->addWidget(lblMainDisplay);
 
@@ -577,10 +576,27 @@ void frmMain::costruisci()
     pctIVA->hide();
     sotto->addWidget(pctIVA);
 
+    // Under the bill buttons, in the display's column: the last sale, the
+    // bill's total and the payment, each value with the whole column beside
+    // its caption (a payment is named in words, "PAGAMENTO BANCOMAT").
+    auto* ultimi = new QGridLayout;
+    ultimi->setHorizontalSpacing(6);
+    ultimi->setVerticalSpacing(2);
+    int u = 0;
+    for (auto [testo, l] : std::initializer_list<std::pair<const char*, QLabel*>>{
+             {"Ultima vendita:", lblUltimaVendita}, {"Tot. conto:", lblTotConto}, {"Pagamento", lblDescPagamento}}) {
+        ultimi->addWidget(new QLabel(QString::fromUtf8(testo), this), u, 0);
+        ultimi->addWidget(l, u++, 1);
+        if (l != lblDescPagamento)
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    ultimi->setColumnStretch(1, 1);
+
     auto* destra = new QVBoxLayout;
     destra->setSpacing(4);
     destra->addLayout(totali);
     destra->addLayout(conti);
+    destra->addWidget(rigaImporti(this, ultimi));
     destra->addStretch(1);
     destra->addWidget(costruisciPannelli());
 
@@ -597,11 +613,6 @@ void frmMain::costruisci()
     piede->addWidget(new QLabel(QStringLiteral("Totale senza Sconto:"), this));
     piede->addWidget(lblTotLordo);
     piede->addStretch(1);
-    piede->addWidget(new QLabel(QStringLiteral("Ultima vendita:"), this));
-    piede->addWidget(lblUltimaVendita);
-    piede->addSpacerItem(new QSpacerItem(20, 0, QSizePolicy::Preferred));
-    piede->addWidget(new QLabel(QStringLiteral("Tot. conto:"), this));
-    piede->addWidget(lblTotConto);
 
     // --- Commands ----------------------------------------------------------------
     const QStringList captionComandi = {
@@ -812,6 +823,9 @@ void frmMain::formattaGriglia()
             return fm.horizontalAdvance(t) + 12;
         });
         impostaColonne(flxVB, m_vendita.modelloRighe());
+        // The description takes what the other columns leave; they widen
+        // for a large quantity or amount, the description gives way.
+        flxVB->horizontalHeader()->setSectionResizeMode(colDescrizione, QHeaderView::Stretch);
         flxVB->horizontalHeader()->setFixedHeight(twips(kAltezzaIntestazione));
         flxVB->horizontalHeader()->setSectionsClickable(false);
         flxVB->verticalHeader()->setMinimumSectionSize(0);

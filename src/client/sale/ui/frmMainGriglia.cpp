@@ -9,6 +9,7 @@
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
 #include "common/ui/bCampi.h"
+#include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
 #include "platform/cMessages.h"
 
@@ -67,6 +68,7 @@ void frmMain::costruisciGriglia()
     // The grid takes the focus when clicked: the keypads then type nowhere.
     flxVB->setFocusPolicy(Qt::ClickFocus);
     flxVB->setItemDelegate(new cDelegatoGriglia(flxVB));
+    colonneLeggibili(flxVB);
     // The row under the cells is not filled for the selection either.
     QPalette p = flxVB->palette();
     p.setColor(QPalette::Highlight, Qt::transparent);

@@ -89,9 +89,13 @@ void frmPagamento::costruisci()
     lblResto->setFrameShape(QFrame::Panel);
     lblResto->setFrameShadow(QFrame::Sunken);
     coloreTesto(lblResto, kVerde);
+    // Wide enough for the amounts of a large sale (eight digits before the
+    // comma, with their points) in the font found, which may not be the
+    // display's own: a fixed width cut the millions off.
+    const QString campione = formattaImporto(QVariant::fromValue(Currency::fromString(QStringLiteral("99999999.99"))), 2);
     for (QWidget* w : std::initializer_list<QWidget*>{txtTotale, txtPagato, lblResto}) {
         w->setFont(cifre);
-        w->setMinimumWidth(360);
+        w->setMinimumWidth(QFontMetrics(cifre).horizontalAdvance(campione) + 16);
     }
     // txtPagato first in the tab order, the total second; the buttons take
     // no focus, so that a tap never takes it from the field being typed.

@@ -141,6 +141,7 @@ frmRicerca::frmRicerca(QWidget* parent) : QDialog(parent)
     flxRicerca->horizontalHeader()->setStretchLastSection(true);
     flxRicerca->setFont(QFont(flxRicerca->font().family(), 12));
     flxRicerca->setTabKeyNavigation(false);
+    colonneLeggibili(flxRicerca);
     flxRicerca->installEventFilter(this);
     connect(flxRicerca, &QTableView::clicked, this, [this] { marca(); });
     connect(flxRicerca, &QTableView::doubleClicked, this, [this] {

@@ -138,6 +138,7 @@ QTableView* listaRiepilogoVB(QAbstractItemModel* modello)
     // A column fitted to its texts looks at the first rows only.
     l->verticalHeader()->setResizeContentsPrecision(200);
     l->setModel(modello);
+    colonneLeggibili(l);
     return l;
 }
 

@@ -43,6 +43,7 @@ frmDettaglioGiacenze::frmDettaglioGiacenze(QWidget* parent) : QDialog(parent)
 
     modello = new cModelloTabella<RigaGiacenza>({}, this);
     lswGiacenze = new QTableView;
+    colonneLeggibili(lswGiacenze);
     lswGiacenze->setObjectName(QStringLiteral("lswGiacenze"));
     lswGiacenze->setSelectionBehavior(QAbstractItemView::SelectRows);
     lswGiacenze->setSelectionMode(QAbstractItemView::SingleSelection);

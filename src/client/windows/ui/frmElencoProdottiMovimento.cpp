@@ -78,6 +78,7 @@ frmElencoProdottiMovimento::frmElencoProdottiMovimento(QWidget* parent) : QDialo
         return {};
     });
     flxVB = new QTableView;
+    colonneLeggibili(flxVB);
     flxVB->setObjectName(QStringLiteral("flxVB"));
     flxVB->setSelectionMode(QAbstractItemView::NoSelection);
     flxVB->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -80,6 +80,7 @@ frmSaldoCassa::frmSaldoCassa(QWidget* parent) : QDialog(parent)
 
     modello = new cModelloTabella<RigaSaldoCassa>({}, this);
     lswSaldo = new QTableView;
+    colonneLeggibili(lswSaldo);
     lswSaldo->setObjectName(QStringLiteral("lswSaldo"));
     lswSaldo->setSelectionBehavior(QAbstractItemView::SelectRows);
     lswSaldo->setSelectionMode(QAbstractItemView::SingleSelection);
