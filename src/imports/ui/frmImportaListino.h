@@ -8,6 +8,8 @@
 // One window for the program: the menu calls apriImportaListino, which
 // shows the open one again (startMe) or makes it.
 
+#include "imports/bFileTab.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -32,9 +34,10 @@ public:
     void formattaGriglia();
     void getFileImport();
     void previewImport();
-    // Asks, then runs the import.
+    // Reads the file, asks (saying what the run would clear), then runs
+    // the import over the lines read.
     void cmdAction_Click();
-    bool execUpdateListini();
+    bool execUpdateListini(const QList<importazioni::RigaFile>& righe);
     void cmdSfoglia_Click(int index);
 
     QScrollArea* TXPanelContainer1 = nullptr;
