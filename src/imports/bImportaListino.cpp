@@ -39,6 +39,33 @@ const char* const kCaption[] = {"Listino Rif.", "Prezzo Acquisto", "Prezzo Vendi
                                 "Listino 3",    "Listino 4",       "Data Listino"};
 constexpr int kCampoData = 8;
 
+// The list date of a filled field, nothing when it is not a date.
+std::optional<QDate> dataListino(const QString& sData)
+{
+    // A price list carries one date as a rule: the last one read is kept.
+    static thread_local QString sUltima;
+    static thread_local std::optional<QDate> dUltima;
+    if (sData != sUltima) {
+        sUltima = sData;
+        const std::optional<QDateTime> d = leggiDataOra(sData);
+        dUltima = d ? std::optional<QDate>(d->date()) : std::nullopt;
+    }
+    return dUltima;
+}
+
+// A line with a filled value field that cannot be read, told without
+// building its statement: most lines of a price list have none.
+bool haIlleggibili(const QStringList& campi)
+{
+    for (int campo = 2; campo < kCampoData; ++campo) {
+        const QString& v = campi.at(campo);
+        if (!v.trimmed().isEmpty() && !numero(v))
+            return true;
+    }
+    const QString sData = campi.at(kCampoData).trimmed();
+    return !sData.isEmpty() && !dataListino(sData);
+}
+
 QString caption(int campo)
 {
     return QStringLiteral("[") + QLatin1String(kCaption[campo - 2]) + u']';
@@ -70,15 +97,8 @@ AggiornamentoListino aggiornamentoListino(const QStringList& campi, bool escludi
     }
     const QString sData = campi.value(kCampoData).trimmed();
     if (!sData.isEmpty()) {
-        // A price list carries one date as a rule: the last one read is kept.
-        static thread_local QString sUltima;
-        static thread_local std::optional<QDateTime> dUltima;
-        if (sData != sUltima) {
-            sUltima = sData;
-            dUltima = leggiDataOra(sData);
-        }
-        assegnaCampo(kCampoData, dUltima ? QVariant(dUltima->date()) : QVariant(QMetaType::fromType<QDate>()),
-                     dUltima.has_value());
+        const std::optional<QDate> d = dataListino(sData);
+        assegnaCampo(kCampoData, d ? QVariant(*d) : QVariant(QMetaType::fromType<QDate>()), d.has_value());
     }
     const QString sCodice = campi.value(1).trimmed();
     if (assegna.isEmpty() || sCodice.isEmpty())
@@ -118,8 +138,8 @@ bool cercaAzzeramentiListino(const QList<RigaFile>& righe, bool escludiPrezziNet
 {
     QStringList voci;
     for (int campo = 2; campo < kCampoData; ++campo)
-        voci << caption(campo) + QStringLiteral(" messo a 0 (valore non numerico nel file)");
-    voci << caption(kCampoData) + QStringLiteral(" tolta (data non valida nel file)");
+        voci << caption(campo) + QStringLiteral(" messo a 0 per %1 (valore non numerico nel file)");
+    voci << caption(kCampoData) + QStringLiteral(" tolta a %1 (data non valida nel file)");
     a = cAzzeramenti(voci);
     const QString sOrigine = sModulo + QStringLiteral(".cercaAzzeramentiListino");
     // What a product holds of the value fields.
@@ -135,7 +155,7 @@ bool cercaAzzeramentiListino(const QList<RigaFile>& righe, bool escludiPrezziNet
     for (const RigaFile& r : righe) {
         const QStringList campi = campiRiga(r.testo);
         // The lines that fail the run change nothing.
-        if (campi.size() < 9 || campi.at(0).trimmed().isEmpty())
+        if (campi.size() < 9 || campi.at(0).trimmed().isEmpty() || !haIlleggibili(campi))
             continue;
         const AggiornamentoListino u = aggiornamentoListino(campi, escludiPrezziNetti, lCatPrezziNetti, oggi);
         if (u.vuoto() || u.illeggibili.isEmpty())

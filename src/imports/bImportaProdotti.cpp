@@ -413,10 +413,10 @@ int cImportazioneProdotti::azzerati(int i, StatoProdotto& s) const
 
 bool cImportazioneProdotti::cercaAzzeramenti(cAzzeramenti& a) const
 {
-    a = cAzzeramenti({QStringLiteral("prezzo di acquisto messo a 0 (cella PREZZOACQ vuota nel file)"),
-                      QStringLiteral("prezzo di vendita messo a 0 (cella PREZZOVEN vuota nel file)"),
-                      QStringLiteral("Iva tolta (campo [Iva] vuoto)"),
-                      QStringLiteral("unità di misura tolta (campo [Unità di Misura] vuoto)")});
+    a = cAzzeramenti({QStringLiteral("prezzo di acquisto messo a 0 per %1 (cella PREZZOACQ vuota nel file)"),
+                      QStringLiteral("prezzo di vendita messo a 0 per %1 (cella PREZZOVEN vuota nel file)"),
+                      QStringLiteral("Iva tolta a %1 (campo [Iva] vuoto)"),
+                      QStringLiteral("unità di misura tolta a %1 (campo [Unità di Misura] vuoto)")});
     const QString sOrigine = origine("cercaAzzeramenti");
     // An empty VAT or unit field clears something only where a product of
     // the brand has one: asked once, so that a brand whose products have

@@ -31,7 +31,7 @@ QString cAzzeramenti::domanda(const QString& sRimedio, const QString& sDomanda) 
                 + QStringLiteral(" già presenti:");
     for (qsizetype v = 0; v < m_voci.size(); ++v)
         if (!m_perVoce.at(v).isEmpty())
-            s += QStringLiteral("\n- ") + m_voci.at(v) + QStringLiteral(": ") + nProdotti(prodotti(int(v)));
+            s += QStringLiteral("\n- ") + m_voci.at(v).arg(nProdotti(prodotti(int(v))));
     return s + QStringLiteral("\n\n") + sRimedio + QStringLiteral("\n\n") + sDomanda;
 }
 

@@ -32,7 +32,8 @@ class cAzzeramenti
 {
 public:
     // The losses a run can cause, in the user's words, in the order the
-    // question lists them.
+    // question lists them; "%1" in each stands for the products
+    // ("Iva tolta a %1 (campo [Iva] vuoto)").
     explicit cAzzeramenti(QStringList voci = {}) : m_voci(std::move(voci)), m_perVoce(m_voci.size()) {}
 
     void segna(int voce, qint32 lRid);

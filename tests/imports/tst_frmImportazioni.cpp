@@ -462,8 +462,8 @@ private Q_SLOTS:
 
         const QString domanda = QStringLiteral(
             "Attenzione! L'importazione cancella dati di 3 prodotti già presenti:\n"
-            "- prezzo di vendita messo a 0 (cella PREZZOVEN vuota nel file): 1 prodotto\n"
-            "- Iva tolta (campo [Iva] vuoto): 3 prodotti\n\n"
+            "- prezzo di vendita messo a 0 per 1 prodotto (cella PREZZOVEN vuota nel file)\n"
+            "- Iva tolta a 3 prodotti (campo [Iva] vuoto)\n\n"
             "Per conservarli rispondere No e completare il file o i campi; con Sì le righe interessate sono "
             "elencate alla fine.\n\n"
             "Eseguire l'importazione?");
@@ -527,8 +527,8 @@ private Q_SLOTS:
 
         const QString domanda = QStringLiteral(
             "Attenzione! L'importazione cancella dati di 2 prodotti già presenti:\n"
-            "- [Prezzo Acquisto] messo a 0 (valore non numerico nel file): 1 prodotto\n"
-            "- [Data Listino] tolta (data non valida nel file): 1 prodotto\n\n"
+            "- [Prezzo Acquisto] messo a 0 per 1 prodotto (valore non numerico nel file)\n"
+            "- [Data Listino] tolta a 1 prodotto (data non valida nel file)\n\n"
             "Per conservarli rispondere No e correggere il file; con Sì le righe interessate sono elencate alla "
             "fine.\n\n"
             "Eseguire l'aggiornamento dei prodotti?");
