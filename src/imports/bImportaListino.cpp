@@ -40,30 +40,65 @@ const char* const kCaption[] = {"Listino Rif.", "Prezzo Acquisto", "Prezzo Vendi
 constexpr int kCampoData = 8;
 
 // The list date of a filled field, nothing when it is not a date.
-std::optional<QDate> dataListino(const QString& sData)
+std::optional<QDate> dataListino(QStringView sData)
 {
     // A price list carries one date as a rule: the last one read is kept.
     static thread_local QString sUltima;
     static thread_local std::optional<QDate> dUltima;
     if (sData != sUltima) {
-        sUltima = sData;
-        const std::optional<QDateTime> d = leggiDataOra(sData);
+        sUltima = sData.toString();
+        const std::optional<QDateTime> d = leggiDataOra(sUltima);
         dUltima = d ? std::optional<QDate>(d->date()) : std::nullopt;
     }
     return dUltima;
 }
 
-// A line with a filled value field that cannot be read, told without
-// building its statement: most lines of a price list have none.
-bool haIlleggibili(const QStringList& campi)
+// A value that reads as a number for certain, told without the number
+// reader: a sign, digits with one decimal point, or with one comma and
+// points grouping thousands; short enough for any amount.
+bool numeroCerto(QStringView v)
 {
-    for (int campo = 2; campo < kCampoData; ++campo) {
-        const QString& v = campi.at(campo);
-        if (!v.trimmed().isEmpty() && !numero(v))
-            return true;
+    if (v.isEmpty() || v.size() > 12)
+        return false;
+    if (v.front() == u'+' || v.front() == u'-')
+        v = v.sliced(1);
+    int cifre = 0, punti = 0, virgole = 0;
+    for (const QChar c : v) {
+        if (c >= u'0' && c <= u'9')
+            ++cifre;
+        else if (c == u'.')
+            ++punti;
+        else if (c == u',')
+            ++virgole;
+        else
+            return false;
     }
-    const QString sData = campi.at(kCampoData).trimmed();
-    return !sData.isEmpty() && !dataListino(sData);
+    return cifre > 0 && (virgole == 1 || (virgole == 0 && punti <= 1));
+}
+
+// A line the run applies whose filled value fields include one that cannot
+// be read, told without copying its fields: most lines of a price list
+// have none, and the check runs before every run.
+bool daControllare(QStringView riga)
+{
+    bool marca = false, illeggibile = false;
+    qsizetype inizio = 0;
+    for (int campo = 0; campo <= kCampoData; ++campo) {
+        qsizetype fine = riga.indexOf(u'\t', inizio);
+        if (fine < 0) {
+            // Fewer than nine fields: the line fails the run.
+            if (campo < kCampoData)
+                return false;
+            fine = riga.size();
+        }
+        const QStringView v = riga.sliced(inizio, fine - inizio).trimmed();
+        inizio = fine + 1;
+        if (campo == 0)
+            marca = !v.isEmpty();
+        else if (campo >= 2 && !v.isEmpty() && !illeggibile)
+            illeggibile = campo == kCampoData ? !dataListino(v) : !numeroCerto(v) && !numero(v.toString());
+    }
+    return marca && illeggibile;
 }
 
 QString caption(int campo)
@@ -153,10 +188,10 @@ bool cercaAzzeramentiListino(const QList<RigaFile>& righe, bool escludiPrezziNet
     const QDate oggi = QDate::currentDate();
     QList<QPair<qint32, Stato>> trovati;
     for (const RigaFile& r : righe) {
-        const QStringList campi = campiRiga(r.testo);
         // The lines that fail the run change nothing.
-        if (campi.size() < 9 || campi.at(0).trimmed().isEmpty() || !haIlleggibili(campi))
+        if (!daControllare(r.testo))
             continue;
+        const QStringList campi = campiRiga(r.testo);
         const AggiornamentoListino u = aggiornamentoListino(campi, escludiPrezziNetti, lCatPrezziNetti, oggi);
         if (u.vuoto() || u.illeggibili.isEmpty())
             continue;

@@ -574,6 +574,8 @@ private Q_SLOTS:
         QTest::newRow("n.d. su un prezzo a 0") << QByteArray("ACME\tART2\t\tn.d.\t\t\t\t\t\n"
                                                              "ACME\tART1\t\t\t\tabc\t\t\t\n")
                                                << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("virgole e punti") << QByteArray("ACME\tART1\t1.234,50\t1,2,3\t-,5\t+7\t\t\t\n")
+                                         << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
         QTest::newRow("data non valida") << QByteArray("ACME\tART1\t\t\t\t\t\t\t2012-13-45\n"
                                                        "ACME\tART2\t\t\t\t\t\t\tx\n")
                                          << QList<int>{1, 0, 0, 0, 0, 0, 0, 1};
