@@ -383,6 +383,15 @@ qint32 cImportazioneProdotti::trovaProdotto(const QString& sCodice, StatoProdott
     return ok ? lRid : -1;
 }
 
+bool cImportazioneProdotti::prezzoVuoto(int i) const
+{
+    const QStringList& r = m_lista.righe.at(i - 1);
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k)
+        if ((m_tipi.at(k) == Tipo::PrezzoAcq || m_tipi.at(k) == Tipo::PrezzoVen) && vuoto(r.at(k)))
+            return true;
+    return false;
+}
+
 int cImportazioneProdotti::azzerati(int i, StatoProdotto& s) const
 {
     const QStringList& r = m_lista.righe.at(i - 1);
@@ -442,13 +451,8 @@ bool cImportazioneProdotti::cercaAzzeramenti(cAzzeramenti& a) const
     const int n = int(m_lista.righe.size());
     for (int i = 1; i <= n; ++i) {
         const QStringList& r = m_lista.righe.at(i - 1);
-        if (!ogniRiga) {
-            bool prezzoVuoto = false;
-            for (qsizetype k = 1; k < r.size() && k < m_tipi.size() && !prezzoVuoto; ++k)
-                prezzoVuoto = (m_tipi.at(k) == Tipo::PrezzoAcq || m_tipi.at(k) == Tipo::PrezzoVen) && vuoto(r.at(k));
-            if (!prezzoVuoto)
-                continue;
-        }
+        if (!ogniRiga && !prezzoVuoto(i))
+            continue;
         StatoProdotto s;
         const qint32 lRid = trovaProdotto(r.value(0), &s);
         if (lRid < 0)
@@ -554,8 +558,12 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
             ++e.esistenti;
             if (!segnalaDubbi(i, lRid, e))
                 return false;
-            if (const int bits = azzerati(i, stato))
-                e.segnalate << RigaSegnalata{numeroRiga(i), false, motivoAzzerati(bits)};
+            // Most rows clear nothing: their prices are not read twice.
+            const bool togliRiferimenti = (m_chiavi.iva <= 0 && stato.iva)
+                                          || (m_chiavi.unitaMisura <= 0 && stato.unitaMisura);
+            if (togliRiferimenti || prezzoVuoto(i))
+                if (const int bits = azzerati(i, stato))
+                    e.segnalate << RigaSegnalata{numeroRiga(i), false, motivoAzzerati(bits)};
             const QString s = getElencoValoriUpdate(i, valori);
             valori << lRid;
             ok = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + s + QStringLiteral(" WHERE RID = ?"), valori,

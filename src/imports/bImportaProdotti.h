@@ -16,10 +16,10 @@
 //   window is cleared (the file and the window are the catalogue);
 // - a blank code that matches nothing is counted as not valid.
 // The run names the lines the shop should look at again by their number in
-// the file: a line refused (a blank code), and a line imported with a
-// doubt (a price that could not be read, a barcode another product holds,
-// which the till lets the cashier choose between), and a line that
-// cleared a price or a reference the product had. A line that stops the
+// the file: a line refused (a blank code), a line imported with a doubt
+// (a price that could not be read, a barcode another product holds, which
+// the till lets the cashier choose between) and a line that cleared a
+// price or a reference its product had. A line that stops the
 // run (too few fields for a new product, a statement the database refuses)
 // is named in the interruption, after the rollback.
 // A generated barcode is the date and time of the row (yyMMddHHmmss) with
@@ -163,6 +163,8 @@ private:
     // checkProdottoExists, with what the product holds of the columns a
     // run can clear.
     qint32 trovaProdotto(const QString& sCodice, StatoProdotto* stato) const;
+    // Row i has a price cell left empty.
+    bool prezzoVuoto(int i) const;
     // What row i clears of a product in state s (a set of bits
     // 1 << VoceAzzeramento); s becomes the product as the row leaves it.
     int azzerati(int i, StatoProdotto& s) const;
