@@ -9,6 +9,9 @@
 //   same rows;
 // - prices: a file of 100,000 lines over the same products; the floor runs
 //   the same UPDATE per line.
+// Each routine runs as its window runs it, with the check of what the run
+// would clear before it (here nothing: the file gives every price and the
+// products have no VAT rate or unit).
 // Turns alternate (routine, floor, ...); the medians are compared, with the
 // commits' share shown apart, and the times the progress was repainted.
 
@@ -233,9 +236,13 @@ bool misura(const char* tipo, const QByteArray& nome, const QString& cartella)
         ChiaviImportazione c;
         c.marca = g_marca;
         int volte = 0;
+        // Each routine as the window runs it: what the run would clear is
+        // read first.
         banco::misura(prodottiR, &orologio, [&] {
             cImportazioneProdotti imp(l, c, QStringLiteral("bench"));
-            return imp.importa([&](int, int) { ++volte; }).stato == EsitoImportazione::Completata;
+            cAzzeramenti a;
+            return imp.cercaAzzeramenti(a)
+                   && imp.importa([&](int, int) { ++volte; }).stato == EsitoImportazione::Completata;
         });
         ridisegni = volte;
         togliNuovi();
@@ -243,7 +250,11 @@ bool misura(const char* tipo, const QByteArray& nome, const QString& cartella)
         togliNuovi();
 
         banco::misura(listinoR, &orologio, [&] {
-            return importazioni::execUpdateListini(sFile, 0, false, 0, QStringLiteral("bench")).ok();
+            QList<RigaFile> righe;
+            cAzzeramenti a;
+            return leggiFileListino(sFile, QStringLiteral("bench"), righe)
+                   && cercaAzzeramentiListino(righe, false, 0, QStringLiteral("bench"), a)
+                   && importazioni::execUpdateListini(righe, 0, false, 0, QStringLiteral("bench")).ok();
         });
         banco::misura(listinoP, &orologio, [&] { return pavimentoListino(righeListino); });
     }

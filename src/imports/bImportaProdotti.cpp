@@ -64,6 +64,24 @@ const QString& segnaposti(int n)
     return *it;
 }
 
+// What a row cleared of its product, for the summary.
+QString motivoAzzerati(int bits)
+{
+    const bool acq = bits & (1 << AzPrezzoAcquisto), ven = bits & (1 << AzPrezzoVendita);
+    const bool iva = bits & (1 << AzIva), um = bits & (1 << AzUnitaMisura);
+    QStringList parti;
+    if (acq && ven)
+        parti << QStringLiteral("prezzi di acquisto e di vendita vuoti, messi a 0");
+    else if (acq || ven)
+        parti << (acq ? QStringLiteral("prezzo di acquisto") : QStringLiteral("prezzo di vendita"))
+                     + QStringLiteral(" vuoto, messo a 0");
+    if (iva && um)
+        parti << QStringLiteral("Iva e unità di misura tolte");
+    else if (iva || um)
+        parti << (iva ? QStringLiteral("Iva tolta") : QStringLiteral("unità di misura tolta"));
+    return parti.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 void pulisciLista(ListaProdotti& l)
@@ -120,24 +138,15 @@ QString testoRiepilogo(const EsitoImportazione& e)
                 + QStringLiteral("Anagrafiche esistenti: ") + formattaIntero(e.esistenti) + u'\n'
                 + QStringLiteral("Anagrafiche non valide: ") + formattaIntero(e.nonValide) + QStringLiteral("\n\n")
                 + QStringLiteral("Anagrafiche totali: ") + formattaIntero(e.totale());
-    if (e.segnalate.isEmpty())
-        return s;
     // Refused lines first: they are the ones missing from the catalogue.
     for (const bool rifiutate : {true, false}) {
-        QStringList righe;
-        int n = 0;
-        for (const RigaSegnalata& r : e.segnalate) {
-            if (r.rifiutata != rifiutate)
-                continue;
-            if (++n <= kMaxRigheRiepilogo)
-                righe << QStringLiteral("Riga ") + formattaIntero(r.riga) + QStringLiteral(": ") + r.motivo;
-        }
-        if (n == 0)
-            continue;
-        s += rifiutate ? QStringLiteral("\n\nRighe non importate: ") : QStringLiteral("\n\nRighe importate da controllare: ");
-        s += formattaIntero(n) + u'\n' + righe.join(u'\n');
-        if (n > kMaxRigheRiepilogo)
-            s += QStringLiteral("\n... e altre ") + formattaIntero(n - kMaxRigheRiepilogo);
+        QList<RigaSegnalata> righe;
+        for (const RigaSegnalata& r : e.segnalate)
+            if (r.rifiutata == rifiutate)
+                righe << r;
+        s += elencoRighe(rifiutate ? QStringLiteral("Righe non importate: ")
+                                   : QStringLiteral("Righe importate da controllare: "),
+                         righe);
     }
     return s;
 }
@@ -149,6 +158,13 @@ QString testoInterruzione(const EsitoImportazione& e)
         s += QStringLiteral("\n\nRiga ") + formattaIntero(e.rigaInterrotta) + QStringLiteral(": ")
              + e.motivoInterruzione;
     return s;
+}
+
+QString testoDomandaImportazione(const cAzzeramenti& a)
+{
+    return a.domanda(QStringLiteral("Per conservarli rispondere No e completare il file o i campi; con Sì le righe "
+                                    "interessate sono elencate alla fine."),
+                     QStringLiteral("Eseguire l'importazione?"));
 }
 
 cImportazioneProdotti::cImportazioneProdotti(const ListaProdotti& lista, const ChiaviImportazione& chiavi,
@@ -344,14 +360,27 @@ QString cImportazioneProdotti::getElencoValoriUpdate(int i, QVariantList& valori
 
 qint32 cImportazioneProdotti::checkProdottoExists(const QString& sCodice) const
 {
+    return trovaProdotto(sCodice, nullptr);
+}
+
+qint32 cImportazioneProdotti::trovaProdotto(const QString& sCodice, StatoProdotto* stato) const
+{
     qint32 lRid = 0;
-    const bool ok = ado().leggiRighe(QStringLiteral("SELECT RID FROM Prodotti WHERE FK_MARCA = ? AND CODICE = ?"),
-                                     {m_chiavi.marca, sCodice},
-                                     [&](const cCursore& c) {
-                                         lRid = qint32(c.intero(0));
-                                         return false;
-                                     },
-                                     origine("checkProdottoExists"));
+    const bool ok = ado().leggiRighe(
+        QStringLiteral("SELECT RID, PREZZOACQUISTO, LISTINO1, FK_IVA, FK_UNITAMISURA FROM Prodotti "
+                       "WHERE FK_MARCA = ? AND CODICE = ?"),
+        {m_chiavi.marca, sCodice},
+        [&](const cCursore& c) {
+            lRid = qint32(c.intero(0));
+            if (stato) {
+                stato->prezzoAcquisto = c.denaro(1);
+                stato->prezzoVendita = c.denaro(2);
+                stato->iva = !c.isNull(3);
+                stato->unitaMisura = !c.isNull(4);
+            }
+            return false;
+        },
+        origine("checkProdottoExists"));
     return ok ? lRid : -1;
 }
 
@@ -373,6 +402,93 @@ QList<lunghezze::cTestoDaScrivere> cImportazioneProdotti::testiDaScrivere(const 
             testi.append({QLatin1String(colonna), m_lista.colonne.at(k), r.at(k)});
     }
     return testi;
+}
+
+bool cImportazioneProdotti::prezzoVuoto(int i) const
+{
+    const QStringList& r = m_lista.righe.at(i - 1);
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k)
+        if ((m_tipi.at(k) == Tipo::PrezzoAcq || m_tipi.at(k) == Tipo::PrezzoVen) && vuoto(r.at(k)))
+            return true;
+    return false;
+}
+
+int cImportazioneProdotti::azzerati(int i, StatoProdotto& s) const
+{
+    const QStringList& r = m_lista.righe.at(i - 1);
+    int bits = 0;
+    // The cells in the UPDATE's order: a second column of one name writes
+    // over the first.
+    for (qsizetype k = 1; k < r.size() && k < m_tipi.size(); ++k) {
+        const Tipo t = m_tipi.at(k);
+        if (t != Tipo::PrezzoAcq && t != Tipo::PrezzoVen)
+            continue;
+        const QString& v = r.at(k);
+        Currency& attuale = t == Tipo::PrezzoAcq ? s.prezzoAcquisto : s.prezzoVendita;
+        const int bit = 1 << (t == Tipo::PrezzoAcq ? AzPrezzoAcquisto : AzPrezzoVendita);
+        if (!vuoto(v))
+            bits &= ~bit;
+        else if (attuale != Currency())
+            bits |= bit;
+        attuale = prezzo(v).value_or(Currency());
+    }
+    if (m_chiavi.iva <= 0 && s.iva)
+        bits |= 1 << AzIva;
+    if (m_chiavi.unitaMisura <= 0 && s.unitaMisura)
+        bits |= 1 << AzUnitaMisura;
+    s.iva = m_chiavi.iva > 0;
+    s.unitaMisura = m_chiavi.unitaMisura > 0;
+    return bits;
+}
+
+bool cImportazioneProdotti::cercaAzzeramenti(cAzzeramenti& a) const
+{
+    a = cAzzeramenti({QStringLiteral("prezzo di acquisto messo a 0 per %1 (cella PREZZOACQ vuota nel file)"),
+                      QStringLiteral("prezzo di vendita messo a 0 per %1 (cella PREZZOVEN vuota nel file)"),
+                      QStringLiteral("Iva tolta a %1 (campo [Iva] vuoto)"),
+                      QStringLiteral("unità di misura tolta a %1 (campo [Unità di Misura] vuoto)")});
+    const QString sOrigine = origine("cercaAzzeramenti");
+    // An empty VAT or unit field clears something only where a product of
+    // the brand has one: asked once, so that a brand whose products have
+    // none is not looked up row by row.
+    auto qualcunoHa = [&](const QString& sql, bool& ha) {
+        const QVariant n = ado().getValueBySQL(sql, {m_chiavi.marca}, sOrigine);
+        ha = n.toLongLong() > 0;
+        return n.isValid();
+    };
+    bool togliIva = false, togliUnita = false;
+    if (m_chiavi.iva <= 0
+        && !qualcunoHa(QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE FK_MARCA = ? AND FK_IVA IS NOT NULL"),
+                       togliIva))
+        return false;
+    if (m_chiavi.unitaMisura <= 0
+        && !qualcunoHa(
+            QStringLiteral("SELECT COUNT(*) FROM Prodotti WHERE FK_MARCA = ? AND FK_UNITAMISURA IS NOT NULL"),
+            togliUnita))
+        return false;
+    const bool ogniRiga = togliIva || togliUnita;
+    // The products met so far, as the rows above left them.
+    QHash<qint32, StatoProdotto> visti;
+    const int n = int(m_lista.righe.size());
+    for (int i = 1; i <= n; ++i) {
+        const QStringList& r = m_lista.righe.at(i - 1);
+        if (!ogniRiga && !prezzoVuoto(i))
+            continue;
+        StatoProdotto s;
+        const qint32 lRid = trovaProdotto(r.value(0), &s);
+        if (lRid < 0)
+            return false;
+        if (lRid == 0)
+            continue;
+        if (const auto it = visti.constFind(lRid); it != visti.constEnd())
+            s = *it;
+        const int bits = azzerati(i, s);
+        visti.insert(lRid, s);
+        for (int v = AzPrezzoAcquisto; v <= AzUnitaMisura; ++v)
+            if (bits & (1 << v))
+                a.segna(v, lRid);
+    }
+    return true;
 }
 
 int cImportazioneProdotti::numeroRiga(int i) const
@@ -432,7 +548,8 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
     for (int i = 1; i <= n; ++i) {
         const QStringList& r = m_lista.righe.at(i - 1);
         const QString& sCodice = r.value(0);
-        const qint32 lRid = checkProdottoExists(sCodice);
+        StatoProdotto stato;
+        const qint32 lRid = trovaProdotto(sCodice, &stato);
         if (lRid < 0)
             return false;
         if (avanzamento)
@@ -468,6 +585,12 @@ bool cImportazioneProdotti::eseguiRighe(EsitoImportazione& e, const std::functio
             ++e.esistenti;
             if (!segnalaDubbi(i, lRid, e))
                 return false;
+            // Most rows clear nothing: their prices are not read twice.
+            const bool togliRiferimenti = (m_chiavi.iva <= 0 && stato.iva)
+                                          || (m_chiavi.unitaMisura <= 0 && stato.unitaMisura);
+            if (togliRiferimenti || prezzoVuoto(i))
+                if (const int bits = azzerati(i, stato))
+                    e.segnalate << RigaSegnalata{numeroRiga(i), false, motivoAzzerati(bits)};
             const QString s = getElencoValoriUpdate(i, valori);
             valori << lRid;
             ok = db.executeSQL(QStringLiteral("UPDATE Prodotti SET ") + s + QStringLiteral(" WHERE RID = ?"), valori,

@@ -11,14 +11,16 @@
 //   prices (0 when blank or not a number), the seven references given (Null
 //   where none), no stock, enabled, stock control on;
 // - a code that matches one updates it with what the row gives: a blank
-//   description, barcode or price, or a price that is not a number, leaves
-//   that column as it was, and so does a reference left empty;
+//   description or barcode leaves that column as it was, a blank price or
+//   one that is not a number is 0, and a reference left empty in the
+//   window is cleared (the file and the window are the catalogue);
 // - a blank code that matches nothing is counted as not valid.
 // The run names the lines the shop should look at again by their number in
-// the file: a line refused (a blank code), and a line imported with a
-// doubt (a price that could not be read, a barcode another product holds,
-// which the till lets the cashier choose between). A line that stops the
-// run (too few fields for a new product, a text longer than its column, a
+// the file: a line refused (a blank code), a line imported with a doubt
+// (a price that could not be read, a barcode another product holds, which
+// the till lets the cashier choose between) and a line that cleared a
+// price or a reference its product had. A line that stops the run (too
+// few fields for a new product, a text longer than its column, a
 // statement the database refuses) is named in the interruption, after the
 // rollback.
 // A generated barcode is the date and time of the row (yyMMddHHmmss) with
@@ -27,6 +29,8 @@
 
 #include "common/bLunghezze.h"
 #include "imports/bFileTab.h"
+#include "imports/bSegnalazioni.h"
+#include "platform/Currency.h"
 
 #include <QList>
 #include <QSet>
@@ -79,13 +83,6 @@ struct ChiaviImportazione {
     qint32 catScoVen = -1;
 };
 
-// A line the run refused or imported with a doubt.
-struct RigaSegnalata {
-    int riga = 0;           // its number in the file
-    bool rifiutata = false; // not imported; else imported, to be checked
-    QString motivo;         // what is wrong, in the user's words
-};
-
 struct EsitoImportazione {
     enum Stato { Completata, Interrotta };
     Stato stato = Interrotta;
@@ -105,8 +102,19 @@ struct EsitoImportazione {
 // stopped the run when there is one.
 QString testoRiepilogo(const EsitoImportazione& e);
 QString testoInterruzione(const EsitoImportazione& e = {});
-// The most lines the summary names; the others are counted.
-constexpr int kMaxRigheRiepilogo = 40;
+
+// What a product holds of the columns a run can clear.
+struct StatoProdotto {
+    Currency prezzoAcquisto;
+    Currency prezzoVendita;
+    bool iva = false;         // it has a VAT rate
+    bool unitaMisura = false; // it has a unit
+};
+
+// The losses of cercaAzzeramenti, in the order of its voci.
+enum VoceAzzeramento { AzPrezzoAcquisto, AzPrezzoVendita, AzIva, AzUnitaMisura };
+// The question before a run that would clear something (No keeps all).
+QString testoDomandaImportazione(const cAzzeramenti& a);
 
 class cImportazioneProdotti
 {
@@ -126,6 +134,14 @@ public:
     // The key of the brand's product with this code (unchanged), 0 when
     // there is none, -1 when the query failed (reported).
     qint32 checkProdottoExists(const QString& sCodice) const;
+
+    // What the run would clear of the products that exist, read before it
+    // (outside its transaction): a price cell left empty sets that price
+    // to 0, a VAT or unit field left empty in the window clears that
+    // reference; only a price or reference the product has counts. Only
+    // the rows that can clear something are looked up, one indexed lookup
+    // each. False when a read failed (reported).
+    bool cercaAzzeramenti(cAzzeramenti& a) const;
 
     // The run: one transaction for all rows; avanzamento(i, n) is called
     // for every row i, before its statement (so that a row that stops the
@@ -148,6 +164,14 @@ private:
     int numeroRiga(int i) const;
     // The texts of a row the statement writes from the file as they are.
     QList<lunghezze::cTestoDaScrivere> testiDaScrivere(const QStringList& r) const;
+    // checkProdottoExists, with what the product holds of the columns a
+    // run can clear.
+    qint32 trovaProdotto(const QString& sCodice, StatoProdotto* stato) const;
+    // Row i has a price cell left empty.
+    bool prezzoVuoto(int i) const;
+    // What row i clears of a product in state s (a set of bits
+    // 1 << VoceAzzeramento); s becomes the product as the row leaves it.
+    int azzerati(int i, StatoProdotto& s) const;
 
     const ListaProdotti& m_lista;
     ChiaviImportazione m_chiavi;

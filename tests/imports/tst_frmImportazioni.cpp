@@ -1,7 +1,12 @@
 // The two import windows driven offscreen: the product import's lookup
 // fields ("&Nuovo" from the search dialog, the kept and cleared records,
 // the remembered codes), its brand check and status icons; the price
-// import's preview limit and line count.
+// import's preview limit and line count. Then, on both kinds, a file that
+// would clear what the shop's products hold: an empty sale-price cell and
+// an empty VAT field in the product import, an unreadable price and date
+// in the price import. The run asks first, naming the products and what
+// they lose (No the default); No leaves every product as it was; Yes
+// writes what the file says and names the lines at the end.
 
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
@@ -10,9 +15,11 @@
 #include "common/ui/frmRicerca.h"
 #include "imports/ui/frmImportaListino.h"
 #include "imports/ui/frmImportazioneProdotti.h"
+#include "platform/Currency.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cGrid.h"
-#include "support/cTestEnv.h"
+#include "support/cDatiTest.h"
+#include "support/cPerTipo.h"
 #include "views/ui/cCampoRicerca.h"
 
 #include <QApplication>
@@ -65,6 +72,40 @@ void chiudi(QWidget* f)
         f->close();
 }
 
+// A file of the folder with these bytes; its path (empty when not written).
+QString scriviFile(const QString& cartella, const QString& nome, const QByteArray& dati)
+{
+    const QString p = cartella + u'/' + nome;
+    QFile file(p);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dati) != dati.size())
+        return QString();
+    return p;
+}
+
+// Every product, every column, in key order.
+QStringList tuttiProdotti()
+{
+    return righeTabella(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
+}
+
+QVariant colonna(const QString& codice, const QString& sColonna)
+{
+    const QVariant v = ado().getValueBySQL(QStringLiteral("SELECT ") + sColonna
+                                               + QStringLiteral(" FROM Prodotti WHERE CODICE = ?"),
+                                           {codice}, kSrc);
+    ado().disconnect();
+    return v;
+}
+
+// Types a code into a lookup box and leaves it with Enter, as the user does.
+void digita(QLineEdit* box, const QString& codice)
+{
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    QTest::keyClicks(box, codice);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
 } // namespace
 
 class tst_frmImportazioni : public QObject
@@ -73,15 +114,7 @@ class tst_frmImportazioni : public QObject
     std::unique_ptr<cTestEnv> m_env;
     qint32 m_marca = 0, m_gruppo = 0, m_iva = 0;
 
-    // A file of the test's folder with these bytes; its path.
-    QString scrivi(const QString& nome, const QByteArray& dati)
-    {
-        const QString p = m_env->dir() + u'/' + nome;
-        QFile file(p);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(dati) != dati.size())
-            return QString();
-        return p;
-    }
+    QString scrivi(const QString& nome, const QByteArray& dati) { return scriviFile(m_env->dir(), nome, dati); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -347,6 +380,204 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_frmImportazioni)
+class tst_frmImportazioniAzzeramenti : public QObject
+{
+    Q_OBJECT
+public:
+    explicit tst_frmImportazioniAzzeramenti(TipoDb tipo) : m_tipo(tipo) {}
+
+private:
+    TipoDb m_tipo;
+    std::unique_ptr<cTestEnv> m_env;
+    qint32 m_marca = 0, m_iva = 0, m_um = 0;
+
+    QString scrivi(const QString& nome, const QByteArray& dati) { return scriviFile(m_env->dir(), nome, dati); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_env = std::make_unique<cTestEnv>();
+        QUARNELO_APRI_DB(*m_env, m_tipo);
+        cDatiTest d;
+        m_iva = d.iva(22, QStringLiteral("I22"));
+        m_um = d.unitaMisura(QStringLiteral("PZ"));
+        m_marca = ado().getIDByInsert(QStringLiteral("INSERT INTO Marche (CODICE, DESCRIZIONE) VALUES (?, ?)"),
+                                      {QStringLiteral("ACME"), QStringLiteral("Acme spa")}, kSrc,
+                                      QStringLiteral("RID"), QStringLiteral("Marche"));
+        ado().disconnect();
+        QVERIFY2(d.ok(), qPrintable(d.errori()));
+        QVERIFY(m_marca > 0 && m_iva > 0 && m_um > 0);
+    }
+    void cleanupTestCase() { m_env.reset(); }
+
+    // The company file of three priced products of the brand, each with
+    // its VAT rate and unit, A3 with a list date; no remembered codes.
+    void init()
+    {
+        QVERIFY(esegui(QStringLiteral("DELETE FROM Prodotti WHERE CODICE <> '/D'")));
+        const struct {
+            const char* codice;
+            int acq, ven;
+        } prodotti[] = {{"A1", 5, 9}, {"A2", 6, 10}, {"A3", 7, 11}};
+        for (const auto& p : prodotti)
+            QVERIFY(esegui(QStringLiteral("INSERT INTO Prodotti (CODICE, DESCRIZIONE, FK_MARCA, FK_IVA, "
+                                          "FK_UNITAMISURA, PREZZOACQUISTO, LISTINO1, DATALISTINO, GIACENZA, "
+                                          "DISTINTABASE, DISABILITATO, SETGIACENZA) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 1)"),
+                           QVariantList{QString::fromLatin1(p.codice),
+                                        QString(QStringLiteral("Prodotto ") + QLatin1String(p.codice)), m_marca, m_iva, m_um,
+                                        p.acq, p.ven,
+                                        qstrcmp(p.codice, "A3") == 0 ? QVariant(QDate(2011, 1, 2))
+                                                                     : QVariant(QMetaType::fromType<QDate>())}));
+        for (const char* k : {"Gruppo", "Categoria", "Marca", "Iva", "UnitaMisura", "CatScoAcq", "CatScoVen"})
+            cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("ImportazioneArticoli"),
+                                   QLatin1String(k), QString());
+        m_env->msg().clear();
+    }
+
+    // An empty sale price for A2 and the VAT field left empty: the
+    // question names the three products and both losses; No writes
+    // nothing; Yes clears them as the file and the window say and lists
+    // the lines; a second run has nothing left to clear and asks nothing.
+    void importazioneProdotti()
+    {
+        const QString nome = scrivi(QStringLiteral("prodotti.txt"),
+                                    "CODICE\tDESCRIZIONE\tPREZZOACQ\tPREZZOVEN\r\n"
+                                    "A1\tuno\t4\t8\r\n"
+                                    "A2\tdue\t4\t\r\n"
+                                    "A3\ttre\t4\t12\r\n");
+        QVERIFY(!nome.isEmpty());
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        QVERIFY(f);
+        QApplication::setActiveWindow(f);
+        m_env->msg().answerFiles({nome});
+        QTest::mouseClick(f->cmdSfoglia[0], Qt::LeftButton);
+        QCOMPARE(f->lswMain->model()->rowCount(), 3);
+        digita(f->txtMarca, QStringLiteral("ACME"));
+        digita(f->txtUnitaMisura, QStringLiteral("PZ"));
+        QCOMPARE(f->chiavi().marca, m_marca);
+        QCOMPARE(f->chiavi().unitaMisura, m_um);
+        QVERIFY(f->txtIva->text().isEmpty());
+        const QStringList prima = tuttiProdotti();
+
+        const QString domanda = QStringLiteral(
+            "Attenzione! L'importazione cancella dati di 3 prodotti già presenti:\n"
+            "- prezzo di vendita messo a 0 per 1 prodotto (cella PREZZOVEN vuota nel file)\n"
+            "- Iva tolta a 3 prodotti (campo [Iva] vuoto)\n\n"
+            "Per conservarli rispondere No e completare il file o i campi; con Sì le righe interessate sono "
+            "elencate alla fine.\n\n"
+            "Eseguire l'importazione?");
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::No);
+        QTest::mouseClick(f->cmdEsegui, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(), QStringList({domanda}));
+        const cScriptedCall c = m_env->msg().calls().first();
+        QCOMPARE(c.buttons, MsgButtons::YesNo);
+        QCOMPARE(c.icon, MsgIcon::Question);
+        QCOMPARE(c.defaultButton, std::optional<MsgResult>(MsgResult::No));
+        QCOMPARE(tuttiProdotti(), prima);
+        QVERIFY(f->pctBar->isHidden());
+
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        QTest::mouseClick(f->cmdEsegui, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({domanda,
+                              "La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 0\n"
+                              "Anagrafiche esistenti: 3\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 3\n\n"
+                              "Righe importate da controllare: 3\n"
+                              "Riga 2: Iva tolta\n"
+                              "Riga 3: prezzo di vendita vuoto, messo a 0; Iva tolta\n"
+                              "Riga 4: Iva tolta"}));
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A2"), QStringLiteral("LISTINO1"))), Currency(0));
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A2"), QStringLiteral("PREZZOACQUISTO"))), Currency(4));
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A3"), QStringLiteral("LISTINO1"))), Currency(12));
+        for (const QString& codice : {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3")}) {
+            QVERIFY2(colonna(codice, QStringLiteral("FK_IVA")).isNull(), qPrintable(codice));
+            QCOMPARE(colonna(codice, QStringLiteral("FK_UNITAMISURA")).toInt(), m_um);
+        }
+
+        m_env->msg().clear();
+        QTest::mouseClick(f->cmdEsegui, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 0\n"
+                              "Anagrafiche esistenti: 3\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 3"}));
+        chiudi(f);
+        QTRY_VERIFY(!f);
+    }
+
+    // "n.d." as A2's purchase price and as A3's list date: the question
+    // ends in the window's own; No writes nothing; Yes writes 0 and Null
+    // and names the two lines.
+    void importazionePrezzi()
+    {
+        const QString nome = scrivi(QStringLiteral("prezzi.txt"),
+                                    "ACME\tA1\t\t4,50\t\t\t\t\t\r\n"
+                                    "ACME\tA2\t\tn.d.\t\t\t\t\t\r\n"
+                                    "ACME\tA3\t\t\t\t\t\t\tn.d.\r\n");
+        QVERIFY(!nome.isEmpty());
+        QPointer<frmImportaListino> f = apriImportaListino(nullptr);
+        QVERIFY(f);
+        QApplication::setActiveWindow(f);
+        f->txtFile->setFocus();
+        QTest::keyClicks(f->txtFile, nome);
+        QTest::mouseClick(f->cmdSfoglia[0], Qt::LeftButton);
+        QCOMPARE(f->lblTotRighe->text(), QStringLiteral("3"));
+        const QStringList prima = tuttiProdotti();
+
+        const QString domanda = QStringLiteral(
+            "Attenzione! L'importazione cancella dati di 2 prodotti già presenti:\n"
+            "- [Prezzo Acquisto] messo a 0 per 1 prodotto (valore non numerico nel file)\n"
+            "- [Data Listino] tolta a 1 prodotto (data non valida nel file)\n\n"
+            "Per conservarli rispondere No e correggere il file; con Sì le righe interessate sono elencate alla "
+            "fine.\n\n"
+            "Eseguire l'aggiornamento dei prodotti?");
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::No);
+        QTest::mouseClick(f->cmdAction, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(), QStringList({domanda}));
+        QCOMPARE(m_env->msg().calls().first().defaultButton, std::optional<MsgResult>(MsgResult::No));
+        QCOMPARE(tuttiProdotti(), prima);
+        QVERIFY(f->lblTotMatch->text().isEmpty());
+
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::Yes);
+        QTest::mouseClick(f->cmdAction, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(),
+                 QStringList({domanda, "Operazione completata.\nSono stati aggiornati 3 Prodotti\n\n"
+                                       "Righe da controllare: 2\n"
+                                       "Riga 2: [Prezzo Acquisto] \"n.d.\" non leggibile, messo a 0\n"
+                                       "Riga 3: [Data Listino] \"n.d.\" non leggibile, tolta"}));
+        QCOMPARE(f->lblTotMatch->text(), QStringLiteral("3"));
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A1"), QStringLiteral("PREZZOACQUISTO"))),
+                 Currency::fromString(QStringLiteral("4.5")));
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A2"), QStringLiteral("PREZZOACQUISTO"))), Currency(0));
+        QVERIFY(colonna(QStringLiteral("A3"), QStringLiteral("DATALISTINO")).isNull());
+        QCOMPARE(Currency::fromVariant(colonna(QStringLiteral("A3"), QStringLiteral("PREZZOACQUISTO"))), Currency(7));
+
+        // Nothing left to clear: the window's question alone.
+        m_env->msg().clear();
+        m_env->msg().answer(MsgResult::No);
+        QTest::mouseClick(f->cmdAction, Qt::LeftButton);
+        QCOMPARE(m_env->msg().texts(), QStringList({"Eseguire l'aggiornamento dei prodotti?"}));
+        chiudi(f);
+        QTRY_VERIFY(!f);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int rc = 0;
+    {
+        tst_frmImportazioni t;
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    for (TipoDb tipo : {TipoDb::Sqlite, TipoDb::MySql}) {
+        tst_frmImportazioniAzzeramenti t(tipo);
+        rc |= QTest::qExec(&t, argc, argv);
+    }
+    return rc;
+}
 
 #include "tst_frmImportazioni.moc"

@@ -65,18 +65,7 @@ Currency soldi(const QVariant& v)
 
 QStringList tuttiProdotti()
 {
-    QStringList out;
-    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"), kSrc);
-    if (rs)
-        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs->fieldCount(); ++i)
-                v << rs->value(i).toString();
-            out << v.join(u'|');
-        }
-    chiudiRecordset(rs);
-    ado().disconnect();
-    return out;
+    return righeTabella(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
 }
 
 } // namespace
@@ -217,15 +206,22 @@ private Q_SLOTS:
         QVERIFY(!t.contains(QStringLiteral("da controllare")));
     }
 
-    // The statement of a price line: only filled and readable fields.
+    // The statement of a price line: only the filled fields; a price that
+    // is not a number is 0, a date that is not a date Null, and both are
+    // named as unreadable.
     void rigaListino()
     {
         const auto a = aggiornamentoListino(
             {"ACME", "ART1", "", "10,50", " ", "n.d.", "", "", "2012-13-45"}, false, 0);
-        QCOMPARE(a.sql, QStringLiteral("UPDATE Prodotti SET PrezzoAcquisto = ?, DataUltimaModifica = ? WHERE "
-                                       "Codice = ? AND FK_Marca = (SELECT RID FROM Marche WHERE Codice = ?)"));
+        QCOMPARE(a.sql, QStringLiteral("UPDATE Prodotti SET PrezzoAcquisto = ?, Listino2 = ?, DataListino = ?, "
+                                       "DataUltimaModifica = ? WHERE Codice = ? AND FK_Marca = (SELECT RID FROM "
+                                       "Marche WHERE Codice = ?)"));
         QCOMPARE(soldi(a.valori.at(0)), Currency::fromString(QStringLiteral("10.5")));
-        QCOMPARE(a.valori.mid(2), QVariantList({"ART1", "ACME"}));
+        QCOMPARE(soldi(a.valori.at(1)), Currency(0));
+        QVERIFY(a.valori.at(2).isNull());
+        QCOMPARE(a.valori.mid(4), QVariantList({"ART1", "ACME"}));
+        QCOMPARE(a.campi, QList<int>({3, 5, 8}));
+        QCOMPARE(a.illeggibili, QList<int>({5, 8}));
         QVERIFY(aggiornamentoListino({"ACME", "ART1", "", "", "", "", "", "", ""}, false, 0).vuoto());
         QVERIFY(aggiornamentoListino({"ACME", " ", "1", "", "", "", "", "", ""}, false, 0).vuoto());
         const auto d = aggiornamentoListino({"ACME", "ART1", "", "", "", "", "", "", "31/12/2012"}, true, 7);
@@ -355,8 +351,10 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().texts(),
                  QStringList({"La procedura di importazione è stata completata.\n\nAnagrafiche nuove: 2\n"
                               "Anagrafiche esistenti: 2\nAnagrafiche non valide: 0\n\nAnagrafiche totali: 4\n\n"
-                              "Righe importate da controllare: 2\n"
+                              "Righe importate da controllare: 4\n"
                               "Riga 2: prezzo di vendita \"abc\" non leggibile, importato come 0\n"
+                              "Riga 2: prezzo di acquisto vuoto, messo a 0; Iva tolta\n"
+                              "Riga 3: Iva tolta\n"
                               "Riga 5: prezzo di vendita \"abc\" non leggibile, importato come 0"}));
 
         const QVariantMap p1 = prodotto(QStringLiteral("E1"), m_acme);
@@ -493,16 +491,122 @@ private Q_SLOTS:
                               "Anagrafiche esistenti: 2\nAnagrafiche non valide: 1\n\nAnagrafiche totali: 6\n\n"
                               "Righe non importate: 1\n"
                               "Riga 3: codice vuoto\n\n"
-                              "Righe importate da controllare: 5\n"
+                              "Righe importate da controllare: 6\n"
                               "Riga 2: il barcode 8000000000017 è già del prodotto E1\n"
                               "Riga 2: prezzo di acquisto \"abc\" non leggibile, importato come 0\n"
                               "Riga 5: prezzo di vendita \"n.d.\" non leggibile, importato come 0\n"
+                              "Riga 5: Iva tolta\n"
                               "Riga 7: il barcode 1234567890128 è già del prodotto N2\n"
                               "Riga 8: il barcode 8000000000017 è già del prodotto N1"}));
         QCOMPARE(prodotto(QStringLiteral("N1"), m_acme).value("BARCODE").toString(), QStringLiteral("8000000000017"));
         QCOMPARE(soldi(prodotto(QStringLiteral("N1"), m_acme).value("PREZZOACQUISTO")), Currency(0));
         QCOMPARE(prodotto(QStringLiteral("N3"), m_acme).value("BARCODE").toString(), QStringLiteral("1234567890128"));
         QCOMPARE(soldi(prodotto(QStringLiteral("E1"), m_acme).value("LISTINO1")), Currency(1));
+    }
+
+    // What a product run would clear, read before it: only a price or a
+    // reference the product has, of the brand's products; a product named
+    // twice counts once. Counts: products, then purchase price, sale
+    // price, VAT, unit.
+    void azzeramenti_data()
+    {
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<bool>("ivaVuota");
+        QTest::addColumn<bool>("unitaVuota");
+        QTest::addColumn<QList<int>>("attesi");
+        QTest::newRow("nulla da togliere") << "CODICE\tPREZZOACQ\tPREZZOVEN\nP1\t1\t2\n" << false << false
+                                           << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("prezzo già 0") << "CODICE\tPREZZOACQ\nP2\t\nP3\t1\n" << false << false
+                                      << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("cella vuota o di spazi") << "CODICE\tPREZZOVEN\nP1\t  \nP3\t\nP2\t\n" << false << false
+                                                << QList<int>{2, 0, 2, 0, 0};
+        QTest::newRow("riga corta") << "CODICE\tPREZZOACQ\tPREZZOVEN\nP1\t3\n" << false << false
+                                    << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("nuovo o di altra marca") << "CODICE\tPREZZOACQ\nN1\t\nX1\t\n" << false << false
+                                                << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("due volte lo stesso") << "CODICE\tPREZZOACQ\nP1\t\nP1\t\n" << false << false
+                                             << QList<int>{1, 1, 0, 0, 0};
+        QTest::newRow("colonna ripetuta piena") << "CODICE\tPREZZOACQ\tprezzoacq\nP1\t\t4\n" << false << false
+                                                << QList<int>{0, 0, 0, 0, 0};
+        QTest::newRow("Iva e unità vuote") << "CODICE\tDESCRIZIONE\nP1\tx\nP2\tx\nP3\tx\n" << true << true
+                                           << QList<int>{2, 0, 0, 2, 1};
+        QTest::newRow("Iva vuota, prodotto senza") << "CODICE\nP3\n" << true << false << QList<int>{0, 0, 0, 0, 0};
+    }
+
+    void azzeramenti()
+    {
+        QFETCH(QString, testo);
+        QFETCH(bool, ivaVuota);
+        QFETCH(bool, unitaVuota);
+        QFETCH(QList<int>, attesi);
+        const qint32 p1 = esistente(QStringLiteral("P1"), m_acme, QString(), 5, 9);
+        esistente(QStringLiteral("P2"), m_acme, QString(), 0, 9);
+        const qint32 p3 = esistente(QStringLiteral("P3"), m_acme, QString(), 5, 0);
+        esistente(QStringLiteral("X1"), m_altra, QString(), 5, 9);
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET FK_UNITAMISURA = ? WHERE RID = ?"), {m_um, p1}));
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET FK_IVA = NULL WHERE RID = ?"), {p3}));
+        ChiaviImportazione c = chiavi();
+        c.iva = ivaVuota ? -1 : m_iva;
+        c.unitaMisura = unitaVuota ? -1 : m_um;
+        const QStringList prima = tuttiProdotti();
+        const ListaProdotti l = leggiListaProdotti(righeDiTesto(testo));
+        cImportazioneProdotti imp(l, c, QStringLiteral("frmImportazioneProdotti"));
+        cAzzeramenti a;
+        QVERIFY(imp.cercaAzzeramenti(a));
+        QCOMPARE(QList<int>({a.prodotti(), a.prodotti(AzPrezzoAcquisto), a.prodotti(AzPrezzoVendita),
+                             a.prodotti(AzIva), a.prodotti(AzUnitaMisura)}),
+                 attesi);
+        QCOMPARE(a.vuoto(), attesi.first() == 0);
+        QCOMPARE(tuttiProdotti(), prima);
+        QVERIFY(m_env->msg().texts().isEmpty());
+    }
+
+    // The same before a price run: a filled price that is not a number
+    // over a price the product has, a date that is not a date over its
+    // date; the lines that fail the run are left out. Counts: products,
+    // then the reference, purchase, sale, 2, 3, 4 prices and the date.
+    void azzeramentiListino_data()
+    {
+        QTest::addColumn<QByteArray>("dati");
+        QTest::addColumn<QList<int>>("attesi");
+        QTest::newRow("n.d. su un prezzo") << QByteArray("ACME\tART1\t\tn.d.\t\t\t\t\t\n")
+                                           << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+        QTest::newRow("n.d. su un prezzo a 0") << QByteArray("ACME\tART2\t\tn.d.\t\t\t\t\t\n"
+                                                             "ACME\tART1\t\t\t\tabc\t\t\t\n")
+                                               << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("virgole e punti") << QByteArray("ACME\tART1\t1.234,50\t1,2,3\t-,5\t+7\t\t\t\n")
+                                         << QList<int>{1, 0, 1, 0, 0, 0, 0, 0};
+        QTest::newRow("data non valida") << QByteArray("ACME\tART1\t\t\t\t\t\t\t2012-13-45\n"
+                                                       "ACME\tART2\t\t\t\t\t\t\tx\n")
+                                         << QList<int>{1, 0, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("senza marca o corta") << QByteArray("\tART1\t\tn.d.\t\t\t\t\t\nACME\tART1\tn.d.\n\n")
+                                             << QList<int>{0, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("due righe, un prodotto") << QByteArray("ACME\tART1\tx\tn.d.\t\t\t\t\t\n"
+                                                              "ACME\tART1\t\tn.d.\t\t\t\t\t\n")
+                                                << QList<int>{1, 1, 1, 0, 0, 0, 0, 0};
+    }
+
+    void azzeramentiListino()
+    {
+        QFETCH(QByteArray, dati);
+        QFETCH(QList<int>, attesi);
+        const qint32 art1 = esistente(QStringLiteral("ART1"), m_acme, QString(), 5, 9);
+        esistente(QStringLiteral("ART2"), m_acme, QString(), 0, 9);
+        esistente(QStringLiteral("ART1"), m_altra, QString(), 5, 9);
+        QVERIFY(esegui(QStringLiteral("UPDATE Prodotti SET PLISTINO = 20, DATALISTINO = ? WHERE RID = ?"),
+                       {QDate(2011, 1, 2), art1}));
+        QList<RigaFile> righe;
+        QVERIFY(leggiFileListino(file(QStringLiteral("azzera.txt"), dati), QStringLiteral("frmImportaListino"), righe));
+        const QStringList prima = tuttiProdotti();
+        cAzzeramenti a;
+        QVERIFY(cercaAzzeramentiListino(righe, false, 0, QStringLiteral("frmImportaListino"), a));
+        QList<int> contati{a.prodotti()};
+        for (int v = 0; v < 7; ++v)
+            contati << a.prodotti(v);
+        QCOMPARE(contati, attesi);
+        QCOMPARE(tuttiProdotti(), prima);
+        QCOMPARE(testoDomandaListino(a).endsWith(QStringLiteral("\n\nEseguire l'aggiornamento dei prodotti?")),
+                 !a.vuoto());
     }
 
     // A short line of a new product stops the run before its statement:
@@ -632,8 +736,9 @@ private Q_SLOTS:
         QVERIFY(!testi.contains(QStringLiteral("Operazione completata")));
     }
 
-    // The price file: only filled, readable fields; a second run counts the
-    // same matches.
+    // The price file: blank fields keep their column, a price that is not
+    // a number writes 0 and a date that is not a date Null, and those lines
+    // are named; a second run counts the same matches.
     void listino()
     {
         const qint32 art1 = esistente(QStringLiteral("ART1"), m_acme);
@@ -649,15 +754,19 @@ private Q_SLOTS:
             m_env->msg().clear();
             const EsitoListino r = execUpdateListini(f, 0, false, 0, QStringLiteral("frmImportaListino"));
             QVERIFY(r.ok());
-            QCOMPARE(r.aggiornati, 1);
-            QCOMPARE(m_env->msg().texts(), QStringList({"Operazione completata.\nSono stati aggiornati 1 Prodotti"}));
+            QCOMPARE(r.aggiornati, 2);
+            QCOMPARE(m_env->msg().texts(),
+                     QStringList({"Operazione completata.\nSono stati aggiornati 2 Prodotti\n\n"
+                                  "Righe da controllare: 2\n"
+                                  "Riga 3: [Listino 2] \"n.d.\" non leggibile, messo a 0\n"
+                                  "Riga 3: [Data Listino] \"2012-13-45\" non leggibile, tolta"}));
         }
         const QVariantMap p = prodotto(QStringLiteral("ART1"), m_acme);
         QCOMPARE(soldi(p.value("PREZZOACQUISTO")), Currency::fromString(QStringLiteral("10.5")));
         QCOMPARE(soldi(p.value("PLISTINO")), Currency(20));
         QCOMPARE(soldi(p.value("LISTINO1")), Currency(9));
-        QCOMPARE(soldi(p.value("LISTINO2")), Currency(8));
-        QCOMPARE(p.value("DATALISTINO").toDate(), QDate(2011, 1, 2));
+        QCOMPARE(soldi(p.value("LISTINO2")), Currency(0));
+        QVERIFY(p.value("DATALISTINO").isNull());
         QCOMPARE(p.value("DATAULTIMAMODIFICA").toDate(), QDate::currentDate());
         QCOMPARE(soldi(prodotto(QStringLiteral("ART1"), m_altra).value("PREZZOACQUISTO")), Currency(5));
 

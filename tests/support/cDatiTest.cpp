@@ -17,6 +17,22 @@ bool esegui(const QString& sql, const QVariantList& parametri)
     return ok;
 }
 
+QStringList righeTabella(const QString& sql, const QVariantList& parametri)
+{
+    QStringList out;
+    RecordsetPtr rs = ado().getNewRecordset(sql, parametri, QStringLiteral("test"));
+    if (rs)
+        for (rs->MoveFirst(); !rs->isEOF(); rs->MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                v << rs->value(i).toString();
+            out << v.join(u'|');
+        }
+    chiudiRecordset(rs);
+    ado().disconnect();
+    return out;
+}
+
 bool eseguiSulFile(const QString& file, const QString& sql)
 {
     sqlite3* h = nullptr;

@@ -18,6 +18,10 @@
 // Runs one statement on the open database and releases the connection.
 bool esegui(const QString& sql, const QVariantList& parametri = {});
 
+// Every row of a query, its columns as texts joined by "|": what a table
+// holds, to compare before and after an operation that must change nothing.
+QStringList righeTabella(const QString& sql, const QVariantList& parametri = {});
+
 // Runs statements on an SQLite company file through a connection of its
 // own, with the program's SQL functions: what another program or the
 // sqlite3 shell does to the file. False when it fails (the library's text

@@ -281,12 +281,20 @@ void frmImportaListino::previewImport()
 
 void frmImportaListino::cmdAction_Click()
 {
-    if (!msgDomanda(QStringLiteral("Eseguire l'aggiornamento dei prodotti?"), true))
+    // One read of the file serves the check and the run; what the run
+    // would clear is said in the question, whose No changes nothing.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QList<RigaFile> righe;
+    cAzzeramenti azzeramenti;
+    const bool pronti = leggiFileListino(txtFile->text(), kModulo, righe)
+                        && cercaAzzeramentiListino(righe, chkPN->isChecked(), gCatPrezziNetti, kModulo, azzeramenti);
+    QApplication::restoreOverrideCursor();
+    if (!pronti || !msgDomanda(testoDomandaListino(azzeramenti), true))
         return;
-    execUpdateListini();
+    execUpdateListini(righe);
 }
 
-bool frmImportaListino::execUpdateListini()
+bool frmImportaListino::execUpdateListini(const QList<RigaFile>& righe)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     pgBar->setRange(0, 100);
@@ -295,7 +303,7 @@ bool frmImportaListino::execUpdateListini()
     pgBar->repaint();
     lblTotMatch->setText(formattaIntero(0));
     const EsitoListino e = importazioni::execUpdateListini(
-        txtFile->text(), tag(lblTotRighe).toInt(), chkPN->isChecked(), gCatPrezziNetti, kModulo,
+        righe, tag(lblTotRighe).toInt(), chkPN->isChecked(), gCatPrezziNetti, kModulo,
         [this](int p, int aggiornati) {
             lblTotMatch->setText(formattaIntero(aggiornati));
             lblTotMatch->repaint();

@@ -2,11 +2,14 @@
 // "Importazione Prezzi Prodotti": a price file chosen or typed, its first
 // lines shown in the grid with the file's line count, and the update of the
 // products' prices in one run ("Esecuzione Definitiva"), optionally leaving
-// out the products of the net-price discount category. The run itself is
-// in imports/bImportaListino.h.
+// out the products of the net-price discount category; its question names
+// what the run would clear. The check and the run are in
+// imports/bImportaListino.h.
 //
 // One window for the program: the menu calls apriImportaListino, which
 // shows the open one again (startMe) or makes it.
+
+#include "imports/bFileTab.h"
 
 #include <QWidget>
 
@@ -32,9 +35,10 @@ public:
     void formattaGriglia();
     void getFileImport();
     void previewImport();
-    // Asks, then runs the import.
+    // Reads the file, asks (saying what the run would clear), then runs
+    // the import over the lines read.
     void cmdAction_Click();
-    bool execUpdateListini();
+    bool execUpdateListini(const QList<importazioni::RigaFile>& righe);
     void cmdSfoglia_Click(int index);
 
     QScrollArea* TXPanelContainer1 = nullptr;

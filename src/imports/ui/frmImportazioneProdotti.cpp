@@ -465,13 +465,21 @@ void frmImportazioneProdotti::importa()
 {
     if (!m_lista.importabile())
         return;
+    cImportazioneProdotti imp(m_lista, chiavi(), kModulo);
+    // What the run would clear of the products already there is asked
+    // first: No leaves everything as it is.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cAzzeramenti azzeramenti;
+    const bool letti = imp.cercaAzzeramenti(azzeramenti);
+    QApplication::restoreOverrideCursor();
+    if (!letti || (!azzeramenti.vuoto() && !msgDomanda(testoDomandaImportazione(azzeramenti), true)))
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lblMsg->clear();
     pgBar->setRange(0, 100);
     pgBar->setValue(0);
     pctBar->show();
     pgBar->repaint();
-    cImportazioneProdotti imp(m_lista, chiavi(), kModulo);
     // The counter after every row, the bar when its whole percentage
     // changes; the run takes no input.
     const EsitoImportazione e = imp.importa(

@@ -2,8 +2,9 @@
 // "Importazione Prodotti": the product file chosen, read into the list with
 // its header checked, the seven references the imported products receive
 // (group, category, brand, VAT, unit, purchase and sale discount category),
-// remembered per user, and the import run with its progress. The reading
-// and the run are in imports/bImportaProdotti.h.
+// remembered per user, and the import run with its progress, asked first
+// when it would clear a price or a reference the products hold. The
+// reading, that check and the run are in imports/bImportaProdotti.h.
 //
 // One window for the program: the menu calls apriImportazioneProdotti,
 // which shows the open one again (startMe) or makes it.
