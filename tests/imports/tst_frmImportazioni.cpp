@@ -85,7 +85,7 @@ QString scriviFile(const QString& cartella, const QString& nome, const QByteArra
 // Every product, every column, in key order.
 QStringList tuttiProdotti()
 {
-    return righeTabella(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
+    return righeQuery(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
 }
 
 QVariant colonna(const QString& codice, const QString& sColonna)

@@ -65,7 +65,7 @@ Currency soldi(const QVariant& v)
 
 QStringList tuttiProdotti()
 {
-    return righeTabella(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
+    return righeQuery(QStringLiteral("SELECT * FROM Prodotti ORDER BY RID"));
 }
 
 } // namespace

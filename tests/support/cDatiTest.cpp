@@ -17,7 +17,7 @@ bool esegui(const QString& sql, const QVariantList& parametri)
     return ok;
 }
 
-QStringList righeTabella(const QString& sql, const QVariantList& parametri)
+QStringList righeQuery(const QString& sql, const QVariantList& parametri)
 {
     QStringList out;
     RecordsetPtr rs = ado().getNewRecordset(sql, parametri, QStringLiteral("test"));

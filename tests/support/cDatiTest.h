@@ -20,7 +20,7 @@ bool esegui(const QString& sql, const QVariantList& parametri = {});
 
 // Every row of a query, its columns as texts joined by "|": what a table
 // holds, to compare before and after an operation that must change nothing.
-QStringList righeTabella(const QString& sql, const QVariantList& parametri = {});
+QStringList righeQuery(const QString& sql, const QVariantList& parametri = {});
 
 // Runs statements on an SQLite company file through a connection of its
 // own, with the program's SQL functions: what another program or the
