@@ -948,8 +948,10 @@ private Q_SLOTS:
                                    "collegamento non attivo."));
     }
 
-    // The register refuses the first receipt while a second waits behind
-    // it. "Annulla tutto" and "Interrompi" drop both and name both sales;
+    // The register refuses the first receipt's first line, its "RST"
+    // taken, while a second waits behind it. "Annulla tutto" and
+    // "Interrompi" drop both and name both sales, the first as taken in
+    // part;
     // after "Interrompi" every later sale is told until "Attiva" is ticked
     // again. Every receipt printed agrees with its stored sale.
     void scontriniAnnullati_data()
@@ -987,8 +989,11 @@ private Q_SLOTS:
         QVERIFY(m_env->msg().calls().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return domande == 1; }, 5000));
         QCOMPARE(m_env->msg().texts(),
-                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 1/1, N° 2/1 non sono stati inviati al "
-                                               "Registratore di cassa: invio annullato.")});
+                 QStringList{QString::fromUtf8("Lo scontrino della vendita N° 1/1 è arrivato solo in parte al "
+                                               "Registratore di cassa (invio annullato), che può tenerlo aperto: "
+                                               "chiuderlo o annullarlo sul Registratore di cassa.\rLo scontrino "
+                                               "della vendita N° 2/1 non è stato inviato al Registratore di cassa: "
+                                               "invio annullato.")});
         QVERIFY(reg.link.bufferBytes().isEmpty());
 
         m_env->msg().clear();

@@ -72,12 +72,18 @@ void frmMain::cancellaVendita(qint32 lRid, bool bChiedi)
         }
         // No busy pointer: the deletion's message comes after its
         // transaction, and a message under an hourglass reads as stuck.
-        if (!client::cancellaVendita(c).ok())
+        cEsitoCancellazione e;
+        if (!client::cancellaVendita(c, &e).ok())
             return;
         // What the document holds now (0 once it is gone).
         getTotaleConto(lRid);
         if (!bChiedi)
             return;
+        // The sale's receipt went to the register when it was saved, and
+        // nothing the till sends can take it back.
+        if (!gRegCassa.isEmpty())
+            MsgBox(messaggioScontrinoVenditaEliminata(e.lNumero, c.lSottoProgressivo, e.totaleVendita), MsgButtons::Ok,
+                   MsgIcon::Exclamation);
         // The sale is gone: nothing is left to save.
         st.bVenditaModificata = false;
         if (m_iThisConto > 0)
