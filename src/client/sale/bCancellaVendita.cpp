@@ -92,6 +92,14 @@ QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgress
                          "banco.");
 }
 
+QString messaggioScontrinoVenditaRitirato(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+{
+    return QStringLiteral("La vendita N\u00B0 ") + riferimentoVendita(lNumero, lSottoProgressivo)
+        + QStringLiteral(" di ") + formattaImporto(QVariant::fromValue(totale), 2)
+        + QStringLiteral(" \u00E8 stata eliminata e il suo scontrino, ancora in attesa di invio, non sar\u00E0 "
+                         "stampato dal Registratore di cassa.");
+}
+
 QString descrizioneVenditaBanco(qint32 lNumero, const QDate& dData)
 {
     return QStringLiteral("Vendita al Banco N° %1 del ").arg(lNumero, 4, 10, QLatin1Char('0'))

@@ -52,6 +52,9 @@ QString domandaCancellaVendita(qint32 lProgressivo, qint32 lSottoProgressivo);
 // stays printed and in the register's day, the link has no command to void
 // it, and a return rung in the till would lower the books a second time.
 QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale);
+// The same when the receipt was still waiting for the link and was taken
+// out of its queue: the register never prints it.
+QString messaggioScontrinoVenditaRitirato(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale);
 // The texts the rewritten entries carry: "Vendita al Banco N° 0012 del
 // 16/12/2026", the collection's with "Incasso " before it, and the matching
 // code "VB/12" (thousands separated).

@@ -120,7 +120,7 @@ QString messaggioScontriniIncerti(const QStringList& vendite)
 {
     const QStringList nomi = nomiVendite(vendite);
     const QString inizio =
-        QStringLiteral("Il collegamento con il Registratore di cassa si \u00E8 interrotto prima che confermasse ");
+        QStringLiteral("Il collegamento si \u00E8 interrotto prima che il Registratore di cassa confermasse ");
     if (nomi.size() > 1)
         return inizio + QStringLiteral("gli scontrini delle vendite ") + nomi.join(QStringLiteral(", "))
             + QStringLiteral(", che non vengono inviati di nuovo: controllare quali sono stati stampati e battere a "

@@ -302,6 +302,27 @@ QStringList cRegCassa::parziali(const QList<Lotto>& lotti) const
     return v;
 }
 
+bool cRegCassa::ritiraScontrino(const QString& sVendita)
+{
+    if (sVendita.isEmpty())
+        return false;
+    bool bRitirato = false;
+    bool bArrivato = m_stampate.contains(sVendita) || m_incerti.contains(sVendita);
+    for (qsizetype i = m_lotti.size() - 1; i >= 0; --i) {
+        const Lotto& l = m_lotti.at(i);
+        if (l.sVendita != sVendita)
+            continue;
+        // The receipt being sent stays: the register has part of it.
+        if (l.bIniziato || (i == 0 && l.iInviati > 0)) {
+            bArrivato = true;
+            continue;
+        }
+        m_lotti.removeAt(i);
+        bRitirato = true;
+    }
+    return bRitirato && !bArrivato;
+}
+
 QStringList cRegCassa::venditeParziali() const
 {
     return parziali(m_lotti);
@@ -398,8 +419,11 @@ void cRegCassa::parseReply(const cRispostaRegCassa& r)
         if (!m_lotti.isEmpty())
             m_lotti.first().bIniziato = true;
         // The receipt's last frame accepted: the receipt is printed.
-        if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size())
+        if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size()) {
+            if (!m_lotti.first().sVendita.isEmpty() && !m_stampate.contains(m_lotti.first().sVendita))
+                m_stampate << m_lotti.first().sVendita;
             m_lotti.removeFirst();
+        }
         sendNext();
         return;
     case cRispostaRegCassa::Nak:

@@ -104,6 +104,14 @@ public:
     // receipt dropped later. False when nothing was queued.
     bool sendData(const QString& sCommandData, const QString& sVendita = QString());
 
+    // A sale deleted after its save: its receipts still waiting in the
+    // queue, none of whose frames went out, are taken out so that the
+    // register never prints them. True when the register has nothing of
+    // the sale from this session (everything of it was still waiting);
+    // false when a receipt of it was printed, or is partly out, or none
+    // was queued (a receipt of an earlier session is taken as printed).
+    bool ritiraScontrino(const QString& sVendita);
+
     // The answers to an error. "Riprova" on a lost connection connects
     // again, and the receipt goes out from its "RST"; when the driver does
     // not answer within iAttesaRiconnessione the cashier is told where to
@@ -191,6 +199,7 @@ private:
     QByteArray m_daRiprovare; // refused or unanswered: "Riprova" resends it once
     QByteArray m_lastFrame;  // the last frame sent
     QStringList m_incerti;   // receipts whose "TOT" was out when the connection went
+    QStringList m_stampate;  // sales whose receipt the register accepted whole
     bool m_scaduto = false;  // the frame in flight passed its timeout
     bool m_bloccato = false; // an error waits for the cashier's answer
     bool m_connesso = false;

@@ -205,26 +205,39 @@ private Q_SLOTS:
 
     // Shift+F7 and Yes delete a sale whose receipt the register printed:
     // the books go down, the register keeps its receipt, and the cashier is
-    // told so with the sale's number and total, and where to void it.
-    // Without a register model nothing more is said.
+    // told so with the sale's number and total, and where to void it. A
+    // receipt still waiting behind another in the link's queue is taken
+    // out and never printed. Without a register model nothing more is
+    // said.
     void cancellaVenditaStampata_data()
     {
         QTest::addColumn<bool>("registratore");
         QTest::addColumn<bool>("secondaVendita");
+        QTest::addColumn<bool>("inCoda");
         QTest::addColumn<QString>("avviso");
-        QTest::newRow("unica vendita del documento") << true << false
-                                                     << QString::fromUtf8("La vendita N° 1/1 di 24,40 è stata eliminata");
-        QTest::newRow("seconda vendita del giorno") << true << true
-                                                    << QString::fromUtf8("La vendita N° 1/2 di 12,20 è stata eliminata");
-        QTest::newRow("senza registratore") << false << false << QString();
+        const QString stampato = QString::fromUtf8(
+            "La vendita N° %1 è stata eliminata, ma il suo scontrino, già stampato dal Registratore di cassa, resta: "
+            "annullarlo o registrarne il reso sul Registratore di cassa, non nella vendita al banco.");
+        QTest::newRow("unica vendita del documento") << true << false << false << stampato.arg("1/1 di 24,40");
+        QTest::newRow("seconda vendita del giorno") << true << true << false << stampato.arg("1/2 di 12,20");
+        QTest::newRow("seconda vendita, scontrino in coda")
+            << true << true << true
+            << QString::fromUtf8("La vendita N° 1/2 di 12,20 è stata eliminata e il suo scontrino, ancora in attesa "
+                                 "di invio, non sarà stampato dal Registratore di cassa.");
+        QTest::newRow("senza registratore") << false << false << false << QString();
     }
     void cancellaVenditaStampata()
     {
         QFETCH(bool, registratore);
         QFETCH(bool, secondaVendita);
+        QFETCH(bool, inCoda);
         QFETCH(QString, avviso);
         if (registratore)
             QVERIFY(collega());
+        // The first receipt's "RST" answered late: the second sale's
+        // receipt waits behind it.
+        if (inCoda)
+            m_reg->ritardoAl(1, 1500);
         apri();
         vendiDueRighe();
         if (secondaVendita) {
@@ -232,7 +245,7 @@ private Q_SLOTS:
             digita(QStringLiteral("8001"));
             tasto(Qt::Key_F5);
         }
-        if (registratore) {
+        if (registratore && !inCoda) {
             QTRY_COMPARE(m_reg->scontrini().size(), secondaVendita ? 2 : 1);
             QCOMPARE(stampatoComeSalvato(0, 1), QString());
         }
@@ -246,19 +259,26 @@ private Q_SLOTS:
         tasto(Qt::Key_F7, Qt::ShiftModifier);
         QStringList attesi{domandaCancellaVendita(1, sottoNumero)};
         if (!avviso.isEmpty())
-            attesi << avviso
-                    + QString::fromUtf8(", ma il suo scontrino, già stampato dal Registratore di cassa, resta: "
-                                        "annullarlo o registrarne il reso sul Registratore di cassa, non nella "
-                                        "vendita al banco.");
+            attesi << avviso;
         QCOMPARE(messaggi(), attesi);
         if (!avviso.isEmpty())
-            QCOMPARE(m_env->msg().calls().at(1).icon, MsgIcon::Exclamation);
-        // The books: the sale is gone; the register: nothing was sent.
+            QCOMPARE(m_env->msg().calls().at(1).icon, inCoda ? MsgIcon::Information : MsgIcon::Exclamation);
+        // The books: the sale is gone.
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM DettagliMovimento WHERE FK_MOVIMENTO = ? AND EXTRAPROG = ?"),
                         {doc, sottoNumero}),
                  0);
         QCOMPARE(intero(QStringLiteral("SELECT COUNT(*) FROM Movimenti")), secondaVendita ? 1 : 0);
-        if (registratore) {
+        if (!registratore)
+            return;
+        // The register: nothing more for the deleted sale; the first
+        // sale's receipt printed as stored.
+        if (inCoda) {
+            QTRY_COMPARE_WITH_TIMEOUT(m_reg->scontrini().size(), 1, 5000);
+            QTest::qWait(200);
+            QCOMPARE(int(m_reg->frames().size()), 4);
+            QCOMPARE(m_reg->scontrini().size(), 1);
+            QCOMPARE(stampatoComeSalvato(0, 1), QString());
+        } else {
             QTest::qWait(100);
             QCOMPARE(int(m_reg->frames().size()), frames);
         }
@@ -324,7 +344,7 @@ private Q_SLOTS:
             QVERIFY(m_reg->scontrini().isEmpty());
             QCOMPARE(messaggi(),
                      QStringList{QString::fromUtf8(
-                         "Il collegamento con il Registratore di cassa si è interrotto prima che confermasse lo "
+                         "Il collegamento si è interrotto prima che il Registratore di cassa confermasse lo "
                          "scontrino della vendita N° 1/1, che non viene inviato di nuovo: controllare se è stato "
                          "stampato e, se manca, batterlo a mano sul Registratore di cassa.")});
             return;
