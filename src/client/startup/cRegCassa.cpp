@@ -420,8 +420,8 @@ void cRegCassa::parseReply(const cRispostaRegCassa& r)
             m_lotti.first().bIniziato = true;
         // The receipt's last frame accepted: the receipt is printed.
         if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size()) {
-            if (!m_lotti.first().sVendita.isEmpty() && !m_stampate.contains(m_lotti.first().sVendita))
-                m_stampate << m_lotti.first().sVendita;
+            if (!m_lotti.first().sVendita.isEmpty())
+                m_stampate.insert(m_lotti.first().sVendita);
             m_lotti.removeFirst();
         }
         sendNext();

@@ -29,6 +29,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -199,7 +200,7 @@ private:
     QByteArray m_daRiprovare; // refused or unanswered: "Riprova" resends it once
     QByteArray m_lastFrame;  // the last frame sent
     QStringList m_incerti;   // receipts whose "TOT" was out when the connection went
-    QStringList m_stampate;  // sales whose receipt the register accepted whole
+    QSet<QString> m_stampate; // sales whose receipt the register accepted whole
     bool m_scaduto = false;  // the frame in flight passed its timeout
     bool m_bloccato = false; // an error waits for the cashier's answer
     bool m_connesso = false;

@@ -1021,7 +1021,8 @@ private Q_SLOTS:
 
     // A stored line changed or removed while a register is set: told before
     // the save that the printed receipt stands; the save goes on and sends
-    // nothing for it.
+    // nothing for it. A line marked changed but as it was stored (product,
+    // quantity, price with VAT at the cent) is not told.
     void righeGiaInviate_data()
     {
         QTest::addColumn<QString>("cambio");
@@ -1029,6 +1030,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("avviso");
         QTest::newRow("quantità cambiata") << "quantita" << true << true;
         QTest::newRow("riga tolta") << "tolta" << true << true;
+        QTest::newRow("prezzo cambiato") << "prezzo" << true << true;
+        QTest::newRow("confermata com'era") << "invariata" << true << false;
+        QTest::newRow("prezzo uguale al centesimo") << "centesimo" << true << false;
         QTest::newRow("riga aggiunta") << "aggiunta" << true << false;
         QTest::newRow("senza registratore") << "quantita" << false << false;
     }
@@ -1055,7 +1059,12 @@ private Q_SLOTS:
             v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "2", "3.00"));
         } else {
             r.stato = cambio == QLatin1String("tolta") ? StatoRiga::Cancellata : StatoRiga::Modificata;
-            r.dQuantita = dec("3");
+            if (cambio == QLatin1String("prezzo"))
+                r.cPrezzoNetto += soldi("0.5");
+            else if (cambio == QLatin1String("centesimo"))
+                r.cPrezzoNetto += soldi("0.001");
+            else if (cambio != QLatin1String("invariata"))
+                r.dQuantita = dec("3");
             v.modelloRighe()->sostituisci(1, r);
         }
         QVERIFY(salvaVendita(v, p).ok());
