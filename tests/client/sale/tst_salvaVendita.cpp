@@ -1079,6 +1079,54 @@ private Q_SLOTS:
         QCOMPARE(reg.reg.scontrini().size(), cambio == QLatin1String("aggiunta") ? 2 : 1);
     }
 
+    // A kit on the receipt is its components: a stored kit confirmed again
+    // as it was is not named; it is named, alone, when it went, its
+    // quantity changed, or a component differs from what was printed.
+    void righeGiaInviateKit_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("com'era") << "invariata" << false;
+        QTest::newRow("quantità del kit") << "quantita" << true;
+        QTest::newRow("prezzo di un componente") << "componente" << true;
+        QTest::newRow("kit tolto") << "tolto" << true;
+    }
+    void righeGiaInviateKit()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(bool, avviso);
+        cVendita v;
+        n.nuova(v, n.banco);
+        const qint32 idKit = v.aggiungiRiga(n.riga(0, QStringLiteral("#KIT"), "1", "15.00"));
+        for (const auto& [prodotto, codice] : {std::pair{n.p1, "A100"}, std::pair{n.p2, "B200"}}) {
+            cRigaVendita c = n.riga(prodotto, QString::fromLatin1(codice), "1", "5.00");
+            c.idDistinta = idKit;
+            v.aggiungiRiga(c);
+        }
+        QVERIFY(salvaVendita(v).ok());
+        // Every line of the kit marked changed, as the kit's editing marks
+        // them; then the one change of the case.
+        auto* m = v.modelloRighe();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            cRigaVendita r = m->riga(i);
+            QVERIFY(r.lRid > 0);
+            r.stato = StatoRiga::Modificata;
+            if (i == 0 && cambio == QLatin1String("tolto"))
+                r.stato = StatoRiga::Cancellata;
+            if (i == 0 && cambio == QLatin1String("quantita"))
+                r.dQuantita = dec("2");
+            if (i == 2 && cambio == QLatin1String("componente"))
+                r.cPrezzoNetto += soldi("1");
+            m->sostituisci(i, r);
+        }
+        const QString s = messaggioRigheGiaInviate(v);
+        QCOMPARE(s.isEmpty(), !avviso);
+        if (avviso) {
+            QVERIFY2(s.contains(QStringLiteral(" - #KIT ")), qPrintable(s));
+            QVERIFY2(!s.contains(QStringLiteral("A100")) && !s.contains(QStringLiteral("B200")), qPrintable(s));
+        }
+    }
+
     // Several tills at once: four saving named-customer sales get numbers
     // 1..n and journal numbers without repeats; two adding sales to one
     // day's document get distinct sub-numbers and a total equal to the sum
