@@ -83,21 +83,28 @@ QString domandaCancellaVendita(qint32 lProgressivo, qint32 lSottoProgressivo)
         .arg(lSottoProgressivo, 4, 10, QLatin1Char('0'));
 }
 
-QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+namespace {
+// "La vendita N° 12/2 di 3,00 è stata eliminata"
+QString venditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
 {
     return QStringLiteral("La vendita N\u00B0 ") + riferimentoVendita(lNumero, lSottoProgressivo)
         + QStringLiteral(" di ") + formattaImporto(QVariant::fromValue(totale), 2)
-        + QStringLiteral(" \u00E8 stata eliminata, ma il suo scontrino, gi\u00E0 stampato dal Registratore di cassa, "
-                         "resta: annullarlo o registrarne il reso sul Registratore di cassa, non nella vendita al "
-                         "banco.");
+        + QStringLiteral(" \u00E8 stata eliminata");
+}
+} // namespace
+
+QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+{
+    return venditaEliminata(lNumero, lSottoProgressivo, totale)
+        + QStringLiteral(", ma il suo scontrino, gi\u00E0 stampato dal Registratore di cassa, resta: annullarlo o "
+                         "registrarne il reso sul Registratore di cassa, non nella vendita al banco.");
 }
 
 QString messaggioScontrinoVenditaRitirato(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
 {
-    return QStringLiteral("La vendita N\u00B0 ") + riferimentoVendita(lNumero, lSottoProgressivo)
-        + QStringLiteral(" di ") + formattaImporto(QVariant::fromValue(totale), 2)
-        + QStringLiteral(" \u00E8 stata eliminata e il suo scontrino, ancora in attesa di invio, non sar\u00E0 "
-                         "stampato dal Registratore di cassa.");
+    return venditaEliminata(lNumero, lSottoProgressivo, totale)
+        + QStringLiteral(" e il suo scontrino, ancora in attesa di invio, non sar\u00E0 stampato dal Registratore di "
+                         "cassa.");
 }
 
 QString descrizioneVenditaBanco(qint32 lNumero, const QDate& dData)
