@@ -2,6 +2,7 @@
 
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/bSqlVendita.h"
+#include "client/startup/bScontrino.h"
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
@@ -39,6 +40,7 @@ struct RigaDocumento {
     QString sDescrizione;
     double dQuantita = 0;
     Currency taglio;
+    Currency totale;
 };
 
 // The causal an entry was written with; 0 when it has none or is gone.
@@ -79,6 +81,30 @@ QString domandaCancellaVendita(qint32 lProgressivo, qint32 lSottoProgressivo)
     return QStringLiteral("Eliminare il movimento con progressivo %1/%2?")
         .arg(lProgressivo, 4, 10, QLatin1Char('0'))
         .arg(lSottoProgressivo, 4, 10, QLatin1Char('0'));
+}
+
+namespace {
+// "La vendita N° 12/2 di 3,00 è stata eliminata"
+QString venditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+{
+    return QStringLiteral("La vendita N\u00B0 ") + riferimentoVendita(lNumero, lSottoProgressivo)
+        + QStringLiteral(" di ") + formattaImporto(QVariant::fromValue(totale), 2)
+        + QStringLiteral(" \u00E8 stata eliminata");
+}
+} // namespace
+
+QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+{
+    return venditaEliminata(lNumero, lSottoProgressivo, totale)
+        + QStringLiteral(", ma il suo scontrino, gi\u00E0 stampato dal Registratore di cassa, resta: annullarlo o "
+                         "registrarne il reso sul Registratore di cassa, non nella vendita al banco.");
+}
+
+QString messaggioScontrinoVenditaRitirato(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale)
+{
+    return venditaEliminata(lNumero, lSottoProgressivo, totale)
+        + QStringLiteral(" e il suo scontrino, ancora in attesa di invio, non sar\u00E0 stampato dal Registratore di "
+                         "cassa.");
 }
 
 QString descrizioneVenditaBanco(qint32 lNumero, const QDate& dData)
@@ -192,7 +218,8 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
     QList<RigaDocumento> righe;
     {
         RecordsetPtr rs = db.getNewRecordset(
-            QStringLiteral("SELECT RID, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, QUANTITA, TAGLIO FROM DettagliMovimento "
+            QStringLiteral("SELECT RID, FK_PRODOTTO, CODPRODOTTO, DESCPRODOTTO, QUANTITA, TAGLIO, TOTALERIGA "
+                           "FROM DettagliMovimento "
                            "WHERE FK_MOVIMENTO = ? AND EXTRAPROG = ? ORDER BY POS, RID")
                 + clausolaBlocco(),
             {c.lRid, c.lSottoProgressivo}, srcRighe);
@@ -206,6 +233,7 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
             r.sDescrizione = rs->value(3).toString();
             r.dQuantita = rs->value(4).isNull() ? 0.0 : rs->value(4).toDouble();
             r.taglio = getValoreCurrency(rs->value(5));
+            r.totale = getValoreCurrency(rs->value(6));
             righe << r;
         }
         chiudiRecordset(rs);
@@ -224,6 +252,9 @@ bool unitaCancellaVendita(const cVenditaDaCancellare& c, cEsitoCancellazione& e)
             it = tieneGiacenza.insert(lProdotto, getAggiornamentoGiacenzeByProdotto(lProdotto));
         return it.value();
     };
+    e.lNumero = h.lNumero;
+    for (const RigaDocumento& r : std::as_const(righe))
+        e.totaleVendita += r.totale;
     cMovimentiGiacenza movimenti;
     for (const RigaDocumento& r : std::as_const(righe)) {
         const int n = db.executeSQLWithRA(QStringLiteral("DELETE FROM DettagliMovimento WHERE RID = ?"), {r.lRid},

@@ -38,6 +38,8 @@ cVenditaDaCancellare venditaDaCancellare(const cVendita& v);
 struct cEsitoCancellazione {
     bool bDocumentoRimosso = false;   // no sale remained: the document went
     Currency totale;                  // the document total after the deletion
+    qint32 lNumero = 0;               // the document's number
+    Currency totaleVendita;           // the deleted sale's total, as its lines stored it
     QString sMessaggio;               // shown after the roll-back; empty when reported
 };
 
@@ -46,6 +48,13 @@ QString messaggioMovimentoNonTrovato();
 // The question before deleting a sale ("Eliminare il movimento con
 // progressivo 0012/0002?").
 QString domandaCancellaVendita(qint32 lProgressivo, qint32 lSottoProgressivo);
+// Told after a sale was deleted on a till with a register: its receipt
+// stays printed and in the register's day, the link has no command to void
+// it, and a return rung in the till would lower the books a second time.
+QString messaggioScontrinoVenditaEliminata(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale);
+// The same when the receipt was still waiting for the link and was taken
+// out of its queue: the register never prints it.
+QString messaggioScontrinoVenditaRitirato(qint32 lNumero, qint32 lSottoProgressivo, const Currency& totale);
 // The texts the rewritten entries carry: "Vendita al Banco N° 0012 del
 // 16/12/2026", the collection's with "Incasso " before it, and the matching
 // code "VB/12" (thousands separated).

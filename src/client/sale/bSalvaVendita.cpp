@@ -606,6 +606,8 @@ void aggiornaModello(cVendita& v, const cParametriSalvataggio& p, const Dati& d,
         if (n.stato != StatoRiga::Invariata) {
             n.stato = StatoRiga::Invariata;
             n.dQuantitaCaricata = n.dQuantita;
+            n.lIDProdottoCaricato = n.lIDProdotto;
+            n.cPrezzoIvaCaricato = (n.cPrezzoNetto + n.cIvaProd).rounded(2);
             if (e.tagli.contains(r.idRiga)) {
                 n.taglio = e.tagli.value(r.idRiga);
                 n.taglioCaricato = n.taglio;
@@ -631,17 +633,37 @@ QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero)
 QString messaggioRigheGiaInviate(const cVendita& v)
 {
     // A save sends the register its new lines only: a stored line changed
-    // or removed keeps the receipt that was printed for it.
-    QString righe;
-    for (const cRigaVendita& r : v.modelloRighe()->righe()) {
+    // or removed keeps the receipt that was printed for it. A line confirmed
+    // again as it was (F6 on the entry row, a line loaded and left) is
+    // marked changed all the same, but its receipt still says the truth.
+    const auto& righe = v.modelloRighe()->righe();
+    const auto diversa = [](const cRigaVendita& r) {
+        return r.cancellata() || r.lIDProdotto != r.lIDProdottoCaricato || !(r.dQuantita == r.dQuantitaCaricata)
+            || (r.cPrezzoNetto + r.cIvaProd).rounded(2) != r.cPrezzoIvaCaricato;
+    };
+    QString elenco;
+    for (const cRigaVendita& r : righe) {
         if (r.lRid <= 0 || r.idDistinta > 0 || (r.stato != StatoRiga::Modificata && r.stato != StatoRiga::Cancellata))
             continue;
-        righe += QStringLiteral(" - ") + r.sCodice + u' ' + r.sDescrizione + CR;
+        bool bDiversa = false;
+        if (inizia(r.sCodice, gDistintaBase)) {
+            // A kit is printed as its components: it differs when it went,
+            // changed product or quantity, or one of its components differs.
+            bDiversa = r.cancellata() || r.lIDProdotto != r.lIDProdottoCaricato
+                || !(r.dQuantita == r.dQuantitaCaricata);
+            for (const cRigaVendita& c : righe)
+                if (!bDiversa && c.idDistinta == r.idRiga && c.lRid > 0 && c.stato != StatoRiga::Invariata)
+                    bDiversa = diversa(c);
+        } else {
+            bDiversa = diversa(r);
+        }
+        if (bDiversa)
+            elenco += QStringLiteral(" - ") + r.sCodice + u' ' + r.sDescrizione + CR;
     }
-    if (righe.isEmpty())
+    if (elenco.isEmpty())
         return {};
     return QStringLiteral("Attenzione! Le righe seguenti sono gi\u00E0 state inviate al Registratore di cassa:") + CR
-        + righe + QStringLiteral("lo scontrino gi\u00E0 emesso non cambia. Per restituire merce registrare un reso.");
+        + elenco + QStringLiteral("lo scontrino gi\u00E0 emesso non cambia. Per restituire merce registrare un reso.");
 }
 
 QString messaggioVenditaModificataAltrove()

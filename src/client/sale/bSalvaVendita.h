@@ -116,8 +116,11 @@ private:
 // the link is not connected.
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero);
 // The lines of a saved sale changed or removed since it was stored, told
-// before the save when a register is set: their receipt stands. Empty when
-// there are none.
+// before the save when a register is set: their receipt stands. A line
+// marked changed whose product, quantity and price with VAT at the cent
+// are still those stored (its receipt still true) is not named; a kit is
+// named when it or one of its components differs. Empty when there are
+// none.
 QString messaggioRigheGiaInviate(const cVendita& v);
 // The text of a save refused because another till changed or deleted the
 // sale since it was loaded.

@@ -67,6 +67,11 @@ struct cRigaVendita {
     Decimale dValoreIva;               // percent
     Decimale dQuantita;                // negative for a returned line
     Decimale dQuantitaCaricata;        // as loaded from the saved sale; 0 for a new line
+    // The product and the unit price with VAT at the cent of the stored
+    // line, as loaded or saved: with dQuantitaCaricata, what the register
+    // printed for it.
+    qint32 lIDProdottoCaricato = 0;
+    Currency cPrezzoIvaCaricato;
     qint32 lIDUM = 0;
     QString sUM;
     Currency cPrezzoListino;           // one unit

@@ -70,12 +70,21 @@ QString causaScontrinoChiusura()
     return QStringLiteral("chiusura del programma");
 }
 
-QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa)
+namespace {
+// "N° 7/2" for each sale, each once.
+QStringList nomiVendite(const QStringList& vendite)
 {
     QStringList nomi;
     for (const QString& v : vendite)
-        if (!v.isEmpty() && !nomi.contains(v))
+        if (!v.isEmpty() && !nomi.contains(QStringLiteral("N\u00B0 ") + v))
             nomi << QStringLiteral("N\u00B0 ") + v;
+    return nomi;
+}
+}
+
+QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa)
+{
+    const QStringList nomi = nomiVendite(vendite);
     const QString coda = QStringLiteral(" al Registratore di cassa: ") + sCausa + u'.';
     if (nomi.isEmpty())
         return QStringLiteral("Lo scontrino non \u00E8 stato inviato") + coda;
@@ -86,5 +95,46 @@ QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& 
         + QStringLiteral(" non sono stati inviati") + coda;
 }
 
+QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa, const QStringList& parziali)
+{
+    const QStringList inParte = nomiVendite(parziali);
+    if (inParte.isEmpty())
+        return messaggioScontriniNonInviati(vendite, sCausa);
+    QString s = inParte.size() == 1
+        ? QStringLiteral("Lo scontrino della vendita ") + inParte.first()
+              + QStringLiteral(" \u00E8 arrivato solo in parte al Registratore di cassa (") + sCausa
+              + QStringLiteral("), che pu\u00F2 tenerlo aperto: chiuderlo o annullarlo sul Registratore di cassa.")
+        : QStringLiteral("Gli scontrini delle vendite ") + inParte.join(QStringLiteral(", "))
+              + QStringLiteral(" sono arrivati solo in parte al Registratore di cassa (") + sCausa
+              + QStringLiteral("), che pu\u00F2 tenerli aperti: chiuderli o annullarli sul Registratore di cassa.");
+    QStringList resto;
+    for (const QString& v : vendite)
+        if (!parziali.contains(v))
+            resto << v;
+    if (!nomiVendite(resto).isEmpty())
+        s += QStringLiteral("\r") + messaggioScontriniNonInviati(resto, sCausa);
+    return s;
 }
 
+QString messaggioScontriniIncerti(const QStringList& vendite)
+{
+    const QStringList nomi = nomiVendite(vendite);
+    const QString inizio =
+        QStringLiteral("Il collegamento si \u00E8 interrotto prima che il Registratore di cassa confermasse ");
+    if (nomi.size() > 1)
+        return inizio + QStringLiteral("gli scontrini delle vendite ") + nomi.join(QStringLiteral(", "))
+            + QStringLiteral(", che non vengono inviati di nuovo: controllare quali sono stati stampati e battere a "
+                             "mano sul Registratore di cassa quelli che mancano.");
+    return inizio
+        + (nomi.isEmpty() ? QStringLiteral("uno scontrino") : QStringLiteral("lo scontrino della vendita ") + nomi.first())
+        + QStringLiteral(", che non viene inviato di nuovo: controllare se \u00E8 stato stampato e, se manca, batterlo "
+                         "a mano sul Registratore di cassa.");
+}
+
+QString messaggioRiconnessioneFallita()
+{
+    return QStringLiteral("Il Registratore di cassa non risponde: gli scontrini in coda partiranno dopo \"Connetti\" "
+                          "nella finestra del Registratore di cassa (clic sulla spia accanto a \"Cassa\").");
+}
+
+}

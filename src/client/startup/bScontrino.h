@@ -51,5 +51,14 @@ QString causaScontrinoChiusura();   // the client closed before the register ans
 // ("N° 7/2", each once) and the cause. One sale: "Lo scontrino della
 // vendita N° 7/2 non è stato inviato al Registratore di cassa: " cause ".".
 QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa);
+// The same when the register had already taken a part of some of them
+// (parziali, among vendite): those are told first, as receipts the register
+// may hold open, to be closed or voided there; the rest as not sent.
+QString messaggioScontriniNonInviati(const QStringList& vendite, const QString& sCausa, const QStringList& parziali);
+// The receipts whose "TOT" was out, unanswered, when the connection went:
+// the register may have printed them; the link does not send them again.
+QString messaggioScontriniIncerti(const QStringList& vendite);
+// "Riprova" could not connect again.
+QString messaggioRiconnessioneFallita();
 
 }

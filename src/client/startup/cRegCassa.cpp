@@ -150,11 +150,26 @@ void cRegCassa::connetti()
     m_lettore.svuota();
     m_sock->connectToHost(m_imp.sHost, quint16(m_imp.iPorta));
     setAttiva(true);
+    // While an error waits for its answer, the answer tells them.
+    if (!m_bloccato)
+        avvisaIncerti();
+}
+
+void cRegCassa::riconnetti()
+{
+    m_tmrTentativi->stop();
+    m_tentativi = true;
+    m_riconnessione = true;
+    m_inizioTentativi.start();
+    m_sock->abort();
+    m_lettore.svuota();
+    m_sock->connectToHost(m_imp.sHost, quint16(m_imp.iPorta));
 }
 
 void cRegCassa::onConnesso()
 {
     m_tentativi = false;
+    m_riconnessione = false;
     m_tmrTentativi->stop();
     m_connesso = true;
     Q_EMIT evtStart();
@@ -185,11 +200,17 @@ void cRegCassa::onErroreSocket()
     }
     if (!m_tentativi)
         return;
-    if (m_inizioTentativi.elapsed() < m_imp.iAttesaConnessione) {
+    if (m_inizioTentativi.elapsed() < (m_riconnessione ? m_imp.iAttesaRiconnessione : m_imp.iAttesaConnessione)) {
         m_tmrTentativi->start(200);
         return;
     }
     m_tentativi = false;
+    if (m_riconnessione) {
+        m_riconnessione = false;
+        if (!m_inChiusura)
+            MsgBox(messaggioRiconnessioneFallita(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     MsgBox(QStringLiteral("Impossibile connettersi all'interfaccia del Registratore di cassa: ") + m_imp.sModello,
            MsgButtons::Ok, MsgIcon::Critical);
 }
@@ -197,6 +218,17 @@ void cRegCassa::onErroreSocket()
 void cRegCassa::ricominciaLotto()
 {
     m_tmrRisposta->stop();
+    if (!m_inVolo.isEmpty() && !m_lotti.isEmpty()) {
+        // The frame out and unanswered may have reached the register.
+        if (m_lotti.first().iInviati >= m_lotti.first().dati.size()) {
+            // Its "TOT": the receipt may be printed. Sent again it could
+            // print twice; the cashier checks it on the register instead.
+            m_incerti << m_lotti.first().sVendita;
+            m_lotti.removeFirst();
+        } else {
+            m_lotti.first().bIniziato = true;
+        }
+    }
     m_inVolo.clear();
     m_daRiprovare.clear();
     m_scaduto = false;
@@ -207,7 +239,7 @@ void cRegCassa::ricominciaLotto()
 void cRegCassa::connessionePersa()
 {
     ricominciaLotto();
-    if (m_lotti.isEmpty())
+    if (m_lotti.isEmpty() && m_incerti.isEmpty())
         return;
     alzaErrore(kErrConnessione, testoErrConnessione());
 }
@@ -255,6 +287,45 @@ QStringList cRegCassa::venditeInCoda() const
         if (!l.sVendita.isEmpty() && !v.contains(l.sVendita))
             v << l.sVendita;
     return v;
+}
+
+QStringList cRegCassa::parziali(const QList<Lotto>& lotti) const
+{
+    QStringList v;
+    for (qsizetype i = 0; i < lotti.size(); ++i) {
+        const Lotto& l = lotti.at(i);
+        // Only the receipt being sent can have a frame out.
+        const bool bFuori = i == 0 && l.iInviati > 0 && !m_inVolo.isEmpty();
+        if ((l.bIniziato || bFuori) && !l.sVendita.isEmpty() && !v.contains(l.sVendita))
+            v << l.sVendita;
+    }
+    return v;
+}
+
+bool cRegCassa::ritiraScontrino(const QString& sVendita)
+{
+    if (sVendita.isEmpty())
+        return false;
+    bool bRitirato = false;
+    bool bArrivato = m_stampate.contains(sVendita) || m_incerti.contains(sVendita);
+    for (qsizetype i = m_lotti.size() - 1; i >= 0; --i) {
+        const Lotto& l = m_lotti.at(i);
+        if (l.sVendita != sVendita)
+            continue;
+        // The receipt being sent stays: the register has part of it.
+        if (l.bIniziato || (i == 0 && l.iInviati > 0)) {
+            bArrivato = true;
+            continue;
+        }
+        m_lotti.removeAt(i);
+        bRitirato = true;
+    }
+    return bRitirato && !bArrivato;
+}
+
+QStringList cRegCassa::venditeParziali() const
+{
+    return parziali(m_lotti);
 }
 
 int cRegCassa::getPosEOB() const
@@ -345,9 +416,14 @@ void cRegCassa::parseReply(const cRispostaRegCassa& r)
             m_daRiprovare.clear();
         m_inVolo.clear();
         m_scaduto = false;
+        if (!m_lotti.isEmpty())
+            m_lotti.first().bIniziato = true;
         // The receipt's last frame accepted: the receipt is printed.
-        if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size())
+        if (!m_lotti.isEmpty() && m_lotti.first().iInviati >= m_lotti.first().dati.size()) {
+            if (!m_lotti.first().sVendita.isEmpty())
+                m_stampate.insert(m_lotti.first().sVendita);
             m_lotti.removeFirst();
+        }
         sendNext();
         return;
     case cRispostaRegCassa::Nak:
@@ -440,12 +516,18 @@ void cRegCassa::retry()
         l.iInviati = qMax<qsizetype>(0, l.iInviati - m_daRiprovare.size());
     }
     m_daRiprovare.clear();
-    sendNext();
+    // The connection is gone: "Riprova" connects again, and what is queued
+    // leaves from the receipt's "RST" once it is open.
+    if (!m_connesso && !m_chiusura && !m_inChiusura)
+        riconnetti();
+    else
+        sendNext();
 }
 
 void cRegCassa::annullaOperazioni()
 {
     const QList<Lotto> scartati = m_lotti;
+    const QStringList sParziali = parziali(scartati);
     m_lotti.clear();
     m_daRiprovare.clear();
     if (m_bloccato) {
@@ -460,7 +542,17 @@ void cRegCassa::annullaOperazioni()
     for (const Lotto& l : scartati)
         if (!l.sVendita.isEmpty() && !vendite.contains(l.sVendita))
             vendite << l.sVendita;
-    MsgBox(messaggioScontriniNonInviati(vendite, causaScontrinoAnnullato()), MsgButtons::Ok, MsgIcon::Exclamation);
+    MsgBox(messaggioScontriniNonInviati(vendite, causaScontrinoAnnullato(), sParziali), MsgButtons::Ok,
+           MsgIcon::Exclamation);
+}
+
+void cRegCassa::avvisaIncerti()
+{
+    if (m_incerti.isEmpty() || m_inChiusura)
+        return;
+    const QStringList incerti = m_incerti;
+    m_incerti.clear();
+    MsgBox(messaggioScontriniIncerti(incerti), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void cRegCassa::interrompi()
@@ -477,8 +569,9 @@ void cRegCassa::rispondiErrore(int iAzione)
         annullaOperazioni();
         interrompi();
         break;
-    default: break;
+    default: return;
     }
+    avvisaIncerti();
 }
 
 // ---------------------------------------------------------------------------

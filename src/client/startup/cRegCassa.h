@@ -11,11 +11,15 @@
 //
 // Each queued receipt keeps the sale it prints beside its bytes: a receipt
 // dropped by "Annulla tutto" or "Interrompi", or left unsent when the
-// client closes, is told to the cashier by its sale number. A receipt cut
-// by a lost connection goes out again whole, from its "RST", on the next
-// connection: the driver at the other end may have been restarted and
-// knows nothing of the half receipt, so its tail alone would print lines
-// outside any receipt.
+// client closes, is told to the cashier by its sale number, and a receipt
+// of which the register had already taken a part is told as such (the
+// register may hold it open). A receipt cut by a lost connection goes out
+// again whole, from its "RST", on the next connection ("Riprova" connects
+// again): the driver at the other end may have been restarted and knows
+// nothing of the half receipt, so its tail alone would print lines outside
+// any receipt. Only a receipt whose "TOT" was out when the connection went
+// is not sent again: the register may have printed it, and sent again it
+// would print twice; the cashier is told to check it on the register.
 //
 // The client has one link, shared by every bill window; frmRegCassa is its
 // window.
@@ -25,6 +29,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +47,7 @@ struct cImpostazioniRegCassa {
     QString sHost = QStringLiteral("127.0.0.1"); // the driver runs on this computer
     int iTimeoutRisposta = 15000;               // ms a frame may wait for its reply
     int iAttesaConnessione = 10000;             // ms the start keeps trying to connect
+    int iAttesaRiconnessione = 3000;            // ms "Riprova" keeps trying after a lost connection
     int iAttesaScrittura = 2000;                // ms the close waits for "OFF" to leave
 };
 
@@ -71,6 +77,10 @@ public:
     // each once, in queue order ("7/2"); receipts queued without a sale
     // are left out.
     QStringList venditeInCoda() const;
+    // Among those, the sales whose receipt the register took in part (a
+    // frame of it accepted, or out and unanswered): the register may hold
+    // it open.
+    QStringList venditeParziali() const;
     // The frame sent and not yet answered (empty when none).
     const QByteArray& frameInAttesa() const { return m_inVolo; }
 
@@ -95,7 +105,18 @@ public:
     // receipt dropped later. False when nothing was queued.
     bool sendData(const QString& sCommandData, const QString& sVendita = QString());
 
-    // The answers to an error.
+    // A sale deleted after its save: its receipts still waiting in the
+    // queue, none of whose frames went out, are taken out so that the
+    // register never prints them. True when the register has nothing of
+    // the sale from this session (everything of it was still waiting);
+    // false when a receipt of it was printed, or is partly out, or none
+    // was queued (a receipt of an earlier session is taken as printed).
+    bool ritiraScontrino(const QString& sVendita);
+
+    // The answers to an error. "Riprova" on a lost connection connects
+    // again, and the receipt goes out from its "RST"; when the driver does
+    // not answer within iAttesaRiconnessione the cashier is told where to
+    // connect.
     void retry();
     // Empties the queue; the cashier is told which sales' receipts were
     // dropped.
@@ -140,12 +161,17 @@ private:
         QByteArray dati;        // the whole batch, "RST" first
         qsizetype iInviati = 0; // bytes of it handed to the socket
         QString sVendita;       // the sale it prints
+        bool bIniziato = false; // the register took a part of it
     };
 
     void sendNext();
     // The connection is gone: the receipt it cut starts again from "RST",
     // and nothing of it is in flight or offered for "Riprova".
     void ricominciaLotto();
+    // Tells the cashier of the receipts a lost connection left uncertain.
+    void avvisaIncerti();
+    void riconnetti();
+    QStringList parziali(const QList<Lotto>& lotti) const;
     void parseReply(const cRispostaRegCassa& r);
     void analizeCMDLine(const QString& sRisposta);
     void logMonitor(const QString& sTesto, bool bForza);
@@ -167,11 +193,14 @@ private:
     cLettoreRisposte m_lettore;
     QElapsedTimer m_inizioTentativi;
     bool m_tentativi = false;
+    bool m_riconnessione = false; // the attempts are "Riprova"'s
 
     QList<Lotto> m_lotti;    // the receipts queued, the one being sent first
     QByteArray m_inVolo;     // sent, waiting for its reply
     QByteArray m_daRiprovare; // refused or unanswered: "Riprova" resends it once
     QByteArray m_lastFrame;  // the last frame sent
+    QStringList m_incerti;   // receipts whose "TOT" was out when the connection went
+    QSet<QString> m_stampate; // sales whose receipt the register accepted whole
     bool m_scaduto = false;  // the frame in flight passed its timeout
     bool m_bloccato = false; // an error waits for the cashier's answer
     bool m_connesso = false;

@@ -948,8 +948,10 @@ private Q_SLOTS:
                                    "collegamento non attivo."));
     }
 
-    // The register refuses the first receipt while a second waits behind
-    // it. "Annulla tutto" and "Interrompi" drop both and name both sales;
+    // The register refuses the first receipt's first line, its "RST"
+    // taken, while a second waits behind it. "Annulla tutto" and
+    // "Interrompi" drop both and name both sales, the first as taken in
+    // part;
     // after "Interrompi" every later sale is told until "Attiva" is ticked
     // again. Every receipt printed agrees with its stored sale.
     void scontriniAnnullati_data()
@@ -987,8 +989,11 @@ private Q_SLOTS:
         QVERIFY(m_env->msg().calls().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return domande == 1; }, 5000));
         QCOMPARE(m_env->msg().texts(),
-                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 1/1, N° 2/1 non sono stati inviati al "
-                                               "Registratore di cassa: invio annullato.")});
+                 QStringList{QString::fromUtf8("Lo scontrino della vendita N° 1/1 è arrivato solo in parte al "
+                                               "Registratore di cassa (invio annullato), che può tenerlo aperto: "
+                                               "chiuderlo o annullarlo sul Registratore di cassa.\rLo scontrino "
+                                               "della vendita N° 2/1 non è stato inviato al Registratore di cassa: "
+                                               "invio annullato.")});
         QVERIFY(reg.link.bufferBytes().isEmpty());
 
         m_env->msg().clear();
@@ -1016,7 +1021,8 @@ private Q_SLOTS:
 
     // A stored line changed or removed while a register is set: told before
     // the save that the printed receipt stands; the save goes on and sends
-    // nothing for it.
+    // nothing for it. A line marked changed but as it was stored (product,
+    // quantity, price with VAT at the cent) is not told.
     void righeGiaInviate_data()
     {
         QTest::addColumn<QString>("cambio");
@@ -1024,6 +1030,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("avviso");
         QTest::newRow("quantità cambiata") << "quantita" << true << true;
         QTest::newRow("riga tolta") << "tolta" << true << true;
+        QTest::newRow("prezzo cambiato") << "prezzo" << true << true;
+        QTest::newRow("confermata com'era") << "invariata" << true << false;
+        QTest::newRow("prezzo uguale al centesimo") << "centesimo" << true << false;
         QTest::newRow("riga aggiunta") << "aggiunta" << true << false;
         QTest::newRow("senza registratore") << "quantita" << false << false;
     }
@@ -1050,7 +1059,12 @@ private Q_SLOTS:
             v.aggiungiRiga(n.riga(n.p2, QStringLiteral("B200"), "2", "3.00"));
         } else {
             r.stato = cambio == QLatin1String("tolta") ? StatoRiga::Cancellata : StatoRiga::Modificata;
-            r.dQuantita = dec("3");
+            if (cambio == QLatin1String("prezzo"))
+                r.cPrezzoNetto += soldi("0.5");
+            else if (cambio == QLatin1String("centesimo"))
+                r.cPrezzoNetto += soldi("0.001");
+            else if (cambio != QLatin1String("invariata"))
+                r.dQuantita = dec("3");
             v.modelloRighe()->sostituisci(1, r);
         }
         QVERIFY(salvaVendita(v, p).ok());
@@ -1063,6 +1077,54 @@ private Q_SLOTS:
         QVERIFY(reg.fermo());
         QTest::qWait(100);
         QCOMPARE(reg.reg.scontrini().size(), cambio == QLatin1String("aggiunta") ? 2 : 1);
+    }
+
+    // A kit on the receipt is its components: a stored kit confirmed again
+    // as it was is not named; it is named, alone, when it went, its
+    // quantity changed, or a component differs from what was printed.
+    void righeGiaInviateKit_data()
+    {
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<bool>("avviso");
+        QTest::newRow("com'era") << "invariata" << false;
+        QTest::newRow("quantità del kit") << "quantita" << true;
+        QTest::newRow("prezzo di un componente") << "componente" << true;
+        QTest::newRow("kit tolto") << "tolto" << true;
+    }
+    void righeGiaInviateKit()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(bool, avviso);
+        cVendita v;
+        n.nuova(v, n.banco);
+        const qint32 idKit = v.aggiungiRiga(n.riga(0, QStringLiteral("#KIT"), "1", "15.00"));
+        for (const auto& [prodotto, codice] : {std::pair{n.p1, "A100"}, std::pair{n.p2, "B200"}}) {
+            cRigaVendita c = n.riga(prodotto, QString::fromLatin1(codice), "1", "5.00");
+            c.idDistinta = idKit;
+            v.aggiungiRiga(c);
+        }
+        QVERIFY(salvaVendita(v).ok());
+        // Every line of the kit marked changed, as the kit's editing marks
+        // them; then the one change of the case.
+        auto* m = v.modelloRighe();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            cRigaVendita r = m->riga(i);
+            QVERIFY(r.lRid > 0);
+            r.stato = StatoRiga::Modificata;
+            if (i == 0 && cambio == QLatin1String("tolto"))
+                r.stato = StatoRiga::Cancellata;
+            if (i == 0 && cambio == QLatin1String("quantita"))
+                r.dQuantita = dec("2");
+            if (i == 2 && cambio == QLatin1String("componente"))
+                r.cPrezzoNetto += soldi("1");
+            m->sostituisci(i, r);
+        }
+        const QString s = messaggioRigheGiaInviate(v);
+        QCOMPARE(s.isEmpty(), !avviso);
+        if (avviso) {
+            QVERIFY2(s.contains(QStringLiteral(" - #KIT ")), qPrintable(s));
+            QVERIFY2(!s.contains(QStringLiteral("A100")) && !s.contains(QStringLiteral("B200")), qPrintable(s));
+        }
     }
 
     // Several tills at once: four saving named-customer sales get numbers

@@ -195,10 +195,14 @@ void tst_RegCassa::nakAlTerzoFrame()
     } else {
         QCOMPARE(b.reg.frames().size(), 3);
         QVERIFY(b.link.Buffer().isEmpty());
-        // The failing receipt and the one behind it, each by its sale.
+        // The failing receipt, whose "RST" and first line the register
+        // took, and the one behind it, each by its sale.
         QCOMPARE(b.env.msg().texts(),
-                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 1/1, N° 1/2 non sono stati inviati al "
-                                               "Registratore di cassa: invio annullato.")});
+                 QStringList{QString::fromUtf8("Lo scontrino della vendita N° 1/1 è arrivato solo in parte al "
+                                               "Registratore di cassa (invio annullato), che può tenerlo aperto: "
+                                               "chiuderlo o annullarlo sul Registratore di cassa.\rLo scontrino "
+                                               "della vendita N° 1/2 non è stato inviato al Registratore di cassa: "
+                                               "invio annullato.")});
         QCOMPARE(b.env.msg().calls().at(0).icon, MsgIcon::Exclamation);
     }
     // A later receipt: printed after "Annulla tutto", dropped after
@@ -351,8 +355,8 @@ void tst_RegCassa::connessioneCaduta_data()
     QTest::addColumn<int>("azione");      // the cashier's answer
     QTest::addColumn<bool>("connettiPrima"); // "Connetti" before answering
     QTest::newRow("a metà scontrino, Connetti poi Riprova") << 3 << 1 << true;
-    QTest::newRow("a metà scontrino, Riprova poi Connetti") << 3 << 1 << false;
-    QTest::newRow("al TOT, Riprova poi Connetti") << 4 << 1 << false;
+    QTest::newRow("a metà scontrino, Riprova") << 3 << 1 << false;
+    QTest::newRow("al TOT, Riprova") << 4 << 1 << false;
     QTest::newRow("a metà scontrino, Annulla tutto") << 3 << 2 << true;
 }
 
@@ -387,20 +391,21 @@ void tst_RegCassa::connessioneCaduta()
     QCOMPARE(b.errori.at(0).second, QStringLiteral("Connessione con l'interfaccia del Registratore di cassa interrotta"));
     if (connettiPrima) {
         QCOMPARE(frameAllaRiconnessione, chiusaAl);
-    } else {
-        // "Riprova" with the driver gone sends nothing; the receipt waits,
-        // whole, for the next connection.
-        QTest::qWait(200);
-        QCOMPARE(b.reg.frames().size(), chiusaAl);
-        QVERIFY(b.link.Buffer().startsWith(QString::fromLatin1(componiFrame("RST"))));
-        riconnetti();
     }
+    // Without it, "Riprova" connects again by itself.
     QVERIFY(b.fermo());
     QTest::qWait(100);
     QCOMPARE(b.reg.connessioni(), 2);
     // Never the tail of a receipt on the new connection.
     QVERIFY2(b.reg.fuoriScontrino().isEmpty(), qPrintable(b.reg.fuoriScontrino().join(" | ")));
-    if (azione == 1) {
+    if (azione == 1 && chiusaAl == 4) {
+        // Cut at its "TOT", the receipt may be printed: not sent again, the
+        // cashier told to check it; the next one goes out whole.
+        QCOMPARE(b.reg.frames().at(chiusaAl), componiFrame("RST"));
+        QCOMPARE(b.reg.scontrini().size(), 1);
+        QCOMPARE(b.reg.scontrini().at(0).righe, righeREP(scontrino("B")));
+        QCOMPARE(b.env.msg().texts(), QStringList{messaggioScontriniIncerti({QStringLiteral("4/1")})});
+    } else if (azione == 1) {
         // The cut receipt again from its "RST", then the next one; both
         // whole, as the register totals them.
         QCOMPARE(b.reg.frames().at(chiusaAl), componiFrame("RST"));
@@ -413,8 +418,11 @@ void tst_RegCassa::connessioneCaduta()
         QVERIFY(b.reg.scontrini().isEmpty());
         QCOMPARE(b.reg.frames().size(), chiusaAl);
         QCOMPARE(b.env.msg().texts(),
-                 QStringList{QString::fromUtf8("Gli scontrini delle vendite N° 4/1, N° 4/2 non sono stati inviati al "
-                                               "Registratore di cassa: invio annullato.")});
+                 QStringList{QString::fromUtf8("Lo scontrino della vendita N° 4/1 è arrivato solo in parte al "
+                                               "Registratore di cassa (invio annullato), che può tenerlo aperto: "
+                                               "chiuderlo o annullarlo sul Registratore di cassa.\rLo scontrino "
+                                               "della vendita N° 4/2 non è stato inviato al Registratore di cassa: "
+                                               "invio annullato.")});
     }
 }
 

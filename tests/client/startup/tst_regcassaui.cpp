@@ -306,8 +306,9 @@ void tst_RegCassaUi::chiusuraDelClient()
     QTRY_VERIFY(reg.offRicevuto());
     if (frameRimasti)
         QCOMPARE(env.msg().texts(),
-                 QStringList{"Lo scontrino della vendita N° 3/1 non è stato inviato al Registratore di cassa: "
-                             "chiusura del programma."});
+                 QStringList{"Lo scontrino della vendita N° 3/1 è arrivato solo in parte al Registratore di cassa "
+                             "(chiusura del programma), che può tenerlo aperto: chiuderlo o annullarlo sul "
+                             "Registratore di cassa."});
     else
         QVERIFY(env.msg().calls().isEmpty());
     QCOMPARE(reg.scontrini().size(), frameRimasti ? 0 : 1);

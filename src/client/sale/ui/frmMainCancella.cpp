@@ -9,6 +9,7 @@
 #include "client/sale/bSalvaVendita.h"
 #include "client/sale/bStampaVendita.h"
 #include "client/startup/bQuarneloClientVB.h"
+#include "client/startup/bScontrino.h"
 #include "client/startup/ui/frmAddInfoFattura.h"
 #include "client/startup/ui/frmRegCassa.h"
 #include "common/bErrori.h"
@@ -72,12 +73,26 @@ void frmMain::cancellaVendita(qint32 lRid, bool bChiedi)
         }
         // No busy pointer: the deletion's message comes after its
         // transaction, and a message under an hourglass reads as stuck.
-        if (!client::cancellaVendita(c).ok())
+        cEsitoCancellazione e;
+        if (!client::cancellaVendita(c, &e).ok())
             return;
         // What the document holds now (0 once it is gone).
         getTotaleConto(lRid);
         if (!bChiedi)
             return;
+        // The sale's receipt went to the register when it was saved, and
+        // nothing the till sends can take it back; only one still waiting
+        // in the link's queue can be withdrawn.
+        if (!gRegCassa.isEmpty()) {
+            const bool bRitirato = esisteRegCassa()
+                && regCassa()->link().ritiraScontrino(riferimentoVendita(e.lNumero, c.lSottoProgressivo));
+            if (bRitirato)
+                MsgBox(messaggioScontrinoVenditaRitirato(e.lNumero, c.lSottoProgressivo, e.totaleVendita),
+                       MsgButtons::Ok, MsgIcon::Information);
+            else
+                MsgBox(messaggioScontrinoVenditaEliminata(e.lNumero, c.lSottoProgressivo, e.totaleVendita),
+                       MsgButtons::Ok, MsgIcon::Exclamation);
+        }
         // The sale is gone: nothing is left to save.
         st.bVenditaModificata = false;
         if (m_iThisConto > 0)

@@ -175,16 +175,17 @@ void chiudiRegCassa()
     if (!g_regCassa)
         return;
     bool completo = true;
-    QStringList vendite;
+    QStringList vendite, parziali;
     try {
         completo = g_regCassa->disconnect();
         vendite = g_regCassa->link().venditeInCoda();
+        parziali = g_regCassa->link().venditeParziali();
     } catch (...) {
         completo = true;
     }
     delete g_regCassa.data();
     if (!completo)
-        msgAttenzione(messaggioScontriniNonInviati(vendite, causaScontrinoChiusura()));
+        msgAttenzione(messaggioScontriniNonInviati(vendite, causaScontrinoChiusura(), parziali));
 }
 
 void rispondiErroreRegCassa(int ErrNumber, const QString& ErrDescriptio)
