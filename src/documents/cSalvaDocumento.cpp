@@ -132,7 +132,7 @@ void mostraMessaggio(const QString& s)
 // SQLite's write transaction already holds the whole file.
 QString clausolaBlocco()
 {
-    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+    return ado().clausolaBlocco();
 }
 
 // What to change when a line has no cost: the causal's layer switch, or the
@@ -456,6 +456,19 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
                                   + QStringLiteral(" WHERE RID = ?"),
                               p, src))
             return false;
+    }
+    // The products the lines move, locked in one order before any line is
+    // written and before the counter (the header aside, which only a save
+    // or deletion of this same document locks): the till's saves take them
+    // in the same order, so that saves meeting on a product wait for each
+    // other instead of ending each other with a deadlock.
+    QList<qint32> prodotti;
+    for (const cRigaDocumento& r : doc.righe)
+        if (int(r.stato) > 0 && r.lIdProdotto > 0)
+            prodotti << r.lIdProdotto;
+    if (!db.bloccaRighe(QStringLiteral("Prodotti"), prodotti, src))
+        return false;
+    if (!bNuovo) {
         sNumero = numeroFormattato(e.lNumero, 5);
     } else {
         const QString sAnno = QString::number(h.iAnno);
