@@ -415,8 +415,19 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
     // The stored rows of a document being changed: only what differs from
     // them is written.
     cDocumentoSalvato salvato;
+    // The products the lines move, locked first and in one order, as the
+    // till's saves take them: saves meeting on a product wait for each
+    // other instead of ending each other with a deadlock. Before the stored
+    // lines are read under lock too: that read also holds the end of the
+    // lines' index, where every other program's new lines are written.
+    QList<qint32> prodotti;
+    for (const cRigaDocumento& r : doc.righe)
+        if (int(r.stato) > 0 && r.lIdProdotto > 0)
+            prodotti << r.lIdProdotto;
+    if (!db.bloccaRighe(QStringLiteral("Prodotti"), prodotti, src))
+        return false;
     if (!bNuovo) {
-        // First the stored document, under lock until the commit: another
+        // Then the stored document, under lock until the commit: another
         // program saving or deleting it waits here. What this window loaded
         // must still be what is stored, or its lines' stock effect and its
         // header would be written over the other program's work.
@@ -456,19 +467,6 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
                                   + QStringLiteral(" WHERE RID = ?"),
                               p, src))
             return false;
-    }
-    // The products the lines move, locked in one order before any line is
-    // written and before the counter (the header aside, which only a save
-    // or deletion of this same document locks): the till's saves take them
-    // in the same order, so that saves meeting on a product wait for each
-    // other instead of ending each other with a deadlock.
-    QList<qint32> prodotti;
-    for (const cRigaDocumento& r : doc.righe)
-        if (int(r.stato) > 0 && r.lIdProdotto > 0)
-            prodotti << r.lIdProdotto;
-    if (!db.bloccaRighe(QStringLiteral("Prodotti"), prodotti, src))
-        return false;
-    if (!bNuovo) {
         sNumero = numeroFormattato(e.lNumero, 5);
     } else {
         const QString sAnno = QString::number(h.iAnno);
