@@ -128,6 +128,16 @@ QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QStri
     // SQLite's extended codes carry the primary code in their low byte.
     const qint64 primario = sqlite ? (numero & 0xff) : -1;
 
+    // Another program holding the database longer than the wait: SQLite's
+    // busy and locked, the server's lock wait timeout and deadlock (SQL
+    // Server: 1205 deadlock, 1222 lock request timeout).
+    if ((sqlite && (primario == 5 || primario == 6))
+        || (sqlite && contiene(descrizione, {"database is locked", "database table is locked"}))
+        || ((mysql || odbc) && (numero == 1205 || numero == 1213 || numero == 1222)))
+        return QStringLiteral("Un altro programma sta tenendo occupato il database e l'attesa è finita: non è "
+                              "stato salvato nulla. Riprovare tra qualche istante; se il messaggio si ripete, "
+                              "attendere che l'altro programma finisca il suo lavoro (o chiuderlo) e riprovare.");
+
     // Read-only: the file, its folder (the write-ahead log and its index are
     // written beside the file), or a server that takes no writes.
     if ((sqlite && (primario == 8 || primario == 14))
@@ -148,7 +158,6 @@ QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QStri
             return QStringLiteral("Il database è di sola lettura e non si può salvare: controllare che il file del "
                                   "database e la sua cartella si possano scrivere")
                 + kRipeti;
-        return QString();
     }
     if ((mysql || odbc) && (numero == 1290 || numero == 1836))
         return QStringLiteral("Il server del database accetta solo letture e non si può salvare: chiedere "
@@ -192,6 +201,61 @@ QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QStri
             + QStringLiteral("un record a cui si riferisce non esiste più: forse è stato eliminato da un altro "
                              "programma. Controllare i dati e ripetere l'operazione.");
 
+    // A text longer than its column, reached without the access object's
+    // sentence that names field and limit.
+    const bool troppoLungo = (sqlite && primario == 19 && contiene(descrizione, {"CHECK constraint failed: length"}))
+        || ((mysql || odbc) && numero == 1406);
+    if (troppoLungo && descrizione.startsWith(kNonRiuscito))
+        return QString();
+    if (troppoLungo)
+        return kNonRiuscito
+            + QStringLiteral("un testo è più lungo di quanto il suo campo possa contenere. Accorciarlo e ripetere "
+                             "l'operazione: non è stato salvato nulla.");
+
+    // A value already used where it must be unique (a code, a number).
+    if ((sqlite && (numero == 2067 || numero == 1555 || contiene(descrizione, {"UNIQUE constraint failed"})))
+        || ((mysql || odbc) && (numero == 1062 || numero == 1022 || numero == 1586)))
+        return kNonRiuscito
+            + QStringLiteral("un codice o un numero che deve essere unico è già usato da un altro record (forse "
+                             "salvato ora da un altro programma). Cambiarlo e ripetere l'operazione.");
+
+    // A required value missing.
+    if ((sqlite && (numero == 1299 || contiene(descrizione, {"NOT NULL constraint failed"})))
+        || ((mysql || odbc) && (numero == 1048 || numero == 1364)))
+        return kNonRiuscito
+            + QStringLiteral("manca un valore obbligatorio. Completare i dati e ripetere l'operazione.");
+
+    // A database whose structure is older than the program.
+    if ((sqlite && contiene(descrizione, {"no such table", "no such column", "has no column named"}))
+        || ((mysql || odbc) && (numero == 1146 || numero == 1054)))
+        return QStringLiteral("La struttura del database non corrisponde a questa versione del programma (manca una "
+                              "tabella o una colonna): aggiornare la struttura del database dal programma "
+                              "principale o scegliere in \"Opzioni Server\" il database giusto")
+            + kRipeti;
+
+    // A file the system does not let the program open or read.
+    if (sqlite && (primario == 14 || primario == 3 || primario == 23))
+        return QStringLiteral("Non si può aprire il file del database")
+            + (sFileDb.isEmpty() ? QString() : u' ' + traVirgolette(QFileInfo(sFileDb).absoluteFilePath()))
+            + QStringLiteral(": controllare che esista, che il disco sia collegato e di avere il permesso di usarlo")
+            + kRipeti;
+    if (sqlite && primario == 10)
+        return QStringLiteral("Il disco del database")
+            + (sFileDb.isEmpty() ? QString()
+                                 : QStringLiteral(" (cartella ") + traVirgolette(QFileInfo(sFileDb).absolutePath()) + u')')
+            + QStringLiteral(" non ha letto o scritto i dati: controllare che sia collegato e funzionante")
+            + kRipeti;
+
+    // A server that refuses the user.
+    if ((mysql || odbc) && (numero == 1044 || numero == 1045 || numero == 1142 || numero == 1227))
+        return QStringLiteral("Il server del database ha rifiutato l'utente o l'operazione: controllare utente e "
+                              "password in \"Opzioni Server\" e chiedere all'amministratore del server i permessi")
+            + kRipeti;
+    if ((mysql || odbc) && numero == 1049)
+        return QStringLiteral("Il database indicato non esiste sul server: controllare il nome del database in "
+                              "\"Opzioni Server\"")
+            + kRipeti;
+
     // A record still used elsewhere.
     if ((sqlite && (numero == 787 || contiene(descrizione, {"FOREIGN KEY constraint failed"})))
         || ((mysql || odbc) && (numero == 1451 || numero == 1217)))
@@ -214,7 +278,19 @@ QString descrizioneMostrata(const ErroreCorrente& e)
     const QString file = e.origine == QLatin1String("QSQLITE")
         ? QDir::fromNativeSeparators(cConnectionString::value(gStrConnection, QStringLiteral("Data Source")))
         : QString();
-    const QString frase = spiegazioneErrore(e.numero, e.descrizione, e.origine, file);
+    QString frase = spiegazioneErrore(e.numero, e.descrizione, e.origine, file);
+    // Any other refusal of the database is told in words too: its own text
+    // is for whoever gives support, never the only thing the user reads.
+    // Number -1 marks the access object's own Italian texts about the
+    // connection (a file that is missing, a path not set).
+    const bool driver = (e.origine == QLatin1String("QSQLITE") || e.origine == QLatin1String("QMYSQL")
+                         || e.origine == QLatin1String("QODBC"))
+        && e.numero != -1;
+    if (frase.isEmpty() && driver && !e.descrizione.startsWith(QStringLiteral("Il salvataggio non è riuscito: "))
+        && !e.descrizione.startsWith(QLatin1String("Il driver del database")))
+        frase = QStringLiteral("Il database ha rifiutato l'operazione, che non è stata eseguita: non è stato salvato "
+                               "nulla. Riprovare; se il messaggio si ripete, comunicare a chi dà assistenza il "
+                               "testo qui sotto.");
     if (frase.isEmpty() || e.descrizione.startsWith(frase))
         return e.descrizione;
     return frase + QStringLiteral("\n\n") + e.descrizione;

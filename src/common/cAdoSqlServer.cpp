@@ -26,6 +26,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -956,6 +957,10 @@ bool cAdoSqlServer::preparaSessione(cPhysicalConnection& p, QSqlError* err)
         init << QStringLiteral("SET NAMES utf8mb4 COLLATE ") + p.collation;
     init << QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES,"
                            "ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION'");
+    // A row lock is waited for as long as the embedded file waits for
+    // another program's write ("BusyTimeout"), not the server's own 50 s.
+    init << QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1")
+                .arg(qMax(1, cSqliteFunzioni::attesaOccupatoMs() / 1000));
     for (const QString& st : init) {
         if (!q.exec(st)) {
             *err = q.lastError();
@@ -1364,6 +1369,8 @@ void cAdoSqlServer::reportLast(const QString& routine, const QString& info)
         m_silenziatoInfo = info;
         return;
     }
+    if (m_senzaConnessione && !m_inTrans && pe.number == 3704 && pe.source == kModulo)
+        return;
     segnalaErrore(pe.number, pe.description, pe.source, kModulo, routine, info);
 }
 
@@ -1372,6 +1379,7 @@ bool scriveRiferimento(const QString& sql);
 bool riferimentoViolato(const cProviderError& e, Driver d, short kind);
 void descriviRiferimentoMancante(const QString& sql, const QVariantList& params, cProviderError& e,
                                  const std::function<std::optional<bool>(const QString&, const QString&, qlonglong)>& esiste);
+void descriviTroppoLungo(const QString& sql, cProviderError& e, Driver d);
 }
 
 bool cAdoSqlServer::isIntegrityViolation() const
@@ -1404,8 +1412,10 @@ bool cAdoSqlServer::isIntegrityViolation() const
 
 bool cAdoSqlServer::openForStatement()
 {
+    m_senzaConnessione = false;
     if (Connect(QStringLiteral("N/D"), 60, false, false))
         return true;
+    m_senzaConnessione = true;
     // The statement's connection could not be opened: stand a closed
     // connection in its place, so that the disconnect that pairs with this
     // statement takes it off instead of closing a caller's connection.
@@ -1975,6 +1985,8 @@ cAdoSqlServer::ExecResult cAdoSqlServer::run(const QString& prepared, const QVar
                                         return letto.valore.toLongLong() != 0;
                                     });
     }
+    if (scriveRiferimento(prepared))
+        descriviTroppoLungo(prepared, m_current->m_errors.last(), p->driver);
     if (m_inTrans) {
         if (persa)
             guastaTransazione(false);
@@ -2186,6 +2198,51 @@ void descriviRiferimentoMancante(const QString& sql, const QVariantList& params,
         + e.description;
 }
 
+// A text longer than its column: SQLite's check of the schema's length
+// ("CHECK constraint failed: length("CODICE") <= 50") or MariaDB's 1406
+// ("Data too long for column 'CODICE' at row 1"). Puts before the driver's
+// text the sentence that names the field, its table and its limit (the
+// limit from the schema description when the server does not give it).
+void descriviTroppoLungo(const QString& sql, cProviderError& e, Driver d)
+{
+    static const QRegularExpression check(
+        QStringLiteral("CHECK constraint failed:.*length\\(\\s*[`\"\\[]?(\\w+)[`\"\\]]?\\s*\\)\\s*<=\\s*(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lungo(QStringLiteral("Data too long for column '(\\w+)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString colonna;
+    int limite = 0;
+    if (d == Driver::Sqlite && (e.nativeError & 0xff) == 19) {
+        const auto m = check.match(e.description);
+        if (!m.hasMatch())
+            return;
+        colonna = m.captured(1);
+        limite = m.captured(2).toInt();
+    } else if ((d == Driver::MySql || d == Driver::Odbc) && e.nativeError == 1406) {
+        const auto m = lungo.match(e.description);
+        if (!m.hasMatch())
+            return;
+        colonna = m.captured(1);
+    } else {
+        return;
+    }
+    QString tabella;
+    valoriScritti(sql, {}, &tabella);
+    const schema::Table* t = tabella.isEmpty() ? nullptr : schema::principale().find(tabella);
+    if (const schema::Column* c = t ? t->column(colonna) : nullptr) {
+        colonna = c->name;
+        if (limite <= 0)
+            limite = c->length;
+    }
+    QString campo = QStringLiteral("il testo del campo \u00AB%1\u00BB").arg(colonna);
+    if (t)
+        campo += QStringLiteral(" di \u00AB%1\u00BB").arg(t->name());
+    const QString quanto = limite > 0 ? QStringLiteral(" supera i %1 caratteri che il campo può contenere").arg(limite)
+                                      : QStringLiteral(" è più lungo di quanto il campo possa contenere");
+    e.description = kSalvataggioNonRiuscito + campo + quanto
+        + QStringLiteral(". Accorciarlo e ripetere l'operazione: non è stato salvato nulla.\n\n") + e.description;
+}
+
 } // namespace
 
 namespace {
@@ -2292,6 +2349,34 @@ int cAdoSqlServer::executeSQLWithRA(const QString& m_sSql, const QVariantList& p
     const ExecResult r = esegui(m_sSql, params, Lettura::Nessuna, QStringLiteral("executeSQLWithRA -> ") + sSource,
                                 QStringLiteral("\n\n[Messaggio Originale]:\n"));
     return r.ok ? r.rowsAffected : -1;
+}
+
+QString cAdoSqlServer::clausolaBlocco() const
+{
+    return m_tipoServer == MySql ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+bool cAdoSqlServer::bloccaRighe(const QString& sTabella, const QList<qint32>& chiavi, const QString& sSource)
+{
+    const QString blocco = clausolaBlocco();
+    if (blocco.isEmpty())
+        return true;
+    QList<qint32> ordinate;
+    for (qint32 k : chiavi)
+        if (k > 0)
+            ordinate << k;
+    std::sort(ordinate.begin(), ordinate.end());
+    ordinate.erase(std::unique(ordinate.begin(), ordinate.end()), ordinate.end());
+    // One key at a time, from the lowest: the order in which a single read
+    // of several keys takes its locks is the server's choice.
+    for (qint32 k : std::as_const(ordinate)) {
+        const ExecResult r = esegui(QStringLiteral("SELECT RID FROM ") + sTabella + QStringLiteral(" WHERE RID = ?")
+                                        + blocco,
+                                    {k}, Lettura::Valore, QStringLiteral("bloccaRighe -> ") + sSource, QString());
+        if (!r.ok)
+            return false;
+    }
+    return true;
 }
 
 ComandoPtr cAdoSqlServer::getNewCmd()
@@ -2598,13 +2683,15 @@ void cTransazione::rollback()
 
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro)
 {
-    // Runs after the first when the server ends the transaction because of
-    // another one (deadlock, lock wait timeout). On the embedded file a
-    // refusal because another program holds it runs the work again until
-    // the wait of any write has passed.
-    constexpr int kRipetizioni = 3;
+    // Runs again whole, after a short random pause, when the server ends
+    // the transaction because of another one (deadlock, lock wait timeout)
+    // or, on the embedded file, refuses it because another program holds
+    // the file where SQLite itself does not wait: until the wait of the
+    // setting "BusyTimeout" has passed, as a statement waits for a lock. A
+    // save that meets others waits for them; only a wait that runs out is
+    // told.
     const bool sqlite = db.TipoServer() == cAdoSqlServer::Access;
-    const qint64 attesa = sqlite ? cSqliteFunzioni::attesaOccupatoMs() : 0;
+    const qint64 attesa = cSqliteFunzioni::attesaOccupatoMs();
     QElapsedTimer tempo;
     tempo.start();
     struct Silenzio {
@@ -2612,7 +2699,7 @@ bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::fun
         ~Silenzio() { db.m_silenziaRitentabili = false; }
     } silenzio{db};
     for (int tentativo = 0;; ++tentativo) {
-        const bool ultimo = sqlite ? tempo.elapsed() >= attesa : tentativo >= kRipetizioni;
+        const bool ultimo = tempo.elapsed() >= attesa;
         db.m_silenziaRitentabili = !ultimo;
         db.m_daRitentare = false;
         bool fatto = false;
@@ -2629,18 +2716,18 @@ bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::fun
             return true;
         if (ultimo || !db.m_daRitentare)
             return false;
-        if (sqlite && tempo.elapsed() >= attesa) {
+        if (tempo.elapsed() >= attesa) {
             // The wait is over during this run: its refusal is the one told.
             segnalaErrore(db.m_silenziato.number, db.m_silenziato.description, db.m_silenziato.source, kModulo,
                           db.m_silenziatoRoutine, db.m_silenziatoInfo);
             return false;
         }
-        // A short random pause, longer at each run, so that the two
-        // transactions do not meet again at once.
+        // A pause longer at each run, with a random part, so that the
+        // transactions that met do not meet again at once.
         if (sqlite)
             cSqliteFunzioni::attendiAncora(qMin(tentativo, 8) + QRandomGenerator::global()->bounded(3));
         else
-            QThread::msleep(20 + QRandomGenerator::global()->bounded(80 * (tentativo + 1)));
+            QThread::msleep(10 + QRandomGenerator::global()->bounded(qMin(40 * (tentativo + 1), 400)));
     }
 }
 

@@ -158,6 +158,19 @@ public:
                       const QString& sTableName)
     { return getIDByInsert(sql, QVariantList(p), sSource, sIDFiledName, sTableName); }
 
+    // Locking reads. The clause a read that locks its rows until the commit
+    // ends with: " FOR UPDATE" on MariaDB/MySQL; empty on the embedded file,
+    // whose write transaction (BEGIN IMMEDIATE) already holds the whole
+    // file, and on SQL Server.
+    QString clausolaBlocco() const;
+    // Inside a unit of work: locks the rows of sTabella whose RID is among
+    // chiavi, in ascending RID order, until the commit. Units of work that
+    // change several rows of one table (the products of a sale) take them
+    // first, in this one order, so that two of them meeting wait for each
+    // other instead of deadlocking. Nothing to do where clausolaBlocco is
+    // empty. False when the read failed (reported).
+    bool bloccaRighe(const QString& sTabella, const QList<qint32>& chiavi, const QString& sSource);
+
     // Literals
     QString getSQLDate(const QVariant& vData, short m_iTipoServer = -1) const;
     QString getSQLDateTime(const QVariant& vData, short m_iTipoServer = -1) const;
@@ -282,6 +295,10 @@ private:
     cProviderError m_silenziato;
     QString m_silenziatoRoutine;
     QString m_silenziatoInfo;
+    // The last statement outside a transaction found no connection: the
+    // failed Connect has told why, the statement's own "connection closed"
+    // would be a second, false window for the same failure.
+    bool m_senzaConnessione = false;
 };
 
 // A transaction that rolls back unless committed:
@@ -311,11 +328,10 @@ private:
 // goes through here. The unit must be re-runnable from its beginning (it
 // reads what it needs inside the transaction), because a transaction the
 // server ends with a deadlock or a lock-wait timeout (MariaDB 1213/1205, SQL
-// Server 1205) is rolled back and run again whole, after a short random
-// pause, up to three more times; on the embedded file one refused because
-// another program holds the file (where SQLite itself does not wait) runs
-// again until the wait of any write has passed. Only the last failure is
-// reported.
+// Server 1205), or that the embedded file refuses because another program
+// holds it (where SQLite itself does not wait), is rolled back and run again
+// whole, after a short random pause, until the wait of the setting
+// "BusyTimeout" has passed. Only the last failure is reported.
 // True when the work was committed.
 bool eseguiTransazione(cAdoSqlServer& db, const QString& sSource, const std::function<bool()>& lavoro);
 

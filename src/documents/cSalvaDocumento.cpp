@@ -132,7 +132,7 @@ void mostraMessaggio(const QString& s)
 // SQLite's write transaction already holds the whole file.
 QString clausolaBlocco()
 {
-    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+    return ado().clausolaBlocco();
 }
 
 // What to change when a line has no cost: the causal's layer switch, or the
@@ -415,8 +415,19 @@ bool unitaSalva(const cDocumento& doc, bool bAggiornaPN, EsitoSalva& e)
     // The stored rows of a document being changed: only what differs from
     // them is written.
     cDocumentoSalvato salvato;
+    // The products the lines move, locked first and in one order, as the
+    // till's saves take them: saves meeting on a product wait for each
+    // other instead of ending each other with a deadlock. Before the stored
+    // lines are read under lock too: that read also holds the end of the
+    // lines' index, where every other program's new lines are written.
+    QList<qint32> prodotti;
+    for (const cRigaDocumento& r : doc.righe)
+        if (int(r.stato) > 0 && r.lIdProdotto > 0)
+            prodotti << r.lIdProdotto;
+    if (!db.bloccaRighe(QStringLiteral("Prodotti"), prodotti, src))
+        return false;
     if (!bNuovo) {
-        // First the stored document, under lock until the commit: another
+        // Then the stored document, under lock until the commit: another
         // program saving or deleting it waits here. What this window loaded
         // must still be what is stored, or its lines' stock effect and its
         // header would be written over the other program's work.

@@ -391,6 +391,15 @@ bool salva(cProdotto& p, const QDateTime& adesso, const QString& sOrigine)
         lRid = 0;
         QVariantList valori = valoriBase;
         barcode = p.barcode;
+        // The product and its alternatives (whose pairs are written with a
+        // reference to them), locked first in one order, as every save that
+        // moves products takes them: a till's sale of the same products
+        // waits, or is waited for, instead of ending in a deadlock.
+        QList<qint32> bloccati = alternativi;
+        if (!bNuovo)
+            bloccati << p.rid;
+        if (!ado().bloccaRighe(QStringLiteral("Prodotti"), bloccati, sOrigine))
+            return false;
         if (p.barcodeGenerato) {
             const std::optional<QString> libero = barcodeLibero(p.barcode, p.barcodeDaEvitare, p.rid, sOrigine);
             if (!libero)

@@ -1,5 +1,6 @@
 #include "bImpostazioniServer.h"
 
+#include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bServer.h"
 #include "common/cAdoSqlServer.h"
@@ -106,9 +107,10 @@ QString testoErroreConnessione()
     const ConnessionePtr c = ado().getActiveConnection();
     if (!c || c->state() == cConnessione::adStateOpen)
         return QString();
+    // Each error with what to do in words first, the driver's text below.
     QStringList righe;
     for (const cProviderError& e : c->Errors())
         if (!e.description.trimmed().isEmpty())
-            righe << e.description.trimmed();
+            righe << descrizioneMostrata(ErroreCorrente{e.number, e.description.trimmed(), e.source});
     return mascheraPassword(righe.join(u'\n'), gStrConnection);
 }

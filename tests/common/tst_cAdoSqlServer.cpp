@@ -748,16 +748,28 @@ private Q_SLOTS:
         QCOMPARE(giri, 2);
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE LIKE 'I%' OR CODICE LIKE 'J%'")), 2);
         QCOMPARE(finestreErrore(), 0);
-        // Always deadlocked: four runs, then the last failure is reported once.
+        // Always deadlocked: run again until the wait of "BusyTimeout" has
+        // passed, then the last failure is reported once, in words first.
+        cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("BusyTimeout"),
+                               QStringLiteral("1"));
         giri = 0;
+        QElapsedTimer tempo;
+        tempo.start();
         QVERIFY(!eseguiTransazione(ado(), QStringLiteral("test.stallo"), [&] {
             ++giri;
             return ado().executeSQL(QStringLiteral("INSERT INTO T_Padre (CODICE) VALUES ('Z')"))
                 && ado().executeSQL(QStringLiteral("CALL T_Stallo()"), QStringLiteral("test.stallo"));
         }));
-        QCOMPARE(giri, 4);
+        const qint64 durata = tempo.elapsed();
+        cSettings::SaveSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"), QStringLiteral("BusyTimeout"),
+                               QString());
+        QVERIFY2(giri > 4, qPrintable(QString::number(giri)));
+        QVERIFY2(durata >= 1000, qPrintable(QString::number(durata)));
         QCOMPARE(finestreErrore(), 1);
         QCOMPARE(m_env->msg().calls().first().error.numero, 1213);
+        const QString testo = m_env->msg().calls().first().error.descrizione;
+        QVERIFY2(testo.startsWith(QStringLiteral("Un altro programma sta tenendo occupato il database")), qPrintable(testo));
+        QVERIFY2(testo.indexOf(QStringLiteral("\n\n")) < testo.indexOf(QStringLiteral("Deadlock found")), qPrintable(testo));
         QCOMPARE(count(QStringLiteral("T_Padre WHERE CODICE = 'Z'")), 0);
         QCOMPARE(ado().getConnectionCount(), 0);
         QVERIFY(!ado().inTransaction());

@@ -204,7 +204,8 @@ private Q_SLOTS:
     }
 
     // The common database errors in words, with what to do; any other
-    // error gets no sentence and keeps the driver's text alone.
+    // error gets no sentence of its own (descrizioneMostrata gives it the
+    // general one).
     void spiegazioni_data()
     {
         QTest::addColumn<QString>("origine");
@@ -226,7 +227,8 @@ private Q_SLOTS:
         QTest::newRow("sqlite sola lettura altrove") << "QSQLITE" << qint64(1032) << ro << "" << nessuno;
         QTest::newRow("sqlite non apribile, cartella") << "QSQLITE" << qint64(14) << "unable to open database file"
                                                         << "cartella" << cartella;
-        QTest::newRow("sqlite non apribile") << "QSQLITE" << qint64(14) << "unable to open database file" << "" << "";
+        QTest::newRow("sqlite non apribile") << "QSQLITE" << qint64(14) << "unable to open database file" << ""
+                                             << "Non si può aprire il file del database \u00AB";
         QTest::newRow("sqlite disco pieno") << "QSQLITE" << qint64(13) << "database or disk is full" << "" << pieno;
         QTest::newRow("sqlite danneggiato") << "QSQLITE" << qint64(11) << "database disk image is malformed" << ""
                                             << danno;
@@ -247,7 +249,57 @@ private Q_SLOTS:
         QTest::newRow("mariadb riferimento mancante")
             << "QMYSQL" << qint64(1452) << "Cannot add or update a child row: a foreign key constraint fails" << ""
             << mancante;
-        QTest::newRow("sqlite altro") << "QSQLITE" << qint64(1) << "no such table: X" << "" << "";
+        QTest::newRow("sqlite altro") << "QSQLITE" << qint64(1) << "near \"SELEC\": syntax error" << "" << "";
+        // Another program keeping the database busy past the wait.
+        const QString occupato = QStringLiteral("Un altro programma sta tenendo occupato il database");
+        QTest::newRow("sqlite occupato") << "QSQLITE" << qint64(5) << "database is locked" << "" << occupato;
+        QTest::newRow("sqlite occupato, istantanea") << "QSQLITE" << qint64(517) << "database is locked" << ""
+                                                     << occupato;
+        QTest::newRow("sqlite tabella bloccata") << "QSQLITE" << qint64(6) << "database table is locked" << ""
+                                                 << occupato;
+        QTest::newRow("sqlite occupato alla connessione") << "QSQLITE" << qint64(-1) << "database is locked" << ""
+                                                          << occupato;
+        QTest::newRow("mariadb attesa finita") << "QMYSQL" << qint64(1205)
+                                               << "Lock wait timeout exceeded; try restarting transaction" << ""
+                                               << occupato;
+        QTest::newRow("mariadb stallo") << "QMYSQL" << qint64(1213)
+                                        << "Deadlock found when trying to get lock; try restarting transaction" << ""
+                                        << occupato;
+        QTest::newRow("odbc stallo") << "QODBC" << qint64(1213) << "[ma-3.1.20]Deadlock found" << "" << occupato;
+        // A text longer than its column: the access object names field and
+        // limit; reached without that sentence, the general one.
+        const QString lungo = QStringLiteral("Il salvataggio non è riuscito: un testo è più lungo");
+        QTest::newRow("sqlite troppo lungo") << "QSQLITE" << qint64(275)
+                                             << "CHECK constraint failed: length(\"CODICE\") <= 50" << "" << lungo;
+        QTest::newRow("mariadb troppo lungo") << "QMYSQL" << qint64(1406) << "Data too long for column 'CODICE' at row 1"
+                                              << "" << lungo;
+        QTest::newRow("troppo lungo, già detto")
+            << "QMYSQL" << qint64(1406)
+            << "Il salvataggio non è riuscito: il testo del campo \u00ABCODICE\u00BB di \u00ABProdotti\u00BB supera i "
+               "50 caratteri che il campo può contenere.\n\nData too long for column 'CODICE' at row 1"
+            << "" << "";
+        QTest::newRow("sqlite altro vincolo") << "QSQLITE" << qint64(275) << "CHECK constraint failed: X > 0" << ""
+                                              << "";
+        const QString unico = QStringLiteral("Il salvataggio non è riuscito: un codice o un numero");
+        QTest::newRow("sqlite duplicato") << "QSQLITE" << qint64(2067) << "UNIQUE constraint failed: Marche.CODICE"
+                                          << "" << unico;
+        const QString obbligatorio = QStringLiteral("Il salvataggio non è riuscito: manca un valore obbligatorio");
+        QTest::newRow("sqlite obbligatorio") << "QSQLITE" << qint64(1299) << "NOT NULL constraint failed: Marche.CODICE"
+                                             << "" << obbligatorio;
+        QTest::newRow("mariadb obbligatorio") << "QMYSQL" << qint64(1048) << "Column 'CODICE' cannot be null" << ""
+                                              << obbligatorio;
+        const QString struttura = QStringLiteral("La struttura del database non corrisponde");
+        QTest::newRow("sqlite tabella mancante") << "QSQLITE" << qint64(1) << "no such table: Prodotti" << ""
+                                                 << struttura;
+        QTest::newRow("mariadb tabella mancante") << "QMYSQL" << qint64(1146) << "Table 'q.Prodotti' doesn't exist"
+                                                  << "" << struttura;
+        QTest::newRow("mariadb colonna mancante") << "QMYSQL" << qint64(1054) << "Unknown column 'X' in 'field list'"
+                                                  << "" << struttura;
+        QTest::newRow("sqlite disco") << "QSQLITE" << qint64(10) << "disk I/O error" << "" << pieno;
+        QTest::newRow("mariadb utente rifiutato") << "QMYSQL" << qint64(1045) << "Access denied for user 'q'@'x'" << ""
+                                                  << "Il server del database ha rifiutato";
+        QTest::newRow("mariadb database inesistente") << "QMYSQL" << qint64(1049) << "Unknown database 'q'" << ""
+                                                      << "Il database indicato non esiste sul server";
         QTest::newRow("mariadb non raggiungibile") << "QMYSQL" << qint64(2003)
                                                    << "Can't connect to server on '127.0.0.1' (111)" << "" << server;
         QTest::newRow("mariadb socket") << "QMYSQL" << qint64(2002) << "Can't connect to local server" << "" << server;
@@ -262,7 +314,7 @@ private Q_SLOTS:
         QTest::newRow("mariadb tabella danneggiata") << "QMYSQL" << qint64(1194) << "Table 'x' is marked as crashed"
                                                      << "" << QStringLiteral("Una tabella del database sul server è danneggiata");
         QTest::newRow("mariadb duplicato") << "QMYSQL" << qint64(1062) << "Duplicate entry 'A' for key 'CODICE'" << ""
-                                           << "";
+                                           << unico;
         QTest::newRow("mariadb numero di sqlite") << "QMYSQL" << qint64(8) << "x" << "" << "";
         QTest::newRow("odbc non raggiungibile") << "QODBC" << qint64(2003)
                                                 << "[ma-3.1.20]Can't connect to server on '127.0.0.1' (111)" << ""
@@ -305,6 +357,44 @@ private Q_SLOTS:
             QVERIFY2(frase.contains(QDir::toNativeSeparators(cartella) + QStringLiteral("\u00BB")), qPrintable(frase));
         if (attesa == QLatin1String("Il file del database \u00AB") && solaLettura.isEmpty())
             QVERIFY2(frase.contains(QStringLiteral("Ripristina Backup")), qPrintable(frase));
+    }
+
+    // What the window shows: the driver's text never alone; the program's
+    // own texts and those the access object already put in words as they
+    // are.
+    void descrizioniMostrate_data()
+    {
+        QTest::addColumn<QString>("origine");
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("testo");
+        QTest::addColumn<QString>("attesa"); // the start shown; empty: the text as it is
+        const QString generale = QStringLiteral("Il database ha rifiutato l'operazione");
+        QTest::newRow("sqlite senza frase") << "QSQLITE" << qint64(1) << "near \"SELEC\": syntax error" << generale;
+        QTest::newRow("mariadb senza frase") << "QMYSQL" << qint64(1064) << "You have an error in your SQL syntax"
+                                             << generale;
+        QTest::newRow("odbc senza frase") << "QODBC" << qint64(0) << "[unixODBC] General error" << generale;
+        QTest::newRow("occupato") << "QSQLITE" << qint64(5) << "database is locked"
+                                  << "Un altro programma sta tenendo occupato il database";
+        QTest::newRow("già in parole") << "QSQLITE" << qint64(787)
+                                       << "Il salvataggio non è riuscito: il prodotto \u00ABP1\u00BB (chiave 4) non "
+                                          "esiste più.\n\nFOREIGN KEY constraint failed"
+                                       << "";
+        QTest::newRow("del programma") << "TOLVX::cAdoSqlServer" << qint64(9999) << "Testo del Comando SQL non impostato"
+                                       << "";
+    }
+    void descrizioniMostrate()
+    {
+        QFETCH(QString, origine);
+        QFETCH(qint64, numero);
+        QFETCH(QString, testo);
+        QFETCH(QString, attesa);
+        const QString d = descrizioneMostrata(ErroreCorrente{numero, testo, origine});
+        if (attesa.isEmpty()) {
+            QCOMPARE(d, testo);
+            return;
+        }
+        QVERIFY2(d.startsWith(attesa), qPrintable(d));
+        QVERIFY2(d.endsWith(QStringLiteral("\n\n") + testo), qPrintable(d));
     }
 
     // The sentences on a real file, through the access object: the window

@@ -393,6 +393,16 @@ std::optional<TestataSalvata> leggiTestata(qint32 lRid, const QString& src)
     return t;
 }
 
+// The products of the lines a save writes, changes or deletes.
+QList<qint32> prodottiMossi(const cVendita& v)
+{
+    QList<qint32> out;
+    for (const cRigaVendita& r : v.modelloRighe()->righe())
+        if (r.stato != StatoRiga::Invariata && r.lIDProdotto > 0)
+            out << r.lIDProdotto;
+    return out;
+}
+
 // The unit of work: everything between begin and commit.
 bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d, EsitoUnita& e)
 {
@@ -447,6 +457,14 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
             lPNPagamento = -1;
         }
     }
+    // The products whose stock and figures the lines move, locked in one
+    // order before anything is written (the header aside, which only a
+    // save or deletion of this same document locks). Otherwise the line
+    // inserts' reference checks hold each product shared, the stock update
+    // then asks for it alone, and two tills or the back office meeting on
+    // the same products in another order end each other's transactions.
+    if (!db.bloccaRighe(QStringLiteral("Prodotti"), prodottiMossi(v), src))
+        return false;
     if (!bNuovo && t.lSottoProgressivo > 0) {
         // The stored lines of this sale, locked: what a changed or removed
         // line moved is taken from here.
@@ -511,8 +529,11 @@ bool unitaSalva(const cVendita& v, const cParametriSalvataggio& p, const Dati& d
                            src))
             return false;
     }
-    // Taken after the header row is written (and locked).
-    e.lSottoNumero = t.lSottoProgressivo > 0 ? t.lSottoProgressivo : getNewSottoProgressivo(e.lRid);
+    // Taken after the header row is written (and locked). A document this
+    // save has just created has no lines yet: its first sale is 1, without
+    // the read, whose lock on the end of the lines' index would make every
+    // other program's new lines wait behind this sale.
+    e.lSottoNumero = t.lSottoProgressivo > 0 ? t.lSottoProgressivo : bNuovo ? 1 : getNewSottoProgressivo(e.lRid);
     if (e.lSottoNumero <= 0)
         return false;
 
@@ -623,6 +644,13 @@ QString messaggioVenditaVuota()
 {
     return QStringLiteral("Attenzione! non vi è nessun elemento da salvare.") + CR
         + QStringLiteral("Aggiungere almeno un prodotto");
+}
+
+QString messaggioTipoVenditaMancante()
+{
+    return QStringLiteral("Il tipo di documento delle vendite al banco non esiste più: la vendita non è stata "
+                          "salvata. Sceglierlo nel programma principale (menu \"Strumenti\", \"Opzioni Generali\", "
+                          "\"Doc. Vendita al Banco\"), poi riavviare la cassa.");
 }
 
 QString messaggioScontrinoNonInviato(qint32 lNumero, qint32 lSottoNumero)
@@ -781,6 +809,21 @@ bool cSalvataggioVendita::prepara()
     if (v.modelloRighe()->righe().isEmpty()) {
         MsgBox(messaggioVenditaVuota(), MsgButtons::Ok, MsgIcon::Information);
         return false;
+    }
+    // The document type was not read when the bill opened (another program
+    // held the database): it is read now, and a read that fails again stops
+    // the save, told once by the read. Without it the sale would be
+    // numbered and booked under no type.
+    if (t.tipoDocumento.lRid <= 0) {
+        bool bErrore = false;
+        const std::optional<cInfoTipoDocumento> tipo =
+            leggiTipoDocumento(p.bConversione ? p.lIDTipoDocumento : gTipoDocVb, &bErrore);
+        if (!tipo) {
+            if (!bErrore)
+                MsgBox(messaggioTipoVenditaMancante(), MsgButtons::Ok, MsgIcon::Exclamation);
+            return false;
+        }
+        v.testata().tipoDocumento = *tipo;
     }
     Dati& d = m->d;
     d = Dati();

@@ -46,6 +46,8 @@ struct cParametriSalvataggio {
 
 // The message of an empty sale.
 QString messaggioVenditaVuota();
+// The message of a save whose counter-sale document type is not stored.
+QString messaggioTipoVenditaMancante();
 
 // The fields missing for a save (" - Campo [Cliente] Obbligatorio." and
 // " - Campo [Data] Obbligatorio.", each ended by a carriage return), in

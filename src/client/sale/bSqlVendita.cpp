@@ -19,7 +19,7 @@ qint32 interoImporto(const QVariant& v)
 
 QString clausolaBlocco()
 {
-    return ado().TipoServer() == cAdoSqlServer::MySql ? QStringLiteral(" FOR UPDATE") : QString();
+    return ado().clausolaBlocco();
 }
 
 }

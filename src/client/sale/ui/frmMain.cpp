@@ -913,8 +913,10 @@ void frmMain::startMe(qint16 iConto, qint32 lProg, qint32 lSottoProg, qint32 lRI
 
 void frmMain::leggiTipoDocumento()
 {
-    // A type that cannot be read leaves the settings of no type (no prices
-    // with VAT).
+    // A type that cannot be read (told once by the read) leaves the
+    // settings of no type (no prices with VAT): the save reads it again and
+    // stops while it cannot be read, instead of numbering the sale under no
+    // type.
     setInfoDocumento(gTipoDocVb);
 }
 
