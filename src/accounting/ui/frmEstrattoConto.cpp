@@ -147,7 +147,14 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
                 lasciaCodice(i);
         estrai();
     });
-    tasti->lega(Qt::Key_Escape, [this] { close(); });
+    tasti->lega(Qt::Key_Escape, [this] {
+        // In the main area the window closes with its frame: closing the
+        // window alone left an empty "Estratto Conto" frame behind.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
 
     // Loading: the grid, the current month, the reports.
     modello->setGrassetto(gUsaGrassetto != 0);
