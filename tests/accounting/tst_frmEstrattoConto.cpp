@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -184,6 +185,24 @@ private Q_SLOTS:
         QTest::keyClick(f->flxConto, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!p);
+    }
+
+    // In the main area Esc closes the statement with its frame (it used to
+    // close the window alone and leave an empty frame behind).
+    void escNellAreaPrincipale()
+    {
+        QMdiArea area;
+        area.resize(1366, 669);
+        area.show();
+        QPointer<frmEstrattoConto> f = apriEstrattoConto(&area, m_clienti, -1);
+        QVERIFY(f);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QApplication::setActiveWindow(&area);
+        f->txtDataInizio->setFocus();
+        QTRY_VERIFY(f->txtDataInizio->hasFocus());
+        QTest::keyClick(f->txtDataInizio, Qt::Key_Escape);
+        QTRY_VERIFY(!f);
+        QTRY_COMPARE(area.subWindowList().size(), 0);
     }
 
     // With only a counterpart: its lines on every account; the FILTRI

@@ -47,131 +47,13 @@
 namespace {
 
 const QString kModulo = QStringLiteral("frmEstrattoConto");
-const QString kSezioneReports = QStringLiteral("Reports");
-const QString kChiaveReport = QStringLiteral("EstrattoConto");
-
-struct cClessidra {
-    cClessidra() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~cClessidra() { QApplication::restoreOverrideCursor(); }
-};
 
 QString raddoppiaApici(QString s)
 {
     return s.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
 
-const QColor kGrigio(224, 224, 224);
-const QColor kBianco(255, 255, 255);
-const QColor kRosso(255, 0, 0);
-
 } // namespace
-
-// --- The lines ---------------------------------------------------------------------------
-
-cModelloEstratto::cModelloEstratto(QObject* parent) : cModelloTabella<RigaEstratto>({}, parent)
-{
-    QVector<Colonna> colonne;
-    for (int c = 0; c < kNumColonneEstratto; ++c) {
-        const char a = kColonneEstratto[c].allineamento;
-        colonne.append({QString::fromUtf8(kColonneEstratto[c].intestazione), 100,
-                        (a == '>' ? Qt::AlignRight : a == '^' ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
-                        [c](const RigaEstratto& r) { return r.testo(c); }});
-    }
-    setColonne(std::move(colonne));
-    // The lines keep the journal's order.
-    setOrdinabile(false);
-    setAltroRuolo([this](const RigaEstratto& r, int c, int ruolo) -> QVariant {
-        if (ruolo == Qt::ForegroundRole && !r.bApertura && c == kColonnaImportoEstratto && r.importo < Currency())
-            return kRosso;
-        if (ruolo == Qt::FontRole && m_bGrassetto) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
-        return {};
-    });
-}
-
-bool cModelloEstratto::imposta(const FiltroEstratto& f, const std::optional<RigaEstratto>& apertura)
-{
-    m_filtro = f;
-    m_bAltre = false;
-    QVector<RigaEstratto> righe;
-    if (apertura)
-        righe << *apertura;
-    const auto pagina = righeEstratto(f, kPagina);
-    if (pagina) {
-        righe += *pagina;
-        m_bAltre = pagina->size() >= kPagina;
-    }
-    cModelloTabella<RigaEstratto>::imposta(std::move(righe));
-    return bool(pagina);
-}
-
-void cModelloEstratto::svuota()
-{
-    m_bAltre = false;
-    cModelloTabella<RigaEstratto>::svuota();
-}
-
-void cModelloEstratto::caricaTutto()
-{
-    // A print reads the rest in large pages.
-    while (m_bAltre)
-        aggiungiPagina(5000);
-}
-
-bool cModelloEstratto::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_bAltre;
-}
-
-void cModelloEstratto::fetchMore(const QModelIndex& parent)
-{
-    if (!parent.isValid())
-        aggiungiPagina(kPagina);
-}
-
-void cModelloEstratto::leggiFino(qint64 r)
-{
-    const qint64 mancano = r + 1 - rowCount();
-    if (!m_bAltre || mancano <= 0)
-        return;
-    // The end of the statement (the end key, the scroll bar dragged to the
-    // bottom): every line left in one read; a few rows on: a page.
-    aggiungiPagina(mancano > std::numeric_limits<int>::max() ? 0 : int(std::max<qint64>(mancano, kPagina)));
-}
-
-void cModelloEstratto::aggiungiPagina(int n)
-{
-    if (!m_bAltre || righe().isEmpty())
-        return;
-    const RigaEstratto ultima = righe().last();
-    auto pagina = righeEstratto(m_filtro, n, ultima.bApertura ? nullptr : &ultima);
-    if (!pagina || pagina->isEmpty()) {
-        m_bAltre = false;
-        return;
-    }
-    m_bAltre = n > 0 && pagina->size() >= n;
-    aggiungiRighe(std::move(*pagina));
-}
-
-QVariant cModelloEstratto::data(const QModelIndex& index, int role) const
-{
-    // From the second column on, grey on the grid's even rows (the header
-    // being row 0); the opening row is never coloured.
-    if (role == Qt::BackgroundRole && index.isValid() && index.row() < rowCount()) {
-        if (riga(index.row()).bApertura || index.column() == 0)
-            return {};
-        return (index.row() + 1) % 2 == 0 ? kGrigio : kBianco;
-    }
-    return cModelloTabella<RigaEstratto>::data(index, role);
-}
-
-QVariant cModelloEstratto::headerData(int section, Qt::Orientation o, int role) const
-{
-    return role == Qt::DisplayRole ? cModelloTabella<RigaEstratto>::headerData(section, o, role) : QVariant();
-}
 
 // --- The window --------------------------------------------------------------------------
 
@@ -229,18 +111,9 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
     txtDescrizione = testo("txtDescrizione");
     txtRiferimenti = testo("txtRiferimenti");
     txtCodicePartita = testo("txtCodicePartita");
-    txtDataInizio = testo("txtDataInizio");
-    txtDataFine = testo("txtDataFine");
-    chkNoDate = new QCheckBox(QStringLiteral("&Tutti"));
-    chkNoDate->setObjectName(QStringLiteral("chkNoDate"));
-    connect(chkNoDate, &QCheckBox::clicked, this, [this] {
-        txtDataInizio->setEnabled(!chkNoDate->isChecked());
-        txtDataFine->setEnabled(!chkNoDate->isChecked());
-        cmdAction[0]->click();
-    });
-    cmbReport = new QComboBox;
-    cmbReport->setObjectName(QStringLiteral("cmbReport"));
-    cmbReport->setMinimumWidth(twips(2500));
+    m_pannello = new cPannelloEstratto(this, kModulo, false, [this] { estrai(); }, [this] { clearFields(); },
+                                       [this] { startReport(); });
+    static_cast<cCampiEstratto&>(*this) = *m_pannello;
 
     auto* filtro = new QGroupBox(QStringLiteral("Parametri di Estrazione"));
     filtro->setObjectName(QStringLiteral("Frame1"));
@@ -260,92 +133,11 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
     g->addWidget(txtRiferimenti, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Codice Partita")), 2, 2);
     g->addWidget(txtCodicePartita, 2, 3);
-    auto* date = new QHBoxLayout;
-    date->addWidget(new QLabel(QStringLiteral("Data Inizio:")));
-    date->addWidget(txtDataInizio);
-    date->addWidget(new QLabel(QStringLiteral("Data Fine:")));
-    date->addWidget(txtDataFine);
-    date->addWidget(chkNoDate);
-    date->addWidget(new QLabel(QStringLiteral("(riferimento Data Valuta)")));
-    date->addStretch();
-    g->addLayout(date, 4, 0, 1, 4);
-    auto* rep = new QHBoxLayout;
-    rep->addWidget(new QLabel(QStringLiteral("Report:")));
-    rep->addWidget(cmbReport);
-    rep->addStretch();
-    g->addLayout(rep, 3, 2, 1, 2);
+    g->addLayout(m_pannello->rigaDate(), 4, 0, 1, 4);
+    g->addLayout(m_pannello->rigaReport(), 3, 2, 1, 2);
 
-    const char* azioni[3] = {"Esegui", "Nuovo", "Stampa"};
-    const char* suggAzioni[3] = {"Esegui [F5]", "Nuova ricerca", "Stampa"};
-    auto* bottoni = new QGridLayout;
-    for (int i = 0; i < 3; ++i) {
-        cmdAction[i] = new QPushButton(QString::fromUtf8(azioni[i]));
-        cmdAction[i]->setObjectName(QStringLiteral("cmdAction_%1").arg(i));
-        cmdAction[i]->setToolTip(QString::fromUtf8(suggAzioni[i]));
-        cmdAction[i]->setAutoDefault(false);
-    }
-    bottoni->addWidget(new QLabel(QStringLiteral("Aggiorna >>")), 0, 0);
-    bottoni->addWidget(cmdAction[0], 0, 1);
-    bottoni->addWidget(cmdAction[1], 1, 1);
-    bottoni->addWidget(cmdAction[2], 2, 1);
-    bottoni->setRowStretch(3, 1);
-    connect(cmdAction[0], &QPushButton::clicked, this, &frmEstrattoConto::estrai);
-    connect(cmdAction[1], &QPushButton::clicked, this, &frmEstrattoConto::clearFields);
-    connect(cmdAction[2], &QPushButton::clicked, this, [this] {
-        cClessidra clessidra;
-        lblMsg->setVisible(true);
-        lblMsg->repaint();
-        startReport();
-        lblMsg->setVisible(false);
-    });
-
-    modello = new cModelloEstratto(this);
-    auto* griglia = new cTabellaPaginata;
-    flxConto = griglia;
-    flxConto->setObjectName(QStringLiteral("flxConto"));
-    flxConto->setModel(modello);
-    // Ctrl+End and the scroll bar dragged to the bottom reach the last line.
-    griglia->setPaginazione({}, [this](qint64 r) { modello->leggiFino(r); });
-    flxConto->setSelectionBehavior(QAbstractItemView::SelectRows);
-    flxConto->setSelectionMode(QAbstractItemView::SingleSelection);
-    flxConto->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    flxConto->verticalHeader()->setVisible(false);
-    flxConto->verticalHeader()->setDefaultSectionSize(flxConto->fontMetrics().height() + 4);
     connect(flxConto, &QTableView::doubleClicked, this, [this] { flxConto_DblClick(); });
-    auto* frame2 = new QGroupBox(QStringLiteral("Estratto Conto"));
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    (new QVBoxLayout(frame2))->addWidget(flxConto);
-
-    lblMsg = new QLabel(QStringLiteral("Attendere... preparazione della stampa in corso..."));
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setVisible(false);
-    lblSaldoPeriodo = new QLabel;
-    lblSaldoPeriodo->setObjectName(QStringLiteral("lblSaldoPeriodo"));
-    lblSaldoFinale = new QLabel;
-    lblSaldoFinale->setObjectName(QStringLiteral("lblSaldoFinale"));
-    for (QLabel* l : {lblSaldoPeriodo, lblSaldoFinale}) {
-        l->setFrameShape(QFrame::StyledPanel);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setMinimumWidth(twips(1800));
-    }
-    auto* pctBottom = new QWidget;
-    pctBottom->setObjectName(QStringLiteral("pctBottom"));
-    auto* basso = new QHBoxLayout(pctBottom);
-    basso->setContentsMargins(0, 0, 0, 0);
-    basso->addWidget(lblMsg);
-    basso->addStretch();
-    basso->addWidget(new QLabel(QStringLiteral("Saldo periodo")));
-    basso->addWidget(lblSaldoPeriodo);
-    basso->addWidget(new QLabel(QStringLiteral("Saldo finale")));
-    basso->addWidget(lblSaldoFinale);
-
-    auto* alto = new QHBoxLayout;
-    alto->addWidget(filtro, 1);
-    alto->addLayout(bottoni);
-    auto* v = new QVBoxLayout(this);
-    v->addLayout(alto);
-    v->addWidget(frame2, 1);
-    v->addWidget(pctBottom);
+    m_pannello->disponi(filtro);
 
     auto* tasti = new cFiltroTasti(this);
     tasti->lega(Qt::Key_F5, [this] {
@@ -355,16 +147,20 @@ frmEstrattoConto::frmEstrattoConto(QMdiArea* mdi)
                 lasciaCodice(i);
         estrai();
     });
-    tasti->lega(Qt::Key_Escape, [this] { close(); });
+    tasti->lega(Qt::Key_Escape, [this] {
+        // In the main area the window closes with its frame: closing the
+        // window alone left an empty "Estratto Conto" frame behind.
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
 
     // Loading: the grid, the current month, the reports.
     modello->setGrassetto(gUsaGrassetto != 0);
     formattaGriglia();
-    const QDate oggi = QDate::currentDate();
-    txtDataInizio->setText(formattaData(inizioMese(oggi)));
-    txtDataFine->setText(formattaData(fineMese(oggi)));
-    initReport();
-    getUltimoReport();
+    m_pannello->impostaMese();
+    m_pannello->caricaReport(kAppBackOffice);
 
     mostraInMdi(this, QSize(twips(12000), twips(7800)), mdi);
 }
@@ -393,80 +189,31 @@ void frmEstrattoConto::setClassReferences()
 
 void frmEstrattoConto::formattaGriglia()
 {
-    try {
-        const QFontMetrics fm(modello->data(modello->index(0, 0), Qt::FontRole).isValid() ? flxConto->font()
-                                                                                           : flxConto->font());
-        for (int c = 0; c < kNumColonneEstratto; ++c) {
-            flxConto->setColumnWidth(c, fm.horizontalAdvance(QString::fromUtf8(kColonneEstratto[c].formato)) + 12);
-            flxConto->setColumnHidden(c, c == 1 || c == 13);
-        }
-        // The description takes whatever room the other columns leave.
-        allargaColonna(flxConto, 10);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("formattaGriglia"));
-    }
-}
-
-void frmEstrattoConto::initReport()
-{
-    try {
-        cmbReport->clear();
-        fillCmbReport(3, cmbReport);
-        if (cmbReport->count() > 0)
-            cmbReport->setCurrentIndex(0);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("initReport"));
-    }
-}
-
-void frmEstrattoConto::getUltimoReport()
-{
-    const QString s = cSettings::GetSetting(kAppBackOffice, kSezioneReports, kChiaveReport);
-    const int i = s.isEmpty() ? -1 : cmbReport->findText(s);
-    if (i >= 0)
-        cmbReport->setCurrentIndex(i);
+    m_pannello->formattaGriglia();
+    // The description takes whatever room the other columns leave.
+    allargaColonna(flxConto, 10);
 }
 
 void frmEstrattoConto::startMe(qint32 m_lConto, qint32 m_lRidControPartita)
 {
-    try {
-        setClassReferences();
-        setWindowTitle(QStringLiteral("Estratto Conto"));
-        if (m_lConto > 0 || m_lRidControPartita > 0) {
-            getInfoConto(m_lConto);
-            getInfoControPartita(m_lRidControPartita);
-            estrai();
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("startMe"));
-    }
+    m_pannello->apri([this] { setClassReferences(); }, m_lConto > 0 || m_lRidControPartita > 0, [=, this] {
+        getInfoConto(m_lConto);
+        getInfoControPartita(m_lRidControPartita);
+    });
 }
 
 void frmEstrattoConto::getInfoConto(qint32 lRid)
 {
-    RecordsetPtr rs = ado().getNewRecordset(QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM PianoConti WHERE RID = ?"),
-                                            {lRid}, kModulo + QStringLiteral(".getInfoConto"));
-    if (rs && !rs->isEOF()) {
-        txtConto->setText(rs->text(QStringLiteral("CODICE")));
-        setTag(txtConto, QString::number(rs->integer(QStringLiteral("RID"))));
-        lblConto->setText(rs->text(QStringLiteral("DESCRIZIONE")));
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
+    mostraCodiceEstratto(QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM PianoConti WHERE RID = ?"), lRid,
+                         QStringLiteral("CODICE"), QStringLiteral("DESCRIZIONE"), txtConto, lblConto,
+                         kModulo + QStringLiteral(".getInfoConto"));
 }
 
 void frmEstrattoConto::getInfoControPartita(qint32 lRid)
 {
-    RecordsetPtr rs = ado().getNewRecordset(
-        QStringLiteral("SELECT RID, NUMERO, DENOMINAZIONE FROM Anagrafiche WHERE RID = ?"), {lRid},
-        kModulo + QStringLiteral(".getInfoControPartita"));
-    if (rs && !rs->isEOF()) {
-        txtContropartita->setText(rs->text(QStringLiteral("NUMERO")));
-        setTag(txtContropartita, QString::number(rs->integer(QStringLiteral("RID"))));
-        lblContropartita->setText(rs->text(QStringLiteral("DENOMINAZIONE")));
-    }
-    chiudiRecordset(rs);
-    ado().disconnect();
+    mostraCodiceEstratto(QStringLiteral("SELECT RID, NUMERO, DENOMINAZIONE FROM Anagrafiche WHERE RID = ?"), lRid,
+                         QStringLiteral("NUMERO"), QStringLiteral("DENOMINAZIONE"), txtContropartita,
+                         lblContropartita, kModulo + QStringLiteral(".getInfoControPartita"));
 }
 
 qint32 frmEstrattoConto::chiave(const QLineEdit* t) const
@@ -494,25 +241,7 @@ FiltroEstratto frmEstrattoConto::filtro() const
 
 void frmEstrattoConto::estrai()
 {
-    try {
-        cClessidra clessidra;
-        flxConto->setUpdatesEnabled(false);
-        const FiltroEstratto f = filtro();
-        m_saldi = saldiEstratto(f);
-        std::optional<RigaEstratto> apertura;
-        if (m_saldi.bApertura)
-            apertura = rigaSaldoIniziale(f, m_saldi.iniziale);
-        if (!modello->imposta(f, apertura))
-            m_saldi.periodo = Currency();
-        if (modello->rowCount() > 0)
-            flxConto->setCurrentIndex(modello->index(0, 2));
-        lblSaldoFinale->setText(formattaImporto(QVariant::fromValue(m_saldi.finale()), 2));
-        lblSaldoPeriodo->setText(formattaImporto(QVariant::fromValue(m_saldi.periodo), 2));
-        flxConto->setUpdatesEnabled(true);
-    } catch (...) {
-        flxConto->setUpdatesEnabled(true);
-        segnalaEccezione(kModulo, QStringLiteral("estrai"));
-    }
+    m_pannello->estrai(filtro());
 }
 
 QString frmEstrattoConto::formulaFiltri() const
@@ -566,7 +295,7 @@ void frmEstrattoConto::startReport()
         const StampaEstratto stampa = *s;
         connect(p, &QObject::destroyed, qApp, [stampa] { cancellaBufferEstratto(stampa, kModulo + QStringLiteral(".startReport")); });
         p->startReport(cmbReport->currentText(), stampa.selezione(), QStringLiteral("Estratto Conto"), sFormule);
-        cSettings::SaveSetting(kAppBackOffice, kSezioneReports, kChiaveReport, cmbReport->currentText());
+        m_pannello->ricordaReport(kAppBackOffice);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("startReport"));
     }
@@ -575,9 +304,7 @@ void frmEstrattoConto::startReport()
 void frmEstrattoConto::clearFields()
 {
     try {
-        const QDate oggi = QDate::currentDate();
-        txtDataInizio->setText(formattaData(inizioMese(oggi)));
-        txtDataFine->setText(formattaData(fineMese(oggi)));
+        m_pannello->svuota();
         for (int i = 0; i < 4; ++i) {
             m_codici[i]->clear();
             setTag(m_codici[i], QString());
@@ -586,10 +313,6 @@ void frmEstrattoConto::clearFields()
         txtDescrizione->clear();
         txtRiferimenti->clear();
         txtCodicePartita->clear();
-        lblSaldoPeriodo->clear();
-        lblSaldoFinale->clear();
-        m_saldi = SaldiEstratto();
-        modello->svuota();
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("clearFields"));
     }

@@ -27,3 +27,12 @@ bool cCheckBox::eventFilter(QObject* watched, QEvent* event)
         return true;
     return QObject::eventFilter(watched, event);
 }
+
+QCheckBox* creaCheckBox(QObject* proprietario, const char* sNome, const QString& sTesto)
+{
+    auto* c = new QCheckBox(sTesto);
+    c->setObjectName(QString::fromLatin1(sNome));
+    auto* w = new cCheckBox(proprietario);
+    w->setCheckBoxRef(c);
+    return c;
+}

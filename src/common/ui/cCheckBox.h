@@ -23,3 +23,6 @@ private:
     QPointer<QCheckBox> m_check;
     const QString m_modulo = QStringLiteral("cCheckBox");
 };
+
+// A check box named sNome with its wrapper, owned by proprietario.
+QCheckBox* creaCheckBox(QObject* proprietario, const char* sNome, const QString& sTesto);

@@ -470,6 +470,40 @@ qint32 cEditorRecord::leggiRecord(qint32 lRid, const QString& sCodice)
     return trovata;
 }
 
+qint32 cEditorRecord::leggiTestata(QString sSql, const QString& sAlias, qint32 lRid, const QString& sCodice,
+                                   const std::function<void(const cRecordset&)>& mostra)
+{
+    if (lRid >= 1)
+        sSql += QStringLiteral(" ") + sAlias + QStringLiteral(".RID = ") + QString::number(lRid);
+    else
+        sSql += QStringLiteral(" ") + sAlias + QStringLiteral(".CODICE = ") + cAdoSqlServer::quoteText(sCodice);
+    RecordsetPtr rs = ado().getNewRecordset(sSql, modulo() + QStringLiteral(".showData"));
+    cRilasciaConnessione rilascio;
+    if (!rs || rs->isEOF())
+        return 0;
+    const cRecordset& r = *rs;
+    lblRID->setText(QStringLiteral("-1"));
+    txtCodice->clear();
+    txtDescrizione->clear();
+    pulisciCampi();
+    const qint32 trovata = qint32(r.integer(QStringLiteral("RID")));
+    txtCodice->setText(r.text(QStringLiteral("CODICE")));
+    txtDescrizione->setText(r.text(QStringLiteral("DESCRIZIONE")));
+    mostra(r);
+    chiudiRecordset(rs);
+    return trovata;
+}
+
+QPushButton* cEditorRecord::pulsanteSfogliaCampo(const QString& sNome)
+{
+    auto* b = new QPushButton;
+    b->setObjectName(sNome);
+    b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    b->setToolTip(QStringLiteral("Cerca [F3]"));
+    b->setFocusPolicy(Qt::ClickFocus);
+    return b;
+}
+
 void cEditorRecord::showData(qint32 lRid, const QString& sCodice)
 {
     try {

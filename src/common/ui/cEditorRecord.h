@@ -74,6 +74,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 class QGridLayout;
 class QGroupBox;
@@ -329,6 +330,17 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+    // For an editor that reads its record with a statement of its own
+    // (sSql, up to where its condition goes): the row of table alias sAlias
+    // by key above 0, else by code. Found, the key label, the code, the
+    // description and the editor's fields are emptied, the row's code and
+    // description shown, then mostra shows the rest; the connection is
+    // released after. The row's key, 0 when there is none.
+    qint32 leggiTestata(QString sSql, const QString& sAlias, qint32 lRid, const QString& sCodice,
+                        const std::function<void(const cRecordset&)>& mostra);
+    // A "Cerca [F3]" browse button of a look-up field, named sNome.
+    QPushButton* pulsanteSfogliaCampo(const QString& sNome);
 
     // The frame's controls.
     QLineEdit* txtCodice;

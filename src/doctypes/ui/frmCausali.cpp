@@ -1,5 +1,7 @@
 #include "frmCausali.h"
 
+#include "bEditoriDocumenti.h"
+
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bValida.h"
@@ -34,17 +36,9 @@ const QString kTitolo = QStringLiteral("Causali Contabili/Magazzino");
 
 cImpostazioniEditor impostazioniCausali()
 {
-    cImpostazioniEditor imp;
-    imp.sModulo = QStringLiteral("frmCausali");
-    imp.sTabella = QStringLiteral("Causali");
-    imp.sTitolo = kTitolo;
+    cImpostazioniEditor imp =
+        impostazioniEditorDocumenti(QStringLiteral("frmCausali"), QStringLiteral("Causali"), kTitolo, 8970, true);
     imp.sRiquadro = QStringLiteral("Causali");
-    imp.larghezzaTwips = 8970;
-    imp.lunghezzaCodice = 10;
-    imp.lunghezzaDescrizione = 50;
-    imp.bDescrizioneMaiuscola = true;
-    imp.apertura = cImpostazioniEditor::Apertura::PerChiave;
-    imp.bCaricaDaCodice = true;
     return imp;
 }
 
@@ -68,13 +62,6 @@ QLabel* etichetta(const char* nome)
 
 frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi)
 {
-    auto spunta = [this](const char* nome, const QString& testo) {
-        auto* c = new QCheckBox(testo);
-        c->setObjectName(QString::fromLatin1(nome));
-        auto* w = new cCheckBox(this);
-        w->setCheckBoxRef(c);
-        return c;
-    };
     auto casella = [this](const char* nome, bool maiuscole) {
         auto* t = new QLineEdit;
         t->setObjectName(QString::fromLatin1(nome));
@@ -87,11 +74,7 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
         return t;
     };
     auto sfoglia = [this](int i) {
-        auto* b = new QPushButton;
-        b->setObjectName(QStringLiteral("cmdSfoglia%1").arg(i));
-        b->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-        b->setToolTip(QStringLiteral("Cerca [F3]"));
-        b->setFocusPolicy(Qt::ClickFocus);
+        auto* b = pulsanteSfogliaCampo(QStringLiteral("cmdSfoglia%1").arg(i));
         cmdSfogliaCampo[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { cmdSfoglia_Click(i); });
         return b;
@@ -104,10 +87,10 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
         return o;
     };
 
-    chkGeneraPN = spunta("chkGeneraPN", QStringLiteral("Genera Prima Nota"));
-    chkGeneraScad = spunta("chkGeneraScad", QStringLiteral("Genera Scadenze"));
-    chkScadenzeNegative = spunta("chkScadenzeNegative", QStringLiteral("Scadenze negative"));
-    chkMostraVB = spunta("chkMostraVB", QStringLiteral("Mostra in V.B."));
+    chkGeneraPN = creaCheckBox(this, "chkGeneraPN", QStringLiteral("Genera Prima Nota"));
+    chkGeneraScad = creaCheckBox(this, "chkGeneraScad", QStringLiteral("Genera Scadenze"));
+    chkScadenzeNegative = creaCheckBox(this, "chkScadenzeNegative", QStringLiteral("Scadenze negative"));
+    chkMostraVB = creaCheckBox(this, "chkMostraVB", QStringLiteral("Mostra in V.B."));
     // Two switches a row and the rows close together: the causal's card
     // fits the main area of a 1366x768 screen without scrolling.
     griglia()->setVerticalSpacing(2);
@@ -131,8 +114,8 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
     aggiungiRiga({{QStringLiteral("Conto Avere 2"), txtAvere2}, {QString(), sfoglia(4)}, {QString(), lblAvere2}});
 
     aggiungiIntestazione(QStringLiteral("  Contropartite"));
-    chkGiacenze = spunta("chkGiacenze", QStringLiteral("Aggiorna giacenze"));
-    chkTaglio = spunta("chkTaglio", QStringLiteral("Imposta Taglio"));
+    chkGiacenze = creaCheckBox(this, "chkGiacenze", QStringLiteral("Aggiorna giacenze"));
+    chkTaglio = creaCheckBox(this, "chkTaglio", QStringLiteral("Imposta Taglio"));
     aggiungiRiga({{QString(), chkGiacenze}, {QString(), chkTaglio}});
 
     auto lato = [&](bool bOrigine) {
@@ -194,11 +177,6 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
     connect(chkGeneraScad, &QCheckBox::toggled, this, [this](bool on) { chkScadenzeNegative->setEnabled(on); });
 
     pulisciCampi();
-}
-
-void frmCausali::startMe(qint32 m_lRid, bool bNuovo, const QString& sName)
-{
-    apri(m_lRid, bNuovo, sName);
 }
 
 const frmCausali::CampoCodice* frmCausali::campo(QObject* w) const
@@ -268,73 +246,54 @@ QString frmCausali::sqlRicerca() const
 
 qint32 frmCausali::leggiRecord(qint32 lRid, const QString& sCodice)
 {
-    QString sql = sqlCaricaCausale();
-    if (lRid >= 1)
-        sql += QStringLiteral(" c.RID = ") + QString::number(lRid);
-    else
-        sql += QStringLiteral(" c.CODICE = ") + cAdoSqlServer::quoteText(sCodice);
-    RecordsetPtr rs = ado().getNewRecordset(sql, modulo() + QStringLiteral(".showData"));
-    struct Rilascio {
-        ~Rilascio() { ado().disconnect(); }
-    } rilascio;
-    if (!rs || rs->isEOF())
-        return 0;
-    const cRecordset& r = *rs;
     // The order matters: a switch or a side set here empties what depends
     // on it, so the dependent fields come after.
-    lblRID->setText(QStringLiteral("-1"));
-    txtCodice->clear();
-    txtDescrizione->clear();
-    pulisciCampi();
-    const qint32 trovata = qint32(r.integer(QStringLiteral("RID")));
-    txtCodice->setText(r.text(QStringLiteral("CODICE")));
-    txtDescrizione->setText(r.text(QStringLiteral("DESCRIZIONE")));
-    chkGeneraPN->setChecked(getChekByBool(r.value(QStringLiteral("GENERAPN"))) != 0);
-    const struct {
-        QLineEdit* txt;
-        QLabel* lbl;
-        const char* fk;
-        const char* cod;
-        const char* desc;
-    } conti[] = {
-        {txtDare1, lblDare1, "FK_ContoDare1", "CodDare1", "DescDare1"},
-        {txtDare2, lblDare2, "FK_ContoDare2", "CodDare2", "DescDare2"},
-        {txtAvere1, lblAvere1, "FK_ContoAvere1", "CodAvere1", "DescAvere1"},
-        {txtAvere2, lblAvere2, "FK_ContoAvere2", "CodAvere2", "DescAvere2"},
-    };
-    for (const auto& c : conti) {
-        c.txt->setText(r.text(QString::fromLatin1(c.cod)));
-        const QVariant fk = r.value(QString::fromLatin1(c.fk));
-        setTag(c.txt, fk.isNull() ? QString() : QString::number(fk.toLongLong()));
-        c.lbl->setText(r.text(QString::fromLatin1(c.desc)));
-    }
-    chkTaglio->setChecked(getChekByBool(r.value(QStringLiteral("Taglio"))) != 0);
-    chkGiacenze->setChecked(getChekByBool(r.value(QStringLiteral("OPERAZIONE"))) != 0);
-    chkGeneraScad->setChecked(getChekByBool(r.value(QStringLiteral("GENERASCAD"))) != 0);
-    chkMostraVB->setChecked(getChekByBool(r.value(QStringLiteral("MOSTRAVB"))) != 0);
-    chkScadenzeNegative->setChecked(getChekByBool(r.value(QStringLiteral("SCADENZENEGATIVE"))) != 0);
-    auto lato = [](cLatoCausale l, QRadioButton* nes, QRadioButton* cli, QRadioButton* forn, QRadioButton* mag) {
-        switch (l) {
-        case cLatoCausale::Nessuna: nes->setChecked(true); break;
-        case cLatoCausale::Cliente: cli->setChecked(true); break;
-        case cLatoCausale::Fornitore: forn->setChecked(true); break;
-        case cLatoCausale::Magazzino: mag->setChecked(true); break;
+    return leggiTestata(sqlCaricaCausale(), QStringLiteral("c"), lRid, sCodice, [this](const cRecordset& r) {
+        chkGeneraPN->setChecked(getChekByBool(r.value(QStringLiteral("GENERAPN"))) != 0);
+        const struct {
+            QLineEdit* txt;
+            QLabel* lbl;
+            const char* fk;
+            const char* cod;
+            const char* desc;
+        } conti[] = {
+            {txtDare1, lblDare1, "FK_ContoDare1", "CodDare1", "DescDare1"},
+            {txtDare2, lblDare2, "FK_ContoDare2", "CodDare2", "DescDare2"},
+            {txtAvere1, lblAvere1, "FK_ContoAvere1", "CodAvere1", "DescAvere1"},
+            {txtAvere2, lblAvere2, "FK_ContoAvere2", "CodAvere2", "DescAvere2"},
+        };
+        for (const auto& c : conti) {
+            c.txt->setText(r.text(QString::fromLatin1(c.cod)));
+            const QVariant fk = r.value(QString::fromLatin1(c.fk));
+            setTag(c.txt, fk.isNull() ? QString() : QString::number(fk.toLongLong()));
+            c.lbl->setText(r.text(QString::fromLatin1(c.desc)));
         }
-    };
-    lato(latoCausale(r.value(QStringLiteral("Origine"))), optNessunaOrig, optClienteOrig, optFornitoreOrig,
-         optMagazzinoOrig);
-    lato(latoCausale(r.value(QStringLiteral("Destinazione"))), optNessunaDest, optClienteDest, optFornitoreDest,
-         optMagazzinoDest);
-    // The warehouses are shown whatever the side's kind, so that a row
-    // written that way keeps them when saved again.
-    txtMagazzinoOrig->setText(r.text(QStringLiteral("CodMagazzinoOrig")));
-    setTag(txtMagazzinoOrig, QString::number(r.integer(QStringLiteral("FK_MagazzinoOrig"))));
-    lblMagazzinoOrig->setText(r.text(QStringLiteral("DescMagazzinoOrig")));
-    txtMagazzinoDest->setText(r.text(QStringLiteral("CodMagazzinoDest")));
-    setTag(txtMagazzinoDest, QString::number(r.integer(QStringLiteral("FK_MagazzinoDest"))));
-    lblMagazzinoDest->setText(r.text(QStringLiteral("DescMagazzinoDest")));
-    chiudiRecordset(rs);
-    return trovata;
+        chkTaglio->setChecked(getChekByBool(r.value(QStringLiteral("Taglio"))) != 0);
+        chkGiacenze->setChecked(getChekByBool(r.value(QStringLiteral("OPERAZIONE"))) != 0);
+        chkGeneraScad->setChecked(getChekByBool(r.value(QStringLiteral("GENERASCAD"))) != 0);
+        chkMostraVB->setChecked(getChekByBool(r.value(QStringLiteral("MOSTRAVB"))) != 0);
+        chkScadenzeNegative->setChecked(getChekByBool(r.value(QStringLiteral("SCADENZENEGATIVE"))) != 0);
+        auto lato = [](cLatoCausale l, QRadioButton* nes, QRadioButton* cli, QRadioButton* forn, QRadioButton* mag) {
+            switch (l) {
+            case cLatoCausale::Nessuna: nes->setChecked(true); break;
+            case cLatoCausale::Cliente: cli->setChecked(true); break;
+            case cLatoCausale::Fornitore: forn->setChecked(true); break;
+            case cLatoCausale::Magazzino: mag->setChecked(true); break;
+            }
+        };
+        lato(latoCausale(r.value(QStringLiteral("Origine"))), optNessunaOrig, optClienteOrig, optFornitoreOrig,
+             optMagazzinoOrig);
+        lato(latoCausale(r.value(QStringLiteral("Destinazione"))), optNessunaDest, optClienteDest, optFornitoreDest,
+             optMagazzinoDest);
+        // The warehouses are shown whatever the side's kind, so that a row
+        // written that way keeps them when saved again.
+        txtMagazzinoOrig->setText(r.text(QStringLiteral("CodMagazzinoOrig")));
+        setTag(txtMagazzinoOrig, QString::number(r.integer(QStringLiteral("FK_MagazzinoOrig"))));
+        lblMagazzinoOrig->setText(r.text(QStringLiteral("DescMagazzinoOrig")));
+        txtMagazzinoDest->setText(r.text(QStringLiteral("CodMagazzinoDest")));
+        setTag(txtMagazzinoDest, QString::number(r.integer(QStringLiteral("FK_MagazzinoDest"))));
+        lblMagazzinoDest->setText(r.text(QStringLiteral("DescMagazzinoDest")));
+    });
 }
 
 cCausale frmCausali::causaleDaCampi() const
@@ -438,9 +397,5 @@ bool frmCausali::eventFilter(QObject* watched, QEvent* event)
 
 frmCausali* apriCausali(QMdiArea* mdi)
 {
-    auto* f = new frmCausali(mdi);
-    f->startMe(-1);
-    if (!f->parentWidget())
-        f->setAttribute(Qt::WA_DeleteOnClose);
-    return f;
+    return apriEditorDocumenti<frmCausali>(mdi);
 }

@@ -41,36 +41,19 @@ public:
 
     // A key above 0 loads that causal, otherwise a new one; bNuovo hands the
     // saved key back with evtUnloadWithRecord(sName, key) on closing.
-    void startMe(qint32 m_lRid = -1, bool bNuovo = false, const QString& sName = QString());
+    void startMe(qint32 m_lRid = -1, bool bNuovo = false, const QString& sName = QString())
+    {
+        apri(m_lRid, bNuovo, sName);
+    }
 
-    QCheckBox* chkGeneraPN;
-    QCheckBox* chkGeneraScad;
-    QCheckBox* chkScadenzeNegative;
-    QCheckBox* chkMostraVB;
-    QCheckBox* chkGiacenze;
-    QCheckBox* chkTaglio;
-    QLineEdit* txtDare1;
-    QLineEdit* txtDare2;
-    QLineEdit* txtAvere1;
-    QLineEdit* txtAvere2;
-    QLabel* lblDare1;
-    QLabel* lblDare2;
-    QLabel* lblAvere1;
-    QLabel* lblAvere2;
-    QGroupBox* fraOrigine;
-    QGroupBox* fraDestinazione;
-    QRadioButton* optClienteOrig;
-    QRadioButton* optFornitoreOrig;
-    QRadioButton* optNessunaOrig;
-    QRadioButton* optMagazzinoOrig;
-    QRadioButton* optClienteDest;
-    QRadioButton* optFornitoreDest;
-    QRadioButton* optNessunaDest;
-    QRadioButton* optMagazzinoDest;
-    QLineEdit* txtMagazzinoOrig;
-    QLineEdit* txtMagazzinoDest;
-    QLabel* lblMagazzinoOrig;
-    QLabel* lblMagazzinoDest;
+    QCheckBox *chkGeneraPN, *chkGeneraScad, *chkScadenzeNegative, *chkMostraVB, *chkGiacenze, *chkTaglio;
+    QLineEdit *txtDare1, *txtDare2, *txtAvere1, *txtAvere2;
+    QLabel *lblDare1, *lblDare2, *lblAvere1, *lblAvere2;
+    QGroupBox *fraOrigine, *fraDestinazione;
+    QRadioButton *optClienteOrig, *optFornitoreOrig, *optNessunaOrig, *optMagazzinoOrig, *optClienteDest,
+                 *optFornitoreDest, *optNessunaDest, *optMagazzinoDest;
+    QLineEdit *txtMagazzinoOrig, *txtMagazzinoDest;
+    QLabel *lblMagazzinoOrig, *lblMagazzinoDest;
     // Look-up buttons: 1-4 the accounts, 5 and 6 the warehouses (index 0 is
     // the frame's browse).
     QPushButton* cmdSfogliaCampo[7] = {};
@@ -79,12 +62,13 @@ public:
     void cmdSfoglia_Click(int indice);
 
 protected:
+    // The frame's keys and focus first, then the record.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
+    QString sqlRicerca() const override;
     qint32 leggiRecord(qint32 lRid, const QString& sCodice) override;
     qint32 scriviRecord(qint32 lRid) override;
     void pulisciCampi() override;
-    QString sqlRicerca() const override;
-    bool tastoEditor(QWidget* campo, QKeyEvent* k) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct CampoCodice {

@@ -1,5 +1,7 @@
 #include "frmTipoDocumento.h"
 
+#include "bEditoriDocumenti.h"
+
 #include "frmCausali.h"
 #include "common/bEditori.h"
 #include "common/bErrori.h"
@@ -43,17 +45,8 @@ constexpr int kRuoloNonInstallata = Qt::UserRole + 1;
 
 cImpostazioniEditor impostazioniTipoDocumento()
 {
-    cImpostazioniEditor imp;
-    imp.sModulo = QStringLiteral("frmTipoDocumento");
-    imp.sTabella = QStringLiteral("TipoDocumenti");
-    imp.sTitolo = QStringLiteral("Tipi di Documento");
-    imp.larghezzaTwips = 9075;
-    imp.lunghezzaCodice = 10;
-    imp.lunghezzaDescrizione = 50;
-    imp.bDescrizioneMaiuscola = false;
-    imp.apertura = cImpostazioniEditor::Apertura::PerChiave;
-    imp.bCaricaDaCodice = true;
-    return imp;
+    return impostazioniEditorDocumenti(QStringLiteral("frmTipoDocumento"), QStringLiteral("TipoDocumenti"),
+                                       QStringLiteral("Tipi di Documento"), 9075, false);
 }
 
 int valoreSwitch(const QCheckBox* c)
@@ -65,13 +58,6 @@ int valoreSwitch(const QCheckBox* c)
 
 frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTipoDocumento(), mdi)
 {
-    auto spunta = [this](const char* nome, const QString& testo) {
-        auto* c = new QCheckBox(testo);
-        c->setObjectName(QString::fromLatin1(nome));
-        auto* w = new cCheckBox(this);
-        w->setCheckBoxRef(c);
-        return c;
-    };
     auto elenco = [this](const char* nome) {
         auto* c = new QComboBox;
         c->setObjectName(QString::fromLatin1(nome));
@@ -103,11 +89,7 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     txtCausale = testo("txtCausale", 10, 1);
     larghezza(txtCausale, 10);
     setTag(txtCausale, QStringLiteral("-1"));
-    cmdSfoglia1 = new QPushButton;
-    cmdSfoglia1->setObjectName(QStringLiteral("cmdSfoglia1"));
-    cmdSfoglia1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    cmdSfoglia1->setToolTip(QStringLiteral("Cerca [F3]"));
-    cmdSfoglia1->setFocusPolicy(Qt::ClickFocus);
+    cmdSfoglia1 = pulsanteSfogliaCampo(QStringLiteral("cmdSfoglia1"));
     cmdAction0 = new QPushButton;
     cmdAction0->setObjectName(QStringLiteral("cmdAction0"));
     cmdAction0->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
@@ -144,7 +126,7 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     auto* fraContabili = new QGroupBox(QStringLiteral("Opzioni contabili"));
     fraContabili->setObjectName(QStringLiteral("fraContabili"));
     auto* gc = new QHBoxLayout(fraContabili);
-    chkRDA = spunta("chkRDA", QStringLiteral("Utilizza R.D.A."));
+    chkRDA = creaCheckBox(this, "chkRDA", QStringLiteral("Utilizza R.D.A."));
     txtRDA1 = testo("txtRDA1", 10, 0, cTextBox::Importo);
     txtRDA2 = testo("txtRDA2", 10, 0, cTextBox::Importo);
     txtRDA1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -165,15 +147,15 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     auto* fraAltre = new QGroupBox(QStringLiteral("Altre preferenze"));
     fraAltre->setObjectName(QStringLiteral("fraAltre"));
     auto* ga = new QGridLayout(fraAltre);
-    chkAccompagnatorio = spunta("chkAccompagnatorio", QStringLiteral("Accompagnatorio"));
-    chkMostraVB = spunta("chkMostraVB", QStringLiteral("Mostra in V.B."));
-    chkNonStampareVB = spunta("chkNonStampareVB", QStringLiteral("Non stampare in V.B."));
-    chkStampaElencoSpeciale = spunta("chkStampaElencoSpeciale", QStringLiteral("Stampa Elenco Speciale"));
-    chkModificaPrezzoAcquisto = spunta("chkModificaPrezzoAcquisto", QStringLiteral("Modifica Prezzo Acquisto"));
-    chkUsaPrezziIva = spunta("chkUsaPrezziIva", QStringLiteral("Usa prezzi con IVA"));
-    chkFlexCounter = spunta("chkFlexCounter", QStringLiteral("Numeratore flessibile"));
-    chkHideMenu = spunta("chkHideMenu", QStringLiteral("Nascondi nel menù"));
-    chkHideRicerca = spunta("chkHideRicerca", QStringLiteral("Nascondi nella ricerca"));
+    chkAccompagnatorio = creaCheckBox(this, "chkAccompagnatorio", QStringLiteral("Accompagnatorio"));
+    chkMostraVB = creaCheckBox(this, "chkMostraVB", QStringLiteral("Mostra in V.B."));
+    chkNonStampareVB = creaCheckBox(this, "chkNonStampareVB", QStringLiteral("Non stampare in V.B."));
+    chkStampaElencoSpeciale = creaCheckBox(this, "chkStampaElencoSpeciale", QStringLiteral("Stampa Elenco Speciale"));
+    chkModificaPrezzoAcquisto = creaCheckBox(this, "chkModificaPrezzoAcquisto", QStringLiteral("Modifica Prezzo Acquisto"));
+    chkUsaPrezziIva = creaCheckBox(this, "chkUsaPrezziIva", QStringLiteral("Usa prezzi con IVA"));
+    chkFlexCounter = creaCheckBox(this, "chkFlexCounter", QStringLiteral("Numeratore flessibile"));
+    chkHideMenu = creaCheckBox(this, "chkHideMenu", QStringLiteral("Nascondi nel menù"));
+    chkHideRicerca = creaCheckBox(this, "chkHideRicerca", QStringLiteral("Nascondi nella ricerca"));
     const QList<QCheckBox*> altre = {chkAccompagnatorio, chkMostraVB, chkNonStampareVB,
                                      chkStampaElencoSpeciale, chkModificaPrezzoAcquisto, chkUsaPrezziIva,
                                      chkFlexCounter, chkHideMenu, chkHideRicerca};
@@ -276,65 +258,51 @@ QString frmTipoDocumento::sqlRicerca() const
 
 qint32 frmTipoDocumento::leggiRecord(qint32 lRid, const QString& sCodice)
 {
-    QString sql = QStringLiteral(
+    const QString sql = QStringLiteral(
         "SELECT T.RID, T.CODICE, T.DESCRIZIONE, N.DESCRIZIONE AS CONTATORE, T.NCONTATORE, T.FK_CAUSALE, T.DESCSTAMPA, "
         "C.CODICE AS CODCAUSALE, C.DESCRIZIONE AS DESCCAUSALE, T.ACCOMPAGNATORIO, T.MOSTRAVB, T.FLEXCOUNTER, "
         "T.HIDEMENU, T.HIDERICERCA, T.REPORT, NONSTAMPAREVB, MODIFICAPREZZOACQUISTO, "
         "T.USARDA, T.RDA1, T.RDA2, T.USAPREZZIIVA, T.STAMPAELENCOSPECIALE "
         "FROM (TipoDocumenti T INNER JOIN Numeratori N ON T.NContatore = N.RID) "
         "LEFT JOIN Causali C ON T.FK_CAUSALE = C.RID WHERE ");
-    if (lRid >= 1)
-        sql += QStringLiteral(" T.RID = ") + QString::number(lRid);
-    else
-        sql += QStringLiteral(" T.CODICE = ") + cAdoSqlServer::quoteText(sCodice);
-    RecordsetPtr rs = ado().getNewRecordset(sql, modulo() + QStringLiteral(".showData"));
-    struct Rilascio {
-        ~Rilascio() { ado().disconnect(); }
-    } rilascio;
-    if (!rs || rs->isEOF())
-        return 0;
-    const cRecordset& r = *rs;
-    lblRID->setText(QStringLiteral("-1"));
-    txtCodice->clear();
-    txtDescrizione->clear();
-    pulisciCampi();
-    const qint32 trovata = qint32(r.integer(QStringLiteral("RID")));
-    const QString codice = r.text(QStringLiteral("CODICE"));
-    txtCodice->setText(codice);
-    txtDescrizione->setText(r.text(QStringLiteral("DESCRIZIONE")));
-    // A causal key without its row keeps the key (saving keeps it); a Null
-    // causal leaves the tag empty, and the mandatory check asks for one.
-    txtCausale->setText(r.text(QStringLiteral("CODCAUSALE")));
-    const QVariant causale = r.value(QStringLiteral("FK_CAUSALE"));
-    setTag(txtCausale, causale.isNull() ? QString() : QString::number(causale.toLongLong()));
-    lblCausale->setText(r.text(QStringLiteral("DESCCAUSALE")));
-    setListindexByItemData(cmbNumeratore, qint32(r.integer(QStringLiteral("NCONTATORE"))));
-    chkAccompagnatorio->setChecked(getChekByBool(r.value(QStringLiteral("ACCOMPAGNATORIO"))) != 0);
-    chkMostraVB->setChecked(getChekByBool(r.value(QStringLiteral("MOSTRAVB"))) != 0);
-    chkFlexCounter->setChecked(getChekByBool(r.value(QStringLiteral("FLEXCOUNTER"))) != 0);
-    chkHideMenu->setChecked(getChekByBool(r.value(QStringLiteral("HIDEMENU"))) != 0);
-    chkHideRicerca->setChecked(getChekByBool(r.value(QStringLiteral("HIDERICERCA"))) != 0);
-    chkNonStampareVB->setChecked(getChekByBool(r.value(QStringLiteral("NONSTAMPAREVB"))) != 0);
-    chkModificaPrezzoAcquisto->setChecked(getChekByBool(r.value(QStringLiteral("MODIFICAPREZZOACQUISTO"))) != 0);
-    chkUsaPrezziIva->setChecked(getChekByBool(r.value(QStringLiteral("USAPREZZIIVA"))) != 0);
-    chkStampaElencoSpeciale->setChecked(getChekByBool(r.value(QStringLiteral("STAMPAELENCOSPECIALE"))) != 0);
-    // The withholding switch first: ticking it enables the percentages.
-    chkRDA->setChecked(getChekByBool(r.value(QStringLiteral("USARDA"))) != 0);
-    txtRDA1->setText(formattaImporto(r.value(QStringLiteral("RDA1")), 2));
-    txtRDA2->setText(formattaImporto(r.value(QStringLiteral("RDA2")), 2));
-    txtDescStampa->setText(r.text(QStringLiteral("DESCSTAMPA")));
-    const QString report = r.text(QStringLiteral("REPORT"));
-    if (!report.isEmpty()) {
-        int i = cmbReport->findText(report, Qt::MatchFixedString);
-        if (i < 0) {
-            // A report no longer offered stays the type's report.
-            cmbReport->addItem(report);
-            i = cmbReport->count() - 1;
+    QString codice;
+    const qint32 trovata = leggiTestata(sql, QStringLiteral("T"), lRid, sCodice, [&](const cRecordset& r) {
+        codice = r.text(QStringLiteral("CODICE"));
+        // A causal key without its row keeps the key (saving keeps it); a Null
+        // causal leaves the tag empty, and the mandatory check asks for one.
+        txtCausale->setText(r.text(QStringLiteral("CODCAUSALE")));
+        const QVariant causale = r.value(QStringLiteral("FK_CAUSALE"));
+        setTag(txtCausale, causale.isNull() ? QString() : QString::number(causale.toLongLong()));
+        lblCausale->setText(r.text(QStringLiteral("DESCCAUSALE")));
+        setListindexByItemData(cmbNumeratore, qint32(r.integer(QStringLiteral("NCONTATORE"))));
+        chkAccompagnatorio->setChecked(getChekByBool(r.value(QStringLiteral("ACCOMPAGNATORIO"))) != 0);
+        chkMostraVB->setChecked(getChekByBool(r.value(QStringLiteral("MOSTRAVB"))) != 0);
+        chkFlexCounter->setChecked(getChekByBool(r.value(QStringLiteral("FLEXCOUNTER"))) != 0);
+        chkHideMenu->setChecked(getChekByBool(r.value(QStringLiteral("HIDEMENU"))) != 0);
+        chkHideRicerca->setChecked(getChekByBool(r.value(QStringLiteral("HIDERICERCA"))) != 0);
+        chkNonStampareVB->setChecked(getChekByBool(r.value(QStringLiteral("NONSTAMPAREVB"))) != 0);
+        chkModificaPrezzoAcquisto->setChecked(getChekByBool(r.value(QStringLiteral("MODIFICAPREZZOACQUISTO"))) != 0);
+        chkUsaPrezziIva->setChecked(getChekByBool(r.value(QStringLiteral("USAPREZZIIVA"))) != 0);
+        chkStampaElencoSpeciale->setChecked(getChekByBool(r.value(QStringLiteral("STAMPAELENCOSPECIALE"))) != 0);
+        // The withholding switch first: ticking it enables the percentages.
+        chkRDA->setChecked(getChekByBool(r.value(QStringLiteral("USARDA"))) != 0);
+        txtRDA1->setText(formattaImporto(r.value(QStringLiteral("RDA1")), 2));
+        txtRDA2->setText(formattaImporto(r.value(QStringLiteral("RDA2")), 2));
+        txtDescStampa->setText(r.text(QStringLiteral("DESCSTAMPA")));
+        const QString report = r.text(QStringLiteral("REPORT"));
+        if (!report.isEmpty()) {
+            int i = cmbReport->findText(report, Qt::MatchFixedString);
+            if (i < 0) {
+                // A report no longer offered stays the type's report.
+                cmbReport->addItem(report);
+                i = cmbReport->count() - 1;
+            }
+            cmbReport->setCurrentIndex(i);
         }
-        cmbReport->setCurrentIndex(i);
-    }
-    chiudiRecordset(rs);
-    selezionaStampante(getStampanteDocumento(codice));
+    });
+    // The type's printer is the user's setting, read once the row is shown.
+    if (trovata > 0)
+        selezionaStampante(getStampanteDocumento(codice));
     return trovata;
 }
 
@@ -497,9 +465,5 @@ bool frmTipoDocumento::eventFilter(QObject* watched, QEvent* event)
 
 frmTipoDocumento* apriTipiDocumento(QMdiArea* mdi)
 {
-    auto* f = new frmTipoDocumento(mdi);
-    f->startMe(-1);
-    if (!f->parentWidget())
-        f->setAttribute(Qt::WA_DeleteOnClose);
-    return f;
+    return apriEditorDocumenti<frmTipoDocumento>(mdi);
 }

@@ -14,11 +14,10 @@
 
 #include "common/ui/cEditorRecord.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+
 class cLegameCodice;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QMdiArea;
 
 class frmTipoDocumento : public cEditorRecord
 {
@@ -32,24 +31,14 @@ public:
 
     QLineEdit* txtCausale;
     QLabel* lblCausale;
-    QPushButton* cmdSfoglia1;
-    QPushButton* cmdAction0;
-    QComboBox* cmbNumeratore;
-    QComboBox* cmbReport;
+    QPushButton *cmdSfoglia1, *cmdAction0;
+    QComboBox *cmbNumeratore, *cmbReport;
     QLineEdit* txtDescStampa;
     QComboBox* cmbStampante;
     QCheckBox* chkRDA;
-    QLineEdit* txtRDA1;
-    QLineEdit* txtRDA2;
-    QCheckBox* chkAccompagnatorio;
-    QCheckBox* chkMostraVB;
-    QCheckBox* chkNonStampareVB;
-    QCheckBox* chkStampaElencoSpeciale;
-    QCheckBox* chkModificaPrezzoAcquisto;
-    QCheckBox* chkUsaPrezziIva;
-    QCheckBox* chkFlexCounter;
-    QCheckBox* chkHideMenu;
-    QCheckBox* chkHideRicerca;
+    QLineEdit *txtRDA1, *txtRDA2;
+    QCheckBox *chkAccompagnatorio, *chkMostraVB, *chkNonStampareVB, *chkStampaElencoSpeciale,
+              *chkModificaPrezzoAcquisto, *chkUsaPrezziIva, *chkFlexCounter, *chkHideMenu, *chkHideRicerca;
 
     // The causal search (F3 in the causal field, its browse button).
     void cercaCausale();

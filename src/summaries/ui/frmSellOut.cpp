@@ -44,18 +44,6 @@ const QString kSintetico = QStringLiteral("SellOutSintetico.rpt");
 const QString kTipEsteso = QStringLiteral("Sell Out esteso: Visualizza Gruppi e Categorie");
 const QString kTipSintetico = QStringLiteral("Sell Out sintetico: Nascondi Gruppi e Categorie");
 
-frmSellOut::ApriStampa& apriStampaCorrente()
-{
-    static frmSellOut::ApriStampa f;
-    return f;
-}
-
-frmSellOut::ApriConfigurazione& apriConfigurazioneCorrente()
-{
-    static frmSellOut::ApriConfigurazione f;
-    return f;
-}
-
 void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString& sCaption, const QString& sFormule,
                            const QString& sFileStampa)
 {
@@ -65,22 +53,6 @@ void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString&
     QObject::connect(f, &QObject::destroyed, [sFileStampa] { rimuoviFileStampa(sFileStampa); });
     f->startReport(sReport, QString(), sCaption, sFormule, false, QString(), QStringLiteral("DSN=") + sFileStampa,
                    QString());
-}
-
-QLineEdit* box(QWidget* parent, const QString& nome, int lunghezza, int larghezza)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(nome);
-    t->setMaxLength(lunghezza);
-    t->setFixedWidth(twips(larghezza));
-    return t;
-}
-
-QLabel* etichetta(QWidget* parent, const QString& testo, QWidget* per)
-{
-    auto* l = new QLabel(testo, parent);
-    l->setBuddy(per);
-    return l;
 }
 
 struct ColonnaSellOut {
@@ -110,16 +82,6 @@ QString numero(double d)
 
 } // namespace
 
-frmSellOut::ApriStampa frmSellOut::setApriStampa(ApriStampa f)
-{
-    return std::exchange(apriStampaCorrente(), std::move(f));
-}
-
-frmSellOut::ApriConfigurazione frmSellOut::setApriConfigurazione(ApriConfigurazione f)
-{
-    return std::exchange(apriConfigurazioneCorrente(), std::move(f));
-}
-
 QColor frmSellOut::coloreTotale()
 {
     return QColor(119, 119, 255);
@@ -127,18 +89,8 @@ QColor frmSellOut::coloreTotale()
 
 frmSellOut::frmSellOut(QMdiArea* mdi) : m_mdi(mdi)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(8970), twips(6690));
-    setObjectName(kModulo);
-    setWindowTitle(QStringLiteral("Sell Out"));
-    QFont carattere = font();
-    carattere.setPointSize(8);
-    setFont(carattere);
-    costruisci();
-    setClassReferences();
-    initReport();
-    clearFields();
-    formattaLista();
+    preparaFinestraElenco(this, kModulo, QStringLiteral("Sell Out"), 8970, 6690);
+    carica();
     txtDataInizio->setFocus();
 }
 
@@ -146,23 +98,14 @@ frmSellOut::~frmSellOut() = default;
 
 void frmSellOut::costruisci()
 {
-    TXPanelContainer1 = new QScrollArea(this);
-    TXPanelContainer1->setObjectName(QStringLiteral("TXPanelContainer1"));
-    TXPanelContainer1->setWidgetResizable(true);
-    TXPanelContainer1->setFrameShape(QFrame::NoFrame);
-    picCont = new QWidget;
-    picCont->setObjectName(QStringLiteral("picCont"));
+    static_cast<TelaioElenco&>(*this) = creaTelaio(this);
 
-    fraMain = new QGroupBox(QStringLiteral("Filtro"), picCont);
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-    fraMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    txtDataInizio = box(fraMain, QStringLiteral("txtDataInizio"), 10, 1200);
-    txtDataFine = box(fraMain, QStringLiteral("txtDataFine"), 10, 1200);
-    txtCategoria = box(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
-    txtMarca = box(fraMain, QStringLiteral("txtMarca"), 20, 1000);
-    txtGruppo = box(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
-    txtCollezione = box(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
+    txtDataInizio = creaBoxFiltro(fraMain, QStringLiteral("txtDataInizio"), 10, 1200);
+    txtDataFine = creaBoxFiltro(fraMain, QStringLiteral("txtDataFine"), 10, 1200);
+    txtCategoria = creaBoxFiltro(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
+    txtMarca = creaBoxFiltro(fraMain, QStringLiteral("txtMarca"), 20, 1000);
+    txtGruppo = creaBoxFiltro(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
+    txtCollezione = creaBoxFiltro(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
     lblCategoria = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblCategoria"));
     lblMarca = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblMarca"));
     lblGruppo = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblGruppo"));
@@ -188,40 +131,26 @@ void frmSellOut::costruisci()
          {3, QStringLiteral("Configura parametri di Sell-out"), QStyle::SP_FileDialogDetailedView}},
         [this](int i) { cmdAction_Click(i); });
 
-    auto* g = new QGridLayout(fraMain);
-    g->setContentsMargins(twips(90), twips(60), twips(90), twips(90));
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(4);
+    QGridLayout* g = griglia;
     int r = 0;
     auto* date = new QHBoxLayout;
     date->addWidget(txtDataInizio);
     date->addSpacing(twips(300));
-    date->addWidget(etichetta(fraMain, QStringLiteral("Data Fine"), txtDataFine));
+    date->addWidget(creaDidascalia(fraMain, QStringLiteral("Data Fine"), txtDataFine));
     date->addWidget(txtDataFine);
     date->addStretch();
-    g->addWidget(etichetta(fraMain, QStringLiteral("Data Inizio"), txtDataInizio), r, 0);
+    g->addWidget(creaDidascalia(fraMain, QStringLiteral("Data Inizio"), txtDataInizio), r, 0);
     g->addLayout(date, r++, 1, 1, 3);
-    const auto riga = [&](const QString& testo, QToolButton* b, QLineEdit* t, QLabel* l) {
-        g->addWidget(etichetta(fraMain, testo, t), r, 0);
-        g->addWidget(b, r, 1);
-        g->addWidget(t, r, 2);
-        g->addWidget(l, r++, 3, 1, 2);
-    };
-    riga(QStringLiteral("Marca"), cmdSfoglia[1], txtMarca, lblMarca);
-    riga(QStringLiteral("Gruppo"), cmdSfoglia[2], txtGruppo, lblGruppo);
-    riga(QStringLiteral("Categoria"), cmdSfoglia[0], txtCategoria, lblCategoria);
-    riga(QStringLiteral("Collezione"), cmdSfoglia[3], txtCollezione, lblCollezione);
-    g->addWidget(etichetta(fraMain, QStringLiteral("Report"), cmbReport), r, 0);
-    g->addWidget(cmbReport, r, 1, 1, 3, Qt::AlignLeft);
+    rigaRicerca(g, r, QStringLiteral("Marca"), cmdSfoglia[1], txtMarca, lblMarca);
+    rigaRicerca(g, r, QStringLiteral("Gruppo"), cmdSfoglia[2], txtGruppo, lblGruppo);
+    rigaRicerca(g, r, QStringLiteral("Categoria"), cmdSfoglia[0], txtCategoria, lblCategoria);
+    rigaRicerca(g, r, QStringLiteral("Collezione"), cmdSfoglia[3], txtCollezione, lblCollezione);
     auto* pulsanti = new QHBoxLayout;
-    pulsanti->addStretch();
     pulsanti->addWidget(chkHide);
     pulsanti->addSpacing(twips(200));
     for (int i : {0, 1, 2, 3})
         pulsanti->addWidget(cmdAction[i]);
-    g->addLayout(pulsanti, r++, 4);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(4, 1);
+    rigaReport(g, r, cmbReport, pulsanti, Qt::AlignLeft);
 
     vbaElenco = new cGrid(picCont);
     vbaElenco->setObjectName(QStringLiteral("vbaElenco"));
@@ -249,35 +178,24 @@ void frmSellOut::costruisci()
     lp->addWidget(pgBar);
     fraProgress->hide();
 
-    auto* corpo = new QVBoxLayout(picCont);
-    corpo->setContentsMargins(twips(60), twips(60), twips(60), twips(120));
-    corpo->addWidget(fraMain);
-    corpo->addWidget(vbaElenco, 1);
-    TXPanelContainer1->setWidget(picCont);
-    auto* esterno = new QVBoxLayout(this);
-    esterno->setContentsMargins(0, 0, 0, 0);
-    esterno->addWidget(TXPanelContainer1);
+    disponiTelaio(this, *this, vbaElenco);
 
-    campoMarca = new cCampoRicerca(txtMarca, cmdSfoglia[1], lblMarca, &validaMarca,
-                                   QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Marche ORDER BY DESCRIZIONE "),
-                                   true, kModulo, this);
-    campoGruppo = new cCampoRicerca(txtGruppo, cmdSfoglia[2], lblGruppo, &validaGruppo,
-                                    QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Gruppi ORDER BY DESCRIZIONE "),
-                                    false, kModulo, this);
-    campoCategoria = new cCampoRicerca(
-        txtCategoria, cmdSfoglia[0], lblCategoria, &validaCategoria,
-        QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM CategorieMerceologiche ORDER BY DESCRIZIONE "), true,
-        kModulo, this);
-    campoCollezione = new cCampoRicerca(
-        txtCollezione, cmdSfoglia[3], lblCollezione, &validaCollezione,
-        QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM Collezioni ORDER BY DESCRIZIONE "), false, kModulo, this);
+    // bNuovo: "&Nuovo" offered in the search.
+    const auto campo = [this](QLineEdit* t, int i, QLabel* l, cCampoRicerca::Ricerca v, const char* tabella,
+                              bool bNuovo) {
+        return cCampoRicerca::suTabella(t, cmdSfoglia[i], l, std::move(v), QString::fromLatin1(tabella), bNuovo,
+                                        kModulo, this);
+    };
+    campoMarca = campo(txtMarca, 1, lblMarca, &validaMarca, "Marche", true);
+    campoGruppo = campo(txtGruppo, 2, lblGruppo, &validaGruppo, "Gruppi", false);
+    campoCategoria = campo(txtCategoria, 0, lblCategoria, &validaCategoria, "CategorieMerceologiche", true);
+    campoCollezione = campo(txtCollezione, 3, lblCollezione, &validaCollezione, "Collezioni", false);
 
     QList<QWidget*> ordine{txtDataInizio, txtDataFine,  txtMarca,     txtGruppo,    txtCategoria,
                            txtCollezione, cmbReport,    chkHide,      cmdAction[0], cmdAction[1],
                            cmdAction[2],  cmdAction[3], vbaElenco,    cmdSfoglia[1], cmdSfoglia[2],
                            cmdSfoglia[0], cmdSfoglia[3]};
-    for (int i = 1; i < ordine.size(); ++i)
-        setTabOrder(ordine.at(i - 1), ordine.at(i));
+    ordineTab(this, ordine);
     legaTastiElenco(this, [this] { cmdAction_Click(0); });
 }
 
@@ -315,14 +233,9 @@ FiltriSellOut frmSellOut::filtri() const
     FiltriSellOut f;
     f.dataInizio = txtDataInizio->text();
     f.dataFine = txtDataFine->text();
-    f.marca = campoMarca->chiave();
-    f.gruppo = campoGruppo->chiave();
-    f.categoria = campoCategoria->chiave();
     f.collezione = campoCollezione->chiave();
-    f.descMarca = campoMarca->descrizione();
-    f.descGruppo = campoGruppo->descrizione();
-    f.descCategoria = campoCategoria->descrizione();
     f.descCollezione = campoCollezione->descrizione();
+    leggiFiltriTabelle(f, campoCategoria, campoMarca, campoGruppo);
     return f;
 }
 
@@ -338,8 +251,7 @@ bool frmSellOut::checkConfig()
                    MsgButtons::YesNo, MsgIcon::Question)
             != MsgResult::Yes)
             return false;
-        const ApriConfigurazione& apri =
-            apriConfigurazioneCorrente() ? apriConfigurazioneCorrente() : ApriConfigurazione(&apriSellOutConfig);
+        const ApriConfigurazione apri = aperturaCorrente<frmSellOut>(ApriConfigurazione(&apriSellOutConfig));
         apri(this);
         return true;
     } catch (...) {
@@ -510,28 +422,15 @@ const cRigaGrigliaSellOut& frmSellOut::rigaModello(int r) const
 
 void frmSellOut::initReport()
 {
-    try {
-        fillCmbReport(4, cmbReport);
-        if (cmbReport->count() == 0)
-            cmbReport->addItems({kEsteso, kSintetico});
-        if (cmbReport->count() > 0)
-            cmbReport->setCurrentIndex(0);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("initReport"));
-    }
+    // Without reports of its own the list offers the two of the program.
+    caricaReportElenco(cmbReport, 4, kModulo, {kEsteso, kSintetico});
 }
 
 void frmSellOut::printReport()
 {
     try {
-        if (vbaElenco->rowCount() == 0) {
-            MsgBox(QStringLiteral("Nessun dato elemento da stampare"), MsgButtons::Ok, MsgIcon::Information);
+        if (!stampaPossibile(vbaElenco->rowCount(), cmbReport))
             return;
-        }
-        if (cmbReport->currentIndex() < 0 || cmbReport->currentText().isEmpty()) {
-            MsgBox(QStringLiteral("Scegliere un tipo di Report per la stampa"), MsgButtons::Ok, MsgIcon::Information);
-            return;
-        }
         printReport2(infoSellOut(m_filtriRighe));
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("printReport"));
@@ -568,45 +467,27 @@ void frmSellOut::printReport2(const QString& sFormule)
     if (!preparaSellOutStampa(!chkHide->isChecked(), &file))
         return;
     cClessidraElenco clessidra;
-    const ApriStampa& apri = apriStampaCorrente() ? apriStampaCorrente() : ApriStampa(&apriStampaPredefinita);
+    const ApriStampa apri = aperturaCorrente<frmSellOut>(ApriStampa(&apriStampaPredefinita));
     apri(m_mdi, cmbReport->currentText(), QStringLiteral("Stampa Sell Out"), sFormule + QStringLiteral("\u00A4"), file);
 }
 
 void frmSellOut::cmdAction_Click(int index)
 {
-    try {
-        switch (index) {
-        case 0:
-            eseguiRicerca();
-            setFocusSafe(txtDataInizio);
-            break;
-        case 1:
-            clearFields();
-            break;
-        case 2:
-            printReport();
-            break;
-        case 3: {
-            const ApriConfigurazione& apri =
-                apriConfigurazioneCorrente() ? apriConfigurazioneCorrente() : ApriConfigurazione(&apriSellOutConfig);
-            apri(this);
-            break;
-        }
-        default:
-            break;
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdAction_Click"));
-    }
+    const auto configura = [this] {
+        const ApriConfigurazione apri = aperturaCorrente<frmSellOut>(ApriConfigurazione(&apriSellOutConfig));
+        apri(this);
+    };
+    const auto cerca = [this] {
+        eseguiRicerca();
+        setFocusSafe(txtDataInizio);
+    };
+    eseguiAzioneElenco(index, {cerca, [this] { clearFields(); }, [this] { printReport(); }, configura}, kModulo);
 }
 
 frmSellOut* apriSellOut(QMdiArea* mdi)
 {
     auto* f = new frmSellOut(mdi);
-    QMdiSubWindow* sub = mostraInMdi(f, QSize(twips(8970), twips(6690)), mdi);
-    int lOffset = -1;
-    CenterForm(f, lOffset);
-    setFocusSafe(f->txtDataInizio);
+    QMdiSubWindow* sub = mostraFinestraElenco(f, mdi, 8970, 6690, f->txtDataInizio);
     if (!f->checkConfig()) {
         // In the main area the window closes with its frame: closing only
         // the window would leave an empty "Sell Out" frame behind.

@@ -7,26 +7,18 @@
 // more window (apriSellOut).
 
 #include "summaries/bSellOut.h"
+#include "views/ui/bElencoFiltri.h"
 
 #include <QPointer>
-#include <QVector>
-#include <QWidget>
-#include <functional>
 
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
 class QProgressBar;
-class QScrollArea;
-class QToolButton;
 class cCampoRicerca;
 class cComboBox;
 class cGrid;
 class cTextBox;
 
-class frmSellOut : public QWidget
+class frmSellOut : public cFinestraElenco
 {
     Q_OBJECT
 public:
@@ -36,8 +28,11 @@ public:
     using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sCaption,
                                           const QString& sFormule, const QString& sFileStampa)>;
     using ApriConfigurazione = std::function<void(QWidget* parent)>;
-    static ApriStampa setApriStampa(ApriStampa f);
-    static ApriConfigurazione setApriConfigurazione(ApriConfigurazione f);
+    static ApriStampa setApriStampa(ApriStampa f) { return setApertura<frmSellOut>(std::move(f)); }
+    static ApriConfigurazione setApriConfigurazione(ApriConfigurazione f)
+    {
+        return setApertura<frmSellOut>(std::move(f));
+    }
 
     // The blue of the brand total rows.
     static QColor coloreTotale();
@@ -49,9 +44,9 @@ public:
     // configure it now (the window is then to be closed).
     bool checkConfig();
     void eseguiRicerca();
-    void clearFields();
-    void formattaLista();
-    void initReport();
+    void clearFields() override;
+    void formattaLista() override;
+    void initReport() override;
     void printReport();
     void printReport2(const QString& sFormule);
     // Builds the print database of the grid as it stands: every row in the
@@ -67,19 +62,9 @@ public:
     const cRigaGrigliaSellOut& rigaModello(int r) const;
 
     // The controls.
-    QScrollArea* TXPanelContainer1 = nullptr;
-    QWidget* picCont = nullptr;
-    QGroupBox* fraMain = nullptr;
-    QLineEdit* txtDataInizio = nullptr;
-    QLineEdit* txtDataFine = nullptr;
-    QLineEdit* txtMarca = nullptr;
-    QLineEdit* txtGruppo = nullptr;
-    QLineEdit* txtCategoria = nullptr;
-    QLineEdit* txtCollezione = nullptr;
-    QLabel* lblMarca = nullptr;
-    QLabel* lblGruppo = nullptr;
-    QLabel* lblCategoria = nullptr;
-    QLabel* lblCollezione = nullptr;
+    QLineEdit *txtDataInizio = nullptr, *txtDataFine = nullptr;
+    QLineEdit *txtMarca = nullptr, *txtGruppo = nullptr, *txtCategoria = nullptr, *txtCollezione = nullptr;
+    QLabel *lblMarca = nullptr, *lblGruppo = nullptr, *lblCategoria = nullptr, *lblCollezione = nullptr;
     QToolButton* cmdSfoglia[4] = {};
     QToolButton* chkHide = nullptr;
     QComboBox* cmbReport = nullptr;
@@ -88,17 +73,15 @@ public:
     QGroupBox* fraProgress = nullptr;
     QLabel* lblProgress = nullptr;
     QProgressBar* pgBar = nullptr;
-    cCampoRicerca* campoMarca = nullptr;
-    cCampoRicerca* campoGruppo = nullptr;
-    cCampoRicerca* campoCategoria = nullptr;
-    cCampoRicerca* campoCollezione = nullptr;
+    cCampoRicerca *campoMarca = nullptr, *campoGruppo = nullptr, *campoCategoria = nullptr,
+                  *campoCollezione = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void costruisci();
-    void setClassReferences();
+    void costruisci() override;
+    void setClassReferences() override;
     void centraProgresso();
     void nascondiDettagli(bool bNascondi);
     void selezionaReport(const QString& sNome);

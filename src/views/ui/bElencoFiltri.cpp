@@ -1,17 +1,27 @@
 #include "bElencoFiltri.h"
 
+#include "common/bErrori.h"
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/bServer.h"
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cFiltroTasti.h"
+#include "platform/cMessages.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cVistaPaginata.h"
+#include "printing/ui/bStampa.h"
 #include "views/cElencoRicerca.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QEvent>
 #include <QHeaderView>
@@ -66,6 +76,149 @@ private:
 };
 
 } // namespace
+
+void preparaFinestraElenco(QWidget* finestra, const QString& sModulo, const QString& sTitolo, int larghezza,
+                           int altezza)
+{
+    finestra->setAttribute(Qt::WA_DeleteOnClose);
+    finestra->resize(twips(larghezza), twips(altezza));
+    finestra->setObjectName(sModulo);
+    finestra->setWindowTitle(sTitolo);
+    QFont carattere = finestra->font();
+    carattere.setPointSize(8);
+    finestra->setFont(carattere);
+}
+
+QLineEdit* creaBoxFiltro(QWidget* parent, const QString& sNome, int lunghezza, int larghezza)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(sNome);
+    t->setMaxLength(lunghezza);
+    if (larghezza > 0)
+        t->setFixedWidth(twips(larghezza));
+    return t;
+}
+
+QLabel* creaDidascalia(QWidget* parent, const QString& sTesto, QWidget* per)
+{
+    auto* l = new QLabel(sTesto, parent);
+    if (per)
+        l->setBuddy(per);
+    return l;
+}
+
+TelaioElenco creaTelaio(QWidget* finestra)
+{
+    TelaioElenco t;
+    t.TXPanelContainer1 = new QScrollArea(finestra);
+    t.TXPanelContainer1->setObjectName(QStringLiteral("TXPanelContainer1"));
+    t.TXPanelContainer1->setWidgetResizable(true);
+    t.TXPanelContainer1->setFrameShape(QFrame::NoFrame);
+    t.picCont = new QWidget;
+    t.picCont->setObjectName(QStringLiteral("picCont"));
+    t.fraMain = creaFraMain(t.picCont);
+    t.griglia = grigliaFiltro(t.fraMain);
+    return t;
+}
+
+QGroupBox* creaFraMain(QWidget* parent)
+{
+    auto* f = new QGroupBox(QStringLiteral("Filtro"), parent);
+    f->setObjectName(QStringLiteral("fraMain"));
+    f->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    return f;
+}
+
+QGridLayout* grigliaFiltro(QGroupBox* fraMain)
+{
+    auto* g = new QGridLayout(fraMain);
+    g->setContentsMargins(twips(90), twips(60), twips(90), twips(90));
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(4);
+    return g;
+}
+
+void cFinestraElenco::carica()
+{
+    costruisci();
+    setClassReferences();
+    initReport();
+    clearFields();
+    formattaLista();
+}
+
+void disponiTelaio(QWidget* finestra, const TelaioElenco& t, QWidget* lista)
+{
+    auto* corpo = new QVBoxLayout(t.picCont);
+    corpo->setContentsMargins(twips(60), twips(60), twips(60), twips(120));
+    corpo->addWidget(t.fraMain);
+    corpo->addWidget(lista, 1);
+    t.TXPanelContainer1->setWidget(t.picCont);
+    auto* esterno = new QVBoxLayout(finestra);
+    esterno->setContentsMargins(0, 0, 0, 0);
+    esterno->addWidget(t.TXPanelContainer1);
+}
+
+void rigaRicerca(QGridLayout* g, int& r, const QString& sTesto, QToolButton* sfoglia, QLineEdit* box, QLabel* etichetta)
+{
+    g->addWidget(creaDidascalia(g->parentWidget(), sTesto, box), r, 0);
+    g->addWidget(sfoglia, r, 1);
+    g->addWidget(box, r, 2);
+    g->addWidget(etichetta, r++, 3, 1, 2);
+}
+
+void rigaReport(QGridLayout* g, int& r, QComboBox* cmbReport, QHBoxLayout* pulsanti, Qt::Alignment a)
+{
+    g->addWidget(creaDidascalia(g->parentWidget(), QStringLiteral("Report"), cmbReport), r, 0);
+    g->addWidget(cmbReport, r, 1, 1, 3, a);
+    pulsanti->insertStretch(0);
+    g->addLayout(pulsanti, r++, 4);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(4, 1);
+}
+
+void ordineTab(QWidget* finestra, const QList<QWidget*>& ordine)
+{
+    for (int i = 1; i < ordine.size(); ++i)
+        finestra->setTabOrder(ordine.at(i - 1), ordine.at(i));
+}
+
+void caricaReportElenco(QComboBox* cmbReport, short iFunzionalita, const QString& sModulo,
+                        const QStringList& predefiniti)
+{
+    try {
+        fillCmbReport(iFunzionalita, cmbReport);
+        if (cmbReport->count() == 0)
+            cmbReport->addItems(predefiniti);
+        if (cmbReport->count() > 0)
+            cmbReport->setCurrentIndex(0);
+    } catch (...) {
+        segnalaEccezione(sModulo, QStringLiteral("initReport"));
+    }
+}
+
+void eseguiAzioneElenco(int index, const QList<std::function<void()>>& azioni, const QString& sModulo)
+{
+    try {
+        if (index >= 0 && index < azioni.size() && azioni.at(index))
+            azioni.at(index)();
+    } catch (...) {
+        segnalaEccezione(sModulo, QStringLiteral("cmdAction_Click"));
+    }
+}
+
+bool stampaPossibile(int righe, const QComboBox* cmbReport)
+{
+    if (righe == 0) {
+        MsgBox(QStringLiteral("Nessun dato elemento da stampare"), MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    if (cmbReport->currentIndex() < 0 || cmbReport->currentText().isEmpty()) {
+        MsgBox(QStringLiteral("Scegliere un tipo di Report per la stampa"), MsgButtons::Ok, MsgIcon::Information);
+        return false;
+    }
+    return true;
+}
 
 void legaStatoLike(QWidget* finestra, QCheckBox* chk, const QString& sChiave)
 {
@@ -249,4 +402,24 @@ cClessidraElenco::cClessidraElenco()
 cClessidraElenco::~cClessidraElenco()
 {
     QApplication::restoreOverrideCursor();
+}
+
+void apriRigaCorrente(const QTableView* lsw, const QString& sModulo, const std::function<void(int)>& apri)
+{
+    try {
+        const int r = rigaCorrente(lsw);
+        if (r >= 0)
+            apri(r);
+    } catch (...) {
+        segnalaEccezione(sModulo, QStringLiteral("lswElenco_DblClick"));
+    }
+}
+
+QMdiSubWindow* mostraFinestraElenco(QWidget* finestra, QMdiArea* mdi, int larghezza, int altezza, QWidget* primo)
+{
+    QMdiSubWindow* sub = mostraInMdi(finestra, QSize(twips(larghezza), twips(altezza)), mdi);
+    int lOffset = -1;
+    CenterForm(finestra, lOffset);
+    setFocusSafe(primo);
+    return sub;
 }

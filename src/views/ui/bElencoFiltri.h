@@ -8,16 +8,120 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QVector>
+#include <QWidget>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
+class QMdiArea;
+class QMdiSubWindow;
+class QScrollArea;
 class QTableView;
 class QToolButton;
-class QWidget;
 class cElencoRicerca;
+
+// --- The frame ------------------------------------------------------------------
+// A new window of the frame: deleted when closed, its size (twips), name
+// and caption, and the type its layouts were drawn for, an 8-point font.
+void preparaFinestraElenco(QWidget* finestra, const QString& sModulo, const QString& sTitolo, int larghezza,
+                           int altezza);
+// A filter box of the frame (its maximum length; the width in twips when
+// above 0), and a caption that hands the focus to its box (when given).
+QLineEdit* creaBoxFiltro(QWidget* parent, const QString& sNome, int lunghezza, int larghezza = 0);
+QLabel* creaDidascalia(QWidget* parent, const QString& sTesto, QWidget* per = nullptr);
+// The scroll container "TXPanelContainer1" over the panel "picCont", the
+// filter frame "fraMain" ("Filtro") at the top of it, and the frame's grid.
+// A window of the frame is one of these too, under the names the windows
+// have always used.
+struct TelaioElenco {
+    QScrollArea* TXPanelContainer1 = nullptr;
+    QWidget* picCont = nullptr;
+    QGroupBox* fraMain = nullptr;
+    QGridLayout* griglia = nullptr;
+};
+TelaioElenco creaTelaio(QWidget* finestra);
+// The filter frame "fraMain" ("Filtro") alone, as wide as it is let, as
+// high as its rows; and its grid, with the frame's margins and spacing.
+QGroupBox* creaFraMain(QWidget* parent);
+QGridLayout* grigliaFiltro(QGroupBox* fraMain);
+// A window of the frame, as its base: the container, the panel and the
+// filter frame, and the loading the windows share.
+class cFinestraElenco : public QWidget, public TelaioElenco
+{
+public:
+    virtual void initReport() {}
+    virtual void clearFields() = 0;
+    virtual void formattaLista() {}
+
+protected:
+    using QWidget::QWidget;
+    // The loading: the controls built, their wrappers bound, the report
+    // list filled, the filters cleared, the list's columns drawn.
+    void carica();
+    virtual void costruisci() = 0;
+    virtual void setClassReferences() = 0;
+};
+
+// The frame across the top, the list below it, both as wide as the window
+// less the borders; the list takes the rest of the height.
+void disponiTelaio(QWidget* finestra, const TelaioElenco& t, QWidget* lista);
+// A lookup row of the frame's grid, at row r (which moves on): caption,
+// browse button, box, and the description over the last two columns.
+void rigaRicerca(QGridLayout* g, int& r, const QString& sTesto, QToolButton* sfoglia, QLineEdit* box, QLabel* etichetta);
+// The frame's last row, at row r (which moves on): the report list (its
+// alignment in its cell given) and the buttons of the layout given on the
+// right; the description column and the buttons' take the width left.
+void rigaReport(QGridLayout* g, int& r, QComboBox* cmbReport, QHBoxLayout* pulsanti, Qt::Alignment a = {});
+// The tab order, in the order given.
+void ordineTab(QWidget* finestra, const QList<QWidget*>& ordine);
+// Before a print through the report list: rows to print and a report
+// chosen; false after saying which is missing.
+bool stampaPossibile(int righe, const QComboBox* cmbReport);
+// The report list of a print function (fillCmbReport), the defaults given
+// when it finds none, the first one chosen; a failure is logged as the
+// window's initReport.
+void caricaReportElenco(QComboBox* cmbReport, short iFunzionalita, const QString& sModulo,
+                        const QStringList& predefiniti = {});
+// The action of the frame's button index, from the window's actions by
+// index (search, new search, print, ...); a failure is logged as the
+// window's cmdAction_Click.
+void eseguiAzioneElenco(int index, const QList<std::function<void()>>& azioni, const QString& sModulo);
+
+// A new window of the frame in the main area at its size (twips), centred,
+// the focus on its first box; its frame in the main area, when it has one.
+QMdiSubWindow* mostraFinestraElenco(QWidget* finestra, QMdiArea* mdi, int larghezza, int altezza, QWidget* primo);
+
+// --- What a window opens -----------------------------------------------------
+// A window's replaceable opener (a card, a preview: a test puts its own to
+// see what the window opened), one per window and kind of opener, empty
+// until set; setApertura gives back the one it replaces.
+template <class Finestra, class Apri>
+Apri& apertura()
+{
+    static Apri f;
+    return f;
+}
+template <class Finestra, class Apri>
+Apri setApertura(Apri f)
+{
+    return std::exchange(apertura<Finestra, Apri>(), std::move(f));
+}
+// The opener set, or the program's own.
+template <class Finestra, class Apri>
+Apri aperturaCorrente(Apri predefinita)
+{
+    const Apri& f = apertura<Finestra, Apri>();
+    return f ? f : predefinita;
+}
 
 // --- The like-search box ---------------------------------------------------
 // The box "..." (345 x 315 twips): ticked, a product code typed is looked
@@ -82,6 +186,9 @@ void applicaLarghezze(QTableView* lsw, cElencoRicerca* modello);
 void esportaElenco(QTableView* lsw, cElencoRicerca* modello);
 // The row under the cursor, -1 when the list has none.
 int rigaCorrente(const QTableView* lsw);
+// A double-click on the list: apri with the row under the cursor, when
+// there is one; a failure is logged as the window's lswElenco_DblClick.
+void apriRigaCorrente(const QTableView* lsw, const QString& sModulo, const std::function<void(int)>& apri);
 
 // The hourglass for the life of the object.
 class cClessidraElenco

@@ -58,6 +58,15 @@ QToolButton* cCampoRicerca::creaSfoglia(QWidget* parent, int indice)
     return b;
 }
 
+cCampoRicerca* cCampoRicerca::suTabella(QLineEdit* box, QToolButton* sfoglia, QLabel* etichetta, Ricerca valida,
+                                        const QString& sTabella, bool bNuovo, QString sModulo, QObject* parent)
+{
+    return new cCampoRicerca(box, sfoglia, etichetta, std::move(valida),
+                             QStringLiteral("SELECT RID, CODICE, DESCRIZIONE FROM ") + sTabella
+                                 + QStringLiteral(" ORDER BY DESCRIZIONE "),
+                             bNuovo, std::move(sModulo), parent);
+}
+
 QLabel* cCampoRicerca::creaEtichetta(QWidget* parent, const QString& sNome)
 {
     auto* l = new QLabel(parent);

@@ -59,6 +59,11 @@ public:
     // 345 x 315 twips, grey read-only label), named after the box.
     static QToolButton* creaSfoglia(QWidget* parent, int indice);
     static QLabel* creaEtichetta(QWidget* parent, const QString& sNome);
+    // A field over one of the product's tables (categories, brands, groups,
+    // collections, warehouses, salesmen): its search lists the table's
+    // codes and descriptions by description.
+    static cCampoRicerca* suTabella(QLineEdit* box, QToolButton* sfoglia, QLabel* etichetta, Ricerca valida,
+                                    const QString& sTabella, bool bNuovo, QString sModulo, QObject* parent);
 
     QLineEdit* box() const { return m_box; }
     QToolButton* pulsante() const { return m_sfoglia; }
@@ -112,3 +117,18 @@ private:
     bool m_bTieni = false;
     std::function<void()> m_nuovo;
 };
+
+// The filters of the product's tables in a window's filters: the key and
+// the description of the category, the brand and the group chosen.
+template <class Filtri>
+void leggiFiltriTabelle(Filtri& f, const cCampoRicerca* categoria, const cCampoRicerca* marca,
+                        const cCampoRicerca* gruppo)
+{
+    f.categoria = categoria->chiave();
+    f.marca = marca->chiave();
+    f.gruppo = gruppo->chiave();
+    f.descCategoria = categoria->descrizione();
+    f.descMarca = marca->descrizione();
+    f.descGruppo = gruppo->descrizione();
+}
+

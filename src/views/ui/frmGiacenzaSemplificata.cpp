@@ -35,18 +35,6 @@ const QString kSuffissoUtente = QStringLiteral(" - Prodotti definiti dall'utente
 constexpr int kLarghezza = 11750; // twips
 constexpr int kAltezza = 7250;
 
-frmGiacenzaSemplificata::ApriProdotto& apriProdottoCorrente()
-{
-    static frmGiacenzaSemplificata::ApriProdotto f;
-    return f;
-}
-
-frmGiacenzaSemplificata::ApriStampa& apriStampaCorrente()
-{
-    static frmGiacenzaSemplificata::ApriStampa f;
-    return f;
-}
-
 void apriProdottoPredefinito(QMdiArea* mdi, qint32 lRid)
 {
     apriProdotto(mdi, lRid, false, false);
@@ -58,24 +46,6 @@ void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString&
     // The report reads the main database with the selection given.
     auto* f = new frmPreview(mdi);
     f->startReport(sReport, sSelezione, sCaption, sFormule, false, QString(), QString(), QString());
-}
-
-QLineEdit* box(QWidget* parent, const QString& nome, int lunghezza, int larghezza)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(nome);
-    t->setMaxLength(lunghezza);
-    if (larghezza > 0)
-        t->setFixedWidth(twips(larghezza));
-    return t;
-}
-
-QLabel* etichetta(QWidget* parent, const QString& testo, QWidget* per = nullptr)
-{
-    auto* l = new QLabel(testo, parent);
-    if (per)
-        l->setBuddy(per);
-    return l;
 }
 
 QLabel* totale(QWidget* parent, const QString& nome)
@@ -95,26 +65,9 @@ CampoFiltroGiacenza campoFiltro(const cCampoRicerca* c)
 
 } // namespace
 
-frmGiacenzaSemplificata::ApriProdotto frmGiacenzaSemplificata::setApriProdotto(ApriProdotto f)
-{
-    return std::exchange(apriProdottoCorrente(), std::move(f));
-}
-
-frmGiacenzaSemplificata::ApriStampa frmGiacenzaSemplificata::setApriStampa(ApriStampa f)
-{
-    return std::exchange(apriStampaCorrente(), std::move(f));
-}
-
 frmGiacenzaSemplificata::frmGiacenzaSemplificata(QMdiArea* mdi) : m_mdi(mdi)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(kLarghezza), twips(kAltezza));
-    setObjectName(kModulo);
-    setWindowTitle(kCaption);
-    // The window's layout was drawn for an 8-point font.
-    QFont carattere = font();
-    carattere.setPointSize(8);
-    setFont(carattere);
+    preparaFinestraElenco(this, kModulo, kCaption, kLarghezza, kAltezza);
     costruisci();
     try {
         setClassReferences();
@@ -126,17 +79,15 @@ frmGiacenzaSemplificata::~frmGiacenzaSemplificata() = default;
 
 void frmGiacenzaSemplificata::costruisci()
 {
-    fraMain = new QGroupBox(QStringLiteral("Filtro"), this);
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-    fraMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fraMain = creaFraMain(this);
 
-    txtProdotto = box(fraMain, QStringLiteral("txtProdotto"), 50, 2000);
-    txtDescProdotto = box(fraMain, QStringLiteral("txtDescProdotto"), 255, 0);
-    txtCategoria = box(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
-    txtMagazzino = box(fraMain, QStringLiteral("txtMagazzino"), 20, 1000);
-    txtGruppo = box(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
-    txtMarca = box(fraMain, QStringLiteral("txtMarca"), 20, 1000);
-    txtCollezione = box(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
+    txtProdotto = creaBoxFiltro(fraMain, QStringLiteral("txtProdotto"), 50, 2000);
+    txtDescProdotto = creaBoxFiltro(fraMain, QStringLiteral("txtDescProdotto"), 255, 0);
+    txtCategoria = creaBoxFiltro(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
+    txtMagazzino = creaBoxFiltro(fraMain, QStringLiteral("txtMagazzino"), 20, 1000);
+    txtGruppo = creaBoxFiltro(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
+    txtMarca = creaBoxFiltro(fraMain, QStringLiteral("txtMarca"), 20, 1000);
+    txtCollezione = creaBoxFiltro(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
     lblProdotto = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblProdotto"));
     lblCategoria = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblCategoria"));
     lblMagazzino = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblMagazzino"));
@@ -156,26 +107,23 @@ void frmGiacenzaSemplificata::costruisci()
         fraMain, {pulsanteNuovaRicerca(0), pulsanteCerca(1), pulsanteStampa(2), pulsanteEsporta(3)},
         [this](int i) { cmdAction_Click(i); });
 
-    auto* g = new QGridLayout(fraMain);
-    g->setContentsMargins(twips(90), twips(60), twips(90), twips(90));
-    g->setHorizontalSpacing(4);
-    g->setVerticalSpacing(4);
+    QGridLayout* g = grigliaFiltro(fraMain);
     int r = 0;
     // Product: browse, code, like box, description.
-    g->addWidget(etichetta(fraMain, QStringLiteral("Prodotto"), txtProdotto), r, 0);
+    g->addWidget(creaDidascalia(fraMain, QStringLiteral("Prodotto"), txtProdotto), r, 0);
     g->addWidget(cmdSfoglia[0], r, 1);
     auto* codice = new QHBoxLayout;
     codice->addWidget(txtProdotto);
     codice->addWidget(chkLike);
     g->addLayout(codice, r, 2);
     g->addWidget(lblProdotto, r++, 3);
-    g->addWidget(etichetta(fraMain, QStringLiteral("Desc. Prodotto"), txtDescProdotto), r, 0);
+    g->addWidget(creaDidascalia(fraMain, QStringLiteral("Desc. Prodotto"), txtDescProdotto), r, 0);
     auto* descrizione = new QHBoxLayout;
     descrizione->addWidget(txtDescProdotto, 1);
     descrizione->addWidget(chkLikeDesc);
     g->addLayout(descrizione, r++, 2, 1, 2);
     const auto riga = [&](const QString& testo, QToolButton* b, QLineEdit* t, QLabel* l) {
-        g->addWidget(etichetta(fraMain, testo, t), r, 0);
+        g->addWidget(creaDidascalia(fraMain, testo, t), r, 0);
         g->addWidget(b, r, 1);
         g->addWidget(t, r, 2, Qt::AlignLeft);
         g->addWidget(l, r++, 3);
@@ -188,11 +136,11 @@ void frmGiacenzaSemplificata::costruisci()
     g->addWidget(chkEscludi, r++, 2, 1, 2);
     // The right part: the totals, the buttons under them.
     auto* destra = new QGridLayout;
-    destra->addWidget(etichetta(fraMain, QStringLiteral("Tot. Righe"), lblTotRighe), 0, 0);
+    destra->addWidget(creaDidascalia(fraMain, QStringLiteral("Tot. Righe"), lblTotRighe), 0, 0);
     destra->addWidget(lblTotRighe, 0, 1);
-    destra->addWidget(etichetta(fraMain, QStringLiteral("Tot. Giacenza"), lblTotGiac), 1, 0);
+    destra->addWidget(creaDidascalia(fraMain, QStringLiteral("Tot. Giacenza"), lblTotGiac), 1, 0);
     destra->addWidget(lblTotGiac, 1, 1);
-    destra->addWidget(etichetta(fraMain, QStringLiteral("Tot. Valore"), lblTotVal), 2, 0);
+    destra->addWidget(creaDidascalia(fraMain, QStringLiteral("Tot. Valore"), lblTotVal), 2, 0);
     destra->addWidget(lblTotVal, 2, 1);
     destra->setRowStretch(3, 1);
     auto* pulsanti = new QHBoxLayout;
@@ -417,7 +365,7 @@ void frmGiacenzaSemplificata::printReport()
 {
     try {
         const QString sFormule = m_sFiltro.isEmpty() ? QString() : QStringLiteral("FILTRO = ") + m_sFiltro + u'\u00A4';
-        const ApriStampa& apri = apriStampaCorrente() ? apriStampaCorrente() : ApriStampa(&apriStampaPredefinita);
+        const ApriStampa apri = aperturaCorrente<frmGiacenzaSemplificata>(ApriStampa(&apriStampaPredefinita));
         apri(m_mdi, QStringLiteral("GiacenzaDettagliata.rpt"), m_sSelezione, QStringLiteral("Giacenza Dettagliata"),
              sFormule);
         // A second print without a new search repeats the selection only.
@@ -438,42 +386,21 @@ void frmGiacenzaSemplificata::esportaGiacenze()
 
 void frmGiacenzaSemplificata::cmdAction_Click(int index)
 {
-    try {
-        switch (index) {
-        case 0:
-            clearFields();
-            break;
-        case 1:
-            eseguiRicerca();
-            break;
-        case 2:
-            printReport();
-            break;
-        case 3:
-            esportaGiacenze();
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdAction_Click"));
-    }
+    // Here the first button starts a new search and the second searches.
+    const auto nuova = [this] { clearFields(); };
+    const auto cerca = [this] { eseguiRicerca(); };
+    eseguiAzioneElenco(index, {nuova, cerca, [this] { printReport(); }, [this] { esportaGiacenze(); }}, kModulo);
 }
 
 void frmGiacenzaSemplificata::lswElenco_DblClick()
 {
-    try {
-        const int r = rigaCorrente(lswElenco);
-        if (r < 0)
-            return;
+    apriRigaCorrente(lswElenco, kModulo, [this](int r) {
         const qint32 lRid = prodottoDaChiaveRiga(chiaveRigaGiacenza(*modello, r));
         if (lRid <= 0)
             return;
-        const ApriProdotto& apri = apriProdottoCorrente() ? apriProdottoCorrente() : ApriProdotto(&apriProdottoPredefinito);
+        const ApriProdotto apri = aperturaCorrente<frmGiacenzaSemplificata>(ApriProdotto(&apriProdottoPredefinito));
         apri(m_mdi, lRid);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("lswElenco_DblClick"));
-    }
+    });
 }
 
 frmGiacenzaSemplificata* apriGiacenzaSemplificata(QMdiArea* mdi, const QString& sCodiceProdotto,

@@ -16,38 +16,29 @@
 // txtProdotto) or of the description (in txtDescProdotto).
 
 #include "views/bGiacenzaSemplificata.h"
+#include "views/ui/bElencoFiltri.h"
 
 #include <QPointer>
-#include <QVector>
-#include <QWidget>
-#include <functional>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
-class QTableView;
-class QToolButton;
 class cCampoRicerca;
-class cElencoRicerca;
 class cTextBox;
 
 class frmGiacenzaSemplificata : public QWidget
 {
     Q_OBJECT
 public:
+    explicit frmGiacenzaSemplificata(QMdiArea* mdi = nullptr);
+    ~frmGiacenzaSemplificata() override;
+
     // What the window opens, replaceable (tests see what was opened): the
     // product card on a key, and the print preview with the report file,
     // the selection formula, the caption and the formulas.
     using ApriProdotto = std::function<void(QMdiArea* mdi, qint32 lRid)>;
     using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sSelezione,
                                           const QString& sCaption, const QString& sFormule)>;
-    static ApriProdotto setApriProdotto(ApriProdotto f);
-    static ApriStampa setApriStampa(ApriStampa f);
-
-    explicit frmGiacenzaSemplificata(QMdiArea* mdi = nullptr);
-    ~frmGiacenzaSemplificata() override;
+    static ApriProdotto setApriProdotto(ApriProdotto f) { return setApertura<frmGiacenzaSemplificata>(std::move(f)); }
+    static ApriStampa setApriStampa(ApriStampa f) { return setApertura<frmGiacenzaSemplificata>(std::move(f)); }
 
     // Keeps the product-key list, shows the window, marks the caption when
     // the list restricts it; with a product code (and its key, from the
@@ -71,35 +62,18 @@ public:
 
     // The controls.
     QGroupBox* fraMain = nullptr;
-    QLineEdit* txtProdotto = nullptr;
-    QLineEdit* txtDescProdotto = nullptr;
-    QLineEdit* txtCategoria = nullptr;
-    QLineEdit* txtMagazzino = nullptr;
-    QLineEdit* txtGruppo = nullptr;
-    QLineEdit* txtMarca = nullptr;
-    QLineEdit* txtCollezione = nullptr;
-    QLabel* lblProdotto = nullptr;
-    QLabel* lblCategoria = nullptr;
-    QLabel* lblMagazzino = nullptr;
-    QLabel* lblGruppo = nullptr;
-    QLabel* lblMarca = nullptr;
-    QLabel* lblCollezione = nullptr;
-    QCheckBox* chkLike = nullptr;
-    QCheckBox* chkLikeDesc = nullptr;
-    QCheckBox* chkEscludi = nullptr;
-    QLabel* lblTotRighe = nullptr;
-    QLabel* lblTotGiac = nullptr;
-    QLabel* lblTotVal = nullptr;
+    QLineEdit *txtProdotto = nullptr, *txtDescProdotto = nullptr, *txtCategoria = nullptr, *txtMagazzino = nullptr,
+              *txtGruppo = nullptr, *txtMarca = nullptr, *txtCollezione = nullptr;
+    QLabel *lblProdotto = nullptr, *lblCategoria = nullptr, *lblMagazzino = nullptr, *lblGruppo = nullptr,
+           *lblMarca = nullptr, *lblCollezione = nullptr;
+    QCheckBox *chkLike = nullptr, *chkLikeDesc = nullptr, *chkEscludi = nullptr;
+    QLabel *lblTotRighe = nullptr, *lblTotGiac = nullptr, *lblTotVal = nullptr;
     QToolButton* cmdSfoglia[6] = {};
     QVector<QToolButton*> cmdAction;
     QTableView* lswElenco = nullptr;
     cElencoRicerca* modello = nullptr;
-    cCampoRicerca* campoProdotto = nullptr;
-    cCampoRicerca* campoCategoria = nullptr;
-    cCampoRicerca* campoMagazzino = nullptr;
-    cCampoRicerca* campoGruppo = nullptr;
-    cCampoRicerca* campoMarca = nullptr;
-    cCampoRicerca* campoCollezione = nullptr;
+    cCampoRicerca *campoProdotto = nullptr, *campoCategoria = nullptr, *campoMagazzino = nullptr,
+                  *campoGruppo = nullptr, *campoMarca = nullptr, *campoCollezione = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,24 +45,6 @@ namespace {
 const QString kModulo = QStringLiteral("frmRiepilogoMovimenti");
 const QString kCaption = QStringLiteral("Riepilogo Movimenti di Magazzino");
 
-frmRiepilogoMovimenti::ApriDocumento& apriDocumentoCorrente()
-{
-    static frmRiepilogoMovimenti::ApriDocumento f;
-    return f;
-}
-
-frmRiepilogoMovimenti::ApriStampa& apriStampaCorrente()
-{
-    static frmRiepilogoMovimenti::ApriStampa f;
-    return f;
-}
-
-std::function<QDate()>& oggiCorrente()
-{
-    static std::function<QDate()> f;
-    return f;
-}
-
 void apriStampaPredefinita(QMdiArea* mdi, const QString& sReport, const QString& sSelezione, const QString& sCaption,
                            const QString& sFormule)
 {
@@ -86,23 +68,6 @@ protected:
     }
 };
 
-QLineEdit* box(QWidget* parent, const QString& nome, int lunghezza, int larghezza)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(nome);
-    t->setMaxLength(lunghezza);
-    t->setFixedWidth(twips(larghezza));
-    return t;
-}
-
-QLabel* etichetta(QWidget* parent, const QString& testo, QWidget* per = nullptr)
-{
-    auto* l = new QLabel(testo, parent);
-    if (per)
-        l->setBuddy(per);
-    return l;
-}
-
 QRadioButton* opzione(QWidget* parent, const QString& nome, const QString& testo)
 {
     auto* o = new QRadioButton(testo, parent);
@@ -114,30 +79,9 @@ const char* const kNomiTipo[] = {"", "Cliente", "Fornitore", "Magazzino"};
 
 } // namespace
 
-frmRiepilogoMovimenti::ApriDocumento frmRiepilogoMovimenti::setApriDocumento(ApriDocumento f)
-{
-    return std::exchange(apriDocumentoCorrente(), std::move(f));
-}
-
-frmRiepilogoMovimenti::ApriStampa frmRiepilogoMovimenti::setApriStampa(ApriStampa f)
-{
-    return std::exchange(apriStampaCorrente(), std::move(f));
-}
-
-std::function<QDate()> frmRiepilogoMovimenti::setOggi(std::function<QDate()> f)
-{
-    return std::exchange(oggiCorrente(), std::move(f));
-}
-
 frmRiepilogoMovimenti::frmRiepilogoMovimenti(QMdiArea* mdi) : m_mdi(mdi)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    resize(twips(11400), twips(9450));
-    setObjectName(kModulo);
-    setWindowTitle(kCaption);
-    QFont carattere = font();
-    carattere.setPointSize(8);
-    setFont(carattere);
+    preparaFinestraElenco(this, kModulo, kCaption, 11400, 9450);
     costruisci();
     setClassReferences();
     clearFields();
@@ -149,17 +93,15 @@ frmRiepilogoMovimenti::~frmRiepilogoMovimenti() = default;
 
 void frmRiepilogoMovimenti::costruisci()
 {
-    fraMain = new QGroupBox(QStringLiteral("Filtro"), this);
-    fraMain->setObjectName(QStringLiteral("fraMain"));
-    fraMain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    fraMain = creaFraMain(this);
 
-    txtDataDa = box(fraMain, QStringLiteral("txtDataDa"), 10, 1100);
-    txtDataA = box(fraMain, QStringLiteral("txtDataA"), 10, 1100);
+    txtDataDa = creaBoxFiltro(fraMain, QStringLiteral("txtDataDa"), 10, 1100);
+    txtDataA = creaBoxFiltro(fraMain, QStringLiteral("txtDataA"), 10, 1100);
     chkQtaNegativa = new QCheckBox(QStringLiteral("Solo Quantità Negativa"), fraMain);
     chkQtaNegativa->setObjectName(QStringLiteral("chkQtaNegativa"));
     for (int i = 0; i < 9; ++i)
         cmdSfoglia[i] = cCampoRicerca::creaSfoglia(fraMain, i);
-    txtTipoDocumento = box(fraMain, QStringLiteral("txtTipoDocumento"), 20, 1000);
+    txtTipoDocumento = creaBoxFiltro(fraMain, QStringLiteral("txtTipoDocumento"), 20, 1000);
     lblTipoDocumento = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblTipoDocumento"));
 
     const auto lato = [this](bool origine, QGroupBox*& fra, QRadioButton*& n, QRadioButton*& c, QRadioButton*& f,
@@ -172,7 +114,7 @@ void frmRiepilogoMovimenti::costruisci()
         f = opzione(fra, QStringLiteral("optFornitore") + s, QStringLiteral("Fornitore"));
         m = opzione(fra, QStringLiteral("optMagazzino") + s, QStringLiteral("Magazzino"));
         const QString nome = origine ? QStringLiteral("Origine") : QStringLiteral("Destinazione");
-        t = box(fra, QStringLiteral("txt") + nome, 20, 1000);
+        t = creaBoxFiltro(fra, QStringLiteral("txt") + nome, 20, 1000);
         l = cCampoRicerca::creaEtichetta(fra, QStringLiteral("lbl") + nome);
         caption = new QLabel(fra);
         caption->setObjectName(QStringLiteral("lbl") + nome + QStringLiteral("Caption"));
@@ -205,40 +147,38 @@ void frmRiepilogoMovimenti::costruisci()
     lato(false, fraDestinazione, optNessunaDest, optClienteDest, optFornitoreDest, optMagazzinoDest, txtDestinazione,
          lblDestinazione, lblDestinazioneCaption);
 
-    txtProdotto = box(fraMain, QStringLiteral("txtProdotto"), 20, 1400);
+    txtProdotto = creaBoxFiltro(fraMain, QStringLiteral("txtProdotto"), 20, 1400);
     lblProdotto = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblProdotto"));
     chkLike = creaChkLike(fraMain);
-    txtCollezione = box(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
+    txtCollezione = creaBoxFiltro(fraMain, QStringLiteral("txtCollezione"), 20, 1000);
     lblCollezione = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblCollezione"));
-    txtCategoria = box(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
+    txtCategoria = creaBoxFiltro(fraMain, QStringLiteral("txtCategoria"), 20, 1000);
     lblCategoria = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblCategoria"));
-    txtMarca = box(fraMain, QStringLiteral("txtMarca"), 20, 1000);
+    txtMarca = creaBoxFiltro(fraMain, QStringLiteral("txtMarca"), 20, 1000);
     lblMarca = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblMarca"));
-    txtGruppo = box(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
+    txtGruppo = creaBoxFiltro(fraMain, QStringLiteral("txtGruppo"), 20, 1000);
     lblGruppo = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblGruppo"));
-    txtVenditore = box(fraMain, QStringLiteral("txtVenditore"), 20, 1000);
+    txtVenditore = creaBoxFiltro(fraMain, QStringLiteral("txtVenditore"), 20, 1000);
     lblVenditore = cCampoRicerca::creaEtichetta(fraMain, QStringLiteral("lblVenditore"));
     cmdAction = creaPulsantiAzione(fraMain,
                                    {pulsanteCerca(0), pulsanteNuovaRicerca(1), pulsanteStampa(2), pulsanteEsporta(3)},
                                    [this](int i) { cmdAction_Click(i); });
 
-    auto* g = new QGridLayout(fraMain);
-    g->setContentsMargins(twips(90), twips(60), twips(90), twips(90));
-    g->setHorizontalSpacing(4);
+    QGridLayout* g = grigliaFiltro(fraMain);
     g->setVerticalSpacing(3);
     int r = 0;
     auto* date = new QHBoxLayout;
-    date->addWidget(etichetta(fraMain, QStringLiteral("Data inizio"), txtDataDa));
+    date->addWidget(creaDidascalia(fraMain, QStringLiteral("Data inizio"), txtDataDa));
     date->addWidget(txtDataDa);
     date->addSpacing(12);
-    date->addWidget(etichetta(fraMain, QStringLiteral("Data Fine"), txtDataA));
+    date->addWidget(creaDidascalia(fraMain, QStringLiteral("Data Fine"), txtDataA));
     date->addWidget(txtDataA);
     date->addSpacing(12);
     date->addWidget(chkQtaNegativa);
     date->addStretch();
     g->addLayout(date, r++, 0, 1, 8);
     const auto campo = [&](int riga, int colonna, const QString& testo, QToolButton* b, QLineEdit* t, QLabel* l) {
-        g->addWidget(etichetta(fraMain, testo, t), riga, colonna);
+        g->addWidget(creaDidascalia(fraMain, testo, t), riga, colonna);
         g->addWidget(b, riga, colonna + 1);
         g->addWidget(t, riga, colonna + 2);
         g->addWidget(l, riga, colonna + 3);
@@ -247,7 +187,7 @@ void frmRiepilogoMovimenti::costruisci()
     g->addWidget(fraOrigine, r, 0, 1, 4);
     g->addWidget(fraDestinazione, r++, 4, 1, 4);
     // The like box right of the product's description.
-    g->addWidget(etichetta(fraMain, QStringLiteral("Prodotto"), txtProdotto), r, 0);
+    g->addWidget(creaDidascalia(fraMain, QStringLiteral("Prodotto"), txtProdotto), r, 0);
     g->addWidget(cmdSfoglia[3], r, 1);
     g->addWidget(txtProdotto, r, 2);
     auto* prodotto = new QHBoxLayout;
@@ -287,7 +227,7 @@ void frmRiepilogoMovimenti::costruisci()
         QFont b = valore->font();
         b.setBold(true);
         valore->setFont(b);
-        totali->addWidget(etichetta(pctBottom, caption));
+        totali->addWidget(creaDidascalia(pctBottom, caption));
         totali->addWidget(valore);
         totali->addSpacing(6);
         return valore;
@@ -706,7 +646,8 @@ void frmRiepilogoMovimenti::clearFields()
         optClick(true, 0);
         optClick(false, 0);
         chkQtaNegativa->setChecked(false);
-        const QDate oggi = oggiCorrente() ? oggiCorrente()() : QDate::currentDate();
+        const auto& oggiFinto = apertura<frmRiepilogoMovimenti, std::function<QDate()>>();
+        const QDate oggi = oggiFinto ? oggiFinto() : QDate::currentDate();
         txtDataDa->setText(formattaData(inizioMese(oggi)));
         txtDataA->setText(formattaData(fineMese(oggi)));
         formattaLista();
@@ -746,7 +687,7 @@ void frmRiepilogoMovimenti::printReport()
             MsgBox(QStringLiteral("Nessun elemento da stampare"), MsgButtons::Ok, MsgIcon::Information);
             return;
         }
-        const ApriStampa& apri = apriStampaCorrente() ? apriStampaCorrente() : ApriStampa(&apriStampaPredefinita);
+        const ApriStampa apri = aperturaCorrente<frmRiepilogoMovimenti>(ApriStampa(&apriStampaPredefinita));
         apri(m_mdi, sReport, sSelezione, QStringLiteral("Stampa Riepilogo Movimenti di Magazzino"), sFormule);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("printReport"));
@@ -755,56 +696,29 @@ void frmRiepilogoMovimenti::printReport()
 
 void frmRiepilogoMovimenti::cmdAction_Click(int index)
 {
-    try {
-        switch (index) {
-        case 0:
-            eseguiRicerca();
-            break;
-        case 1:
-            clearFields();
-            break;
-        case 2:
-            printReport();
-            break;
-        case 3:
-            esportaElenco(lswElenco, modello);
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdAction_Click"));
-    }
+    const auto esporta = [this] { esportaElenco(lswElenco, modello); };
+    eseguiAzioneElenco(index, {[this] { eseguiRicerca(); }, [this] { clearFields(); }, [this] { printReport(); }, esporta},
+                       kModulo);
 }
 
 void frmRiepilogoMovimenti::lswElenco_DblClick()
 {
-    try {
-        const int r = rigaCorrente(lswElenco);
-        if (r < 0)
-            return;
+    apriRigaCorrente(lswElenco, kModulo, [this](int r) {
         // "RM_<document>_<line>"
         const QStringList parti = chiaveRigaMovimenti(*modello, r).mid(3).split(u'_');
         if (parti.size() != 2)
             return;
         const qint32 lDocumento = parti.at(0).toInt();
         const qint32 lRiga = parti.at(1).toInt();
-        const ApriDocumento& apri = apriDocumentoCorrente() ? apriDocumentoCorrente()
-                                                            : ApriDocumento([](QMdiArea* mdi, qint32 d, qint32 l) {
-                                                                  apriDocumento(d, l, mdi);
-                                                              });
+        const ApriDocumento apri = aperturaCorrente<frmRiepilogoMovimenti>(
+            ApriDocumento([](QMdiArea* mdi, qint32 d, qint32 l) { apriDocumento(d, l, mdi); }));
         apri(m_mdi, lDocumento, lRiga);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("lswElenco_DblClick"));
-    }
+    });
 }
 
 frmRiepilogoMovimenti* apriRiepilogoMovimenti(QMdiArea* mdi)
 {
     auto* f = new frmRiepilogoMovimenti(mdi);
-    mostraInMdi(f, QSize(twips(11400), twips(9450)), mdi);
-    int lOffset = -1;
-    CenterForm(f, lOffset);
-    setFocusSafe(f->txtDataDa);
+    mostraFinestraElenco(f, mdi, 11400, 9450, f->txtDataDa);
     return f;
 }

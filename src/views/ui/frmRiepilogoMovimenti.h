@@ -14,23 +14,14 @@
 // Every use of the menu opens one more window (apriRiepilogoMovimenti).
 
 #include "views/bRiepilogoMovimenti.h"
+#include "views/ui/bElencoFiltri.h"
 
 #include <QPointer>
-#include <QVector>
-#include <QWidget>
-#include <functional>
 #include <optional>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
 class QRadioButton;
-class QTableView;
-class QToolButton;
 class cCampoRicerca;
-class cElencoRicerca;
 class cLegameCodice;
 
 class frmRiepilogoMovimenti : public QWidget
@@ -43,10 +34,16 @@ public:
     using ApriDocumento = std::function<void(QMdiArea* mdi, qint32 lDocumento, qint32 lRiga)>;
     using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sSelezione,
                                           const QString& sCaption, const QString& sFormule)>;
-    static ApriDocumento setApriDocumento(ApriDocumento f);
-    static ApriStampa setApriStampa(ApriStampa f);
+    static ApriDocumento setApriDocumento(ApriDocumento f)
+    {
+        return setApertura<frmRiepilogoMovimenti>(std::move(f));
+    }
+    static ApriStampa setApriStampa(ApriStampa f) { return setApertura<frmRiepilogoMovimenti>(std::move(f)); }
     // Today's date for the default period (the clock by default).
-    static std::function<QDate()> setOggi(std::function<QDate()> f);
+    static std::function<QDate()> setOggi(std::function<QDate()> f)
+    {
+        return setApertura<frmRiepilogoMovimenti>(std::move(f));
+    }
 
     explicit frmRiepilogoMovimenti(QMdiArea* mdi = nullptr);
     ~frmRiepilogoMovimenti() override;
@@ -74,51 +71,32 @@ public:
 
     // The controls.
     QGroupBox* fraMain = nullptr;
-    QLineEdit* txtDataDa = nullptr;
-    QLineEdit* txtDataA = nullptr;
+    QLineEdit *txtDataDa = nullptr, *txtDataA = nullptr;
     QCheckBox* chkQtaNegativa = nullptr;
     QLineEdit* txtTipoDocumento = nullptr;
     QLabel* lblTipoDocumento = nullptr;
     QGroupBox* fraOrigine = nullptr;
-    QRadioButton* optNessunaOrig = nullptr;
-    QRadioButton* optClienteOrig = nullptr;
-    QRadioButton* optFornitoreOrig = nullptr;
-    QRadioButton* optMagazzinoOrig = nullptr;
+    QRadioButton *optNessunaOrig = nullptr, *optClienteOrig = nullptr, *optFornitoreOrig = nullptr,
+                 *optMagazzinoOrig = nullptr;
     QLineEdit* txtOrigine = nullptr;
-    QLabel* lblOrigine = nullptr;
-    QLabel* lblOrigineCaption = nullptr;
+    QLabel *lblOrigine = nullptr, *lblOrigineCaption = nullptr;
     QGroupBox* fraDestinazione = nullptr;
-    QRadioButton* optNessunaDest = nullptr;
-    QRadioButton* optClienteDest = nullptr;
-    QRadioButton* optFornitoreDest = nullptr;
-    QRadioButton* optMagazzinoDest = nullptr;
+    QRadioButton *optNessunaDest = nullptr, *optClienteDest = nullptr, *optFornitoreDest = nullptr,
+                 *optMagazzinoDest = nullptr;
     QLineEdit* txtDestinazione = nullptr;
-    QLabel* lblDestinazione = nullptr;
-    QLabel* lblDestinazioneCaption = nullptr;
-    QLineEdit* txtProdotto = nullptr;
-    QLabel* lblProdotto = nullptr;
+    QLabel *lblDestinazione = nullptr, *lblDestinazioneCaption = nullptr;
+    QLineEdit *txtProdotto = nullptr, *txtCollezione = nullptr, *txtCategoria = nullptr, *txtMarca = nullptr,
+              *txtGruppo = nullptr, *txtVenditore = nullptr;
+    QLabel *lblProdotto = nullptr, *lblCollezione = nullptr, *lblCategoria = nullptr, *lblMarca = nullptr,
+           *lblGruppo = nullptr, *lblVenditore = nullptr;
     QCheckBox* chkLike = nullptr;
-    QLineEdit* txtCollezione = nullptr;
-    QLabel* lblCollezione = nullptr;
-    QLineEdit* txtCategoria = nullptr;
-    QLabel* lblCategoria = nullptr;
-    QLineEdit* txtMarca = nullptr;
-    QLabel* lblMarca = nullptr;
-    QLineEdit* txtGruppo = nullptr;
-    QLabel* lblGruppo = nullptr;
-    QLineEdit* txtVenditore = nullptr;
-    QLabel* lblVenditore = nullptr;
     QToolButton* cmdSfoglia[9] = {};
     QVector<QToolButton*> cmdAction;
     QTableView* lswElenco = nullptr;
     cElencoRicerca* modello = nullptr;
     QWidget* pctBottom = nullptr;
-    QLabel* lblTotImponibile = nullptr;
-    QLabel* lblTotIVA = nullptr;
-    QLabel* lblTOtale = nullptr;
-    QLabel* lblTOtQta = nullptr;
-    QLabel* lblGuadagno = nullptr;
-    QLabel* lblTotRighe = nullptr;
+    QLabel *lblTotImponibile = nullptr, *lblTotIVA = nullptr, *lblTOtale = nullptr, *lblTOtQta = nullptr,
+           *lblGuadagno = nullptr, *lblTotRighe = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,15 +113,9 @@ private:
     void scriviTotali(const TotaliRiepilogoMovimenti& t);
 
     QPointer<QMdiArea> m_mdi;
-    cLegameCodice* m_tipoDocumento = nullptr;
-    cLegameCodice* m_origine = nullptr;
-    cLegameCodice* m_destinazione = nullptr;
-    cLegameCodice* m_prodotto = nullptr;
-    cCampoRicerca* m_collezione = nullptr;
-    cCampoRicerca* m_categoria = nullptr;
-    cCampoRicerca* m_marca = nullptr;
-    cCampoRicerca* m_gruppo = nullptr;
-    cCampoRicerca* m_venditore = nullptr;
+    cLegameCodice *m_tipoDocumento = nullptr, *m_origine = nullptr, *m_destinazione = nullptr, *m_prodotto = nullptr;
+    cCampoRicerca *m_collezione = nullptr, *m_categoria = nullptr, *m_marca = nullptr, *m_gruppo = nullptr,
+                  *m_venditore = nullptr;
     std::optional<FiltriRiepilogoMovimenti> m_ricerca;
     bool m_bOccupato = false;
 };

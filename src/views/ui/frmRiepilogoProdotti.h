@@ -9,27 +9,16 @@
 // Every use of the menu opens one more window (apriRiepilogoProdotti).
 
 #include "views/bRiepilogoProdotti.h"
+#include "views/ui/bElencoFiltri.h"
 
 #include <QPointer>
-#include <QVector>
-#include <QWidget>
-#include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QMdiArea;
-class QScrollArea;
-class QTableView;
-class QToolButton;
 class cCampoRicerca;
 class cComboBox;
-class cElencoRicerca;
 class cTextBox;
 
-class frmRiepilogoProdotti : public QWidget
+class frmRiepilogoProdotti : public cFinestraElenco
 {
     Q_OBJECT
 public:
@@ -39,35 +28,26 @@ public:
     using ApriProdotto = std::function<void(QMdiArea* mdi, qint32 lRid)>;
     using ApriStampa = std::function<void(QMdiArea* mdi, const QString& sReport, const QString& sCaption,
                                           const QString& sFormule, const QString& sSql)>;
-    static ApriProdotto setApriProdotto(ApriProdotto f);
-    static ApriStampa setApriStampa(ApriStampa f);
+    static ApriProdotto setApriProdotto(ApriProdotto f) { return setApertura<frmRiepilogoProdotti>(std::move(f)); }
+    static ApriStampa setApriStampa(ApriStampa f) { return setApertura<frmRiepilogoProdotti>(std::move(f)); }
 
     explicit frmRiepilogoProdotti(QMdiArea* mdi = nullptr);
     ~frmRiepilogoProdotti() override;
 
     void eseguiRicerca();
-    void clearFields();
-    void formattaLista();
+    void clearFields() override;
+    void formattaLista() override;
     void printReport();
-    void initReport();
+    void initReport() override;
     void cmdAction_Click(int index);
     void lswElenco_DblClick();
     // The filters as the controls stand now.
     FiltriRiepilogoProdotti filtri() const;
 
     // The controls.
-    QScrollArea* TXPanelContainer1 = nullptr;
-    QWidget* picCont = nullptr;
-    QGroupBox* fraMain = nullptr;
-    QLineEdit* txtDescrizione = nullptr;
-    QLineEdit* txtCodice = nullptr;
-    QLineEdit* txtCategoria = nullptr;
-    QLineEdit* txtMarca = nullptr;
-    QLineEdit* txtGruppo = nullptr;
-    QLineEdit* txtUbicazione = nullptr;
-    QLabel* lblCategoria = nullptr;
-    QLabel* lblMarca = nullptr;
-    QLabel* lblGruppo = nullptr;
+    QLineEdit *txtDescrizione = nullptr, *txtCodice = nullptr, *txtCategoria = nullptr, *txtMarca = nullptr,
+              *txtGruppo = nullptr, *txtUbicazione = nullptr;
+    QLabel *lblCategoria = nullptr, *lblMarca = nullptr, *lblGruppo = nullptr;
     QCheckBox* chkSottoScorta = nullptr;
     QCheckBox* ChkElencoSpeciale = nullptr;
     QComboBox* cmbReport = nullptr;
@@ -75,13 +55,11 @@ public:
     QVector<QToolButton*> cmdAction;
     QTableView* lswElenco = nullptr;
     cElencoRicerca* modello = nullptr;
-    cCampoRicerca* campoCategoria = nullptr;
-    cCampoRicerca* campoMarca = nullptr;
-    cCampoRicerca* campoGruppo = nullptr;
+    cCampoRicerca *campoCategoria = nullptr, *campoMarca = nullptr, *campoGruppo = nullptr;
 
 private:
-    void costruisci();
-    void setClassReferences();
+    void costruisci() override;
+    void setClassReferences() override;
     QPointer<QMdiArea> m_mdi;
     QVector<cTextBox*> m_testi;
     cComboBox* m_combo = nullptr;

@@ -67,7 +67,7 @@ QPushButton* sfogliaRiepilogoVB(QObject* finestra, int indice, const std::functi
     return b;
 }
 
-QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, std::initializer_list<RigaFiltroVB> righe,
+QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, const QList<RigaFiltroVB>& righe,
                              std::initializer_list<QPushButton*> pulsanti)
 {
     auto* fraMain = new QGroupBox(QStringLiteral("Filtro"));

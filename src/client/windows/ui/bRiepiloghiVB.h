@@ -62,7 +62,7 @@ struct RigaFiltroVB {
 // The frame "fraMain" ("Filtro"): the two dates on the first row, the
 // filter rows under them in the order given, the command buttons on the
 // right of the last row.
-QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, std::initializer_list<RigaFiltroVB> righe,
+QGroupBox* filtroRiepilogoVB(QLineEdit* txtDataDa, QLineEdit* txtDataA, const QList<RigaFiltroVB>& righe,
                              std::initializer_list<QPushButton*> pulsanti);
 
 // A filter as the search reads it: the box's tag as key, its text as code,

@@ -37,9 +37,8 @@ const QString kModulo = QStringLiteral("frmRiepilogoMovCliente");
 
 } // namespace
 
-frmRiepilogoMovCliente::frmRiepilogoMovCliente(QWidget* parent) : QDialog(parent)
+frmRiepilogoMovCliente::frmRiepilogoMovCliente(QWidget* parent) : cRiepilogoVB(parent, kModulo, -1)
 {
-    setObjectName(kModulo);
     setWindowTitle(QStringLiteral("Riepilogo Movimenti di Magazzino per Cliente"));
     costruisci();
     setClassReferences();
@@ -51,44 +50,20 @@ frmRiepilogoMovCliente::~frmRiepilogoMovCliente() = default;
 
 void frmRiepilogoMovCliente::costruisci()
 {
-    txtDataDa = campoRiepilogoVB(this, "txtDataDa", 1300);
-    txtDataA = campoRiepilogoVB(this, "txtDataA", 1300);
-    txtContropartita = campoRiepilogoVB(this, "txtContropartita", 1300);
-    txtProdotto = campoRiepilogoVB(this, "txtProdotto", 1800);
-    txtVenditore = campoRiepilogoVB(this, "txtVenditore", 1300);
-    lblContropartita = descrizioneRiepilogoVB("lblContropartita", 4500);
-    lblProdotto = descrizioneRiepilogoVB("lblProdotto", 4500);
-    lblVenditore = descrizioneRiepilogoVB("lblVenditore", 4500);
-    for (int i : {0, 1, 3})
-        cmdSfoglia[i] = sfogliaRiepilogoVB(this, i, [this](int n) { cmdSfoglia_Click(n); });
-    comandiRiepilogoVB(
-        this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
-
-    auto* fraMain = filtroRiepilogoVB(txtDataDa, txtDataA,
-                                      {{"Contropartita", cmdSfoglia[0], txtContropartita, lblContropartita},
-                                       {"Prodotto", cmdSfoglia[3], txtProdotto, lblProdotto},
-                                       {"Operatore", cmdSfoglia[1], txtVenditore, lblVenditore}},
-                                      {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci});
-
-    modello = new cModelloTabella<RigaRiepilogoCliente>({}, this);
-    modello->setOrdinabile(false);
+    auto* fraMain = creaFiltro(
+        {{"Contropartita", "txtContropartita", 1300, "lblContropartita", 0, &txtContropartita, &lblContropartita},
+         {"Prodotto", "txtProdotto", 1800, "lblProdotto", 3, &txtProdotto, &lblProdotto},
+         {"Operatore", "txtVenditore", 1300, "lblVenditore", 1, &txtVenditore, &lblVenditore}},
+        4500, cmdSfoglia);
     // A return stands out in red across the whole row.
-    modello->setAltroRuolo([](const RigaRiepilogoCliente& x, int, int ruolo) -> QVariant {
-        if (ruolo == Qt::ForegroundRole)
-            return x.rossa() ? QColor(255, 0, 0) : QColor(0, 0, 0);
-        return {};
-    });
-    lswElenco = listaRiepilogoVB(modello);
-    connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
+    modello = creaElenco<RigaRiepilogoCliente>(
+        [](const RigaRiepilogoCliente& x) { return x.rossa() ? QColor(255, 0, 0) : QColor(0, 0, 0); });
 
     lblTOtQta = totaleRiepilogoVB("lblTOtQta", 1500);
     lblTotImponibile = totaleRiepilogoVB("lblTotImponibile", 1500);
     lblTotIVA = totaleRiepilogoVB("lblTotIVA", 1500);
     lblTOtale = totaleRiepilogoVB("lblTOtale", 1500);
-    auto* pctBottom = new QWidget;
-    pctBottom->setObjectName(QStringLiteral("pctBottom"));
-    auto* b = new QHBoxLayout(pctBottom);
-    b->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QHBoxLayout;
     b->addStretch();
     const std::pair<const char*, QLabel*> totali[] = {{"Tot. Q.tà", lblTOtQta},
                                                       {"Tot. Imponibile", lblTotImponibile},
@@ -99,12 +74,7 @@ void frmRiepilogoMovCliente::costruisci()
         b->addWidget(new QLabel(QString::fromUtf8(didascalia)));
         b->addWidget(l);
     }
-
-    // The list takes what the window grows by; the totals stay under it.
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(fraMain);
-    v->addWidget(lswElenco, 1);
-    v->addWidget(pctBottom);
+    disponi(fraMain, pannelloTotali(b));
 }
 
 void frmRiepilogoMovCliente::setClassReferences()
@@ -126,22 +96,12 @@ void frmRiepilogoMovCliente::carica(qint32 lIDContropartita, QWidget* mForm)
 
 void frmRiepilogoMovCliente::startMe(qint32 lIDContropartita, QWidget* mForm)
 {
-    try {
-        if (mForm && parentWidget() != mForm)
-            setParent(mForm, windowFlags());
-        carica(lIDContropartita, mForm);
-        setWindowModality(Qt::WindowModal);
-        exec();
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("startMe"));
-    }
+    mostraSopra(mForm, [&] { carica(lIDContropartita, mForm); });
 }
 
 FiltriRiepilogoCliente frmRiepilogoMovCliente::filtri() const
 {
-    FiltriRiepilogoCliente f;
-    f.dataDa = txtDataDa->text();
-    f.dataA = txtDataA->text();
+    auto f = filtriDate<FiltriRiepilogoCliente>();
     f.cliente = filtroRiepilogoVB(txtContropartita, lblContropartita);
     f.prodotto = filtroRiepilogoVB(txtProdotto, lblProdotto);
     f.venditore = filtroRiepilogoVB(txtVenditore, lblVenditore);
@@ -153,16 +113,12 @@ void frmRiepilogoMovCliente::formattaLista()
     try {
         const Qt::Alignment sx = Qt::AlignLeft | Qt::AlignVCenter, dx = Qt::AlignRight | Qt::AlignVCenter;
         static_assert(kColonneRiepilogoCliente == 16);
-        const auto colonne = colonneRiepilogoVB<RigaRiepilogoCliente>(
-            {{"Prog.", 700, sx},      {"S/Pr.", 600, sx},      {"Tipo Doc.", 1400, sx},
-             {"Data", 1300, sx},      {"Data/Ora Oper.", 2000, sx}, {"Cod. Prod.", 1200, sx},
-             {"Prodotto", 1500, sx},  {"Categoria", 1500, sx}, {"Marca", 1500, sx},
-             {"Gruppo", 1500, sx},    {"Q.tà", 850, dx},       {"Prezzo", 900, dx},
-             {"Imponibile", 900, dx}, {"I.V.A.", 700, dx},     {"Tot. Riga", 1000, dx},
-             {"Operatore", 2500, sx}});
-        modello->setColonne(colonne);
-        modello->svuota();
-        impostaColonne(lswElenco, modello);
+        mettiColonne(modello, {{"Prog.", 700, sx},        {"S/Pr.", 600, sx},     {"Tipo Doc.", 1400, sx},
+                               {"Data", 1300, sx},        {"Data/Ora Oper.", 2000, sx},
+                               {"Cod. Prod.", 1200, sx},  {"Prodotto", 1500, sx}, {"Categoria", 1500, sx},
+                               {"Marca", 1500, sx},       {"Gruppo", 1500, sx},   {"Q.tà", 850, dx},
+                               {"Prezzo", 900, dx},       {"Imponibile", 900, dx}, {"I.V.A.", 700, dx},
+                               {"Tot. Riga", 1000, dx},   {"Operatore", 2500, sx}});
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("formattaLista"));
     }
@@ -182,28 +138,14 @@ void frmRiepilogoMovCliente::eseguiRicerca()
         MsgBox(QStringLiteral("E' necessario specificare una contropartita!"), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
-    // Whatever happens, the list comes back and the pointer is restored.
-    cClessidraVB clessidra;
-    try {
-        lswElenco->setVisible(false);
-        formattaLista();
-        const RicercaRiepilogoVB r = ricercaRiepilogoCliente(filtri());
-        msFormulaSelezione = r.selezione;
-        msFormule = r.filtro;
-        m_bRicercaFatta = true;
-        QVector<RigaRiepilogoCliente> righe;
-        TotaliRiepilogoCliente t;
-        leggiRiepilogoCliente(r, gDecimaliDopo, righe, t, kModulo + QStringLiteral(".eseguiRicerca"));
-        ado().disconnect();
-        modello->imposta(std::move(righe));
-        scriviTotali(t);
-    } catch (...) {
-        lswElenco->setVisible(true);
-        segnalaEccezione(kModulo, QStringLiteral("eseguiRicerca"));
-        return;
-    }
-    lswElenco->setVisible(true);
-    allargaColonne();
+    const bool bFatta = cerca([this] { return ricercaRiepilogoCliente(filtri()); },
+                              [this](const RicercaRiepilogoVB& r, const QString& sOrigine) {
+                                  caricaRighe<RigaRiepilogoCliente, TotaliRiepilogoCliente>(
+                                      r, sOrigine, &leggiRiepilogoCliente, modello,
+                                      [this](const TotaliRiepilogoCliente& t) { scriviTotali(t); });
+                              });
+    if (bFatta)
+        allargaColonne();
 }
 
 void frmRiepilogoMovCliente::allargaColonne()
@@ -235,29 +177,6 @@ void frmRiepilogoMovCliente::clearFields()
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("clearFields"));
     }
-}
-
-void frmRiepilogoMovCliente::cmdAction_Click(int index)
-{
-    try {
-        switch (index) {
-        case 0: eseguiRicerca(); break;
-        case 1: clearFields(); break;
-        case 2: printReport(); break;
-        default: break;
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdAction_Click"));
-    }
-}
-
-void frmRiepilogoMovCliente::cmdEsci_Click()
-{
-    lIDMovimento = -1;
-    lExtraProg = -1;
-    lIDDettaglio = -1;
-    hide();
-    done(QDialog::Rejected);
 }
 
 void frmRiepilogoMovCliente::cmdSfoglia_Click(int index)
@@ -354,43 +273,25 @@ void frmRiepilogoMovCliente::esciCampo(QLineEdit* box)
     }
 }
 
-void frmRiepilogoMovCliente::txtProdotto_LostFocus()
+std::optional<cRiepilogoVB::BoxCodice> frmRiepilogoMovCliente::boxCodice(const QLineEdit* box) const
 {
-    esciCampo(txtProdotto);
+    // The reader's header character never reaches the product and operator
+    // fields.
+    if (box == txtContropartita)
+        return BoxCodice{0, false};
+    if (box == txtVenditore)
+        return BoxCodice{1, true};
+    if (box == txtProdotto)
+        return BoxCodice{3, true};
+    return std::nullopt;
 }
 
-void frmRiepilogoMovCliente::txtVenditore_LostFocus()
+void frmRiepilogoMovCliente::esciBox(QLineEdit* box)
 {
-    esciCampo(txtVenditore);
-}
-
-bool frmRiepilogoMovCliente::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    const bool bCodice = box == txtContropartita || box == txtProdotto || box == txtVenditore;
-    if (bCodice && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
-            cmdSfoglia_Click(box == txtContropartita ? 0 : box == txtVenditore ? 1 : 3);
-            return true;
-        }
-        // The reader's header character never reaches the product and
-        // operator fields.
-        if (box != txtContropartita && !gLaserChar.isEmpty() && !k->text().isEmpty()
-            && k->text().at(0) == gLaserChar.at(0))
-            return true;
-    }
-    // Left after a change, or left empty: the field's look-up.
-    if (bCodice && event->type() == QEvent::FocusOut && (box->isModified() || box->text().isEmpty())) {
-        box->setModified(false);
-        if (box == txtContropartita)
-            txtContropartita_LostFocus();
-        else if (box == txtProdotto)
-            txtProdotto_LostFocus();
-        else
-            txtVenditore_LostFocus();
-    }
-    return QDialog::eventFilter(watched, event);
+    if (box == txtContropartita)
+        txtContropartita_LostFocus();
+    else
+        esciCampo(box);
 }
 
 void frmRiepilogoMovCliente::lswElenco_DblClick()
@@ -407,11 +308,7 @@ void frmRiepilogoMovCliente::lswElenco_DblClick()
                    MsgIcon::Exclamation);
             return;
         }
-        lIDMovimento = r.lMovimento;
-        lIDDettaglio = r.lDettaglio;
-        lExtraProg = r.extraProg < 0 ? 0 : r.extraProg;
-        hide();
-        done(QDialog::Accepted);
+        restituisci(r.lMovimento, r.lDettaglio, r.extraProg);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("lswElenco_DblClick"));
     }
@@ -419,21 +316,9 @@ void frmRiepilogoMovCliente::lswElenco_DblClick()
 
 void frmRiepilogoMovCliente::printReport()
 {
-    try {
-        // Before any search the report would have no selection and print
-        // every customer's lines: search with the filters shown first.
-        if (!m_bRicercaFatta) {
-            eseguiRicerca();
-            if (!m_bRicercaFatta)
-                return;
-        }
-        gFormReport = mFormChiamante ? mFormChiamante.data() : static_cast<QWidget*>(this);
-        const QString sStampante = stampanteCorrente();
-        stampaReport(kDestinazioneStampante, gReportPath + QStringLiteral("RiepilogoVBCliente.rpt"), msFormulaSelezione,
-                     msFormule, true, QString(), QString(), sStampante, portaStampante(sStampante), 1, -1, -1);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("Err_printReport"));
-    }
+    // Before any search the report would have no selection and print every
+    // customer's lines: the search with the filters shown comes first.
+    stampa(QStringLiteral("RiepilogoVBCliente.rpt"), [this] { return msFormule; }, QStringLiteral("Err_printReport"));
 }
 
 } // namespace client

@@ -11,21 +11,16 @@
 // deletes it.
 
 #include "client/windows/bRiepilogoMovCliente.h"
+#include "client/windows/ui/cRiepilogoVB.h"
 #include "common/cModelloTabella.h"
-
-#include <QDialog>
-#include <QPointer>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace client {
 
-class CTextBox;
-
-class frmRiepilogoMovCliente : public QDialog
+class frmRiepilogoMovCliente : public cRiepilogoVB
 {
     Q_OBJECT
 public:
@@ -39,54 +34,35 @@ public:
     // customer found by key, the current month, an empty list.
     void carica(qint32 lIDContropartita, QWidget* mForm);
 
-    // The results: the chosen line's document, sale sub-number and line;
-    // -1 when none was chosen.
-    qint32 lIDMovimento = -1;
-    qint32 lExtraProg = -1;
-    qint32 lIDDettaglio = -1;
-
-    void eseguiRicerca();
-    void formattaLista();
-    void clearFields();
-    void printReport();
-    void cmdAction_Click(int index);
-    void cmdEsci_Click();
-    void cmdSfoglia_Click(int index);
-    void lswElenco_DblClick();
+    // The results (lIDMovimento, lExtraProg, lIDDettaglio) are -1 when none
+    // was chosen.
+    void eseguiRicerca() override;
+    void formattaLista() override;
+    void clearFields() override;
+    void printReport() override;
+    void cmdSfoglia_Click(int index) override;
+    void lswElenco_DblClick() override;
     // The filters as the fields hold them.
     FiltriRiepilogoCliente filtri() const;
 
-    QLineEdit *txtDataDa = nullptr, *txtDataA = nullptr;
     QLineEdit *txtContropartita = nullptr, *txtProdotto = nullptr, *txtVenditore = nullptr;
     QLabel *lblContropartita = nullptr, *lblProdotto = nullptr, *lblVenditore = nullptr;
     QPushButton* cmdSfoglia[4] = {}; // 0 customer, 1 operator, 3 product
-    QPushButton* cmdAction[3] = {};
-    QPushButton* cmdEsci = nullptr;
-    QTableView* lswElenco = nullptr;
     cModelloTabella<RigaRiepilogoCliente>* modello = nullptr;
     QLabel *lblTOtQta = nullptr, *lblTotImponibile = nullptr, *lblTotIVA = nullptr, *lblTOtale = nullptr;
 
-    // What the last completed search left for the print.
-    QString msFormulaSelezione;
-    QString msFormule;
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::optional<BoxCodice> boxCodice(const QLineEdit* box) const override;
+    void esciBox(QLineEdit* box) override;
 
 private:
     void costruisci();
     void setClassReferences();
     // The look-up of a code field when it is left.
     void txtContropartita_LostFocus();
-    void txtProdotto_LostFocus();
-    void txtVenditore_LostFocus();
     void esciCampo(QLineEdit* box);
     void scriviTotali(const TotaliRiepilogoCliente& t);
     void allargaColonne();
-
-    QPointer<QWidget> mFormChiamante;
-    QList<CTextBox*> m_wrapper;
-    bool m_bRicercaFatta = false; // a search completed in this opening
 };
 
 } // namespace client

@@ -36,9 +36,8 @@ const QString kModulo = QStringLiteral("frmRiepilogoMovimenti");
 
 } // namespace
 
-frmRiepilogoMovimenti::frmRiepilogoMovimenti(QWidget* parent) : QDialog(parent)
+frmRiepilogoMovimenti::frmRiepilogoMovimenti(QWidget* parent) : cRiepilogoVB(parent, kModulo, 0)
 {
-    setObjectName(kModulo);
     setWindowTitle(QStringLiteral("Riepilogo Movimenti di Magazzino"));
     costruisci();
     setClassReferences();
@@ -52,43 +51,16 @@ frmRiepilogoMovimenti::~frmRiepilogoMovimenti() = default;
 
 void frmRiepilogoMovimenti::costruisci()
 {
-    txtDataDa = campoRiepilogoVB(this, "txtDataDa", 1300);
-    txtDataA = campoRiepilogoVB(this, "txtDataA", 1300);
-    txtTipoDocumento = campoRiepilogoVB(this, "txtTipoDocumento", 1300);
-    txtProdotto = campoRiepilogoVB(this, "txtProdotto", 1800);
-    txtCategoria = campoRiepilogoVB(this, "txtCategoria", 1300);
-    txtMarca = campoRiepilogoVB(this, "txtMarca", 1300);
-    txtGruppo = campoRiepilogoVB(this, "txtGruppo", 1300);
-    txtVenditore = campoRiepilogoVB(this, "txtVenditore", 1300);
-    lblTipoDocumento = descrizioneRiepilogoVB("lblTipoDocumento", 4000);
-    lblProdotto = descrizioneRiepilogoVB("lblProdotto", 4000);
-    lblCategoria = descrizioneRiepilogoVB("lblCategoria", 4000);
-    lblMarca = descrizioneRiepilogoVB("lblMarca", 4000);
-    lblGruppo = descrizioneRiepilogoVB("lblGruppo", 4000);
-    lblVenditore = descrizioneRiepilogoVB("lblVenditore", 4000);
-    for (int i : {0, 3, 4, 5, 6, 7})
-        cmdSfoglia[i] = sfogliaRiepilogoVB(this, i, [this](int n) { cmdSfoglia_Click(n); });
-    comandiRiepilogoVB(
-        this, cmdAction, cmdEsci, [this](int i) { cmdAction_Click(i); }, [this] { cmdEsci_Click(); });
-
-    auto* fraMain = filtroRiepilogoVB(txtDataDa, txtDataA,
-                                      {{"Tipo Documento", cmdSfoglia[0], txtTipoDocumento, lblTipoDocumento},
-                                       {"Prodotto", cmdSfoglia[3], txtProdotto, lblProdotto},
-                                       {"Categoria", cmdSfoglia[5], txtCategoria, lblCategoria},
-                                       {"Marca", cmdSfoglia[4], txtMarca, lblMarca},
-                                       {"Gruppo", cmdSfoglia[6], txtGruppo, lblGruppo},
-                                       {"Operatore", cmdSfoglia[7], txtVenditore, lblVenditore}},
-                                      {cmdAction[0], cmdAction[1], cmdAction[2], cmdEsci});
-
-    modello = new cModelloTabella<RigaRiepilogoVB>({}, this);
-    modello->setOrdinabile(false);
-    modello->setAltroRuolo([](const RigaRiepilogoVB& x, int, int ruolo) -> QVariant {
-        if (ruolo == Qt::ForegroundRole)
-            return x.bBlu ? QColor(0, 0, 255) : QColor(68, 68, 68);
-        return {};
-    });
-    lswElenco = listaRiepilogoVB(modello);
-    connect(lswElenco, &QTableView::doubleClicked, this, [this] { lswElenco_DblClick(); });
+    auto* fraMain = creaFiltro({{"Tipo Documento", "txtTipoDocumento", 1300, "lblTipoDocumento", 0,
+                                 &txtTipoDocumento, &lblTipoDocumento},
+                                {"Prodotto", "txtProdotto", 1800, "lblProdotto", 3, &txtProdotto, &lblProdotto},
+                                {"Categoria", "txtCategoria", 1300, "lblCategoria", 5, &txtCategoria, &lblCategoria},
+                                {"Marca", "txtMarca", 1300, "lblMarca", 4, &txtMarca, &lblMarca},
+                                {"Gruppo", "txtGruppo", 1300, "lblGruppo", 6, &txtGruppo, &lblGruppo},
+                                {"Operatore", "txtVenditore", 1300, "lblVenditore", 7, &txtVenditore, &lblVenditore}},
+                               4000, cmdSfoglia);
+    modello = creaElenco<RigaRiepilogoVB>(
+        [](const RigaRiepilogoVB& x) { return x.bBlu ? QColor(0, 0, 255) : QColor(68, 68, 68); });
 
     lblTotImponibile = totaleRiepilogoVB("lblTotImponibile", 1300);
     lblTotIVA = totaleRiepilogoVB("lblTotIVA", 1300);
@@ -98,10 +70,7 @@ void frmRiepilogoMovimenti::costruisci()
     lblTotVendite->clear();
     lblTotalePagato = totaleRiepilogoVB("lblTotalePagato", 1300);
     lblTotaleNonPagato = totaleRiepilogoVB("lblTotaleNonPagato", 1300);
-    auto* pctBottom = new QWidget;
-    pctBottom->setObjectName(QStringLiteral("pctBottom"));
-    auto* b = new QGridLayout(pctBottom);
-    b->setContentsMargins(0, 0, 0, 0);
+    auto* b = new QGridLayout;
     const std::pair<const char*, QLabel*> totali[] = {
         {"Tot. Imponibile", lblTotImponibile}, {"Tot. I.V.A.", lblTotIVA}, {"Totale", lblTotale},
         {"Tot. Q.tà", lblTOtQta}, {"Tot. Vend.", lblTotVendite}, {"Tot. Pagato", lblTotalePagato},
@@ -112,11 +81,7 @@ void frmRiepilogoMovimenti::costruisci()
         b->addWidget(l, c < 4 ? 0 : 1, (c % 4) * 2 + 1);
         ++c;
     }
-
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(fraMain);
-    v->addWidget(lswElenco, 1);
-    v->addWidget(pctBottom);
+    disponi(fraMain, pannelloTotali(b));
 }
 
 void frmRiepilogoMovimenti::setClassReferences()
@@ -129,22 +94,12 @@ void frmRiepilogoMovimenti::setClassReferences()
 
 void frmRiepilogoMovimenti::startMe(QWidget* mForm)
 {
-    try {
-        mFormChiamante = mForm;
-        if (mForm && parentWidget() != mForm)
-            setParent(mForm, windowFlags());
-        setWindowModality(Qt::WindowModal);
-        exec();
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("startMe"));
-    }
+    mostraSopra(mForm, [&] { mFormChiamante = mForm; });
 }
 
 FiltriRiepilogoVB frmRiepilogoMovimenti::filtri() const
 {
-    FiltriRiepilogoVB f;
-    f.dataDa = txtDataDa->text();
-    f.dataA = txtDataA->text();
+    auto f = filtriDate<FiltriRiepilogoVB>();
     f.tipoDocumento = filtroRiepilogoVB(txtTipoDocumento, lblTipoDocumento);
     f.prodotto = filtroRiepilogoVB(txtProdotto, lblProdotto);
     f.categoria = filtroRiepilogoVB(txtCategoria, lblCategoria);
@@ -158,7 +113,7 @@ void frmRiepilogoMovimenti::formattaLista()
 {
     const Qt::Alignment sx = Qt::AlignLeft | Qt::AlignVCenter, dx = Qt::AlignRight | Qt::AlignVCenter,
                         ce = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto colonne = colonneRiepilogoVB<RigaRiepilogoVB>(
+    mettiColonne(modello,
         {{"Prog.", 700, sx},          {"S/Pr.", 600, sx},       {"Data", 1300, sx},
          {"Data/Ora Oper.", 2000, sx}, {"Cod.", 600, sx},        {"Contropartita", 2000, sx},
          {"Tipo Doc.", 1400, sx},      {"Cod. Prod.", 1200, sx}, {"Prodotto", 1500, sx},
@@ -166,9 +121,6 @@ void frmRiepilogoMovimenti::formattaLista()
          {"Q.tà", 850, dx},            {"Prezzo", 900, dx},      {"Imponibile", 900, dx},
          {"I.V.A.", 700, dx},          {"Tot. Riga", 1000, dx},  {"Pag.", 600, ce},
          {"Reso", 700, ce},            {"Operatore", 2000, sx}});
-    modello->setColonne(colonne);
-    modello->svuota();
-    impostaColonne(lswElenco, modello);
 }
 
 void frmRiepilogoMovimenti::scriviTotali(const TotaliRiepilogoVB& t)
@@ -184,26 +136,11 @@ void frmRiepilogoMovimenti::scriviTotali(const TotaliRiepilogoVB& t)
 
 void frmRiepilogoMovimenti::eseguiRicerca()
 {
-    cClessidraVB clessidra;
-    try {
-        lswElenco->setVisible(false);
-        formattaLista();
-        const RicercaRiepilogoVB r = ricercaRiepilogoVB(filtri());
-        msFormulaSelezione = r.selezione;
-        msFormule = r.filtro;
-        m_bRicercaFatta = true;
-        QVector<RigaRiepilogoVB> righe;
-        TotaliRiepilogoVB t;
-        leggiRiepilogoVB(r, gDecimaliDopo, righe, t, kModulo + QStringLiteral(".eseguiRicerca"));
-        ado().disconnect();
-        modello->imposta(std::move(righe));
-        scriviTotali(t);
-    } catch (...) {
-        lswElenco->setVisible(true);
-        segnalaEccezione(kModulo, QStringLiteral("eseguiRicerca"));
-        return;
-    }
-    lswElenco->setVisible(true);
+    cerca([this] { return ricercaRiepilogoVB(filtri()); },
+          [this](const RicercaRiepilogoVB& r, const QString& sOrigine) {
+              caricaRighe<RigaRiepilogoVB, TotaliRiepilogoVB>(r, sOrigine, &leggiRiepilogoVB, modello,
+                                                              [this](const TotaliRiepilogoVB& t) { scriviTotali(t); });
+          });
 }
 
 void frmRiepilogoMovimenti::clearFields()
@@ -241,36 +178,11 @@ void frmRiepilogoMovimenti::raiseTxtTipoDocumento()
     }
 }
 
-void frmRiepilogoMovimenti::cmdAction_Click(int index)
+void frmRiepilogoMovimenti::nuovaRicerca()
 {
-    try {
-        switch (index) {
-        case 0:
-            eseguiRicerca();
-            break;
-        case 1:
-            clearFields();
-            setTag(txtTipoDocumento, QString::number(tipoDocumentoVendita()));
-            raiseTxtTipoDocumento();
-            break;
-        case 2:
-            printReport();
-            break;
-        default:
-            break;
-        }
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("cmdAction_Click"));
-    }
-}
-
-void frmRiepilogoMovimenti::cmdEsci_Click()
-{
-    lIDMovimento = -1;
-    lExtraProg = -1;
-    lIDDettaglio = -1;
-    hide();
-    done(QDialog::Rejected);
+    clearFields();
+    setTag(txtTipoDocumento, QString::number(tipoDocumentoVendita()));
+    raiseTxtTipoDocumento();
 }
 
 QList<frmRiepilogoMovimenti::FiltroRiga> frmRiepilogoMovimenti::righeFiltro() const
@@ -331,7 +243,7 @@ void frmRiepilogoMovimenti::cmdSfoglia_Click(int index)
     }
 }
 
-void frmRiepilogoMovimenti::esciFiltro(QLineEdit* box)
+void frmRiepilogoMovimenti::esciBox(QLineEdit* box)
 {
     // The document type changes only through its search.
     const std::optional<FiltroRiga> r = rigaFiltro(box, -1);
@@ -354,28 +266,12 @@ void frmRiepilogoMovimenti::esciFiltro(QLineEdit* box)
     }
 }
 
-bool frmRiepilogoMovimenti::eventFilter(QObject* watched, QEvent* event)
+std::optional<cRiepilogoVB::BoxCodice> frmRiepilogoMovimenti::boxCodice(const QLineEdit* box) const
 {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_F3 && k->modifiers() == Qt::NoModifier) {
-            if (const std::optional<FiltroRiga> r = rigaFiltro(box, -1)) {
-                cmdSfoglia_Click(r->indice);
-                return true;
-            }
-        }
-        // The reader's header character never reaches the product box.
-        if (box == txtProdotto && !gLaserChar.isEmpty() && !k->text().isEmpty() && k->text().at(0) == gLaserChar.at(0))
-            return true;
-    }
-    if (box && event->type() == QEvent::FocusOut && box->isModified()) {
-        box->setModified(false);
-        esciFiltro(box);
-    } else if (box && event->type() == QEvent::FocusOut && box->text().isEmpty()) {
-        esciFiltro(box);
-    }
-    return QDialog::eventFilter(watched, event);
+    // Every box the window watches; F3 where the box has a search. The
+    // reader's header character never reaches the product box.
+    const std::optional<FiltroRiga> r = rigaFiltro(box, -1);
+    return BoxCodice{r ? r->indice : -1, box == txtProdotto};
 }
 
 void frmRiepilogoMovimenti::lswElenco_DblClick()
@@ -392,11 +288,7 @@ void frmRiepilogoMovimenti::lswElenco_DblClick()
         if (!i.isValid())
             return;
         const RigaRiepilogoVB& r = modello->riga(i.row());
-        lIDMovimento = r.lMovimento;
-        lIDDettaglio = r.lDettaglio;
-        lExtraProg = r.extraProg < 0 ? 0 : r.extraProg;
-        hide();
-        done(QDialog::Accepted);
+        restituisci(r.lMovimento, r.lDettaglio, r.extraProg);
     } catch (...) {
         segnalaEccezione(kModulo, QStringLiteral("lswElenco_DblClick"));
     }
@@ -404,23 +296,14 @@ void frmRiepilogoMovimenti::lswElenco_DblClick()
 
 void frmRiepilogoMovimenti::printReport()
 {
-    try {
-        // Before any search the report would have no selection and print
-        // every sale of the database: search with the filters shown first.
-        if (!m_bRicercaFatta) {
-            eseguiRicerca();
-            if (!m_bRicercaFatta)
-                return;
-        }
-        gFormReport = mFormChiamante ? mFormChiamante.data() : static_cast<QWidget*>(this);
-        const QString sFormule = msFormule + ado().getSQLSeparator() + QStringLiteral("TOTVENDITE = '")
-            + lblTotVendite->text() + u'\'';
-        const QString sStampante = stampanteCorrente();
-        stampaReport(kDestinazioneStampante, gReportPath + QStringLiteral("RiepilogoVB.rpt"), msFormulaSelezione,
-                     sFormule, true, QString(), QString(), sStampante, portaStampante(sStampante), 1, -1, -1);
-    } catch (...) {
-        segnalaEccezione(kModulo, QStringLiteral("printReport"));
-    }
+    // Before any search the report would have no selection and print every
+    // sale of the database: the search with the filters shown comes first.
+    stampa(
+        QStringLiteral("RiepilogoVB.rpt"),
+        [this]() -> QString {
+            return msFormule + ado().getSQLSeparator() + QStringLiteral("TOTVENDITE = '") + lblTotVendite->text() + u'\'';
+        },
+        QStringLiteral("printReport"));
 }
 
 }

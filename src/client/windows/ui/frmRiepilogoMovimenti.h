@@ -11,22 +11,18 @@
 // deletes it.
 
 #include "client/windows/bRiepilogoMovimenti.h"
+#include "client/windows/ui/cRiepilogoVB.h"
 #include "common/cModelloTabella.h"
 
-#include <QDialog>
-#include <QPointer>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableView;
 
 namespace client {
 
-class CTextBox;
-
-class frmRiepilogoMovimenti : public QDialog
+class frmRiepilogoMovimenti : public cRiepilogoVB
 {
     Q_OBJECT
 public:
@@ -36,43 +32,32 @@ public:
     // Shows the window modally over mForm; returns when it is hidden.
     void startMe(QWidget* mForm);
 
-    // The results: the chosen line's document, sale sub-number and line.
-    qint32 lIDMovimento = 0;
-    qint32 lExtraProg = 0;
-    qint32 lIDDettaglio = 0;
-
-    void eseguiRicerca();
-    void formattaLista();
-    void clearFields();
+    // The results (lIDMovimento, lExtraProg, lIDDettaglio) are 0 until a
+    // line is chosen.
+    void eseguiRicerca() override;
+    void formattaLista() override;
+    void clearFields() override;
     void raiseTxtTipoDocumento();
-    void printReport();
-    void cmdAction_Click(int index);
-    void cmdEsci_Click();
-    void cmdSfoglia_Click(int index);
-    void lswElenco_DblClick();
+    void printReport() override;
+    void cmdSfoglia_Click(int index) override;
+    void lswElenco_DblClick() override;
     // The filters as the boxes hold them.
     FiltriRiepilogoVB filtri() const;
 
-    QLineEdit *txtDataDa = nullptr, *txtDataA = nullptr;
     QLineEdit *txtTipoDocumento = nullptr, *txtProdotto = nullptr, *txtCategoria = nullptr, *txtMarca = nullptr,
               *txtGruppo = nullptr, *txtVenditore = nullptr;
     QLabel *lblTipoDocumento = nullptr, *lblProdotto = nullptr, *lblCategoria = nullptr, *lblMarca = nullptr,
            *lblGruppo = nullptr, *lblVenditore = nullptr;
     QPushButton* cmdSfoglia[8] = {};
-    QPushButton* cmdAction[3] = {};
-    QPushButton* cmdEsci = nullptr;
-    QTableView* lswElenco = nullptr;
     cModelloTabella<RigaRiepilogoVB>* modello = nullptr;
     QLabel *lblTotImponibile = nullptr, *lblTotIVA = nullptr, *lblTotale = nullptr, *lblTOtQta = nullptr,
            *lblTotVendite = nullptr, *lblTotalePagato = nullptr, *lblTotaleNonPagato = nullptr;
 
-    // What the last search left for the print.
-    QString msFormulaSelezione;
-    QString msFormule;
-    bool m_bRicercaFatta = false; // a search completed in this opening
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // "Nuova ricerca" comes back to the till's sale type.
+    void nuovaRicerca() override;
+    std::optional<BoxCodice> boxCodice(const QLineEdit* box) const override;
+    void esciBox(QLineEdit* box) override;
 
 private:
     void costruisci();
@@ -89,12 +74,7 @@ private:
     QList<FiltroRiga> righeFiltro() const;
     // The row of a box, or of a search button's index.
     std::optional<FiltroRiga> rigaFiltro(const QLineEdit* box, int index) const;
-    // The filter box's lookup of a typed code (on leaving it).
-    void esciFiltro(QLineEdit* box);
     void scriviTotali(const TotaliRiepilogoVB& t);
-
-    QPointer<QWidget> mFormChiamante;
-    QList<CTextBox*> m_wrapper;
 };
 
 }
