@@ -135,8 +135,7 @@ QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QStri
         || (sqlite && contiene(descrizione, {"database is locked", "database table is locked"}))
         || ((mysql || odbc) && (numero == 1205 || numero == 1213 || numero == 1222)))
         return QStringLiteral("Un altro programma sta tenendo occupato il database e l'attesa è finita: non è "
-                              "stato salvato nulla. Riprovare tra qualche istante; se il messaggio si ripete, "
-                              "attendere che l'altro programma finisca il suo lavoro (o chiuderlo) e riprovare.");
+                              "stato salvato nulla. Riprovare tra qualche istante.");
 
     // Read-only: the file, its folder (the write-ahead log and its index are
     // written beside the file), or a server that takes no writes.
