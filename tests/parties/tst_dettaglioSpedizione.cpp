@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "parties/ui/frmDettaglioSpedizione.h"
+#include "support/bTestiLunghi.h"
 #include "support/cTestEnv.h"
 
 #include <QLabel>
@@ -235,6 +236,28 @@ private Q_SLOTS:
         QCOMPARE(env.msg().calls().size(), 1);
         QCOMPARE(f.iColli, qint16(32767));
         QCOMPARE(f.sVia, QStringLiteral("nuova"));
+    }
+
+    // Each field takes no more than the document's delivery column holds,
+    // nor than its own shorter limit; a code field what the code of the row
+    // it names holds, whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("civico") << "txtCivicoCons" << 30 << 10;
+        QTest::newRow("provincia") << "txtProvinciaCons" << 10 << 2;
+        QTest::newRow("indirizzo") << "txtViaCons" << 300 << 50;
+        QTest::newRow("telefono") << "txtTelefonoCons" << 60 << 30;
+        QTest::newRow("destinazione elenco speciale") << "txtDestElencoSpeciale" << 300 << 50;
+        QTest::newRow("spedizione") << "txtSpedizione" << 60 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        Valori v;
+        frmDettaglioSpedizione f;
+        apri(f, v, [&] { testiLunghi::digitaOltre(&f); });
     }
 };
 
