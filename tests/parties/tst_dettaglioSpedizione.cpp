@@ -238,17 +238,17 @@ private Q_SLOTS:
         QCOMPARE(f.sVia, QStringLiteral("nuova"));
     }
 
-    // Each field takes no more than the document's delivery column holds,
-    // nor than its own shorter limit; a code field what the code of the row
-    // it names holds, whatever is typed.
+    // Each field takes what the document's delivery column holds (the time
+    // its format), a code field what the code of the row it names holds,
+    // whatever is typed.
     void lunghezzeCampi_data()
     {
         testiLunghi::colonneDigitati();
         QTest::newRow("civico") << "txtCivicoCons" << 30 << 10;
         QTest::newRow("provincia") << "txtProvinciaCons" << 10 << 2;
-        QTest::newRow("indirizzo") << "txtViaCons" << 300 << 50;
-        QTest::newRow("telefono") << "txtTelefonoCons" << 60 << 30;
-        QTest::newRow("destinazione elenco speciale") << "txtDestElencoSpeciale" << 300 << 50;
+        QTest::newRow("indirizzo") << "txtViaCons" << 300 << 255;
+        QTest::newRow("telefono") << "txtTelefonoCons" << 60 << 50;
+        QTest::newRow("destinazione elenco speciale") << "txtDestElencoSpeciale" << 300 << 255;
         QTest::newRow("spedizione") << "txtSpedizione" << 60 << 20;
     }
     void lunghezzeCampi()
@@ -258,6 +258,28 @@ private Q_SLOTS:
         Valori v;
         frmDettaglioSpedizione f;
         apri(f, v, [&] { testiLunghi::digitaOltre(&f); });
+    }
+
+    // What the document holds comes into the dialog whole and goes back whole
+    // with "Salva": the street, the city and the special-list destination
+    // took 50 characters and cut a longer text the till wrote.
+    void testiLunghiInteri()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        Valori v;
+        v.via = testiLunghi::testo(QStringLiteral("Via "), 120);
+        v.citta = testiLunghi::testo(QStringLiteral("San "), 80);
+        v.dest = testiLunghi::testo(QStringLiteral("Dest "), 200);
+        const Valori prima = v;
+        frmDettaglioSpedizione f;
+        apri(f, v, [&] {
+            QCOMPARE(f.txtViaCons->text(), prima.via);
+            f.cmdSalva->click();
+        });
+        QCOMPARE(f.sVia, prima.via);
+        QCOMPARE(f.sCitta, prima.citta);
+        QCOMPARE(f.sDestElencoSpeciale, prima.dest);
     }
 };
 

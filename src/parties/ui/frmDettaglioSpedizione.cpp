@@ -69,8 +69,10 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Dettagli Spedizione"));
     setSizeGripEnabled(true);
 
-    // A field of a delivery column of the document takes no more than the
-    // column holds (a reference: its code), nor than its own shorter limit.
+    // A field of a delivery column of the document takes what the column
+    // holds (a reference: what its code holds), the time no more than its
+    // format: a shorter limit would cut, when the dialog opens, what the
+    // till or a customer's card wrote, and the save would lose the rest.
     auto testo = [this](const char* nome, int maxLen, int tipo = 0, const char* colonna = "") {
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(nome));
@@ -82,13 +84,13 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
         e->setMaxLength(lunghezzaLimitata(maxLen, QStringLiteral("Movimenti"), QLatin1String(colonna)));
         return e;
     };
-    txtViaCons = testo("txtViaCons", 50, 0, "VIACONS");
+    txtViaCons = testo("txtViaCons", 0, 0, "VIACONS");
     txtCivicoCons = testo("txtCivicoCons", 10, 0, "CIVICOCONS");
-    txtCittaCons = testo("txtCittaCons", 50, 0, "CITTACONS");
+    txtCittaCons = testo("txtCittaCons", 0, 0, "CITTACONS");
     txtProvinciaCons = testo("txtProvinciaCons", 2, 0, "PROVINCIACONS");
     txtCAPCons = testo("txtCAPCons", 5, cTextBox::Codice, "CAPCONS");
-    txtTelefonoCons = testo("txtTelefonoCons", 30, cTextBox::Telefono, "TELEFONOCONS");
-    txtFaxCons = testo("txtFaxCons", 30, cTextBox::Telefono, "FAXCONS");
+    txtTelefonoCons = testo("txtTelefonoCons", 0, cTextBox::Telefono, "TELEFONOCONS");
+    txtFaxCons = testo("txtFaxCons", 0, cTextBox::Telefono, "FAXCONS");
     txtDataCons = testo("txtDataCons", 10, cTextBox::Data);
     txtOraCons = testo("txtOraCons", 8, cTextBox::Ora, "ORACONS");
     txtPesoCons = testo("txtPesoCons", 10, cTextBox::Importo);
@@ -97,7 +99,7 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
     static const char* const kColonnaCodice[4] = {"FK_ASPETTOCONS", "FK_CAUSALETRASPORTO", "FK_SPEDIZIONE",
                                                   "FK_PAGAMENTO"};
     for (int i = 0; i < 4; ++i) {
-        txtCodice[i] = testo(kFamiglia[i].campo, 20, 0, kColonnaCodice[i]);
+        txtCodice[i] = testo(kFamiglia[i].campo, 0, 0, kColonnaCodice[i]);
         txtCodice[i]->setProperty("Tag", QStringLiteral("0"));
         txtCodice[i]->installEventFilter(this);
         lblCodice[i] = new QLabel;
@@ -109,9 +111,9 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
         cmdCerca[i]->setFocusPolicy(Qt::ClickFocus);
         connect(cmdCerca[i], &QPushButton::clicked, this, [this, i] { cerca(i); });
     }
-    txtAutElencoSpeciale = testo("txtAutElencoSpeciale", 50, 0, "AUTELENCOSPECIALE");
-    txtDocumElencoSpeciale = testo("txtDocumElencoSpeciale", 50, 0, "DOCUMELENCOSPECIALE");
-    txtDestElencoSpeciale = testo("txtDestElencoSpeciale", 50, 0, "DESTELENCOSPECIALE");
+    txtAutElencoSpeciale = testo("txtAutElencoSpeciale", 0, 0, "AUTELENCOSPECIALE");
+    txtDocumElencoSpeciale = testo("txtDocumElencoSpeciale", 0, 0, "DOCUMELENCOSPECIALE");
+    txtDestElencoSpeciale = testo("txtDestElencoSpeciale", 0, 0, "DESTELENCOSPECIALE");
 
     cmdSalva = new QPushButton;
     cmdSalva->setObjectName(QStringLiteral("cmdSalva"));
