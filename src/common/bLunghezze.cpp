@@ -74,4 +74,12 @@ bool controllaLunghezze(const QString& sTabella, const QList<cTestoDaScrivere>& 
     return false;
 }
 
+bool controllaLunghezzeRiga(int iRiga, const QString& sCodice, const QString& sDescrizione)
+{
+    const QString sRiga = QStringLiteral(" della riga ") + formattaIntero(iRiga);
+    return controllaLunghezze(QStringLiteral("DettagliMovimento"),
+                              {{QStringLiteral("CodProdotto"), QStringLiteral("Codice"), sCodice, sRiga},
+                               {QStringLiteral("DescProdotto"), QStringLiteral("Descrizione"), sDescrizione, sRiga}});
+}
+
 } // namespace lunghezze

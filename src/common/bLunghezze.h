@@ -46,5 +46,8 @@ QString messaggioTroppoLungo(const QString& sEccedenza);
 // The check before a save: shows the message (exclamation) and answers false
 // when a text does not fit; true when all fit.
 bool controllaLunghezze(const QString& sTabella, const QList<cTestoDaScrivere>& testi);
+// The check of a document line's code and description (both programs write
+// them into DettagliMovimento), the line named by its number in the grid.
+bool controllaLunghezzeRiga(int iRiga, const QString& sCodice, const QString& sDescrizione);
 
 } // namespace lunghezze

@@ -3,6 +3,7 @@
 #include "common/bErrori.h"
 #include "common/bFormattazione.h"
 #include "common/bGlobali.h"
+#include "common/bLunghezze.h"
 #include "common/bOpzioni.h"
 #include "common/cAdoSqlServer.h"
 #include "common/cCursore.h"
@@ -887,6 +888,52 @@ bool aggiornaStatisticaScarico(qint32 lProdotto, Currency prezzo, const QDate& d
                               {dData, soldi(prezzo)});
 }
 
+namespace {
+
+// The texts of the header, of its delivery details and of the lines that do
+// not fit their columns (a document converted from another, a routine that
+// fills the model itself: the window's fields already keep to the limits)
+// are named with their field, and the line, before anything is locked or
+// written: the database's own refusal would name neither.
+bool controllaLunghezzeDocumento(const cDocumento& doc)
+{
+    const cIntestazione& h = doc.intestazione;
+    const cSpedizione& sp = doc.spedizione;
+    const QString sSpedizione = QStringLiteral(" dei dettagli di spedizione");
+    const QString sOra = sp.vOraConsegna.isNull() ? QString() : sp.vOraConsegna.toString();
+    if (!lunghezze::controllaLunghezze(
+            QStringLiteral("Movimenti"),
+            {{QStringLiteral("NUMEROORIGINALE"), QStringLiteral("Numero del documento originale"), h.sNumeroOriginale},
+             {QStringLiteral("RIFERIMENTI"), QStringLiteral("Riferimenti"), h.sRiferimenti},
+             {QStringLiteral("CODPARTITA"), QStringLiteral("Codice Partita"), h.sCodPartita},
+             {QStringLiteral("VIACONS"), QStringLiteral("Indirizzo"), sp.sVia, sSpedizione},
+             {QStringLiteral("CIVICOCONS"), QStringLiteral("Civico"), sp.sCivico, sSpedizione},
+             {QStringLiteral("CITTACONS"), QStringLiteral("Città"), sp.sCitta, sSpedizione},
+             {QStringLiteral("PROVINCIACONS"), QStringLiteral("Provincia"), sp.sProvincia, sSpedizione},
+             {QStringLiteral("CAPCONS"), QStringLiteral("C.A.P."), sp.sCAP, sSpedizione},
+             {QStringLiteral("TELEFONOCONS"), QStringLiteral("Telefono"), sp.sTelefono, sSpedizione},
+             {QStringLiteral("FAXCONS"), QStringLiteral("FAX"), sp.sFAX, sSpedizione},
+             {QStringLiteral("ORACONS"), QStringLiteral("Ora"), sOra, sSpedizione},
+             {QStringLiteral("AUTELENCOSPECIALE"), QStringLiteral("Autorizzazione"), sp.sAutElencoSpeciale,
+              sSpedizione},
+             {QStringLiteral("DOCUMELENCOSPECIALE"), QStringLiteral("Documento di riconoscimento"),
+              sp.sDocumElencoSpeciale, sSpedizione},
+             {QStringLiteral("DESTELENCOSPECIALE"), QStringLiteral("Destinazione"), sp.sDestElencoSpeciale,
+              sSpedizione}}))
+        return false;
+    // The lines are numbered as the grid shows them, the deleted ones left out.
+    int iRiga = 0;
+    for (const cRigaDocumento& r : doc.righe) {
+        if (r.stato == StatoRiga::Eliminata)
+            continue;
+        if (!lunghezze::controllaLunghezzeRiga(++iRiga, r.sCodice, r.sDescrizione))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // --- Save and delete ------------------------------------------------------------
 
 bool saveRecord(cDocumento& doc, bool bRicarica)
@@ -894,6 +941,10 @@ bool saveRecord(cDocumento& doc, bool bRicarica)
     try {
         doc.calcolaTotali();
         const cIntestazione& h = doc.intestazione;
+        // A text too long is refused before any question: the save could not
+        // go through whatever the answers.
+        if (!controllaLunghezzeDocumento(doc))
+            return false;
         // The causal as it is now: a switch ticked since the document was
         // opened counts for this save.
         if (!doc.rileggiCausale())

@@ -18,6 +18,7 @@
 #include "doctypes/ui/frmCausali.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmPagamenti.h"
+#include "support/bTestiLunghi.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
@@ -976,6 +977,38 @@ private Q_SLOTS:
         QVERIFY2(!text.contains(QStringLiteral("777,00")), qPrintable(text));
         delete p;
         setReportPrinters(std::move(salvate));
+    }
+
+    // The texts and codes of the entry take no more than their columns (the
+    // code of the row named) hold, whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("codice partita") << "txtCodicePartita" << 60 << 50;
+        QTest::newRow("riferimenti") << "txtRiferimenti" << 300 << 255;
+        QTest::newRow("numero documento") << "txtNumDocumento" << 60 << 50;
+        QTest::newRow("causale") << "txtCausale" << 30 << 10;
+        QTest::newRow("pagamento") << "txtPagamento" << 30 << 10;
+        QTest::newRow("centro di costo") << "txtCentroCosto" << 30 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        frmPrimaNota* f = apri(-1);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        testiLunghi::digitaOltre(f);
+    }
+
+    // The matching code a document writes (up to 50 characters) comes back
+    // whole in the entry it generated, and is saved again whole: the field
+    // used to take 20 and cut it on loading.
+    void codicePartitaDelDocumentoIntero()
+    {
+        const QString lungo = testiLunghi::testo(QStringLiteral("FT0012/2025-"), 50);
+        const qint32 pn = entry(8, QDate(2025, 2, 10));
+        QVERIFY(ado().executeSQL(QStringLiteral("UPDATE PrimaNota SET CodicePartita = ? WHERE RID = ?"), {lungo, pn}));
+        frmPrimaNota* f = apri(pn);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(f->txtCodicePartita->text(), lungo);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "common/ui/frmRicerca.h"
 #include "doctypes/bCausale.h"
 #include "doctypes/ui/frmCausali.h"
+#include "support/bTestiLunghi.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -434,6 +435,26 @@ private Q_SLOTS:
         QCOMPARE(m_env->msg().count(cScriptedCall::ErrorWindow), 0);
         QCOMPARE(ado().getValueBySQL(QStringLiteral("SELECT COUNT(*) FROM Causali")).toInt(), 1);
         QCOMPARE(rid(), id);
+    }
+
+    // The account fields show the account's code: they take no more than it
+    // holds (they took 50 characters of a code of 8), whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("conto dare 1") << "txtDare1" << 60 << 8;
+        QTest::newRow("conto avere 2") << "txtAvere2" << 60 << 8;
+    }
+    void lunghezzeCampi()
+    {
+        apri(-1, true);
+        // The accounts open with the journal switch, ticked as the user does.
+        auto* pn = m_f->findChild<QCheckBox*>(QStringLiteral("chkGeneraPN"));
+        QVERIFY(pn);
+        pn->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(pn, Qt::Key_Space);
+        QVERIFY(pn->isChecked());
+        testiLunghi::digitaOltre(m_f);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "doctypes/ui/frmTipoDocumento.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cReportPrinter.h"
+#include "support/bTestiLunghi.h"
 #include "support/cDatiTest.h"
 #include "support/cTestEnv.h"
 
@@ -315,6 +316,20 @@ private Q_SLOTS:
         QCOMPARE(ev.size(), 1);
         QCOMPARE(ev.first().at(0).toString(), QStringLiteral("TipoDocumento"));
         QCOMPARE(ev.first().at(1).toInt(), rid);
+    }
+
+    // The print title takes what its column holds, the causal what the
+    // causal's code holds, whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("titolo di stampa") << "txtDescStampa" << 80 << 50;
+        QTest::newRow("causale") << "txtCausale" << 30 << 10;
+    }
+    void lunghezzeCampi()
+    {
+        apri();
+        testiLunghi::digitaOltre(m_f);
     }
 };
 

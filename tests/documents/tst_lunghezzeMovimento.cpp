@@ -18,9 +18,7 @@ class tst_lunghezzeMovimento : public QObject
 private Q_SLOTS:
     void digitato_data()
     {
-        QTest::addColumn<QString>("campo");
-        QTest::addColumn<int>("digitati");
-        QTest::addColumn<int>("tenuti");
+        testiLunghi::colonneDigitati();
         QTest::newRow("codice della riga") << "txtProdotto" << 60 << 50;
         QTest::newRow("descrizione della riga") << "txtDescProdotto" << 300 << 255;
         QTest::newRow("riferimenti") << "txtRiferimenti" << 300 << 255;
@@ -29,9 +27,6 @@ private Q_SLOTS:
     }
     void digitato()
     {
-        QFETCH(QString, campo);
-        QFETCH(int, digitati);
-        QFETCH(int, tenuti);
         cTestEnv env;
         env.useSqlite();
         auto f = std::make_unique<frmMovimento>();
@@ -39,10 +34,7 @@ private Q_SLOTS:
         f->resize(1366, 740);
         QApplication::setActiveWindow(f.get());
         QVERIFY(QTest::qWaitForWindowActive(f.get()));
-        auto* box = f->findChild<QLineEdit*>(campo);
-        QVERIFY(box);
-        testiLunghi::digita(box, QString(digitati, u'7'));
-        QCOMPARE(box->text(), QString(tenuti, u'7'));
+        testiLunghi::digitaOltre(f.get());
     }
 };
 

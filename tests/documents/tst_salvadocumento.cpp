@@ -871,6 +871,91 @@ private Q_SLOTS:
         QCOMPARE(d.intestazione.lRid, -1);
     }
 
+    // A text longer than its column that reaches the save from elsewhere
+    // (a converted document, a routine filling the model) is named with its
+    // field, and line, before anything is asked or written; one that just
+    // fits is stored whole.
+    void testoTroppoLungo_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("eccedenza");
+        QTest::newRow("codice della riga") << "codice" << 60
+                                           << "il campo «Codice» della riga 1 accetta al massimo 50 caratteri, il "
+                                              "testo ne ha 60";
+        QTest::newRow("descrizione della riga 4") << "descrizione" << 300
+                                                  << "il campo «Descrizione» della riga 4 accetta al massimo 255 "
+                                                     "caratteri, il testo ne ha 300";
+        QTest::newRow("dopo una riga eliminata") << "dopo eliminata" << 51
+                                                 << "il campo «Codice» della riga 2 accetta al massimo 50 caratteri, "
+                                                    "il testo ne ha 51";
+        QTest::newRow("riferimenti") << "riferimenti" << 256
+                                     << "il campo «Riferimenti» accetta al massimo 255 caratteri, il testo ne ha 256";
+        QTest::newRow("numero originale") << "numero originale" << 60
+                                          << "il campo «Numero del documento originale» accetta al massimo 50 "
+                                             "caratteri, il testo ne ha 60";
+        QTest::newRow("codice partita") << "codice partita" << 51
+                                        << "il campo «Codice Partita» accetta al massimo 50 caratteri, il testo ne "
+                                           "ha 51";
+        QTest::newRow("civico di consegna") << "civico" << 11
+                                            << "il campo «Civico» dei dettagli di spedizione accetta al massimo 10 "
+                                               "caratteri, il testo ne ha 11";
+        QTest::newRow("destinazione elenco speciale") << "destinazione" << 300
+                                                      << "il campo «Destinazione» dei dettagli di spedizione accetta "
+                                                         "al massimo 255 caratteri, il testo ne ha 300";
+        QTest::newRow("descrizione di 255") << "descrizione" << 255 << QString();
+        QTest::newRow("riferimenti di 255") << "riferimenti" << 255 << QString();
+    }
+    void testoTroppoLungo()
+    {
+        QFETCH(QString, campo);
+        QFETCH(int, n);
+        QFETCH(QString, eccedenza);
+        cDocumento d = vendita();
+        const QString t = QString(QStringLiteral("LUNGO") + QString(n, u'x')).left(n);
+        if (campo == QLatin1String("codice"))
+            d.righe[0].sCodice = t;
+        else if (campo == QLatin1String("descrizione"))
+            d.righe[3].sDescrizione = t;
+        else if (campo == QLatin1String("dopo eliminata")) {
+            // A line deleted before it was ever stored is not written and not
+            // counted.
+            d.righe[0].stato = StatoRiga::Eliminata;
+            d.righe[2].sCodice = t;
+        } else if (campo == QLatin1String("riferimenti"))
+            d.intestazione.sRiferimenti = t;
+        else if (campo == QLatin1String("numero originale")) {
+            d.intestazione.sNumeroOriginale = t;
+            d.intestazione.dataOriginale = kData;
+        } else if (campo == QLatin1String("codice partita"))
+            d.intestazione.sCodPartita = t;
+        else if (campo == QLatin1String("civico"))
+            d.spedizione.sCivico = t;
+        else if (campo == QLatin1String("destinazione"))
+            d.spedizione.sDestElencoSpeciale = t;
+        else
+            QFAIL("campo sconosciuto");
+        const auto prima = istantanea();
+        const bool salvato = saveRecord(d, false);
+        if (eccedenza.isEmpty()) {
+            QVERIFY2(salvato, qPrintable(m_env->msg().texts().join(u'\n')));
+            QVERIFY2(m_env->msg().calls().isEmpty(), qPrintable(m_env->msg().texts().join(u'\n')));
+            const QString sql = campo == QLatin1String("riferimenti")
+                ? QStringLiteral("SELECT RIFERIMENTI FROM Movimenti WHERE RID = ?")
+                : QStringLiteral("SELECT DescProdotto FROM DettagliMovimento WHERE FK_Movimento = ? AND Pos = 4");
+            QCOMPARE(testo(sql, {d.intestazione.lRid}), t);
+            return;
+        }
+        QVERIFY(!salvato);
+        QCOMPARE(m_env->msg().calls().size(), 1);
+        QCOMPARE(m_env->msg().calls().first().icon, MsgIcon::Exclamation);
+        QCOMPARE(m_env->msg().texts().first(),
+                 QStringLiteral("Testo troppo lungo: ") + eccedenza
+                     + QStringLiteral(".\nNon è stato salvato nulla: accorciare il testo e salvare di nuovo."));
+        QCOMPARE(istantanea(), prima);
+        QCOMPARE(d.intestazione.lRid, -1);
+    }
+
     // A stored line read back shows its discounts as a line entered now
     // does: Italian decimals, no trailing zeros.
     void scontiRiletti()

@@ -18,8 +18,10 @@
 #include "platform/Currency.h"
 #include "platform/cSettings.h"
 #include "platform/ui/cGrid.h"
+#include "support/bTestiLunghi.h"
 #include "support/cDatiTest.h"
 #include "support/cPerTipo.h"
+#include "support/cTestEnv.h"
 #include "views/ui/cCampoRicerca.h"
 
 #include <QApplication>
@@ -376,6 +378,24 @@ private Q_SLOTS:
         f = apriImportaListino(nullptr);
         QVERIFY(f->chkPN->isChecked());
         QVERIFY(f->txtFile->text().isEmpty());
+        chiudi(f);
+    }
+
+    // The look-up fields take no more than the code of the row they name
+    // holds, whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("categoria") << "txtCategoria" << 60 << 20;
+        QTest::newRow("iva") << "txtIva" << 60 << 20;
+        QTest::newRow("categoria sconto vendita") << "txtCatScontoVen" << 60 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        QPointer<frmImportazioneProdotti> f = apriImportazioneProdotti(nullptr);
+        QVERIFY(f);
+        QApplication::setActiveWindow(f);
+        testiLunghi::digitaOltre(f);
         chiudi(f);
     }
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/cListView.h"
 #include "products/bCodiciProdotto.h"
 #include "products/ui/frmProdotto.h"
+#include "support/bTestiLunghi.h"
 #include "support/cPerTipo.h"
 #include "support/cStampantiPdf.h"
 #include "support/cTestEnv.h"
@@ -774,6 +775,25 @@ private:
         r->txtProdotto->setText(QStringLiteral("VITE"));
         lascia(r->txtProdotto);
         r->cmdAction[0]->click();
+    }
+
+    // The kit is a product row: its barcode and extra code take what the
+    // product's columns hold, the code fields what the code of the row they
+    // name holds, whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("codice a barre") << "txtBarCode" << 60 << 50;
+        QTest::newRow("codice extra") << "txtExtraCod" << 60 << 50;
+        QTest::newRow("categoria") << "txtCategoria" << 60 << 20;
+        QTest::newRow("unita di misura") << "txtUnitaMisura" << 60 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        frmDistintaBase* f = apri();
+        QApplication::setActiveWindow(f);
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        testiLunghi::digitaOltre(f);
     }
 };
 

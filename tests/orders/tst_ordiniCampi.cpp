@@ -10,6 +10,7 @@
 #include "common/ui/frmSimpleForm.h"
 #include "orders/ui/frmOrdini.h"
 #include "parties/ui/frmAnagrafica.h"
+#include "support/bTestiLunghi.h"
 #include "support/cPerTipo.h"
 
 #include <QApplication>
@@ -548,6 +549,25 @@ private Q_SLOTS:
             QCOMPARE(f->txtDescrizione->text(), QStringLiteral("non salvata"));
         }
         QCOMPARE(messaggi(), QStringList());
+    }
+
+    // The print descriptions take what their columns hold, the code fields
+    // what the code of the row they name holds (the customer, by number, 20).
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("descrizione stampa interna") << "txtDescStampaInt" << 300 << 255;
+        QTest::newRow("descrizione stampa esterna") << "txtDescStampaEst" << 300 << 255;
+        QTest::newRow("colore 1") << "txtColore1" << 60 << 20;
+        QTest::newRow("confezione") << "txtConfezione" << 60 << 20;
+        QTest::newRow("ditta") << "txtDitta" << 60 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        apri();
+        m_f->cmbStampaEsterna->setCurrentIndex(1); // OFFSET: every colour field open
+        m_f->gestColor();
+        testiLunghi::digitaOltre(m_f);
     }
 };
 

@@ -5,6 +5,7 @@
 #include "common/bGlobali.h"
 #include "common/cAdoSqlServer.h"
 #include "parties/ui/frmDettaglioSpedizione.h"
+#include "support/bTestiLunghi.h"
 #include "support/cTestEnv.h"
 
 #include <QLabel>
@@ -235,6 +236,50 @@ private Q_SLOTS:
         QCOMPARE(env.msg().calls().size(), 1);
         QCOMPARE(f.iColli, qint16(32767));
         QCOMPARE(f.sVia, QStringLiteral("nuova"));
+    }
+
+    // Each field takes what the document's delivery column holds (the time
+    // its format), a code field what the code of the row it names holds,
+    // whatever is typed.
+    void lunghezzeCampi_data()
+    {
+        testiLunghi::colonneDigitati();
+        QTest::newRow("civico") << "txtCivicoCons" << 30 << 10;
+        QTest::newRow("provincia") << "txtProvinciaCons" << 10 << 2;
+        QTest::newRow("indirizzo") << "txtViaCons" << 300 << 255;
+        QTest::newRow("telefono") << "txtTelefonoCons" << 60 << 50;
+        QTest::newRow("destinazione elenco speciale") << "txtDestElencoSpeciale" << 300 << 255;
+        QTest::newRow("spedizione") << "txtSpedizione" << 60 << 20;
+    }
+    void lunghezzeCampi()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        Valori v;
+        frmDettaglioSpedizione f;
+        apri(f, v, [&] { testiLunghi::digitaOltre(&f); });
+    }
+
+    // What the document holds comes into the dialog whole and goes back whole
+    // with "Salva": the street, the city and the special-list destination
+    // took 50 characters and cut a longer text the till wrote.
+    void testiLunghiInteri()
+    {
+        cTestEnv env;
+        env.useSqlite();
+        Valori v;
+        v.via = testiLunghi::testo(QStringLiteral("Via "), 120);
+        v.citta = testiLunghi::testo(QStringLiteral("San "), 80);
+        v.dest = testiLunghi::testo(QStringLiteral("Dest "), 200);
+        const Valori prima = v;
+        frmDettaglioSpedizione f;
+        apri(f, v, [&] {
+            QCOMPARE(f.txtViaCons->text(), prima.via);
+            f.cmdSalva->click();
+        });
+        QCOMPARE(f.sVia, prima.via);
+        QCOMPARE(f.sCitta, prima.citta);
+        QCOMPARE(f.sDestElencoSpeciale, prima.dest);
     }
 };
 

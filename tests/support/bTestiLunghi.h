@@ -32,6 +32,28 @@ inline void digita(QLineEdit* box, const QString& t)
     QTest::keyClicks(box, t);
 }
 
+// The columns of a table of fields typed beyond their limit: the field's
+// object name, the characters typed, the characters it keeps.
+inline void colonneDigitati()
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<int>("digitati");
+    QTest::addColumn<int>("tenuti");
+}
+
+// In the window w, the row's field: as many digits as digitati typed, the
+// first tenuti kept. A failure ends the helper.
+inline void digitaOltre(QWidget* w)
+{
+    QFETCH(QString, campo);
+    QFETCH(int, digitati);
+    QFETCH(int, tenuti);
+    auto* box = w->findChild<QLineEdit*>(campo);
+    QVERIFY2(box, qPrintable(campo));
+    digita(box, QString(digitati, u'7'));
+    QCOMPARE(box->text(), QString(tenuti, u'7'));
+}
+
 inline QVariant valore(const QString& sql, const QVariantList& p = {})
 {
     const QVariant v = ado().getValueBySQL(sql, p, QStringLiteral("test"));

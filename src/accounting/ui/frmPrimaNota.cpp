@@ -14,6 +14,7 @@
 #include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "doctypes/ui/frmCausali.h"
 #include "parties/ui/frmAnagrafica.h"
 #include "parties/ui/frmPagamenti.h"
@@ -161,15 +162,22 @@ frmPrimaNota::frmPrimaNota(QMdiArea* mdi) : cEditorRecord(impostazioniPrimaNota(
     m_legameCentroCosto = new cLegameCodice(txtCentroCosto, lblCentroCosto, validaCentroCosto, this);
     codice("txtPagamento", "lblPagamento", txtPagamento, lblPagamento, QStringLiteral("Pagamento"), 3, 2);
 
+    // The code fields take what the code of the row they name holds, the
+    // texts what their columns hold: the matching code a document writes
+    // (50 characters) comes back whole and is saved again whole.
+    const QString sTabella = QStringLiteral("PrimaNota");
+    limitaAColonna(txtCausale, sTabella, QStringLiteral("FK_Causale"));
+    limitaAColonna(txtCentroCosto, sTabella, QStringLiteral("FK_CentroCosto"));
+    limitaAColonna(txtPagamento, sTabella, QStringLiteral("FK_Pagamento"));
     txtRiferimenti = casella("txtRiferimenti");
-    txtRiferimenti->setMaxLength(255);
+    limitaAColonna(txtRiferimenti, sTabella, QStringLiteral("Riferimenti"));
     aggiungiRiga({{QStringLiteral("Riferimenti"), txtRiferimenti}});
     txtCodicePartita = casella("txtCodicePartita", w * 16);
-    txtCodicePartita->setMaxLength(20);
+    limitaAColonna(txtCodicePartita, sTabella, QStringLiteral("CodicePartita"));
     txtImporto = casella("txtImporto", w * 16);
     txtImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtNumDocumento = casella("txtNumDocumento", w * 14);
-    txtNumDocumento->setMaxLength(50);
+    limitaAColonna(txtNumDocumento, sTabella, QStringLiteral("NumDocumento"));
     aggiungiRiga({{QStringLiteral("Codice Partita"), txtCodicePartita},
                   {QStringLiteral("Importo"), txtImporto},
                   {QStringLiteral("Nr. Documento"), txtNumDocumento}});

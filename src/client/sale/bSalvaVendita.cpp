@@ -117,12 +117,7 @@ bool controllaLunghezzeRighe(const cVendita& v)
     for (const cRigaVendita& r : v.modelloRighe()->righe()) {
         if (r.cancellata())
             continue;
-        ++iRiga;
-        const QString sRiga = QStringLiteral(" della riga ") + formattaIntero(iRiga);
-        if (!lunghezze::controllaLunghezze(
-                QStringLiteral("DettagliMovimento"),
-                {{QStringLiteral("CodProdotto"), QStringLiteral("Codice"), r.sCodice, sRiga},
-                 {QStringLiteral("DescProdotto"), QStringLiteral("Descrizione"), r.sDescrizione, sRiga}}))
+        if (!lunghezze::controllaLunghezzeRiga(++iRiga, r.sCodice, r.sDescrizione))
             return false;
     }
     return true;

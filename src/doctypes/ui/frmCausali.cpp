@@ -14,6 +14,7 @@
 #include "common/ui/cOptionButton.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "doctypes/bCausale.h"
 
 #include <QCheckBox>
@@ -62,10 +63,12 @@ QLabel* etichetta(const char* nome)
 
 frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi)
 {
-    auto casella = [this](const char* nome, bool maiuscole) {
+    // A field shows the code of the account or warehouse its column names:
+    // it takes no more than that code holds.
+    auto casella = [this](const char* nome, bool maiuscole, const char* colonna) {
         auto* t = new QLineEdit;
         t->setObjectName(QString::fromLatin1(nome));
-        t->setMaxLength(50);
+        limitaAColonna(t, QStringLiteral("Causali"), QLatin1String(colonna));
         t->setFixedWidth(t->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 13);
         setTag(t, QStringLiteral("-1"));
         auto* w = new cTextBox(this);
@@ -100,10 +103,10 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
     aggiungiRiga({{QString(), chkMostraVB}});
 
     aggiungiIntestazione(QStringLiteral("  Conti Ammessi"));
-    txtDare1 = casella("txtDare1", true);
-    txtDare2 = casella("txtDare2", true);
-    txtAvere1 = casella("txtAvere1", true);
-    txtAvere2 = casella("txtAvere2", true);
+    txtDare1 = casella("txtDare1", true, "FK_ContoDare1");
+    txtDare2 = casella("txtDare2", true, "FK_ContoDare2");
+    txtAvere1 = casella("txtAvere1", true, "FK_ContoAvere1");
+    txtAvere2 = casella("txtAvere2", true, "FK_ContoAvere2");
     lblDare1 = etichetta("lblDare1");
     lblDare2 = etichetta("lblDare2");
     lblAvere1 = etichetta("lblAvere1");
@@ -126,7 +129,8 @@ frmCausali::frmCausali(QMdiArea* mdi) : cEditorRecord(impostazioniCausali(), mdi
         QRadioButton* forn = opzione(bOrigine ? "optFornitoreOrig" : "optFornitoreDest", QStringLiteral("Fornitore"));
         QRadioButton* nes = opzione(bOrigine ? "optNessunaOrig" : "optNessunaDest", QStringLiteral("Nessuna"));
         QRadioButton* mag = opzione(bOrigine ? "optMagazzinoOrig" : "optMagazzinoDest", QStringLiteral("Magazzino"));
-        QLineEdit* txt = casella(bOrigine ? "txtMagazzinoOrig" : "txtMagazzinoDest", false);
+        QLineEdit* txt = casella(bOrigine ? "txtMagazzinoOrig" : "txtMagazzinoDest", false,
+                                 bOrigine ? "FK_MagazzinoOrig" : "FK_MagazzinoDest");
         QLabel* lbl = etichetta(bOrigine ? "lblMagazzinoOrig" : "lblMagazzinoDest");
         QPushButton* cmd = sfoglia(bOrigine ? 5 : 6);
         g->addWidget(cli, 0, 0);

@@ -19,6 +19,7 @@
 #include "common/ui/cComboBox.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "platform/ui/cReportPrinter.h"
 
 #include <QCheckBox>
@@ -68,10 +69,12 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
         w->setComboBoxRef(c);
         return c;
     };
-    auto testo = [this](const char* nome, int maxLen, int caseState, int tipo = 0) {
+    // A field of a text column, or of a reference shown by its code, takes no
+    // more than the column (the code) holds; the others keep maxLen.
+    auto testo = [this](const char* nome, int maxLen, int caseState, int tipo = 0, const char* colonna = "") {
         auto* t = new QLineEdit;
         t->setObjectName(QString::fromLatin1(nome));
-        t->setMaxLength(maxLen);
+        t->setMaxLength(lunghezzaLimitata(maxLen, QStringLiteral("TipoDocumenti"), QLatin1String(colonna)));
         auto* w = new cTextBox(this);
         w->setTextBoxRef(t);
         if (tipo != 0) {
@@ -86,7 +89,7 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     };
 
     // Causal and counter.
-    txtCausale = testo("txtCausale", 10, 1);
+    txtCausale = testo("txtCausale", 0, 1, 0, "FK_CAUSALE");
     larghezza(txtCausale, 10);
     setTag(txtCausale, QStringLiteral("-1"));
     cmdSfoglia1 = pulsanteSfogliaCampo(QStringLiteral("cmdSfoglia1"));
@@ -111,7 +114,7 @@ frmTipoDocumento::frmTipoDocumento(QMdiArea* mdi) : cEditorRecord(impostazioniTi
     fraStampa->setObjectName(QStringLiteral("fraStampa"));
     auto* gs = new QGridLayout(fraStampa);
     cmbReport = elenco("cmbReport");
-    txtDescStampa = testo("txtDescStampa", 50, 0);
+    txtDescStampa = testo("txtDescStampa", 0, 0, 0, "DESCSTAMPA");
     cmbStampante = elenco("cmbStampante");
     gs->addWidget(new QLabel(QStringLiteral("Report")), 0, 0);
     gs->addWidget(cmbReport, 0, 1);

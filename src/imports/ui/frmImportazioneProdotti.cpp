@@ -12,6 +12,7 @@
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmIva.h"
 #include "common/ui/frmSimpleForm.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "imports/bFileTab.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QHash>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -167,10 +169,16 @@ void frmImportazioneProdotti::costruisci()
     g->setHorizontalSpacing(4);
     g->setVerticalSpacing(4);
     int r = 0;
+    // Each field names the row a product of the file is given: it takes no
+    // more than the code of that row holds.
+    static const QHash<int, QString> kColonna = {
+        {1, QStringLiteral("FK_CATEGORIA")}, {2, QStringLiteral("FK_IVA")},         {3, QStringLiteral("FK_MARCA")},
+        {4, QStringLiteral("FK_GRUPPO")},    {5, QStringLiteral("FK_UNITAMISURA")}, {7, QStringLiteral("FK_CATSCOACQ")},
+        {8, QStringLiteral("FK_CATSCOVEN")}};
     for (const Campo& c : campi()) {
         auto* box = new QLineEdit(fraMiddle);
         box->setObjectName(QLatin1String(c.box));
-        box->setMaxLength(20);
+        box->setMaxLength(lunghezzaLimitata(20, QStringLiteral("Prodotti"), kColonna.value(c.indice)));
         box->setFixedWidth(twips(1200));
         box->setMinimumHeight(twips(315));
         QLabel* lbl = cCampoRicerca::creaEtichetta(fraMiddle, QLatin1String(c.etichetta));

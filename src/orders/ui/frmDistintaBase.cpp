@@ -17,6 +17,8 @@
 #include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
+#include "common/bLunghezze.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "orders/bBarcodeDistinta.h"
 #include "platform/cMessages.h"
 #include "platform/cSettings.h"
@@ -162,9 +164,10 @@ void frmDistintaBase::costruisci()
     coloraEtichetta(lblPrecodice, kColoreNormale);
     txtCodice->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
     txtBarCode = casella("txtBarCode", 16);
-    txtBarCode->setMaxLength(50);
+    // The kit is a product row: its codes take what the product's columns hold.
+    txtBarCode->setMaxLength(lunghezze::lunghezzaColonna(QStringLiteral("Prodotti"), QStringLiteral("BARCODE")));
     txtExtraCod = casella("txtExtraCod", 16);
-    txtExtraCod->setMaxLength(50);
+    txtExtraCod->setMaxLength(lunghezze::lunghezzaColonna(QStringLiteral("Prodotti"), QStringLiteral("EXTRACODICE")));
     QHBoxLayout* rigaCodice = nullptr;
     for (int i = 0; i < griglia()->count() && !rigaCodice; ++i)
         if (auto* box = qobject_cast<QHBoxLayout*>(griglia()->itemAt(i)->layout()); box && box->indexOf(txtCodice) >= 0)
@@ -187,16 +190,16 @@ void frmDistintaBase::costruisci()
     }
 
     auto codice = [this](const QString& sEtichetta, const char* nomeBox, const char* nomeLabel, int indice,
-                         QLineEdit*& box, QLabel*& lbl) {
+                         const char* colonna, QLineEdit*& box, QLabel*& lbl) {
         box = casella(nomeBox, 12);
-        box->setMaxLength(50);
+        limitaAColonna(box, QStringLiteral("Prodotti"), QLatin1String(colonna));
         lbl = etichettaDescrizione(nomeLabel);
         cmdSfogliaN[size_t(indice)] = pulsanteSfoglia(indice);
         aggiungiRiga({{sEtichetta, box}, {QString(), cmdSfogliaN[size_t(indice)]}, {QString(), lbl}});
     };
-    codice(QStringLiteral("Categoria"), "txtCategoria", "lblCategoria", 1, txtCategoria, lblCategoria);
-    codice(QStringLiteral("Gruppo"), "txtGruppo", "lblGruppo", 2, txtGruppo, lblGruppo);
-    codice(QStringLiteral("Unità di Misura"), "txtUnitaMisura", "lblUnitaMisura", 5, txtUnitaMisura, lblUnitaMisura);
+    codice(QStringLiteral("Categoria"), "txtCategoria", "lblCategoria", 1, "FK_CATEGORIA", txtCategoria, lblCategoria);
+    codice(QStringLiteral("Gruppo"), "txtGruppo", "lblGruppo", 2, "FK_GRUPPO", txtGruppo, lblGruppo);
+    codice(QStringLiteral("Unità di Misura"), "txtUnitaMisura", "lblUnitaMisura", 5, "FK_UNITAMISURA", txtUnitaMisura, lblUnitaMisura);
     // An unknown code in these fields does not hold the focus.
     m_legameCategoria = new cLegameCodice(txtCategoria, lblCategoria, validaCategoria, this);
     m_legameGruppo = new cLegameCodice(txtGruppo, lblGruppo, validaGruppo, this);

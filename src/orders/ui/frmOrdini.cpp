@@ -18,6 +18,7 @@
 #include "printing/ui/frmPreview.h"
 #include "common/ui/frmRicerca.h"
 #include "common/ui/frmSimpleForm.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "parties/ui/frmAnagrafica.h"
 
 #include <QCheckBox>
@@ -194,7 +195,9 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
 
     auto codice = [&](int iSfoglia, const char* nomeBox, const char* nomeLabel, QLineEdit*& box, QLabel*& lbl) {
         box = casella(nomeBox, 10);
-        box->setMaxLength(20);
+        // The field shows the code of the row it names: no more than that
+        // code holds (the customer, named by number, keeps its 20).
+        box->setMaxLength(lunghezzaLimitata(20, QLatin1String(campoOrdine(iSfoglia).sTabella), QStringLiteral("CODICE")));
         lbl = etichettaDescrizione(QString::fromLatin1(nomeLabel));
         return QList<QPair<QString, QWidget*>>{{QString(), box}, {QString(), sfoglia(iSfoglia)}, {QString(), lbl}};
     };
@@ -225,7 +228,7 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
     aggiungiIntestazione(QStringLiteral("Stampa"));
     aggiungiRiga(riga(QStringLiteral("Stampa Interna"), codice(4, "txtStampaInt", "lblStampaInt", txtStampaInt, lblStampaInt)));
     txtDescStampaInt = casella("txtDescStampaInt");
-    txtDescStampaInt->setMaxLength(255);
+    limitaAColonna(txtDescStampaInt, QStringLiteral("Ordini"), QStringLiteral("DESCSTAMPAINTERNA"));
     aggiungiRiga({{QStringLiteral("Descrizione"), txtDescStampaInt}});
     cmbStampaEsterna = new QComboBox;
     cmbStampaEsterna->setObjectName(QStringLiteral("cmbStampaEsterna"));
@@ -234,7 +237,7 @@ frmOrdini::frmOrdini(QMdiArea* mdi) : cEditorRecord(impostazioniOrdini(), mdi)
     cmbStampaEsterna->setMinimumWidth(w * 14);
     aggiungiRiga({{QStringLiteral("Stampa Esterna"), cmbStampaEsterna}});
     txtDescStampaEst = casella("txtDescStampaEst");
-    txtDescStampaEst->setMaxLength(255);
+    limitaAColonna(txtDescStampaEst, QStringLiteral("Ordini"), QStringLiteral("DESCSTAMPAESTERNA"));
     aggiungiRiga({{QStringLiteral("Descrizione"), txtDescStampaEst}});
     // The colours two to a row.
     for (int r = 0; r < 2; ++r) {

@@ -4,6 +4,7 @@
 #include "common/bValida.h"
 #include "common/ui/cTextBox.h"
 #include "common/ui/frmRicerca.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "platform/cMessages.h"
 
 #include <QCloseEvent>
@@ -68,7 +69,11 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Dettagli Spedizione"));
     setSizeGripEnabled(true);
 
-    auto testo = [this](const char* nome, int maxLen, int tipo = 0) {
+    // A field of a delivery column of the document takes what the column
+    // holds (a reference: what its code holds), the time no more than its
+    // format: a shorter limit would cut, when the dialog opens, what the
+    // till or a customer's card wrote, and the save would lose the rest.
+    auto testo = [this](const char* nome, int maxLen, int tipo = 0, const char* colonna = "") {
         auto* e = new QLineEdit;
         e->setObjectName(QLatin1String(nome));
         auto* w = new cTextBox(this);
@@ -76,22 +81,25 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
         if (tipo == cTextBox::Importo)
             w->setDecimalPrecision(2);
         w->setTypeFormat(tipo);
-        e->setMaxLength(maxLen);
+        e->setMaxLength(lunghezzaLimitata(maxLen, QStringLiteral("Movimenti"), QLatin1String(colonna)));
         return e;
     };
-    txtViaCons = testo("txtViaCons", 50);
-    txtCivicoCons = testo("txtCivicoCons", 10);
-    txtCittaCons = testo("txtCittaCons", 50);
-    txtProvinciaCons = testo("txtProvinciaCons", 2);
-    txtCAPCons = testo("txtCAPCons", 5, cTextBox::Codice);
-    txtTelefonoCons = testo("txtTelefonoCons", 30, cTextBox::Telefono);
-    txtFaxCons = testo("txtFaxCons", 30, cTextBox::Telefono);
+    txtViaCons = testo("txtViaCons", 0, 0, "VIACONS");
+    txtCivicoCons = testo("txtCivicoCons", 10, 0, "CIVICOCONS");
+    txtCittaCons = testo("txtCittaCons", 0, 0, "CITTACONS");
+    txtProvinciaCons = testo("txtProvinciaCons", 2, 0, "PROVINCIACONS");
+    txtCAPCons = testo("txtCAPCons", 5, cTextBox::Codice, "CAPCONS");
+    txtTelefonoCons = testo("txtTelefonoCons", 0, cTextBox::Telefono, "TELEFONOCONS");
+    txtFaxCons = testo("txtFaxCons", 0, cTextBox::Telefono, "FAXCONS");
     txtDataCons = testo("txtDataCons", 10, cTextBox::Data);
-    txtOraCons = testo("txtOraCons", 8, cTextBox::Ora);
+    txtOraCons = testo("txtOraCons", 8, cTextBox::Ora, "ORACONS");
     txtPesoCons = testo("txtPesoCons", 10, cTextBox::Importo);
     txtColliCons = testo("txtColliCons", 10, cTextBox::Intero);
+    // The four codes, in the order of kFamiglia, and the reference each writes.
+    static const char* const kColonnaCodice[4] = {"FK_ASPETTOCONS", "FK_CAUSALETRASPORTO", "FK_SPEDIZIONE",
+                                                  "FK_PAGAMENTO"};
     for (int i = 0; i < 4; ++i) {
-        txtCodice[i] = testo(kFamiglia[i].campo, 20);
+        txtCodice[i] = testo(kFamiglia[i].campo, 0, 0, kColonnaCodice[i]);
         txtCodice[i]->setProperty("Tag", QStringLiteral("0"));
         txtCodice[i]->installEventFilter(this);
         lblCodice[i] = new QLabel;
@@ -103,9 +111,9 @@ frmDettaglioSpedizione::frmDettaglioSpedizione(QWidget* parent) : QDialog(parent
         cmdCerca[i]->setFocusPolicy(Qt::ClickFocus);
         connect(cmdCerca[i], &QPushButton::clicked, this, [this, i] { cerca(i); });
     }
-    txtAutElencoSpeciale = testo("txtAutElencoSpeciale", 50);
-    txtDocumElencoSpeciale = testo("txtDocumElencoSpeciale", 50);
-    txtDestElencoSpeciale = testo("txtDestElencoSpeciale", 50);
+    txtAutElencoSpeciale = testo("txtAutElencoSpeciale", 0, 0, "AUTELENCOSPECIALE");
+    txtDocumElencoSpeciale = testo("txtDocumElencoSpeciale", 0, 0, "DOCUMELENCOSPECIALE");
+    txtDestElencoSpeciale = testo("txtDestElencoSpeciale", 0, 0, "DESTELENCOSPECIALE");
 
     cmdSalva = new QPushButton;
     cmdSalva->setObjectName(QStringLiteral("cmdSalva"));

@@ -8,6 +8,7 @@
 #include "common/ui/bCampi.h"
 #include "common/ui/cCheckBox.h"
 #include "common/ui/cTextBox.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "parties/bPagamenti.h"
 #include "platform/cMessages.h"
 #include "platform/ui/cGrid.h"
@@ -80,6 +81,7 @@ frmPagamenti::frmPagamenti(QMdiArea* mdi) : cEditorRecord(impostazioniPagamenti(
     txtAcconto = campo("txtAcconto", 10);
     txtNrRate = campo("txtNrRate", 10);
     txtNote = campo("txtNote", 255);
+    limitaAColonna(txtNote, QStringLiteral("Pagamenti"), QStringLiteral("NOTE"));
     chkRimessaDiretta = spunta("chkRimessaDiretta", QStringLiteral("Rimessa Diretta"));
     chkFineMese = spunta("chkFineMese", QStringLiteral("Fine Mese"));
     chkBancaAppoggio = spunta("chkBancaAppoggio", QStringLiteral("Richiesta banca di appoggio"));

@@ -8,6 +8,7 @@
 #include "common/ui/bFinestre.h"
 #include "common/ui/bUtilitaUi.h"
 #include "common/ui/cTextBox.h"
+#include "common/ui/bLunghezzeCampi.h"
 #include "platform/cMessages.h"
 #include "platform/ui/cListView.h"
 
@@ -61,7 +62,7 @@ frmNumeratori::frmNumeratori(QWidget* parent) : QDialog(parent)
     auto* capNuovo = new QLabel(QStringLiteral("Descrizione"), this);
     txtDescrizione = new QLineEdit(this);
     txtDescrizione->setObjectName(QStringLiteral("txtDescrizione"));
-    txtDescrizione->setMaxLength(255);
+    limitaAColonna(txtDescrizione, QStringLiteral("Numeratori"), QStringLiteral("DESCRIZIONE"));
     txtDescrizione->setToolTip(QStringLiteral("Descrizione del nuovo Numeratore"));
 
     auto pulsante = [this](int i, QStyle::StandardPixmap icona, const QString& suggerimento) {
