@@ -645,7 +645,13 @@ bool frmMain::txtCodProdotto_KeyPress(QKeyEvent* k)
     if (sTesto == lblCodProdotto->text())
         return bPreso;
     if (!bInvio || (sTesto.isEmpty() && tag(txtCodProdotto).toInt() <= 0)) {
-        lblCodProdotto->setText(sTesto);
+        // A character the full field drops changes nothing: the code it
+        // holds is still to be looked up at Enter (a scanned code longer
+        // than the field is "not found", not ignored).
+        const bool bScartato = !bInvio && !ch.isEmpty() && ch.at(0).isPrint()
+            && sTesto.size() >= txtCodProdotto->maxLength() && !txtCodProdotto->hasSelectedText();
+        if (!bScartato)
+            lblCodProdotto->setText(sTesto);
         return bPreso;
     }
     bool bOK = true;
