@@ -587,7 +587,7 @@ qint64 cElencoRicerca::totale() const
     return std::max<qint64>(0, m_totale);
 }
 
-bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta) const
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
@@ -654,21 +654,9 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
             posto[size_t(*it)] = i;
     }
     // A row gone since the sort (deleted meanwhile) is left out.
-    if (bSposta && dove.righe() == 0) {
-        // A block read and dropped (an export's page): the rows stay where
-        // they were read, only their order is set.
-        std::vector<int> presenti;
-        presenti.reserve(posto.size());
-        for (int p : posto)
-            if (p >= 0)
-                presenti.push_back(p);
-        letti.riordina(presenti);
-        dove = std::move(letti);
-    } else {
-        for (int p : posto)
-            if (p >= 0)
-                dove.aggiungi(letti, p);
-    }
+    for (int p : posto)
+        if (p >= 0)
+            dove.aggiungi(letti, p);
     ultimaChiave = fino;
     *fine = fino >= qint64(m_ordinate.size());
     return true;
@@ -953,6 +941,20 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
             t << testoValore(v, r, c);
         return riga(t);
     };
+    // Rows put in another order where they lie: consecutive rows are far
+    // apart in memory, so a block of them is copied next to each other
+    // first, field by field, and written from there.
+    const auto scriviRiordinate = [&](const Valori& v) {
+        Valori blocco(m_ricerca.campi, false);
+        for (int da = 0; da < v.righe(); da += kBloccoEsporta) {
+            const int quante = std::min(kBloccoEsporta, v.righe() - da);
+            blocco.svuota();
+            blocco.copia(v, da, quante);
+            for (int r = 0; r < quante; ++r)
+                if (!scrivi(blocco, r))
+                    return;
+        }
+    };
     if (tutteLette()) {
         // The rows the list holds, in its order, without reading them again.
         const Valori& v = *m_valori;
@@ -962,18 +964,7 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
                     return true;
             return true;
         }
-        // Sorted where they lie, consecutive rows are far apart in memory:
-        // a block of them is copied next to each other first, field by
-        // field, and written from there.
-        Valori blocco(m_ricerca.campi, false);
-        for (int da = 0; da < v.righe(); da += kBloccoEsporta) {
-            const int quante = std::min(kBloccoEsporta, v.righe() - da);
-            blocco.svuota();
-            blocco.copia(v, da, quante);
-            for (int r = 0; r < quante; ++r)
-                if (!scrivi(blocco, r))
-                    return true;
-        }
+        scriviRiordinate(v);
         return true;
     }
     const RicercaElenco& ric = m_ricerca;
@@ -998,23 +989,42 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
         }
         return true;
     }
-    // Sorted by a column and not read to the end: the rows by their keys,
-    // a page of the view's size (one key list) at a time.
+    // Sorted by a column and not read to the end: the sorted keys say the
+    // order, the rows come from one forward read of the statement in the
+    // key's order (as the unsorted export reads them, where the pages by
+    // their keys would look every row up on its own, all over the file),
+    // and are then put at their places. A row gone since the sort is left
+    // out, a row new since then is not among the keys.
     if (!leggiChiaviSeServe())
         return false;
-    qint64 ultima = 0;
-    const int quante = std::min(m_iPagina, 500);
-    for (;;) {
-        Valori v(ric.campi, false);
-        bool fine = true;
-        if (!leggiPagina(v, ultima, quante, &fine, true))
+    Valori tutte(ric.campi, false);
+    {
+        CursorePtr c = ado().apriCursore(QStringLiteral("SELECT ") + corpo + QStringLiteral(" ORDER BY ")
+                                             + ric.campi.value(0).espressione,
+                                         {}, ric.origine);
+        if (!c)
             return false;
-        for (int r = 0; r < v.righe(); ++r)
-            if (!scrivi(v, r))
-                return true;
-        if (fine)
-            return true;
+        while (c->next())
+            tutte.aggiungi(*c);
+        if (!c->ok())
+            return false;
     }
+    // The rows were read in ascending keys: each sorted key finds its row
+    // by a binary search.
+    const int n = tutte.righe();
+    std::vector<qint64> chiavi(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        chiavi[size_t(i)] = tutte.chiave(i);
+    std::vector<int> posti;
+    posti.reserve(m_ordinate.size());
+    for (const qint64 k : m_ordinate) {
+        const auto it = std::lower_bound(chiavi.cbegin(), chiavi.cend(), k);
+        if (it != chiavi.cend() && *it == k)
+            posti.push_back(int(it - chiavi.cbegin()));
+    }
+    tutte.riordina(posti);
+    scriviRiordinate(tutte);
+    return true;
 }
 
 double cElencoRicerca::bytePerRiga() const
