@@ -215,6 +215,28 @@ public:
         aggiunta();
     }
 
+    // Room for n rows more, when their number is known before they are
+    // read: a long read does not move what it has read at each growth.
+    void riserva(int n)
+    {
+        const size_t tot = size_t(fisiche()) + size_t(std::max(0, n));
+        for (Colonna& k : m_campi) {
+            k.nulli.reserve(tot);
+            switch (k.tipo) {
+            case TipoCampo::Testo:
+                k.inizio.reserve(tot);
+                k.lunghezza.reserve(tot);
+                break;
+            case TipoCampo::Numero:
+                k.numeri.reserve(qsizetype(tot));
+                break;
+            default:
+                k.interi.reserve(qsizetype(tot));
+                break;
+            }
+        }
+    }
+
     // Whether the rows were put in another order where they lie.
     bool riordinata() const { return !m_ordine.empty(); }
 
@@ -998,6 +1020,7 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
     if (!leggiChiaviSeServe())
         return false;
     Valori tutte(ric.campi, false);
+    tutte.riserva(int(m_ordinate.size()));
     {
         CursorePtr c = ado().apriCursore(QStringLiteral("SELECT ") + corpo + QStringLiteral(" ORDER BY ")
                                              + ric.campi.value(0).espressione,
