@@ -35,7 +35,7 @@ namespace {
 const int kRighe = 100;
 const int kProdotti = 20;
 const int kGiri = 11;
-const int kGiriCinque = 31;
+const int kGiriCinque = 101;
 const int kVociPoche = 1000;
 const int kVociMolte = 100000;
 // The sale's day, in a year of 100,000 journal entries and in one of 1,000.
