@@ -26,6 +26,9 @@ constexpr int kPaginaLunga = 16000;
 // The rows of a sorted list copied together before an export writes them:
 // a block of some hundred kilobytes, which stays in the processor's cache.
 constexpr int kBloccoEsporta = 2048;
+// The most rows a sorted export holds at once when it reads them in one
+// forward read (some 100 MB of a product list's rows).
+constexpr int kRigheLetturaUnica = 200000;
 
 // A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
 // read without going through the local time zone: Julian day and the
@@ -609,7 +612,7 @@ qint64 cElencoRicerca::totale() const
     return std::max<qint64>(0, m_totale);
 }
 
-bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const
+bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta) const
 {
     const RicercaElenco& r = m_ricerca;
     const QString chiave = r.campi.value(0).espressione;
@@ -676,9 +679,21 @@ bool cElencoRicerca::leggiPagina(Valori& dove, qint64& ultimaChiave, int quante,
             posto[size_t(*it)] = i;
     }
     // A row gone since the sort (deleted meanwhile) is left out.
-    for (int p : posto)
-        if (p >= 0)
-            dove.aggiungi(letti, p);
+    if (bSposta && dove.righe() == 0) {
+        // A block read and dropped (an export's page): the rows stay where
+        // they were read, only their order is set.
+        std::vector<int> presenti;
+        presenti.reserve(posto.size());
+        for (int p : posto)
+            if (p >= 0)
+                presenti.push_back(p);
+        letti.riordina(presenti);
+        dove = std::move(letti);
+    } else {
+        for (int p : posto)
+            if (p >= 0)
+                dove.aggiungi(letti, p);
+    }
     ultimaChiave = fino;
     *fine = fino >= qint64(m_ordinate.size());
     return true;
@@ -1012,13 +1027,35 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
         return true;
     }
     // Sorted by a column and not read to the end: the sorted keys say the
-    // order, the rows come from one forward read of the statement in the
-    // key's order (as the unsorted export reads them, where the pages by
-    // their keys would look every row up on its own, all over the file),
-    // and are then put at their places. A row gone since the sort is left
-    // out, a row new since then is not among the keys.
+    // order.
     if (!leggiChiaviSeServe())
         return false;
+    if (m_ordinate.size() > size_t(kRigheLetturaUnica)) {
+        // Many rows: by their keys, a page of the view's size (one key list)
+        // at a time. One read of the statement would hold every row before
+        // writing the first (at a million products some 450 MB); the two
+        // took about as long there.
+        qint64 ultima = 0;
+        const int quante = std::min(m_iPagina, 500);
+        for (;;) {
+            Valori v(ric.campi, false);
+            bool fine = true;
+            if (!leggiPagina(v, ultima, quante, &fine, true))
+                return false;
+            for (int r = 0; r < v.righe(); ++r)
+                if (!scrivi(v, r))
+                    return true;
+            if (fine)
+                return true;
+        }
+    }
+    // Otherwise the rows, spread over the file, would each be looked up on
+    // their own, which grows faster than the file (at a million products a
+    // filter's 100,000 rows took 15 times as long as its 10,000 at a
+    // hundred thousand, the statement's own read 12 times): they come from
+    // one forward read of the statement in the key's order, as the unsorted
+    // export reads them, and are put at their places. A row gone since the
+    // sort is left out, a row new since then is not among the keys.
     Valori tutte(ric.campi, false);
     tutte.riserva(int(m_ordinate.size()));
     {

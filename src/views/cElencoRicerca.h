@@ -147,9 +147,9 @@ public:
 
     // Every row of the result in the current order (not only the pages
     // read so far: the rows held when the list was read to its end, else
-    // the statement read afresh, in one forward read, and put in the sorted
-    // keys' order when sorted by a column), each given as the texts of the
-    // columns asked. The
+    // the statement read afresh or, sorted by a column, one forward read
+    // put in the sorted keys' order, or for a long list the pages by their
+    // keys), each given as the texts of the columns asked. The
     // function returns false to stop. False when a read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 
@@ -178,7 +178,9 @@ private:
     // Reads the next page into a block of values; false on a failed read.
     // In key order ultimaChiave is the last key read, sorted the place in the
     // sorted keys to go on from; both move on with the page.
-    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine) const;
+    // bSposta: dove is an empty block read and dropped, which may take the
+    // rows as they were read with their order set.
+    bool leggiPagina(Valori& dove, qint64& ultimaChiave, int quante, bool* fine, bool bSposta = false) const;
     bool ordinaChiavi(int colonna, Qt::SortOrder ordine);
     static std::vector<int> ordineRighe(const Valori& v, const ColonnaElenco& col, int campo, Qt::SortOrder ordine);
     // Every row of the result is held (the view scrolled to the end): a
