@@ -2,13 +2,14 @@
 // ordinary lines) into the document model on one SQLite file, against the
 // floor: the bare header query and the bare lines query read through a
 // plain connection. Prints both times, best of five runs each, and their
-// ratio. The goal is a ratio within 3.
+// ratio: RATIO carica_documento_1000, goal 3.
 
 #include "common/bGlobali.h"
 #include "common/bOpzioni.h"
 #include "common/cSqliteFunzioni.h"
 #include "documents/cDocumento.h"
 #include "support/cTestEnv.h"
+#include "cBanco.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,8 +157,10 @@ int main(int argc, char** argv)
         migliorCarico = migliorCarico < 0 ? c : std::min(migliorCarico, c);
         righe = int(d.righe.size());
     }
+    const double r = double(migliorCarico) / double(std::max<qint64>(1, migliorPavimento));
     std::printf("document of %d lines (%d kits): load %.2f ms, bare queries %.2f ms, ratio %.2f (goal within 3)\n",
-                righe, kDistinte, migliorCarico / 1000.0, migliorPavimento / 1000.0,
-                double(migliorCarico) / double(std::max<qint64>(1, migliorPavimento)));
+                righe, kDistinte, migliorCarico / 1000.0, migliorPavimento / 1000.0, r);
+    banco::ratio("carica_documento_1000", r, 3.0);
+    banco::stampaRatio();
     return 0;
 }

@@ -300,10 +300,17 @@ bool lato(const QString& quale, int rows, int* pagine, double* msTot, double* ms
     const QStringList v = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed().split(u'\n').last().split(u' ');
     if (v.size() != 4)
         return false;
-    *pagine = v[0].toInt();
-    *msTot = v[1].toDouble();
-    *msCpu = v[2].toDouble();
-    *kb = v[3].toLong();
+    // Read as written, with a point whatever the locale; a field that is no
+    // number fails the run rather than counting as 0.
+    bool ok[4] = {};
+    *pagine = v[0].toInt(&ok[0]);
+    *msTot = v[1].toDouble(&ok[1]);
+    *msCpu = v[2].toDouble(&ok[2]);
+    *kb = v[3].toLong(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3])) {
+        std::fprintf(stderr, "risultato del processo %s non leggibile: %s\n", qPrintable(quale), qPrintable(v.join(u' ')));
+        return false;
+    }
     return true;
 }
 
@@ -359,7 +366,10 @@ int main(int argc, char** argv)
         }
         if (pagine <= 0)
             return 1;
-        std::printf("%d %.1f %.1f %ld\n", pagine, tot, cpuMs() - cpu0, piccoKb());
+        // Written without the locale: under the Italian one printf would
+        // give "834,8", which the parent cannot read back.
+        std::printf("%d %s %s %ld\n", pagine, QByteArray::number(tot, 'f', 1).constData(),
+                    QByteArray::number(cpuMs() - cpu0, 'f', 1).constData(), piccoKb());
         return 0;
     }
     const int rows = args[1].toInt();

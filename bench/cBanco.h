@@ -205,6 +205,22 @@ inline double confronta(const char* cosa, const QByteArray& nome, const Lato& ro
     return r;
 }
 
+// A routine against the floor on the sqlite3 C API: the readable line and
+// two figures, with the commits (nome) and without them (nome + "_senza_commit").
+inline void confrontaApi(const char* cosa, const QByteArray& nome, const Lato& routine, const Lato& pavimento,
+                         double obiettivo, double obiettivoSenzaCommit)
+{
+    const double r = routine.mediana() / std::max(1.0, pavimento.mediana());
+    const double rs = routine.medianaSenzaCommit() / std::max(1.0, pavimento.medianaSenzaCommit());
+    std::printf("%s: %.2f ms (without the commit %.2f ms) against %.2f ms (%.2f ms): ratio %.2f (goal %.2f), "
+                "without the commits %.2f (goal %.2f; medians of %d turns each)\n",
+                cosa, routine.mediana() / 1000, routine.medianaSenzaCommit() / 1000, pavimento.mediana() / 1000,
+                pavimento.medianaSenzaCommit() / 1000, r, obiettivo, rs, obiettivoSenzaCommit,
+                int(routine.totale.size()));
+    ratio(nome, r, obiettivo);
+    ratio(nome + "_senza_commit", rs, obiettivoSenzaCommit);
+}
+
 // Prints SQLite's query plan of a statement with its values, one step a line.
 inline void piano(QSqlDatabase db, const QString& sql, const QVariantList& p)
 {

@@ -11,6 +11,9 @@
 #include "cBanco.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,7 +39,7 @@ inline bool esegui(const QString& sql)
 inline bool eseguiTutte(const QStringList& s)
 {
     for (const QString& q : s)
-        if (!esegui(q))
+        if (!banco::esegui(q))
             return false;
     return true;
 }
@@ -137,8 +140,136 @@ struct cPavimentoSql {
         x.finish();
         return n;
     }
+    static QVariant ultimoId(QSqlQuery& x) { return x.lastInsertId(); }
     bool inizia() { return mysql ? db.transaction() : QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE")); }
     bool finisci() { return mysql ? db.commit() : QSqlQuery(db).exec(QStringLiteral("COMMIT")); }
+};
+
+// The same floor's statements on the sqlite3 C API, on the handle of the
+// routine's own connection (the library the Qt driver loads, with the
+// program's functions registered on it): each statement prepared once for
+// the whole run and then only reset and bound again, values bound and read
+// by the library's own calls. What Qt SQL and the access object add to a
+// save shows against this floor.
+struct cPavimentoC {
+    sqlite3* h = nullptr;
+    static constexpr bool mysql = false;
+    struct Istruzione {
+        sqlite3_stmt* st = nullptr;
+    };
+
+    explicit cPavimentoC(const QSqlDatabase& db)
+    {
+        const QVariant v = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+        if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+            h = *static_cast<sqlite3* const*>(v.constData());
+    }
+    ~cPavimentoC()
+    {
+        for (sqlite3_stmt* st : std::as_const(m_preparate))
+            sqlite3_finalize(st);
+    }
+    cPavimentoC(const cPavimentoC&) = delete;
+    cPavimentoC& operator=(const cPavimentoC&) = delete;
+    bool attivo() const { return h != nullptr; }
+
+    // The statement of the text, prepared on its first use.
+    Istruzione q(const QString& sql)
+    {
+        sqlite3_stmt*& st = m_preparate[sql];
+        if (!st) {
+            const QByteArray t = sql.toUtf8();
+            if (sqlite3_prepare_v3(h, t.constData(), int(t.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+                std::fprintf(stderr, "%s: %s\n", t.constData(), sqlite3_errmsg(h));
+        }
+        return {st};
+    }
+    // Binds the values (a text as the UTF-16 it is held in, without a copy)
+    // and runs the statement to its first row or its end.
+    static int passo(Istruzione& x, const QVariantList& v)
+    {
+        if (!x.st)
+            return SQLITE_ERROR;
+        sqlite3_reset(x.st);
+        for (int i = 0; i < v.size(); ++i) {
+            const QVariant& a = v[i];
+            const int p = i + 1;
+            switch (a.isNull() ? QMetaType::UnknownType : a.typeId()) {
+            case QMetaType::UnknownType: sqlite3_bind_null(x.st, p); break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool: sqlite3_bind_int64(x.st, p, a.toLongLong()); break;
+            case QMetaType::Double: sqlite3_bind_double(x.st, p, a.toDouble()); break;
+            case QMetaType::QString: {
+                const QString* s = static_cast<const QString*>(a.constData());
+                sqlite3_bind_text16(x.st, p, s->utf16(), int(s->size() * 2), SQLITE_STATIC);
+                break;
+            }
+            default: {
+                const QByteArray t = a.toString().toUtf8();
+                sqlite3_bind_text(x.st, p, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        const int rc = sqlite3_step(x.st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            std::fprintf(stderr, "%s: %s\n", sqlite3_sql(x.st), sqlite3_errmsg(sqlite3_db_handle(x.st)));
+        return rc;
+    }
+    static QVariant colonna(sqlite3_stmt* st, int c)
+    {
+        switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, c)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+        case SQLITE_NULL: return QVariant();
+        default:
+            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                              sqlite3_column_bytes(st, c)));
+        }
+    }
+    static bool run(Istruzione& x, const QVariantList& v)
+    {
+        int rc = passo(x, v);
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(x.st);
+        sqlite3_reset(x.st);
+        return rc == SQLITE_DONE;
+    }
+    // The first value of the first row; null when there is none.
+    static QVariant leggi(Istruzione& x, const QVariantList& v)
+    {
+        const QVariant r = passo(x, v) == SQLITE_ROW ? colonna(x.st, 0) : QVariant();
+        sqlite3_reset(x.st);
+        return r;
+    }
+    // Every value of every row; the rows read, or -1 when it failed.
+    static int leggiTutte(Istruzione& x, const QVariantList& v)
+    {
+        int rc = passo(x, v);
+        int n = 0;
+        const int c = x.st ? sqlite3_column_count(x.st) : 0;
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(x.st), ++n)
+            for (int i = 0; i < c; ++i)
+                (void)colonna(x.st, i);
+        sqlite3_reset(x.st);
+        return rc == SQLITE_DONE ? n : -1;
+    }
+    QVariant ultimoId(Istruzione&) const { return QVariant(qint64(sqlite3_last_insert_rowid(h))); }
+    bool inizia()
+    {
+        Istruzione i = q(QStringLiteral("BEGIN IMMEDIATE"));
+        return run(i, {});
+    }
+    bool finisci()
+    {
+        Istruzione i = q(QStringLiteral("COMMIT"));
+        return run(i, {});
+    }
+
+private:
+    QHash<QString, sqlite3_stmt*> m_preparate;
 };
 
 // The shop of the till-sale benchmarks: warehouse 901, the counter-sale

@@ -475,8 +475,50 @@ QString getValoreNumerico(const QVariant& vValore, bool bAvvisa)
     return QStringLiteral("0");
 }
 
+namespace {
+
+// The values a read hands over most often, a whole number or a double
+// nearest to a decimal of at most four places, converted without making
+// their text (a document's load converts some ten of them per line): the
+// same amount the text gives. Nothing for any other value.
+std::optional<Currency> currencySenzaTesto(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    constexpr qint64 kMassimo = INT64_MAX / Currency::kScale;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Long: {
+        const qint64 n = v.toLongLong();
+        if (n >= -kMassimo && n <= kMassimo)
+            return Currency::fromRaw(n * Currency::kScale);
+        return std::nullopt;
+    }
+    case QMetaType::Double: {
+        // A double that is the nearest to r / 10,000, below 10^11 (at most
+        // 15 significant digits), prints with 15 digits as exactly that
+        // decimal, which the text reads back as r.
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 1e11)
+            return std::nullopt;
+        const qint64 r = std::llround(d * double(Currency::kScale));
+        if (double(r) / double(Currency::kScale) == d)
+            return Currency::fromRaw(r);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 Currency getValoreCurrency(const QVariant& vValore)
 {
+    if (const std::optional<Currency> c = currencySenzaTesto(vValore))
+        return *c;
     const auto n = leggiNumero(vValore);
     if (!n)
         return Currency();

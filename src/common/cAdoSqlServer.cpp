@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <sqlite3.h>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -3064,15 +3065,43 @@ QString cCursore::testo(int i) const
     return v.toString();
 }
 
-QByteArray cCursore::testoGrezzo(int i) const
+QByteArray cCursore::valoreGrezzo(int i, char* genere) const
 {
+    *genere = 't';
     if (!colonnaValida(*this, i, m_riga))
         return {};
     if (m_stmt) {
         if (!m_stmt->st)
             return {};
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt->st, i));
-        return t ? QByteArray::fromRawData(t, sqlite3_column_bytes(m_stmt->st, i)) : QByteArray();
+        sqlite3_stmt* st = m_stmt->st;
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            return {};
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            // A number's own bytes: its text would be printed for every
+            // value read (most of the cost of reading a stored document
+            // for its fingerprint).
+            if (sqlite3_column_type(st, i) == SQLITE_INTEGER) {
+                *genere = 'i';
+                m_grezzo = sqlite3_column_int64(st, i);
+            } else {
+                *genere = 'r';
+                const double d = sqlite3_column_double(st, i);
+                std::memcpy(&m_grezzo, &d, sizeof d);
+            }
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(&m_grezzo), sizeof m_grezzo);
+        }
+        case SQLITE_BLOB: {
+            *genere = 'b';
+            const char* b = static_cast<const char*>(sqlite3_column_blob(st, i));
+            return b ? QByteArray::fromRawData(b, sqlite3_column_bytes(st, i)) : QByteArray();
+        }
+        default: {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return t ? QByteArray::fromRawData(t, sqlite3_column_bytes(st, i)) : QByteArray();
+        }
+        }
     }
     const QVariant v = valore(i);
     return v.isNull() ? QByteArray() : v.toString().toUtf8();

@@ -57,12 +57,14 @@ public:
     Currency denaro(int i) const;
     QDateTime dataOra(int i) const;
     QDate data(int i) const;
-    // The value's text as the database hands it, in UTF-8, for comparing
-    // stored rows byte for byte (empty for Null: ask isNull). On the direct
-    // SQLite path the library's own text, without a copy: valid until the
-    // next read of the cursor, and read it after the typed reads of the
-    // same value. Elsewhere the text of valore().
-    QByteArray testoGrezzo(int i) const;
+    // The value as the database holds it, for comparing stored rows byte
+    // for byte (empty for Null: ask isNull), and in *genere its kind: 'i' a
+    // whole number and 'r' a real as their eight bytes, 't' a text in UTF-8,
+    // 'b' a blob. On the direct SQLite path without a copy and without
+    // making a number's text: valid until the next call or read of the
+    // cursor, and read it after the typed reads of the same value.
+    // Elsewhere the text of valore(), as 't'.
+    QByteArray valoreGrezzo(int i, char* genere) const;
 
     // By name, for the few reads where the column's place is not fixed.
     QString testo(const QString& n) const { return testo(indice(n)); }
@@ -88,4 +90,5 @@ private:
     bool m_fine = false;
     bool m_riga = false;
     bool m_avviato = false;
+    mutable qint64 m_grezzo = 0;            // valoreGrezzo's number
 };

@@ -1065,17 +1065,22 @@ std::optional<QByteArray> improntaDocumento(qint32 lRid, bool bBlocca, cDocument
         cAdoSqlServer& db = ado();
         const QString sBlocco = bBlocca ? clausolaBlocco() : QString();
         QCryptographicHash h(QCryptographicHash::Sha1);
-        // Each value as the database hands it, read forward: the rows are
+        // Each value as the database holds it, read forward: the rows are
         // read twice a save (before and after it) and only compared.
         auto aggiungi = [&h](const cCursore& c, QVariantList* valori) {
             for (int i = 0; i < c.colonne(); ++i) {
                 if (valori)
                     *valori << c.valore(i);
-                // Null differs from every text, the empty one included.
-                if (c.isNull(i))
+                // Null differs from every value, the empty text included;
+                // a value's kind goes before its bytes.
+                if (c.isNull(i)) {
                     h.addData(QByteArrayView("\x01N"));
-                else
-                    h.addData(c.testoGrezzo(i));
+                } else {
+                    char genere = 't';
+                    const QByteArray b = c.valoreGrezzo(i, &genere);
+                    h.addData(QByteArrayView(&genere, 1));
+                    h.addData(b);
+                }
                 h.addData(QByteArrayView("\x1f"));
             }
             h.addData(QByteArrayView("\x1e"));

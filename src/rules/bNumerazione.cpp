@@ -102,18 +102,30 @@ QString sqlBloccaAnno(short tipoServer)
     }
 }
 
-// The one value of a MAX query through the access object: nothing when it
-// is Null. *letto is false when the query failed (already reported).
-std::optional<qint32> massimo(cAdoSqlServer& db, const QString& sql, const QString& src, bool* letto)
+// The greatest of the values of a one-row query of maxima through the
+// access object: nothing when every one is Null. *letto is false when the
+// query failed (already reported).
+std::optional<qint32> massimo(cAdoSqlServer& db, const QString& sql, const QVariantList& p, const QString& src,
+                              bool* letto)
 {
-    RecordsetPtr rs = db.getNewRecordset(sql, src);
+    RecordsetPtr rs = db.getNewRecordset(sql, p, src);
     *letto = rs != nullptr;
-    const QVariant v = rs && !rs->isEOF() ? rs->value(0) : QVariant();
+    QVariantList valori;
+    if (rs && !rs->isEOF())
+        for (int i = 0; i < rs->fieldCount(); ++i)
+            valori << rs->value(i);
     chiudiRecordset(rs);
     db.disconnect();
-    if (!*letto || !v.isValid() || v.isNull())
-        return std::nullopt;
-    return interoLetto(v);
+    std::optional<qint32> m;
+    if (!*letto)
+        return m;
+    for (const QVariant& v : std::as_const(valori))
+        if (v.isValid() && !v.isNull()) {
+            const qint32 n = interoLetto(v);
+            if (!m || n > *m)
+                m = n;
+        }
+    return m;
 }
 
 } // namespace
@@ -185,11 +197,23 @@ qint32 getNewProgressivoPrimaNota(const QDate& dData)
                     return -1;
             }
         }
-        // The year as a range of Data, so that the index on Data serves it.
-        const QString sql = QStringLiteral("SELECT MAX(Progressivo) AS ULTIMO FROM PrimaNota WHERE Data >= ")
-            + db.getSQLDate(QDate(anno, 1, 1)) + QStringLiteral(" AND Data < ") + db.getSQLDate(QDate(anno + 1, 1, 1));
+        // The year's greatest number from the index on (ANNO, Progressivo):
+        // one step down the index however many entries the year holds
+        // (every entry is written with the year of its Data). A range of
+        // Data would visit every entry of the year, and a till that rings
+        // its 300 sales a day would pay, by December, the walk of some
+        // 100,000 entries at every save. Entries still without a year (an
+        // earlier program's, written after the structure update gave the
+        // others theirs) are taken by their Data, through the same index:
+        // they are few.
+        const QString sql =
+            QStringLiteral("SELECT (SELECT MAX(Progressivo) FROM PrimaNota WHERE ANNO = ?) AS ULTIMO, "
+                           "(SELECT MAX(Progressivo) FROM PrimaNota WHERE ANNO IS NULL AND Data >= ")
+            + db.getSQLDate(QDate(anno, 1, 1)) + QStringLiteral(" AND Data < ") + db.getSQLDate(QDate(anno + 1, 1, 1))
+            + QStringLiteral(") AS SENZAANNO");
+        const QVariantList parametri{anno};
         bool letto = false;
-        std::optional<qint32> ultimo = massimo(db, sql, src, &letto);
+        std::optional<qint32> ultimo = massimo(db, sql, parametri, src, &letto);
         if (!letto)
             return -1;
         if (inSalvataggio && tipo == cAdoSqlServer::MySql) {
@@ -197,13 +221,13 @@ qint32 getNewProgressivoPrimaNota(const QDate& dData)
             // read, which may be older than the entries other programs
             // committed before this one locked the year: those are read on
             // a connection of its own, which sees every committed entry.
-            // (A locking read would lock the gaps of the Data index, where
-            // the first entries of two years meet, and two programs numbering
+            // (A locking read would lock the gaps of the index it walks,
+            // where the entries of two years meet, and two programs numbering
             // in two years would deadlock.) This connection's own entries,
             // not committed yet, come from the first read.
             cAdoSqlServer altra;
             altra.setTipoServer(tipo);
-            const std::optional<qint32> confermato = massimo(altra, sql, src, &letto);
+            const std::optional<qint32> confermato = massimo(altra, sql, parametri, src, &letto);
             if (!letto)
                 return -1;
             if (confermato && (!ultimo || *confermato > *ultimo))

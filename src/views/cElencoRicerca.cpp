@@ -26,6 +26,9 @@ constexpr int kPaginaLunga = 16000;
 // The rows of a sorted list copied together before an export writes them:
 // a block of some hundred kilobytes, which stays in the processor's cache.
 constexpr int kBloccoEsporta = 2048;
+// The most rows a sorted export holds at once when it reads them in one
+// forward read (some 100 MB of a product list's rows).
+constexpr int kRigheLetturaUnica = 200000;
 
 // A date (and time) as the SQLite file stores it, "YYYY-MM-DD[ HH:MM:SS]",
 // read without going through the local time zone: Julian day and the
@@ -213,6 +216,28 @@ public:
             }
         }
         aggiunta();
+    }
+
+    // Room for n rows more, when their number is known before they are
+    // read: a long read does not move what it has read at each growth.
+    void riserva(int n)
+    {
+        const size_t tot = size_t(fisiche()) + size_t(std::max(0, n));
+        for (Colonna& k : m_campi) {
+            k.nulli.reserve(tot);
+            switch (k.tipo) {
+            case TipoCampo::Testo:
+                k.inizio.reserve(tot);
+                k.lunghezza.reserve(tot);
+                break;
+            case TipoCampo::Numero:
+                k.numeri.reserve(qsizetype(tot));
+                break;
+            default:
+                k.interi.reserve(qsizetype(tot));
+                break;
+            }
+        }
     }
 
     // Whether the rows were put in another order where they lie.
@@ -953,6 +978,20 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
             t << testoValore(v, r, c);
         return riga(t);
     };
+    // Rows put in another order where they lie: consecutive rows are far
+    // apart in memory, so a block of them is copied next to each other
+    // first, field by field, and written from there.
+    const auto scriviRiordinate = [&](const Valori& v) {
+        Valori blocco(m_ricerca.campi, false);
+        for (int da = 0; da < v.righe(); da += kBloccoEsporta) {
+            const int quante = std::min(kBloccoEsporta, v.righe() - da);
+            blocco.svuota();
+            blocco.copia(v, da, quante);
+            for (int r = 0; r < quante; ++r)
+                if (!scrivi(blocco, r))
+                    return;
+        }
+    };
     if (tutteLette()) {
         // The rows the list holds, in its order, without reading them again.
         const Valori& v = *m_valori;
@@ -962,18 +1001,7 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
                     return true;
             return true;
         }
-        // Sorted where they lie, consecutive rows are far apart in memory:
-        // a block of them is copied next to each other first, field by
-        // field, and written from there.
-        Valori blocco(m_ricerca.campi, false);
-        for (int da = 0; da < v.righe(); da += kBloccoEsporta) {
-            const int quante = std::min(kBloccoEsporta, v.righe() - da);
-            blocco.svuota();
-            blocco.copia(v, da, quante);
-            for (int r = 0; r < quante; ++r)
-                if (!scrivi(blocco, r))
-                    return true;
-        }
+        scriviRiordinate(v);
         return true;
     }
     const RicercaElenco& ric = m_ricerca;
@@ -998,23 +1026,65 @@ bool cElencoRicerca::perOgniRiga(const QList<int>& colonne, const std::function<
         }
         return true;
     }
-    // Sorted by a column and not read to the end: the rows by their keys,
-    // a page of the view's size (one key list) at a time.
+    // Sorted by a column and not read to the end: the sorted keys say the
+    // order.
     if (!leggiChiaviSeServe())
         return false;
-    qint64 ultima = 0;
-    const int quante = std::min(m_iPagina, 500);
-    for (;;) {
-        Valori v(ric.campi, false);
-        bool fine = true;
-        if (!leggiPagina(v, ultima, quante, &fine, true))
-            return false;
-        for (int r = 0; r < v.righe(); ++r)
-            if (!scrivi(v, r))
+    if (m_ordinate.size() > size_t(kRigheLetturaUnica)) {
+        // Many rows: by their keys, a page of the view's size (one key list)
+        // at a time. One read of the statement would hold every row before
+        // writing the first (at a million products some 450 MB); the two
+        // took about as long there.
+        qint64 ultima = 0;
+        const int quante = std::min(m_iPagina, 500);
+        for (;;) {
+            Valori v(ric.campi, false);
+            bool fine = true;
+            if (!leggiPagina(v, ultima, quante, &fine, true))
+                return false;
+            for (int r = 0; r < v.righe(); ++r)
+                if (!scrivi(v, r))
+                    return true;
+            if (fine)
                 return true;
-        if (fine)
-            return true;
+        }
     }
+    // Otherwise the rows, spread over the file, would each be looked up on
+    // their own, which grows faster than the file (at a million products a
+    // filter's 100,000 rows took 15 times as long as its 10,000 at a
+    // hundred thousand, the statement's own read 12 times): they come from
+    // one forward read of the statement in the key's order, as the unsorted
+    // export reads them, and are put at their places. A row gone since the
+    // sort is left out, a row new since then is not among the keys.
+    Valori tutte(ric.campi, false);
+    tutte.riserva(int(m_ordinate.size()));
+    {
+        CursorePtr c = ado().apriCursore(QStringLiteral("SELECT ") + corpo + QStringLiteral(" ORDER BY ")
+                                             + ric.campi.value(0).espressione,
+                                         {}, ric.origine);
+        if (!c)
+            return false;
+        while (c->next())
+            tutte.aggiungi(*c);
+        if (!c->ok())
+            return false;
+    }
+    // The rows were read in ascending keys: each sorted key finds its row
+    // by a binary search.
+    const int n = tutte.righe();
+    std::vector<qint64> chiavi(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        chiavi[size_t(i)] = tutte.chiave(i);
+    std::vector<int> posti;
+    posti.reserve(m_ordinate.size());
+    for (const qint64 k : m_ordinate) {
+        const auto it = std::lower_bound(chiavi.cbegin(), chiavi.cend(), k);
+        if (it != chiavi.cend() && *it == k)
+            posti.push_back(int(it - chiavi.cbegin()));
+    }
+    tutte.riordina(posti);
+    scriviRiordinate(tutte);
+    return true;
 }
 
 double cElencoRicerca::bytePerRiga() const

@@ -147,8 +147,9 @@ public:
 
     // Every row of the result in the current order (not only the pages
     // read so far: the rows held when the list was read to its end, else
-    // the statement read afresh, or the pages by their keys when sorted by
-    // a column), each given as the texts of the columns asked. The
+    // the statement read afresh or, sorted by a column, one forward read
+    // put in the sorted keys' order, or for a long list the pages by their
+    // keys), each given as the texts of the columns asked. The
     // function returns false to stop. False when a read failed.
     bool perOgniRiga(const QList<int>& colonne, const std::function<bool(const QStringList&)>& riga) const;
 

@@ -888,8 +888,8 @@ private Q_SLOTS:
                                       QVariant::fromValue(Currency::fromRaw(i * 12345)), QDate(2026, 1, 1).addDays(i)}));
         const QString sql = QStringLiteral("SELECT CODICE, TESTO, IMPORTO, GIORNO, RID FROM T_Padre ORDER BY CODICE");
         int n = 0;
-        // The stored text, for comparing rows: after the typed reads, the
-        // texts' own bytes, and one text per amount.
+        // The stored values, for comparing rows: after the typed reads, the
+        // texts' own bytes, and one value per amount.
         QSet<QByteArray> importiGrezzi;
         QVERIFY(ado().leggiRighe(sql, {}, [&](const cCursore& c) {
             const QString atteso = QStringLiteral("C%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -897,10 +897,14 @@ private Q_SLOTS:
                 || c.data(3) != QDate(2026, 1, 1).addDays(n) || c.intero(4) <= 0
                 || c.isNull(1) != bool(n % 2) || (n % 2 == 0 && c.testo(QStringLiteral("testo")) != QStringLiteral("t%1").arg(n)))
                 return false;
-            if (c.testoGrezzo(0) != atteso.toUtf8() || (n % 2 == 1 && !c.testoGrezzo(1).isEmpty())
-                || c.testoGrezzo(2).isEmpty())
+            char genere = 0;
+            if (c.valoreGrezzo(0, &genere) != atteso.toUtf8() || genere != 't'
+                || (n % 2 == 1 && !c.valoreGrezzo(1, &genere).isEmpty()))
                 return false;
-            importiGrezzi.insert(QByteArray(c.testoGrezzo(2).constData(), c.testoGrezzo(2).size()));
+            const QByteArray importo = c.valoreGrezzo(2, &genere);
+            if (importo.isEmpty())
+                return false;
+            importiGrezzi.insert(genere + QByteArray(importo.constData(), importo.size()));
             ++n;
             return true;
         }));

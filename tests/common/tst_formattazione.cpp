@@ -226,6 +226,17 @@ private Q_SLOTS:
         QTest::newRow("testo") << QVariant("abc") << qint64(0);
         QTest::newRow("null") << nullo() << qint64(0);
         QTest::newRow("currency") << moneta(-15) << qint64(-15);
+        // Doubles and whole numbers as a read hands them over: the amount of
+        // their text (a double's with 15 significant digits).
+        QTest::newRow("double 3,96") << QVariant(3.96) << qint64(39600);
+        QTest::newRow("double non esatto") << QVariant(0.1 + 0.2) << qint64(3000);
+        QTest::newRow("double un decimillesimo") << QVariant(0.0001) << qint64(1);
+        QTest::newRow("double sotto il decimillesimo") << QVariant(0.00004) << qint64(0);
+        QTest::newRow("double negativo") << QVariant(-12.3456) << qint64(-123456);
+        QTest::newRow("double a 15 cifre") << QVariant(99999999999.9999) << qint64(999999999999999);
+        QTest::newRow("intero") << QVariant(qint64(123)) << qint64(1230000);
+        QTest::newRow("intero negativo") << QVariant(-7) << qint64(-70000);
+        QTest::newRow("intero al limite") << QVariant(qint64(922337203685477)) << qint64(9223372036854770000);
     }
     void getValoreCurrency()
     {
@@ -249,7 +260,8 @@ private Q_SLOTS:
         cTestEnv env;
         QCOMPARE(::getValoreCurrency(QVariant("9999999999999999999999")).raw(), qint64(0));
         QCOMPARE(::getValoreSingle(QVariant(1e300)), 0.0f);
-        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 2);
+        QCOMPARE(::getValoreCurrency(QVariant(qint64(922337203685478))).raw(), qint64(0));
+        QCOMPARE(env.msg().count(cScriptedCall::ErrorWindow), 3);
         QCOMPARE(env.msg().calls().at(0).error.routine, QStringLiteral("getValoreCurrency"));
         QCOMPARE(env.msg().calls().at(0).error.modulo, QStringLiteral("bQuarneloCommon"));
     }

@@ -5,6 +5,8 @@
 #include "common/cSqliteFunzioni.h"
 
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -31,6 +33,43 @@ QStringList righeQuery(const QString& sql, const QVariantList& parametri)
     chiudiRecordset(rs);
     ado().disconnect();
     return out;
+}
+
+bool riempiAnnoPrimaNota(const QDate& dFine, int iQuante)
+{
+    cAdoSqlServer& db = ado();
+    const bool mysql = db.TipoServer() == cAdoSqlServer::MySql;
+    const int anno = dFine.year();
+    const qint64 primo = db.getValueBySQL(QStringLiteral("SELECT COALESCE(MAX(Progressivo), 0) FROM PrimaNota "
+                                                         "WHERE ANNO = ?"),
+                                          {anno}, QStringLiteral("test"))
+                             .toLongLong();
+    db.disconnect();
+    // The numbers 1 .. 100,000 from five tables of digits (a recursive
+    // statement would stop at MariaDB's 1,000 rounds).
+    QStringList cifre;
+    for (int c = 0; c < 10; ++c)
+        cifre << QStringLiteral("SELECT %1 AS x").arg(c);
+    const QString d = u'(' + cifre.join(QStringLiteral(" UNION ALL ")) + u')';
+    const QString numeri = QStringLiteral("(SELECT a.x + 10 * b.x + 100 * c.x + 1000 * e.x + 10000 * f.x + 1 AS i FROM ")
+        + d + QStringLiteral(" a, ") + d + QStringLiteral(" b, ") + d + QStringLiteral(" c, ") + d
+        + QStringLiteral(" e, ") + d + QStringLiteral(" f) n WHERE i <= %1").arg(iQuante);
+    const QString inizio = QStringLiteral("'%1-01-01'").arg(anno);
+    const qint64 giorni = std::max<qint64>(1, QDate(anno, 1, 1).daysTo(dFine));
+    const QString data = mysql
+        ? QStringLiteral("DATE_ADD(%1, INTERVAL (i - 1) * %2 DIV %3 DAY)").arg(inizio).arg(giorni).arg(iQuante)
+        : QStringLiteral("datetime(%1, '+' || ((i - 1) * %2 / %3) || ' days')").arg(inizio).arg(giorni).arg(iQuante);
+    const QString sql =
+        QStringLiteral("INSERT INTO PrimaNota (Progressivo, Data, DataValuta, Descrizione, ANNO) SELECT %1 + i, ").arg(primo)
+        + data + u',' + data + QStringLiteral(", 'Registrazione', %1 FROM ").arg(anno) + numeri;
+    // Run as written: the arithmetic is no dialect the access object reads.
+    db.Connect(QStringLiteral("test"));
+    QSqlQuery q(db.currentDatabase());
+    const bool ok = q.exec(sql);
+    if (!ok)
+        qWarning("%s", qPrintable(q.lastError().text()));
+    db.disconnect();
+    return ok;
 }
 
 bool eseguiSulFile(const QString& file, const QString& sql)

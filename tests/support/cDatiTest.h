@@ -28,6 +28,13 @@ QStringList righeQuery(const QString& sql, const QVariantList& parametri = {});
 // as a warning).
 bool eseguiSulFile(const QString& file, const QString& sql);
 
+// A journal year as a shop's holds it by December: iQuante entries of the
+// year of dFine (at most 100,000), numbered on from the year's greatest,
+// their dates spread from 1 January to the day before dFine, written in
+// one statement on the open database (either kind). False when it failed
+// (the driver's text as a warning).
+bool riempiAnnoPrimaNota(const QDate& dFine, int iQuante);
+
 // Empty when the numbers, in any order, are exactly 1..n, each once;
 // otherwise what is wrong (the first number missing, repeated or out of
 // range), for QVERIFY2.
