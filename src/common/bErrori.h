@@ -81,6 +81,7 @@ QString bloccoErrLog(const QDateTime& when, const ErroreCorrente& e, const QStri
 // An Italian sentence, or an empty text for any other error. sFileDb is the
 // embedded database's file when the error comes from it (origine
 // "QSQLITE"): it tells a read-only file from a read-only folder.
+// Defined with the access object's errors, in cAdoErrori.cpp.
 QString spiegazioneErrore(qint64 numero, const QString& descrizione, const QString& origine,
                           const QString& sFileDb = QString());
 // The description the error window and Err.log show: the sentence above

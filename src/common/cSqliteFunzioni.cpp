@@ -1,13 +1,11 @@
 #include "cSqliteFunzioni.h"
 
 #include "platform/cRecordset.h"
-#include "platform/cSettings.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QVariant>
 // The same source builds the loadable extension, which reaches SQLite
@@ -584,130 +582,6 @@ sqlite3* handle(const QSqlDatabase& db)
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.constData());
     return nullptr;
-}
-
-namespace {
-
-std::function<void()>& avvisoAttesa()
-{
-    static std::function<void()> f;
-    return f;
-}
-
-// The pause before the next try of a wait: short sleeps first, then a
-// tenth of a second at a time, as SQLite's own busy timeout does.
-int passoAttesa(int volte)
-{
-    static constexpr int kPassi[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    constexpr int nPassi = int(sizeof(kPassi) / sizeof(kPassi[0]));
-    return volte < nPassi ? kPassi[volte] : 100;
-}
-
-// Waits for another connection's lock up to the wait given, and tells the
-// windows at the first wait of a statement.
-int attendiOccupato(void* attesa, int volte)
-{
-    const qint64 massimo = qint64(reinterpret_cast<quintptr>(attesa));
-    qint64 fatto = 0;
-    for (int i = 0; i < volte; ++i)
-        fatto += passoAttesa(i);
-    if (fatto >= massimo)
-        return 0;
-    if (volte == 0 && avvisoAttesa())
-        avvisoAttesa()();
-    sqlite3_sleep(int(qMin<qint64>(passoAttesa(volte), massimo - fatto)));
-    return 1;
-}
-
-}
-
-void attendiAncora(int volte)
-{
-    if (volte == 0 && avvisoAttesa())
-        avvisoAttesa()();
-    sqlite3_sleep(passoAttesa(volte));
-}
-
-int attesaOccupatoMs()
-{
-    const QString v = cSettings::GetSetting(QStringLiteral("prgQuarnelo"), QStringLiteral("Server"),
-                                            QStringLiteral("BusyTimeout"), QString()).trimmed();
-    bool ok = false;
-    const int secondi = v.toInt(&ok);
-    if (!ok || secondi < 0 || secondi > 24 * 3600)
-        return kBusyTimeoutMs;
-    return secondi * 1000;
-}
-
-void impostaAvvisoAttesa(std::function<void()> avviso)
-{
-    avvisoAttesa() = std::move(avviso);
-}
-
-namespace {
-
-// Runs a pragma on the raw handle; its answer's first column in *risposta.
-int pragma(sqlite3* h, const char* sql, QByteArray* risposta)
-{
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(st);
-        if (rc == SQLITE_ROW && risposta) {
-            const unsigned char* t = sqlite3_column_text(st, 0);
-            *risposta = QByteArray(t ? reinterpret_cast<const char*>(t) : "");
-        }
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    return rc;
-}
-
-}
-
-bool prepara(QSqlDatabase& db, QString* error)
-{
-    sqlite3* h = handle(db);
-    if (!h) {
-        if (error) *error = QStringLiteral("Connessione SQLite non disponibile");
-        return false;
-    }
-    if (registra(h) != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
-        return false;
-    }
-    // The wait for another program's write, with the hourglass.
-    const int attesa = attesaOccupatoMs();
-    sqlite3_busy_handler(h, attendiOccupato, reinterpret_cast<void*>(quintptr(attesa)));
-    if (pragma(h, "PRAGMA foreign_keys = ON", nullptr) != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
-        return false;
-    }
-    // The write-ahead log, which lets every program read while one writes.
-    // A file still in rollback-journal mode is switched by the first
-    // connection that gets its lock; the others, opened at the same moment,
-    // are refused at once ("database is locked": SQLite does not wait where
-    // waiting could deadlock) or told the old mode. They ask again within
-    // the same wait as any write, until the file is in WAL mode.
-    QElapsedTimer tempo;
-    tempo.start();
-    for (int volte = 0;; ++volte) {
-        QByteArray modo;
-        const int rc = pragma(h, "PRAGMA journal_mode = WAL", &modo);
-        if (rc == SQLITE_OK && modo.compare("wal", Qt::CaseInsensitive) == 0)
-            return true;
-        const bool occupato = rc == SQLITE_OK || (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-        if (!occupato || tempo.elapsed() >= attesa) {
-            if (error)
-                *error = rc != SQLITE_OK
-                    ? QString::fromUtf8(sqlite3_errmsg(h))
-                    : QStringLiteral("Il database non è passato alla modalità WAL (modalità attuale: %1).")
-                          .arg(QString::fromUtf8(modo));
-            return false;
-        }
-        attendiAncora(volte);
-    }
 }
 
 }

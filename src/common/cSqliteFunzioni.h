@@ -4,6 +4,11 @@
 // FORMAT, NZ, ...), a LIKE and a collation "UNOCASE" that ignore letter case
 // for every Unicode letter (SQLite's own fold only A-Z), and the pragmas
 // (WAL, busy timeout, foreign keys).
+//
+// The functions, the collation and the handle are defined in
+// cSqliteFunzioni.cpp, which also builds the loadable extension; the wait
+// for another program's write and the set-up of a new connection (prepara)
+// belong to the access object's connections, in cAdoSqlite.cpp.
 
 #include <QSqlDatabase>
 #include <QString>
