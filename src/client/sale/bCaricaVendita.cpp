@@ -143,7 +143,7 @@ bool caricaRigheVendita(cVendita& v, qint32 lRid, qint32 lSottoProg)
             const qint32 lKitRid = qint32(c->intero(13));
             r.lIDProdotto = qint32(c->intero(14));
             r.lIDProdottoCaricato = r.lIDProdotto;
-            r.cPrezzoIvaCaricato = (r.cPrezzoNetto + r.cIvaProd).rounded(2);
+            r.cPrezzoIvaCaricato = r.prezzoIvaScontrino();
             r.sCodice = c->testo(15);
             r.sMarca = c->testo(16);
             r.sDescrizione = c->testo(17);

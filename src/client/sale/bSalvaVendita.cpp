@@ -623,7 +623,7 @@ void aggiornaModello(cVendita& v, const cParametriSalvataggio& p, const Dati& d,
             n.stato = StatoRiga::Invariata;
             n.dQuantitaCaricata = n.dQuantita;
             n.lIDProdottoCaricato = n.lIDProdotto;
-            n.cPrezzoIvaCaricato = (n.cPrezzoNetto + n.cIvaProd).rounded(2);
+            n.cPrezzoIvaCaricato = n.prezzoIvaScontrino();
             if (e.tagli.contains(r.idRiga)) {
                 n.taglio = e.tagli.value(r.idRiga);
                 n.taglioCaricato = n.taglio;
@@ -660,9 +660,11 @@ QString messaggioRigheGiaInviate(const cVendita& v)
     // again as it was (F6 on the entry row, a line loaded and left) is
     // marked changed all the same, but its receipt still says the truth.
     const auto& righe = v.modelloRighe()->righe();
-    const auto diversa = [](const cRigaVendita& r) {
-        return r.cancellata() || r.lIDProdotto != r.lIDProdottoCaricato || !(r.dQuantita == r.dQuantitaCaricata)
-            || (r.cPrezzoNetto + r.cIvaProd).rounded(2) != r.cPrezzoIvaCaricato;
+    const auto cambiata = [](const cRigaVendita& r) {
+        return r.cancellata() || r.lIDProdotto != r.lIDProdottoCaricato || !(r.dQuantita == r.dQuantitaCaricata);
+    };
+    const auto diversa = [&](const cRigaVendita& r) {
+        return cambiata(r) || r.prezzoIvaScontrino() != r.cPrezzoIvaCaricato;
     };
     QString elenco;
     for (const cRigaVendita& r : righe) {
@@ -672,8 +674,7 @@ QString messaggioRigheGiaInviate(const cVendita& v)
         if (inizia(r.sCodice, gDistintaBase)) {
             // A kit is printed as its components: it differs when it went,
             // changed product or quantity, or one of its components differs.
-            bDiversa = r.cancellata() || r.lIDProdotto != r.lIDProdottoCaricato
-                || !(r.dQuantita == r.dQuantitaCaricata);
+            bDiversa = cambiata(r);
             for (const cRigaVendita& c : righe)
                 if (!bDiversa && c.idDistinta == r.idRiga && c.lRid > 0 && c.stato != StatoRiga::Invariata)
                     bDiversa = diversa(c);

@@ -93,6 +93,8 @@ struct cRigaVendita {
     bool bBloccaPrezzo = false;
 
     bool cancellata() const { return stato == StatoRiga::Cancellata; }
+    // One unit's price with VAT at the cent, as the register prints it.
+    Currency prezzoIvaScontrino() const { return (cPrezzoNetto + cIvaProd).rounded(2); }
     // Shown in the grid (a deleted line and a collapsed component are not).
     bool visibile() const { return !cancellata() && !bNascosta; }
 };
